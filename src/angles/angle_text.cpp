@@ -1,0 +1,169 @@
+#include "angles/angle_text.hpp"
+
+#include <cerrno>
+#include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <locale.h>
+
+namespace brenvik {
+namespace {
+
+// Membership of the three separator sets, one bit each, by character code.
+enum : unsigned char { EndsDegrees = 1, EndsMinSec = 2, SkipAfterDegrees = 4 };
+
+struct SeparatorSets {
+  unsigned char bits[256] = {};
+
+  explicit SeparatorSets(char decimalSeparator) {
+    set(' ', EndsDegrees | EndsMinSec | SkipAfterDegrees);
+    set('"', EndsMinSec | SkipAfterDegrees);
+    set('\'', EndsMinSec);
+    set(':', EndsDegrees | EndsMinSec | SkipAfterDegrees);
+    set(';', EndsDegrees | EndsMinSec | SkipAfterDegrees);
+    set(DegreeSign, EndsDegrees | SkipAfterDegrees);
+    set(MinuteSign, EndsMinSec | SkipAfterDegrees);
+    // With a decimal comma the comma belongs to numbers, so it ends no field
+    // (and then fails the number conversion, which takes "." only).
+    if (decimalSeparator != ',') set(',', EndsDegrees | EndsMinSec | SkipAfterDegrees);
+  }
+  void set(char c, int flags) { bits[static_cast<unsigned char>(c)] = static_cast<unsigned char>(flags); }
+  bool has(char c, unsigned char flag) const { return (bits[static_cast<unsigned char>(c)] & flag) != 0; }
+};
+
+bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool IsMarker(char c) {
+  switch (UpperAscii(c)) {
+    case '-': case 'E': case 'N': case 'S': case 'W': return true;
+    default: return false;
+  }
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// strtold in the "C" locale: the number grammar is fixed, whatever the user's
+// locale (the window's toolkit sets the process locale from the environment).
+long double StrToLongDoubleC(const char* text, char** end) {
+  static const locale_t cLocale = newlocale(LC_NUMERIC_MASK, "C", locale_t{});
+  return strtold_l(text, end, cLocale);
+}
+
+// Converts a field named `name`; on failure sets `message` to the box text
+// that quotes `wholeText`, the text as ParseAngleText received it.
+std::optional<long double> ParseNumberField(std::string_view field, std::string_view name,
+                                            std::string_view wholeText, std::string& message) {
+  if (auto value = ParseDecimalNumber(field)) return value;
+  message = "Invalid character in ";
+  message += name;
+  message += " field in string ";
+  message += wholeText;
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<long double> ParseDecimalNumber(std::string_view field) {
+  std::size_t i = 0;
+  const auto n = field.size();
+  const auto digitsFrom = [&](std::size_t from) {
+    while (i < n && IsDigit(field[i])) ++i;
+    return i - from;
+  };
+
+  bool negative = false;
+  if (i < n && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+  std::size_t mantissaDigits = digitsFrom(i);
+  if (i < n && field[i] == '.') {
+    ++i;
+    mantissaDigits += digitsFrom(i);
+  }
+  if (i < n && (field[i] == 'E' || field[i] == 'e')) {
+    ++i;
+    if (i < n && (field[i] == '+' || field[i] == '-')) ++i;
+    if (digitsFrom(i) == 0) return std::nullopt;
+  }
+  if (i != n) return std::nullopt;
+  // No digit at all: "." reads as zero; an empty text or a lone sign is no number.
+  if (mantissaDigits == 0) {
+    if (field.empty() || field == "+" || field == "-") return std::nullopt;
+    return negative ? -0.0L : 0.0L;
+  }
+
+  const std::string text(field);
+  char* end = nullptr;
+  errno = 0;
+  const long double value = StrToLongDoubleC(text.c_str(), &end);
+  // The grammar above is a subset of strtold's; out of range means overflow
+  // here (an underflow to zero or a denormal is a fine value).
+  if (errno == ERANGE && std::isinf(value)) return std::nullopt;
+  return value;
+}
+
+AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
+  const SeparatorSets sets(decimalSeparator);
+  std::string_view degreesField = "0", minutesField = "0", secondsField = "0.0";
+  int sign = 1;
+
+  std::string_view trimmed = text;
+  while (!trimmed.empty() && IsBlankOrControl(trimmed.front())) trimmed.remove_prefix(1);
+  while (!trimmed.empty() && IsBlankOrControl(trimmed.back())) trimmed.remove_suffix(1);
+
+  // One hemisphere marker at most, first end first. Blanks behind a leading
+  // marker stay: "S 33 30" gets an empty degrees field.
+  std::string s(trimmed);
+  if (!s.empty()) {
+    std::size_t markerAt = std::string::npos;
+    if (IsMarker(s.front())) markerAt = 0;
+    else if (IsMarker(s.back())) markerAt = s.size() - 1;
+    if (markerAt != std::string::npos) {
+      const char marker = UpperAscii(s[markerAt]);
+      if (marker == '-' || marker == 'S' || marker == 'W') sign = -1;
+      s.erase(markerAt, 1);
+    }
+  }
+  s += ':';  // so the last field always ends at a separator
+
+  // Splitting. `rest` is what is left of s; taking a field and its separator
+  // off the front of s is advancing `rest`.
+  std::string_view rest = s;
+  int fieldCounter = 0;
+  std::size_t p = 0;
+  while (p < rest.size()) {
+    const char c = rest[p++];
+    if (fieldCounter == 0 && sets.has(c, EndsDegrees)) {
+      degreesField = rest.substr(0, p - 1);
+      rest.remove_prefix(p);
+      while (!rest.empty() && sets.has(rest.front(), SkipAfterDegrees)) rest.remove_prefix(1);
+      fieldCounter = 1;
+      p = 0;
+    } else if (sets.has(c, EndsMinSec)) {
+      const std::string_view field = rest.substr(0, p - 1);
+      // A minute or second mark before any degree separator ("30'15") ends
+      // the degrees: the text before it is never silently lost.
+      if (fieldCounter == 0) degreesField = field;
+      else if (fieldCounter == 1) minutesField = field;
+      else if (fieldCounter == 2) secondsField = field;
+      rest.remove_prefix(p);
+      while (!rest.empty() && sets.has(rest.front(), EndsMinSec)) rest.remove_prefix(1);
+      ++fieldCounter;
+      p = 0;
+    }
+  }
+
+  AngleParse result;
+  const auto degrees = ParseNumberField(degreesField, "degrees", text, result.message);
+  if (!degrees) return result;
+  const auto minutes = ParseNumberField(minutesField, "minutes", text, result.message);
+  if (!minutes) return result;
+  const auto seconds = ParseNumberField(secondsField, "seconds", text, result.message);
+  if (!seconds) return result;
+
+  result.ok = true;
+  result.degrees = (*minutes / 60.0L + *degrees + *seconds / 3600.0L) * static_cast<long double>(sign);
+  return result;
+}
+
+}  // namespace brenvik

@@ -1,0 +1,62 @@
+// Coordinate and bearing text: latitudes, longitudes and bearings as the user
+// types them, in decimal degrees ("74.625", "-33.5") or as degrees, minutes
+// and seconds ("40:40:11N", "37 14 24.5", "40°30´15´´"), with a hemisphere
+// letter or a minus sign at either end.
+//
+// Texts are 8-bit Windows-1252 bytes: the window converts its Unicode text to
+// that code page before parsing, and any character outside the code page
+// arrives as a byte that no separator set holds.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace brenvik {
+
+// The degree sign, U+00B0 (code 176 in Windows-1252): ends the degrees field.
+inline constexpr char DegreeSign = '\xB0';
+// The acute accent, U+00B4 (code 180): marks minutes, doubled for seconds.
+inline constexpr char MinuteSign = '\xB4';
+
+// The outcome of ParseAngleText.
+struct AngleParse {
+  bool ok = false;
+  // Signed decimal degrees on success; 0 on failure.
+  long double degrees = 0.0L;
+  // On failure, the text of the message box that names the bad field and
+  // quotes the whole text, for example
+  // "Invalid character in minutes field in string 40:4x:11N".
+  std::string message;
+};
+
+// Parses one coordinate or bearing text into signed decimal degrees. Tests no
+// range: 95 is a valid latitude and 400 a valid bearing.
+//
+// `decimalSeparator` is the user's locale's: when it is ",", the comma stops
+// being a field separator (so "47, 14, 24.5" then fails). Inside a number only
+// "." is a decimal point, whatever the locale.
+//
+// Accepted, with their results:
+//   "40:40:11N" 40.669722   "73:56:38W" -73.943889  "8:32 :00E" 8.533333
+//   "53.3267" 53.3267       "47, 14, 24.5" 47.240139 "-33.5" -33.5
+//   "S33 30" -33.5          "33 30 S" -33.5          "40n" 40
+//   "1 2 3 4" 1.034167 (fields after the third are dropped)
+//   "+40 30" 40.5           "40:-30" 39.5 (a sign inside a field is the field's)
+// Rejected:
+//   "" "N" "-"              empty degrees field
+//   "S 33 30" "- 40 30"     the blank after the marker ends an empty degrees field
+//   "-40S" "40N30"          only one marker, and only at an end
+//   "40 30+"                a trailing "+" is no marker
+//   "40°30°15"              the second degree sign ends nothing
+//   "1e5000"                beyond the range of long double
+AngleParse ParseAngleText(std::string_view text, char decimalSeparator = '.');
+
+// Converts one field of a coordinate text: an optional sign, digits, an
+// optional "." with digits (digits may be missing on either side; a lone "."
+// reads 0), an optional exponent ("E" or "e", optional sign, at least one
+// digit), and nothing more. Returns nothing for any other text, for an empty
+// text, a lone sign, or a number beyond the range of long double.
+std::optional<long double> ParseDecimalNumber(std::string_view field);
+
+}  // namespace brenvik

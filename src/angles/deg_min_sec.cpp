@@ -1,0 +1,63 @@
+#include "angles/deg_min_sec.hpp"
+
+#include <cfenv>
+#include <cmath>
+#include <cstdint>
+
+#include "angles/angle_text.hpp"
+#include "angles/fixed_text.hpp"
+
+namespace brenvik {
+namespace {
+
+// A fraction of a degree above this counts as a whole degree (a little below
+// 3599/3600, about one second of arc short of the next degree).
+constexpr long double WholeDegreeThreshold = 0.9997222L;
+// Seconds at or above this count as a whole minute.
+constexpr long double WholeMinuteSeconds = 59.99L;
+
+// Truncates toward zero into a 64-bit integer, as the processor's integer
+// store does: a value out of range raises the invalid-operation flag.
+std::int64_t TruncToInt64(long double value) {
+  const long double whole = std::trunc(value);
+  if (!(whole >= -0x1p63L && whole < 0x1p63L)) {
+    std::feraiseexcept(FE_INVALID);
+    return INT64_MIN;
+  }
+  return static_cast<std::int64_t>(whole);
+}
+
+}  // namespace
+
+std::string FormatDegMinSec(int precision, long double degrees, char decimalSeparator) {
+  std::int64_t wholeDegrees = TruncToInt64(degrees);
+  const long double fraction = std::fabs(degrees - std::trunc(degrees));
+
+  long double minutes = 0.0L;
+  if (fraction <= WholeDegreeThreshold) {
+    minutes = fraction * 60.0L;
+  } else if (wholeDegrees != INT64_MIN && wholeDegrees != INT64_MAX) {
+    wholeDegrees += degrees >= 0.0L ? 1 : -1;
+  }
+  long double seconds = (minutes - std::trunc(minutes)) * 60.0L;
+  minutes = std::trunc(minutes);
+  if (seconds >= WholeMinuteSeconds) {
+    seconds = 0.0L;
+    minutes += 1.0L;
+  }
+
+  std::string text;
+  if (degrees < 0.0L && wholeDegrees == 0) text += '-';
+  text += PadLeft(std::to_string(wholeDegrees), 3);
+  text += DegreeSign;
+  text += ' ';
+  text += PadLeft(std::to_string(static_cast<int>(minutes)), 2);
+  text += MinuteSign;
+  text += ' ';
+  text += PadLeft(FormatFixed(seconds, precision, decimalSeparator), 5);
+  text += MinuteSign;
+  text += MinuteSign;
+  return text;
+}
+
+}  // namespace brenvik

@@ -1,0 +1,26 @@
+// Degrees, minutes and seconds text of a computed position.
+#pragma once
+
+#include <string>
+
+namespace brenvik {
+
+// Returns `degrees` (signed decimal degrees) as whole degrees, whole minutes
+// and seconds with `precision` decimals, in Windows-1252 bytes: the degree
+// sign 0xB0 after the degrees, the acute accent 0xB4 after the minutes and
+// twice after the seconds. Layout "%3d° %2d´ %5.*f´´"; between -1 and 0
+// degrees a leading "-" carries the sign ("-  0° 15´     0´´").
+//
+// A fraction of a degree above 0.9997222 shows as the next whole degree away
+// from zero; seconds from 59.99 up show as 0 with the minutes one higher. So
+// minutes are always 0 to 59, while degrees do not wrap (359.9999 gives 360).
+//
+// Examples at precision 0: 47.373240545 " 47° 22´    24´´",
+// -73.9438889 "-73° 56´    38´´", -0.25 "-  0° 15´     0´´",
+// 10.3499167 " 10° 20´    60´´" (seconds below 59.99 are not stepped).
+//
+// Whole degrees beyond the 64-bit integer range raise the invalid-operation
+// flag (checked by the caller, like any floating-point fault).
+std::string FormatDegMinSec(int precision, long double degrees, char decimalSeparator = '.');
+
+}  // namespace brenvik

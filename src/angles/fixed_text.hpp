@@ -1,0 +1,24 @@
+// Fixed-point number text, as printf's "%.*f" writes it, with a chosen
+// decimal separator and independent of the process locale.
+#pragma once
+
+#include <string>
+
+namespace brenvik {
+
+// Largest number of decimals that FormatFixed writes; more is clamped to it.
+inline constexpr int MaxFixedDecimals = 200;
+
+// Returns `value` in fixed-point notation with `decimals` digits after the
+// separator (no separator at all for 0), rounded to nearest, with a leading
+// "-" for negative values (negative zero included, as printf does) and no
+// digit grouping. A negative `decimals` means 6, as in printf. Infinity and
+// NaN come out as "inf" and "nan"; the callers check the floating-point
+// faults before they format, so neither reaches the screen.
+std::string FormatFixed(long double value, int decimals, char decimalSeparator);
+
+// Returns `text` right-aligned in a field of at least `width` characters,
+// padded with blanks on the left; a longer text is not cut.
+std::string PadLeft(std::string text, int width);
+
+}  // namespace brenvik

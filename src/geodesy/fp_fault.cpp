@@ -1,0 +1,31 @@
+#include "geodesy/fp_fault.hpp"
+
+#include <cfenv>
+
+namespace brenvik {
+
+void ClearFpFaults() {
+  __asm__ __volatile__("" : : : "memory");
+  std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+FpFault RaisedFpFault() {
+  __asm__ __volatile__("" : : : "memory");
+  const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+  if (raised & FE_DIVBYZERO) return FpFault::DivisionByZero;
+  if (raised & FE_OVERFLOW) return FpFault::Overflow;
+  if (raised & FE_INVALID) return FpFault::InvalidOperation;
+  return FpFault::None;
+}
+
+std::string_view FpFaultText(FpFault fault) {
+  switch (fault) {
+    case FpFault::InvalidOperation: return "Invalid floating point operation";
+    case FpFault::DivisionByZero: return "Floating point division by zero";
+    case FpFault::Overflow: return "Floating point overflow";
+    case FpFault::None: break;
+  }
+  return {};
+}
+
+}  // namespace brenvik

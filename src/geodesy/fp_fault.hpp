@@ -1,0 +1,38 @@
+// Floating-point faults: invalid operation, division by zero and overflow end
+// a command; underflow and inexact results do not. The routines leave the
+// processor's flags as their arithmetic set them, and a command reads them
+// before it uses a result.
+#pragma once
+
+#include <string_view>
+
+namespace brenvik {
+
+enum class FpFault { None, InvalidOperation, DivisionByZero, Overflow };
+
+// Clears the floating-point exception flags.
+void ClearFpFaults();
+
+// Returns the fault that the flags raised since the last ClearFpFaults, or
+// FpFault::None. When several are raised, the one that most likely came
+// first is named: a division by zero or an overflow makes an infinity, whose
+// later use is what raises an invalid operation.
+FpFault RaisedFpFault();
+
+// Returns the fault's text: "Invalid floating point operation",
+// "Floating point division by zero" or "Floating point overflow" (empty for
+// FpFault::None).
+std::string_view FpFaultText(FpFault fault);
+
+// Forces `values` to be computed, here and now: the optimiser may not move
+// their computation past a later look at the flags.
+template <typename T>
+inline void MaterializeOne(T& value) {
+  __asm__ __volatile__("" : "+m"(value) : : "memory");
+}
+template <typename... T>
+inline void Materialize(T&... values) {
+  (MaterializeOne(values), ...);
+}
+
+}  // namespace brenvik

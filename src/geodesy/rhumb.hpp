@@ -1,0 +1,38 @@
+// Rhumb lines (loxodromes), paths of constant bearing, on a sphere of radius
+// EarthRadiusKm (6378135 m), through the Mercator stretch of latitudes.
+//
+// Notation: phi is latitude, lambda longitude, psi the Mercator latitude
+// (dpsi = ln(tan(pi/4 + phi2/2) / tan(pi/4 + phi1/2))), q the east-west scale
+// dphi / dpsi, which falls back to cos(phi1) when |dpsi| <= 1e-12 (courses
+// along a parallel). A line that reaches or passes a pole makes a tangent zero
+// or the quotient negative: that is a floating-point fault, for the caller to
+// report.
+#pragma once
+
+#include <cstdint>
+
+namespace brenvik {
+
+struct RhumbLine {
+  long double distance = 0.0L;  // in the unit asked for
+  long double bearing = 0.0L;   // radians clockwise from north, in [-pi, pi]
+};
+
+// Returns the rhumb line from point 1 to point 2 (decimal degrees, north and
+// east positive). The longitude difference is folded once by a full turn
+// when it exceeds half a turn. The distance is in the unit of `unitIndex`:
+// 0 miles (0.00062137 per metre), 1 kilometres, 2 nautical miles
+// (0.00053996 per metre), any other value metres.
+RhumbLine RhumbDistance(std::int32_t unitIndex, long double lat1, long double lon1, long double lat2,
+                        long double lon2);
+
+struct GeoPoint {
+  long double lat = 0.0L;  // radians, not limited to [-pi/2, pi/2]
+  long double lon = 0.0L;  // radians, not folded into [-pi, pi]
+};
+
+// Returns the end of the rhumb line that starts at (lat1, lon1) (radians)
+// with `bearing` (radians) and runs `distanceM` metres (0 or more).
+GeoPoint RhumbDestination(long double lat1, long double lon1, long double bearing, long double distanceM);
+
+}  // namespace brenvik

@@ -1,0 +1,25 @@
+#include "geodesy/sphere.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "angles/radians.hpp"
+
+namespace brenvik {
+
+long double SphereDistance(std::int32_t unitIndex, long double lat1, long double lon1, long double lat2,
+                           long double lon2) {
+  const long double phi1 = ToRadians(lat1);
+  const long double phi2 = ToRadians(lat2);
+  const long double dLambda = ToRadians(lon1 - lon2);
+  long double cosArc = std::sin(phi1) * std::sin(phi2) + std::cos(phi1) * std::cos(phi2) * std::cos(dLambda);
+  // Rounding carries the cosine a hair past 1 for coincident points and past
+  // -1 for antipodes.
+  cosArc = std::clamp(cosArc, -1.0L, 1.0L);
+  const long double miles = ToDegrees(std::acos(cosArc)) * 60.0L * 1.1515L;
+  if (unitIndex == 1) return miles * 1.609344L;
+  if (unitIndex == 2) return miles * 0.86897624L;
+  return miles;
+}
+
+}  // namespace brenvik

@@ -1,0 +1,148 @@
+#include "angles/angle_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace brenvik {
+namespace {
+
+// Windows-1252 degree sign and acute accent, as the window hands them over.
+const std::string Deg(1, DegreeSign);
+const std::string Min(1, MinuteSign);
+
+struct Accepted {
+  std::string text;
+  long double degrees;
+};
+
+const Accepted kAccepted[] = {
+    {"40:40:11N", 40.669722L},
+    {"73:56:38W", -73.943889L},
+    {"47:22:00N", 47.366667L},
+    {"8:32 :00E", 8.533333L},
+    {"40:40:1", 40.666944L},
+    {"53.3267", 53.3267L},
+    {"47, 14, 24.5", 47.240139L},
+    {"37 14 24.5", 37.240139L},
+    {"74.625", 74.625L},
+    {"-33.5", -33.5L},
+    {"S33 30", -33.5L},
+    {"33 30 S", -33.5L},
+    {"40n", 40.0L},
+    {"40" + Deg + "30" + Min + "15" + Min + Min, 40.504167L},
+    {"40" + Deg + " 30" + Min + " 15.00" + Min + Min, 40.504167L},
+    {"1 2 3 4", 1.034167L},
+    {"40  30", 40.5L},
+    {"+40 30", 40.5L},
+    {"40:-30", 39.5L},
+    {"\t 40N\r\n", 40.0L},      // blanks and control characters trimmed at both ends
+    {"w73;56;38", -73.943889L},  // lower-case marker in front, semicolons
+    {"1.5E2", 150.0L},
+    {"40 .5", 40.008333L},       // digits may be missing before the point...
+    {"40 30. 5.", 40.501389L},   // ...or after it
+    {"40 .", 40.0L},             // a point alone reads as 0
+    {"40\"30\"15", 40.504167L},  // a second mark before any degree separator ends the degrees...
+    {"30'15", 30.25L},           // ...and so does a minute mark
+    {"1e-5000", 0.0L},           // underflow is a fine zero
+};
+
+TEST(ParseAngleText, AcceptsEveryFormOfTheHelpText) {
+  for (const auto& row : kAccepted) {
+    SCOPED_TRACE(row.text);
+    const AngleParse parsed = ParseAngleText(row.text);
+    ASSERT_TRUE(parsed.ok) << parsed.message;
+    EXPECT_NEAR(static_cast<double>(parsed.degrees), static_cast<double>(row.degrees), 5e-7);
+    EXPECT_TRUE(parsed.message.empty());
+  }
+}
+
+TEST(ParseAngleText, DecimalCommaChangesNothingForTextsWithoutComma) {
+  for (const auto& row : kAccepted) {
+    if (row.text.find(',') != std::string::npos) continue;
+    SCOPED_TRACE(row.text);
+    const AngleParse parsed = ParseAngleText(row.text, ',');
+    ASSERT_TRUE(parsed.ok) << parsed.message;
+    EXPECT_EQ(parsed.degrees, ParseAngleText(row.text, '.').degrees);
+  }
+}
+
+TEST(ParseAngleText, SumsMinutesDegreesSecondsInThatOrderThenSigns) {
+  const long double expected = -(38.0L / 60.0L + 73.0L + 11.5L / 3600.0L);
+  EXPECT_EQ(ParseAngleText("W73 38 11.5").degrees, expected);
+}
+
+struct Rejected {
+  std::string text;
+  char decimalSeparator;
+  std::string field;  // named in the message
+};
+
+const Rejected kRejected[] = {
+    {"40:4x:11N", '.', "minutes"},
+    {"S 33 30", '.', "degrees"},   // the blank after the marker ends an empty degrees field
+    {"- 40" + Deg + " 30" + Min + " 15.00" + Min + Min, '.', "degrees"},
+    {"-40S", '.', "degrees"},      // only the leading marker goes
+    {"40N30", '.', "degrees"},     // a marker inside the text is an ordinary character
+    {"40 30+", '.', "minutes"},    // a trailing "+" is no marker
+    {"40" + Deg + "30" + Deg + "15", '.', "minutes"},
+    {"", '.', "degrees"},
+    {" \t ", '.', "degrees"},
+    {"N", '.', "degrees"},
+    {"-", '.', "degrees"},
+    {"40 30 x", '.', "seconds"},
+    {"x 30 y", '.', "degrees"},    // the first bad field is the only one named
+    {"40 1.2.3", '.', "minutes"},
+    {"40 5e+", '.', "minutes"},    // an exponent needs a digit
+    {"40 +", '.', "minutes"},      // a sign with nothing behind it
+    {"1e5000", '.', "degrees"},    // beyond the range of long double
+    {"40 30 " + std::string(5000, '9'), '.', "seconds"},
+    {"40\x81", '.', "degrees"},    // no separator set holds a byte outside the code page
+    {"47, 14, 24.5", ',', "degrees"},
+    {"74,625", ',', "degrees"},
+};
+
+TEST(ParseAngleText, RejectsBadFieldsNamingTheFirstAndQuotingTheText) {
+  for (const auto& row : kRejected) {
+    SCOPED_TRACE(row.text);
+    const AngleParse parsed = ParseAngleText(row.text, row.decimalSeparator);
+    EXPECT_FALSE(parsed.ok);
+    EXPECT_EQ(parsed.degrees, 0.0L);
+    EXPECT_EQ(parsed.message, "Invalid character in " + row.field + " field in string " + row.text);
+  }
+}
+
+TEST(ParseAngleText, QuotesTheTextAsReceivedUntrimmed) {
+  EXPECT_EQ(ParseAngleText("  40:4x:11N ").message, "Invalid character in minutes field in string   40:4x:11N ");
+}
+
+TEST(ParseAngleText, DecimalPointStaysAPointWithDecimalComma) {
+  const AngleParse parsed = ParseAngleText("74.625", ',');
+  ASSERT_TRUE(parsed.ok);
+  EXPECT_EQ(parsed.degrees, 74.625L);
+}
+
+TEST(ParseDecimalNumber, FollowsTheFieldGrammar) {
+  struct Row {
+    const char* text;
+    bool ok;
+    long double value;
+  } rows[] = {
+      {"5.", true, 5.0L},     {".5", true, 0.5L},    {".", true, 0.0L},     {"-0.25", true, -0.25L},
+      {"+7", true, 7.0L},     {"1.5E2", true, 150.0L}, {"2e-1", true, 0.2L}, {"2E+01", true, 20.0L},
+      {"", false, 0},         {"+", false, 0},       {"-", false, 0},       {"1,5", false, 0},
+      {"5-", false, 0},       {"0x10", false, 0},    {"inf", false, 0},     {"nan", false, 0},
+      {"1e", false, 0},       {"1e+", false, 0},     {" 1", false, 0},      {"1e99999", false, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    const auto value = ParseDecimalNumber(row.text);
+    ASSERT_EQ(value.has_value(), row.ok);
+    if (row.ok) {
+      EXPECT_EQ(*value, row.value);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace brenvik
