@@ -13,7 +13,7 @@ std::string FormatFixed(long double value, int decimals, char decimalSeparator) 
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
 
   // Sign, every integer digit of the largest long double, the point, the decimals.
-  std::string text(2 + std::numeric_limits<long double>::max_exponent10 + 1 + decimals + 8, '\0');
+  std::string text(static_cast<std::size_t>(std::numeric_limits<long double>::max_exponent10 + decimals + 16), '\0');
   const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
                                     std::chars_format::fixed, decimals);
   text.resize(static_cast<std::size_t>(result.ptr - text.data()));

@@ -5,24 +5,23 @@
 #include "angles/radians.hpp"
 #include "geodesy/bearing.hpp"
 #include "geodesy/constants.hpp"
+#include "geodesy/trig.hpp"
 
 // Notation: U is the reduced latitude, lambda the longitude difference on the
 // auxiliary sphere, sigma the arc between the points on it, alpha the azimuth
 // of the geodesic at the equator and sigmaM the arc from the equator to the
-// midpoint of the line. Each sine and cosine is taken once, as a pair.
+// midpoint of the line.
+//
+// Speed: each sine and cosine is taken once, as a pair; sin U and cos U come
+// from tan U without the arctangent; and the direct iteration forms sin and
+// cos of sigma from those of its first estimate and a short series of the
+// small correction, and cos(2 sigma1 + sigma) from sin and cos of 2 sigma1
+// and sigma. These are the
+// same quantities as the textbook forms to within a unit or two of the last
+// bit (the tests compare both forms).
 
 namespace brenvik {
 namespace {
-
-struct SinCos {
-  long double sin, cos;
-};
-
-SinCos SinCosOf(long double x) {
-  SinCos r;
-  ::sincosl(x, &r.sin, &r.cos);
-  return r;
-}
 
 long double Square(long double x) { return x * x; }
 
@@ -33,8 +32,8 @@ constexpr long double b = VincentyMinorAxisM;
 
 InverseSolution VincentyInverse(long double lat1, long double lon1, long double lat2, long double lon2) {
   const long double f = (a - b) / a;
-  const SinCos U1 = SinCosOf(std::atan((1.0L - f) * std::tan(lat1)));
-  const SinCos U2 = SinCosOf(std::atan((1.0L - f) * std::tan(lat2)));
+  const SinCos U1 = SinCosOfArctan((1.0L - f) * TanOf(lat1));
+  const SinCos U2 = SinCosOfArctan((1.0L - f) * TanOf(lat2));
   const long double sinU1sinU2 = U1.sin * U2.sin;
   const long double cosU1cosU2 = U1.cos * U2.cos;
 
@@ -55,7 +54,7 @@ InverseSolution VincentyInverse(long double lat1, long double lon1, long double 
       result.passes = pass;
       return result;
     }
-    sigma = std::atan2(sig.sin, sig.cos);
+    sigma = Atan2Of(sig.sin, sig.cos);
     const long double sinAlpha = cosU1cosU2 * lam.sin / sig.sin;
     cosSqAlpha = 1.0L - Square(sinAlpha);
     // On the equator cos^2 alpha is 0 and so is sin U1 sin U2: Vincenty's rule
@@ -81,8 +80,8 @@ InverseSolution VincentyInverse(long double lat1, long double lon1, long double 
   result.distanceM = b * A * (sigma - deltaSigma);
 
   lam = SinCosOf(lambda);
-  const long double alpha1 = std::atan2(U2.cos * lam.sin, U1.cos * U2.sin - U1.sin * U2.cos * lam.cos);
-  const long double alpha2 = std::atan2(U1.cos * lam.sin, -U1.sin * U2.cos + U1.cos * U2.sin * lam.cos);
+  const long double alpha1 = Atan2Of(U2.cos * lam.sin, U1.cos * U2.sin - U1.sin * U2.cos * lam.cos);
+  const long double alpha2 = Atan2Of(U1.cos * lam.sin, -U1.sin * U2.cos + U1.cos * U2.sin * lam.cos);
   result.initialBearing = RaiseToPositiveTurn(alpha1);
   result.reverseBearing = RaiseToPositiveTurn(alpha2 - Pi);
   result.finalBearing = RaiseToPositiveTurn((alpha2 - Pi) - Pi);
@@ -95,44 +94,53 @@ std::optional<DirectSolution> VincentyDirect(long double lat1, long double lon1,
   const long double f = (a - b) / a;
   const long double s = distanceM;
   const SinCos alpha1 = SinCosOf(initialBearing);
-  const long double tanU1 = (1.0L - f) * std::tan(lat1);
-  const long double U1 = std::atan(tanU1);
-  const long double sigma1 = std::atan(std::tan(U1) / alpha1.cos);
-  const SinCos u1 = SinCosOf(U1);
+  const long double tanU1 = (1.0L - f) * TanOf(lat1);
+  const SinCos u1 = SinCosOfArctan(tanU1);
+  // sigma1 = atan(tan U1 / cos alpha1) enters only as cos(2 sigma1 + sigma):
+  // sin and cos of 2 sigma1 from its tangent t are 2t / (1 + t^2) and
+  // (1 - t^2) / (1 + t^2).
+  const long double tanSigma1 = tanU1 / alpha1.cos;
+  const long double tanSqSigma1 = tanSigma1 * tanSigma1;
+  const SinCos twoSigma1{2.0L * tanSigma1 / (1.0L + tanSqSigma1), (1.0L - tanSqSigma1) / (1.0L + tanSqSigma1)};
   const long double sinAlpha = u1.cos * alpha1.sin;
   const long double cosSqAlpha = 1.0L - Square(sinAlpha);
   const long double uSq = cosSqAlpha * (a * a - b * b) / (b * b);
   const long double A = 1.0L + uSq / 16384.0L * (4096.0L + uSq * (-768.0L + uSq * (320.0L - 175.0L * uSq)));
   const long double B = uSq / 1024.0L * (256.0L + uSq * (-128.0L + uSq * (74.0L - 47.0L * uSq)));
 
-  long double sigma = s / (b * A);
+  // sigma = sigma0 + deltaSigma, and deltaSigma stays below B (< 0.002): its
+  // sine and cosine come from a short series.
+  const long double sigma0 = s / (b * A);
+  const SinCos sig0 = SinCosOf(sigma0);
+  long double sigma = sigma0;
   SinCos sig{};
   long double cos2SigmaM = 0.0L;
   for (int pass = 1;; ++pass) {
-    cos2SigmaM = std::cos(2.0L * sigma1 + sigma);
-    sig = SinCosOf(sigma);
+    const long double offset = sigma - sigma0;
+    sig = std::fabs(offset) < 0x1p-6L ? SinCosOfSum(sig0, offset) : SinCosOf(sigma);
+    cos2SigmaM = twoSigma1.cos * sig.cos - twoSigma1.sin * sig.sin;
     const long double deltaSigma =
         B * sig.sin *
         (cos2SigmaM + B / 4.0L *
                           (sig.cos * (-1.0L + 2.0L * Square(cos2SigmaM)) -
                            B / 6.0L * cos2SigmaM * (-3.0L + 4.0L * Square(sig.sin)) * (-3.0L + 4.0L * Square(cos2SigmaM))));
     const long double previous = sigma;
-    sigma = s / (b * A) + deltaSigma;
+    sigma = sigma0 + deltaSigma;
     if (std::fabs(sigma - previous) < 1e-13L) break;
     if (pass == 100) return std::nullopt;
   }
 
   DirectSolution end;
   const long double x = u1.sin * sig.sin - u1.cos * sig.cos * alpha1.cos;
-  end.lat2 = std::atan2(u1.sin * sig.cos + u1.cos * sig.sin * alpha1.cos,
+  end.lat2 = Atan2Of(u1.sin * sig.cos + u1.cos * sig.sin * alpha1.cos,
                         (1.0L - f) * std::sqrt(Square(sinAlpha) + Square(x)));
-  const long double lambda = std::atan2(sig.sin * alpha1.sin, u1.cos * sig.cos - u1.sin * sig.sin * alpha1.cos);
+  const long double lambda = Atan2Of(sig.sin * alpha1.sin, u1.cos * sig.cos - u1.sin * sig.sin * alpha1.cos);
   const long double C = f / 16.0L * cosSqAlpha * (4.0L + f * (4.0L - 3.0L * cosSqAlpha));
   const long double L =
       lambda - (1.0L - C) * f * sinAlpha *
                    (sigma + C * sig.sin * (cos2SigmaM + C * sig.cos * (-1.0L + 2.0L * Square(cos2SigmaM))));
   end.lon2 = lon1 + L;
-  end.backAzimuth = std::atan2(sinAlpha, -u1.sin * sig.sin + u1.cos * sig.cos * alpha1.cos) + Pi;
+  end.backAzimuth = Atan2Of(sinAlpha, -u1.sin * sig.sin + u1.cos * sig.cos * alpha1.cos) + Pi;
   return end;
 }
 

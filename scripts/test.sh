@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Builds Brenvik and runs every check: the tests in the optimised build, the
+# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, a short
+# fuzzing run of the coordinate parser, and a smoke run of the benchmarks.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh test
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+echo "== Release build (-O2)"
+cmake --preset release >/dev/null
+cmake --build build/release -j "$jobs"
+ctest --preset release -j "$jobs"
+
+echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake --preset sanitize >/dev/null
+cmake --build build/sanitize -j "$jobs"
+ctest --preset sanitize -j "$jobs"
+
+echo "== Fuzzing the coordinate parser and the formatter"
+cmake --preset fuzz >/dev/null
+cmake --build build/fuzz -j "$jobs"
+corpus=$(mktemp -d)
+trap 'rm -rf "$corpus"' EXIT
+cp fuzz/corpus/* "$corpus"/
+build/fuzz/fuzz/fuzz_angle_text -max_total_time="${FUZZ_SECONDS:-60}" -timeout=5 -max_len=4096 \
+  -print_final_stats=1 "$corpus" 2>&1 | tail -n 3
+
+echo "== Benchmarks (smoke run; see docs/performance.md for real figures)"
+build/release/bench/bench_routines --benchmark_min_time=0.01 | tail -n 5
