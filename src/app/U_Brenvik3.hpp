@@ -1,0 +1,71 @@
+// The main window: the distance commands of the first tab and the end-point
+// command of the second.
+#pragma once
+
+#include <QButtonGroup>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+#include "ui_U_Brenvik3.h"
+
+namespace brenvik {
+
+class Shell;
+
+// The four angles of the first tab, in decimal degrees.
+struct LocationPair {
+  long double lat1, lon1, lat2, lon2;
+};
+
+// The web address that the footer opens.
+inline constexpr char MakerAddress[] = "https://brenvik.example.org/";
+
+class TForm1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Builds the window from its design, scaled from 120 pixels per inch to
+  // the screen's, with every control at its initial value. `shell` shows the
+  // message boxes and opens the browser; it must outlive the window.
+  explicit TForm1(Shell& shell, QWidget* parent = nullptr);
+
+  // The decimal separator that numbers are shown with (the locale's).
+  char DecimalSeparator() const { return decimalSeparator_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void WireEvents();
+  void TakeLocale();
+  // Runs a handler: a floating-point fault or any other error ends it with
+  // the error report, and the window goes on.
+  void Run(void (TForm1::*handler)());
+
+  void VIInputChange();
+  void VDInputChange();
+  void StaticText1Click();
+  void SphereBtnClick();
+  void EllispeBtnClick();
+  void VInverseBtnClick();
+  void RhumbDistBtnClick();
+  void VDirectBtnClick();
+
+  // Reads and parses the four location boxes; on failure both message boxes
+  // have been shown.
+  std::optional<LocationPair> ReadLocationPair();
+  // Reads one angle box; on failure shows the parser's box, then `failure`.
+  std::optional<long double> ReadAngle(const QLineEdit* edit, const char* failure);
+  void ShowDistance(long double distance);
+  QString Fixed3(long double value) const;
+
+  Ui::TForm1 ui_;
+  Shell& shell_;
+  char decimalSeparator_ = '.';
+  QButtonGroup unitsGrp_, vdUnits_, navModeGrp_, stepsGrp_;
+};
+
+}  // namespace brenvik

@@ -1,0 +1,16 @@
+#include <QApplication>
+
+#include "app/U_Brenvik3.hpp"
+#include "app/shell.hpp"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Brenvik"));
+  QApplication::setApplicationVersion(QStringLiteral("3.2"));
+
+  brenvik::DesktopShell shell;
+  brenvik::TForm1 Form1(shell);
+  shell.SetOwner(&Form1);
+  Form1.show();
+  return QApplication::exec();
+}
