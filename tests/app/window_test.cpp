@@ -1,0 +1,521 @@
+// Drives the real window as a user would: types into the edits, clicks radio
+// buttons and push buttons, and reads the fields and the message boxes that
+// would have been shown.
+#include <QAccessible>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+
+#include <memory>
+
+#include "app/U_Brenvik3.hpp"
+#include "app/link_label.hpp"
+#include "app/shell.hpp"
+
+namespace brenvik {
+namespace {
+
+// Records what the window would show, in order.
+class RecordingShell final : public Shell {
+ public:
+  void ShowMessage(const QString& text) override { shown << QStringLiteral("message: ") + text; }
+  void ShowError(const QString& text) override { shown << QStringLiteral("error: ") + text; }
+  void OpenUrl(const QUrl& url) override { opened << url; }
+  QStringList shown;
+  QList<QUrl> opened;
+};
+
+const QString Deg = QString(QChar(0x00B0));
+const QString Min = QString(QChar(0x00B4));
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private:
+  std::unique_ptr<RecordingShell> shell_;
+  std::unique_ptr<TForm1> form_;
+
+  template <typename T = QWidget>
+  T* Control(const char* name) {
+    auto* control = form_->findChild<T*>(QString::fromLatin1(name));
+    if (control == nullptr) qFatal("no control %s", name);
+    return control;
+  }
+  QString Text(const char* edit) { return Control<QLineEdit>(edit)->text(); }
+  // Replaces an edit's text by typing, as a user selects all and types over it.
+  void Type(const char* edit, const QString& text) {
+    QLineEdit* e = Control<QLineEdit>(edit);
+    e->setFocus();
+    e->selectAll();
+    if (text.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
+    for (const QChar c : text) {
+      if (c.unicode() < 0x80) QTest::keyClick(e, c.toLatin1());
+      else QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);  // as a compose key types it
+    }
+  }
+  void Click(const char* name) { QTest::mouseClick(Control(name), Qt::LeftButton); }
+  void ShowTab(int index) { Control<QTabWidget>("PageControl1")->setCurrentIndex(index); }
+  QStringList Memo3Lines() {
+    const QString text = Control<QPlainTextEdit>("Memo3")->toPlainText();
+    return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
+  }
+  // Whether the step list, not the help memo, shows in their shared area.
+  bool StepListInFront() {
+    QWidget* tab = Control("TabSheet2");
+    QWidget* memo2 = Control("Memo2");
+    QWidget* top = tab->childAt(memo2->geometry().center());
+    return top != nullptr && Control("StepGrp")->isAncestorOf(top);
+  }
+  void FillSecondTab(const QString& lat, const QString& lon, const QString& bearing, const QString& distance) {
+    Type("VDLat1", lat);
+    Type("VDLon1", lon);
+    Type("Az12edt", bearing);
+    Type("Distedt", distance);
+  }
+
+ private slots:
+  void init() {
+    shell_ = std::make_unique<RecordingShell>();
+    form_ = std::make_unique<TForm1>(*shell_);
+    form_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+  }
+  void cleanup() {
+    form_.reset();
+    shell_.reset();
+  }
+
+  void startsWithTheDesignedState() {
+    QCOMPARE(form_->windowTitle(), QStringLiteral("Brenvik   V3.2"));
+    QCOMPARE(Control<QTabWidget>("PageControl1")->currentIndex(), 0);
+    QCOMPARE(Control<QTabWidget>("PageControl1")->tabText(1), QStringLiteral("   End point from point, bearing && distance  "));
+    QCOMPARE(Text("Loc1Lat"), QStringLiteral("40:40:11N"));
+    QCOMPARE(Text("Loc2Lon"), QStringLiteral("8:32 :00E"));
+    QCOMPARE(Text("Az12edt"), QStringLiteral("53.3267"));
+    QCOMPARE(Text("Distedt"), QStringLiteral("3937.945"));
+    for (const char* result : {"VIDist", "B12I", "B12F", "B21I", "VDLat2", "VDLon2", "VDAZFinal", "VDAZBack"})
+      QVERIFY2(Text(result).isEmpty(), result);
+    QVERIFY(Control<QLineEdit>("VIDist")->isReadOnly());
+    QVERIFY(!Control<QLineEdit>("VDAZFinal")->isReadOnly());
+    QVERIFY(Control("Panel1")->isHidden());
+    QVERIFY(Control<QRadioButton>("UnitsGrpItem0")->isChecked());
+    QVERIFY(Control<QRadioButton>("StepsGrpItem0")->isChecked());
+    QVERIFY(shell_->shown.isEmpty());
+    ShowTab(1);
+    QVERIFY(!StepListInFront());
+    const QStringList help = Control<QPlainTextEdit>("Memo1")->toPlainText().split(QLatin1Char('\n'));
+    QCOMPARE(help.value(0), QStringLiteral("Enter latitude  (north/south angles from the equator) and longitude (east/west"));
+    QCOMPARE(help.value(9), QString());
+    QCOMPARE(help.value(10), QStringLiteral("Default initial coordinates represent New York and  Zurich."));
+  }
+
+  void scalesTheDesignToTheScreen() {
+    const qreal factor = form_->screen()->logicalDotsPerInch() / 120.0;
+    QCOMPARE(form_->width(), qRound(1038 * factor));
+    QCOMPARE(Control("Loc1Lat")->geometry(), QRect(qRound(135 * factor), qRound(45 * factor), qRound(136 * factor),
+                                                   qRound(25 * factor)));
+    QCOMPARE(Control("Loc1Lat")->font().pointSizeF(), 15 * 72.0 / 120.0);
+  }
+
+  void distanceCommands_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("distance");
+    QTest::addColumn<QStringList>("bearings");
+    const QStringList none;
+    const QStringList vincenty = {"53.327", "116.126", "296.126"};
+    const QStringList rhumb = {"83.547", "83.547", "263.547"};
+    QTest::newRow("sphere, miles") << "SphereBtn" << "UnitsGrpItem0" << "3928.335 Miles" << none;
+    QTest::newRow("sphere, kilometres") << "SphereBtn" << "UnitsGrpItem1" << "6322.042 Kilometers" << none;
+    QTest::newRow("sphere, nautical miles") << "SphereBtn" << "UnitsGrpItem2" << "3413.630 Nautical miles" << none;
+    QTest::newRow("ellipsoid, miles") << "EllispeBtn" << "UnitsGrpItem0" << "3939.025 Miles" << none;
+    QTest::newRow("ellipsoid, kilometres") << "EllispeBtn" << "UnitsGrpItem1" << "6339.246 Kilometers" << none;
+    QTest::newRow("ellipsoid, nautical miles") << "EllispeBtn" << "UnitsGrpItem2" << "3422.904 Nautical miles" << none;
+    QTest::newRow("Vincenty, miles") << "VInverseBtn" << "UnitsGrpItem0" << "3937.945 Miles" << vincenty;
+    QTest::newRow("Vincenty, kilometres") << "VInverseBtn" << "UnitsGrpItem1" << "6339.255 Kilometers" << vincenty;
+    QTest::newRow("Vincenty, nautical miles") << "VInverseBtn" << "UnitsGrpItem2" << "3421.930 Nautical miles" << vincenty;
+    QTest::newRow("rhumb line, miles") << "RhumbDistBtn" << "UnitsGrpItem0" << "4121.978 Miles" << rhumb;
+    QTest::newRow("rhumb line, kilometres") << "RhumbDistBtn" << "UnitsGrpItem1" << "6633.693 Kilometers" << rhumb;
+    QTest::newRow("rhumb line, nautical miles") << "RhumbDistBtn" << "UnitsGrpItem2" << "3581.929 Nautical miles" << rhumb;
+  }
+  void distanceCommands() {
+    QFETCH(QString, button);
+    QFETCH(QString, unit);
+    QFETCH(QString, distance);
+    QFETCH(QStringList, bearings);
+    Click(unit.toLatin1().constData());
+    Click(button.toLatin1().constData());
+    QCOMPARE(Text("VIDist"), distance);
+    QCOMPARE(Control("Panel1")->isVisible(), !bearings.isEmpty());
+    if (!bearings.isEmpty()) QCOMPARE(QStringList({Text("B12I"), Text("B12F"), Text("B21I")}), bearings);
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  void sphereAndEllipsoidHideTheBearingsAgain() {
+    Click("VInverseBtn");
+    QVERIFY(Control("Panel1")->isVisible());
+    Click("SphereBtn");
+    QVERIFY(Control("Panel1")->isHidden());
+    QCOMPARE(Text("B12I"), QStringLiteral("53.327"));  // left as it was, hidden
+    Click("RhumbDistBtn");
+    Click("EllispeBtn");
+    QVERIFY(Control("Panel1")->isHidden());
+  }
+
+  void inputChangesClearTheirTabsResults() {
+    Click("VInverseBtn");
+    Type("Loc2lat", QStringLiteral("47:22:01N"));
+    for (const char* result : {"VIDist", "B12I", "B12F", "B21I"}) QVERIFY2(Text(result).isEmpty(), result);
+    QVERIFY(Control("Panel1")->isVisible());  // keeps what the last command gave it
+
+    Click("VInverseBtn");
+    Click("UnitsGrpItem1");
+    QVERIFY(Text("VIDist").isEmpty());
+
+    ShowTab(1);
+    Click("StepsGrpItem1");
+    Click("VDirectBtn");
+    Click("NavModeGrpItem1");  // neither mode nor steps clear anything
+    Click("StepsGrpItem0");
+    QCOMPARE(Text("VDAZFinal"), QStringLiteral("116.107"));
+    Click("VDUnitsItem2");
+    for (const char* result : {"VDLat2", "VDLon2", "VDAZFinal", "VDAZBack"}) QVERIFY2(Text(result).isEmpty(), result);
+    QCOMPARE(Memo3Lines().size(), 10);  // untouched
+    QVERIFY(StepListInFront());
+    Click("VDirectBtn");
+    Type("Distedt", QStringLiteral("100"));
+    QVERIFY(Text("VDLat2").isEmpty());
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  void badLocationsShowTwoBoxesAndChangeNothing_data() {
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("minutes of latitude 1") << "Loc1Lat" << "40:4x:11N"
+        << QStringList{"message: Invalid character in minutes field in string 40:4x:11N",
+                       "message: Format error in Latitude #1"};
+    QTest::newRow("longitude 1") << "Loc1Lon" << "-40S"
+        << QStringList{"message: Invalid character in degrees field in string -40S", "message: Format error in Longitude #1"};
+    QTest::newRow("latitude 2, empty") << "Loc2lat" << ""
+        << QStringList{"message: Invalid character in degrees field in string ", "message: Format error in Latitude #2"};
+    QTest::newRow("longitude 2, the last read") << "Loc2Lon" << "8:32:00EE"
+        << QStringList{"message: Invalid character in seconds field in string 8:32:00EE",
+                       "message: Format error in Longitude #2"};
+    QTest::newRow("a character outside the code page") << "Loc1Lat" << QString::fromUtf8("40\u2713")
+        << QStringList{"message: Invalid character in degrees field in string 40?", "message: Format error in Latitude #1"};
+  }
+  void badLocationsShowTwoBoxesAndChangeNothing() {
+    QFETCH(QString, edit);
+    QFETCH(QString, text);
+    QFETCH(QStringList, messages);
+    Click("RhumbDistBtn");  // Panel1 visible; the typing below empties the results
+    Type(edit.toLatin1().constData(), text);
+    for (const char* button : {"SphereBtn", "EllispeBtn", "VInverseBtn", "RhumbDistBtn"}) {
+      shell_->shown.clear();
+      Click(button);
+      QCOMPARE(shell_->shown, messages);
+      QVERIFY(Text("VIDist").isEmpty());
+      QVERIFY(Control("Panel1")->isVisible());
+    }
+  }
+
+  void acceptsDegreeAndMinuteSignsAsTyped() {
+    Type("Loc1Lat", QStringLiteral("40") + Deg + QStringLiteral("40") + Min + QStringLiteral("11") + Min + Min);
+    Click("SphereBtn");
+    QCOMPARE(Text("VIDist"), QStringLiteral("3928.335 Miles"));
+  }
+
+  void vincentyEdgeCases() {
+    Type("Loc1Lat", QStringLiteral("10"));
+    Type("Loc1Lon", QStringLiteral("0"));
+    Type("Loc2lat", QStringLiteral("-10"));
+    Type("Loc2Lon", QStringLiteral("179.9"));
+    Click("VInverseBtn");  // nearly antipodal
+    QCOMPARE(shell_->shown, QStringList{"message: No convergence"});
+    QVERIFY(Text("VIDist").isEmpty());
+    QVERIFY(Control("Panel1")->isVisible());
+
+    shell_->shown.clear();
+    Type("Loc2lat", QStringLiteral("10"));
+    Type("Loc2Lon", QStringLiteral("0"));
+    Click("VInverseBtn");  // coincident points
+    QCOMPARE(QStringList({Text("VIDist"), Text("B12I"), Text("B12F"), Text("B21I")}),
+             QStringList({"0.000 Miles", "0.000", "0.000", "180.000"}));
+    Type("Loc1Lat", QStringLiteral("0"));
+    Type("Loc2lat", QStringLiteral("0"));
+    Type("Loc2Lon", QStringLiteral("100"));
+    Click("UnitsGrpItem1");
+    Click("VInverseBtn");  // along the equator
+    QCOMPARE(Text("VIDist"), QStringLiteral("11131.949 Kilometers"));
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  void rhumbLineToAPoleEndsInTheFaultReport() {
+    Click("SphereBtn");
+    const QString before = Text("VIDist");
+    Type("Loc2lat", QStringLiteral("90"));
+    Click("SphereBtn");
+    const QString sphere = Text("VIDist");
+    Click("RhumbDistBtn");
+    QCOMPARE(shell_->shown, QStringList{"error: Invalid floating point operation."});
+    QVERIFY(Control("Panel1")->isVisible());  // changed before the fault, and stays
+    QCOMPARE(Text("VIDist"), sphere);         // nothing after it is written
+    QVERIFY(sphere != before);
+    shell_->shown.clear();
+    Type("Loc2lat", QStringLiteral("-90"));
+    Click("RhumbDistBtn");
+    QCOMPARE(shell_->shown, QStringList{"error: Floating point division by zero."});
+  }
+
+  void footerOpensTheWebAddress() {
+    Click("StaticText1");
+    QCOMPARE(shell_->opened, QList<QUrl>{QUrl(QString::fromLatin1(MakerAddress))});
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  void endPointDefaults_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("results");
+    QTest::newRow("great circle") << "NavModeGrpItem0"
+        << QStringList{" 47" + Deg + " 22" + Min + "    24" + Min + Min, "  8" + Deg + " 30" + Min + "    35" + Min + Min,
+                       "116.107", "296.107"};
+    QTest::newRow("rhumb line") << "NavModeGrpItem1"
+        << QStringList{" 74" + Deg + " 40" + Min + "     8" + Min + Min, " 20" + Deg + " 29" + Min + "    24" + Min + Min,
+                       "53.327", "233.327"};
+  }
+  void endPointDefaults() {
+    QFETCH(QString, mode);
+    QFETCH(QStringList, results);
+    ShowTab(1);
+    Click(mode.toLatin1().constData());
+    Click("VDirectBtn");
+    QCOMPARE(QStringList({Text("VDLat2"), Text("VDLon2"), Text("VDAZFinal"), Text("VDAZBack")}), results);
+    QVERIFY(!StepListInFront());
+    QVERIFY(Memo3Lines().isEmpty());
+    QCOMPARE(Control<QLabel>("Label21")->text(), QStringLiteral("Great Circle Route steps: Dist, Lat, Long, Bearing"));
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  void stepLists() {
+    ShowTab(1);
+    Click("StepsGrpItem1");
+    Click("VDirectBtn");
+    QVERIFY(StepListInFront());
+    QStringList lines = Memo3Lines();
+    QCOMPARE(lines.size(), 10);
+    QCOMPARE(lines.first(), QStringLiteral("393.794, 43.906, -67.614, 57.590"));
+    QCOMPARE(lines.last(), QStringLiteral("3937.937, 47.373, 8.510, 116.107"));
+    QCOMPARE(Text("VDAZFinal"), QStringLiteral("116.107"));
+
+    Click("NavModeGrpItem1");
+    Click("VDirectBtn");
+    QCOMPARE(Control<QLabel>("Label21")->text(), QStringLiteral("Rhumb Line Route: Dist, Lat, Long, Bearing"));
+    lines = Memo3Lines();
+    QCOMPARE(lines.size(), 10);
+    for (const QString& line : lines) QVERIFY2(line.endsWith(QStringLiteral(", 53.327")), qPrintable(line));
+
+    Click("NavModeGrpItem0");
+    Click("StepsGrpItem2");
+    Click("VDirectBtn");
+    QCOMPARE(Memo3Lines().size(), 100);
+    QCOMPARE(Control<QLabel>("Label21")->text(), QStringLiteral("Great Circle Route steps: Dist, Lat, Long, Bearing"));
+    Click("StepsGrpItem0");
+    Click("VDirectBtn");  // one step: the list stays, behind the help
+    QCOMPARE(Memo3Lines().size(), 100);
+    QVERIFY(!StepListInFront());
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  void lastStepDistancePerUnit_data() {
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("lastDistance");
+    QTest::newRow("nautical miles") << "VDUnitsItem2" << "100.001";
+    QTest::newRow("miles") << "VDUnitsItem0" << "100.000";
+    QTest::newRow("kilometres") << "VDUnitsItem1" << "100.000";
+  }
+  void lastStepDistancePerUnit() {
+    QFETCH(QString, unit);
+    QFETCH(QString, lastDistance);
+    ShowTab(1);
+    Type("Distedt", QStringLiteral("100"));
+    Click(unit.toLatin1().constData());
+    Click("StepsGrpItem1");
+    Click("VDirectBtn");
+    QVERIFY(Memo3Lines().last().startsWith(lastDistance + QStringLiteral(", ")));
+  }
+
+  void endPointEdgeCases_data() {
+    QTest::addColumn<QStringList>("inputs");  // lat, lon, bearing, distance (km)
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QStringList>("bearings");
+    QTest::newRow("north-east from the origin") << QStringList{"0", "0", "45", "100"} << "NavModeGrpItem0"
+                                                << QStringList{"45.004", "225.004"};
+    QTest::newRow("over the north pole") << QStringList{"80", "0", "0", "2000"} << "NavModeGrpItem0"
+                                         << QStringList{"180.000", "360.000"};
+    QTest::newRow("rhumb, due north") << QStringList{"0", "0", "0", "100"} << "NavModeGrpItem1"
+                                      << QStringList{"0.000", "180.000"};
+    QTest::newRow("rhumb, due west") << QStringList{"0", "0", "270", "100"} << "NavModeGrpItem1"
+                                     << QStringList{"270.000", "90.000"};
+    QTest::newRow("rhumb, -30") << QStringList{"0", "0", "-30", "100"} << "NavModeGrpItem1"
+                                << QStringList{"330.000", "150.000"};
+    QTest::newRow("rhumb, 370 is only lifted when negative") << QStringList{"0", "0", "370", "100"} << "NavModeGrpItem1"
+                                                              << QStringList{"370.000", "190.000"};
+    QTest::newRow("a bearing of a billion turns ends") << QStringList{"0", "0", "-360e9", "100"} << "NavModeGrpItem1"
+                                                       << QStringList{"0.000", "180.000"};
+  }
+  void endPointEdgeCases() {
+    QFETCH(QStringList, inputs);
+    QFETCH(QString, mode);
+    QFETCH(QStringList, bearings);
+    ShowTab(1);
+    Click("VDUnitsItem1");
+    FillSecondTab(inputs[0], inputs[1], inputs[2], inputs[3]);
+    Click(mode.toLatin1().constData());
+    Click("VDirectBtn");
+    QCOMPARE(QStringList({Text("VDAZFinal"), Text("VDAZBack")}), bearings);
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  void northEastStepsNeverShowNegativeBearings() {
+    ShowTab(1);
+    Click("VDUnitsItem1");
+    FillSecondTab("0", "0", "45", "100");
+    Click("StepsGrpItem1");
+    Click("VDirectBtn");
+    QCOMPARE(Memo3Lines().first(), QStringLiteral("10.000, 0.064, 0.064, 45.000"));
+    QCOMPARE(Memo3Lines().last(), QStringLiteral("100.000, 0.639, 0.635, 45.004"));
+  }
+
+  void badEndPointInputsShowTheirBoxesAndChangeNothing_data() {
+    QTest::addColumn<QStringList>("inputs");  // lat, lon, bearing, distance
+    QTest::addColumn<QStringList>("messages");
+    const QString distance = QStringLiteral("message: Distance must be a valid number greater than 0");
+    QTest::newRow("latitude") << QStringList{"40:4x", "73:56:38W", "53", "10"}
+        << QStringList{"message: Invalid character in minutes field in string 40:4x", "message: Format error in Latitude #1"};
+    QTest::newRow("latitude before a bad distance") << QStringList{"x", "73:56:38W", "53", "abc"}
+        << QStringList{"message: Invalid character in degrees field in string x", "message: Format error in Latitude #1"};
+    QTest::newRow("longitude") << QStringList{"40", "W 73", "53", "10"}
+        << QStringList{"message: Invalid character in degrees field in string W 73", "message: Format error in Longitude #1"};
+    QTest::newRow("bearing") << QStringList{"40", "73W", "53x", "10"}
+        << QStringList{"message: Invalid character in degrees field in string 53x", "message: Format error in Bearing"};
+    QTest::newRow("distance 0") << QStringList{"40", "73W", "53", "0"} << QStringList{distance};
+    QTest::newRow("distance -5") << QStringList{"40", "73W", "53", "-5"} << QStringList{distance};
+    QTest::newRow("distance abc") << QStringList{"40", "73W", "53", "abc"} << QStringList{distance};
+    QTest::newRow("distance empty") << QStringList{"40", "73W", "53", ""} << QStringList{distance};
+    QTest::newRow("distance with a decimal comma") << QStringList{"40", "73W", "53", "3937,945"} << QStringList{distance};
+  }
+  void badEndPointInputsShowTheirBoxesAndChangeNothing() {
+    QFETCH(QStringList, inputs);
+    QFETCH(QStringList, messages);
+    ShowTab(1);
+    Click("StepsGrpItem1");
+    Click("VDirectBtn");
+    const QStringList list = Memo3Lines();
+    Click("StepsGrpItem0");
+    FillSecondTab(inputs[0], inputs[1], inputs[2], inputs[3]);
+    Control<QLineEdit>("VDAZFinal")->setText(QStringLiteral("kept"));
+    Click("VDirectBtn");
+    QCOMPARE(shell_->shown, messages);
+    QCOMPARE(Text("VDAZFinal"), QStringLiteral("kept"));
+    QVERIFY(Text("VDLat2").isEmpty());
+    QVERIFY(StepListInFront());
+    QCOMPARE(Memo3Lines(), list);
+  }
+
+  void rhumbRouteOverAPoleEndsInTheFaultReport() {
+    ShowTab(1);
+    Click("VDirectBtn");
+    const QString finalBearing = Text("VDAZFinal");
+    Control<QLineEdit>("VDAZFinal")->setText(finalBearing);  // results of the earlier run stay...
+    Click("VDUnitsItem1");  // ...until an input changes: then they are empty
+    FillSecondTab("80", "0", "0", "2000");
+    Click("NavModeGrpItem1");
+    Click("StepsGrpItem1");
+    Click("VDirectBtn");
+    QCOMPARE(shell_->shown, QStringList{"error: Invalid floating point operation."});
+    const QStringList lines = Memo3Lines();
+    QCOMPARE(lines.size(), 5);  // 80 degrees plus 5 steps of 1.8 stays short of the pole
+    QVERIFY2(lines.last().startsWith(QStringLiteral("1000.000, 88.983, 0.000, 0.000")), qPrintable(lines.last()));
+    QVERIFY(StepListInFront());
+    QVERIFY(Text("VDLat2").isEmpty());
+  }
+
+  void hugeDistanceOverflowsBeforeAnythingMoves() {
+    ShowTab(1);
+    Type("Distedt", QStringLiteral("1e4932"));
+    Click("StepsGrpItem1");
+    Click("VDirectBtn");
+    QCOMPARE(shell_->shown, QStringList{"error: Floating point overflow."});
+    QVERIFY(!StepListInFront());
+    QVERIFY(Memo3Lines().isEmpty());
+  }
+
+  void followsTheLocalesDecimalSeparator() {
+    form_->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    QCOMPARE(form_->DecimalSeparator(), ',');
+    Click("SphereBtn");
+    QCOMPARE(Text("VIDist"), QStringLiteral("3928,335 Miles"));
+    ShowTab(1);
+    Click("VDirectBtn");  // "3937.945" is not a number in this locale
+    QCOMPARE(shell_->shown, QStringList{"message: Distance must be a valid number greater than 0"});
+    Type("Distedt", QStringLiteral(" 3937,945 "));
+    Click("VDirectBtn");
+    QCOMPARE(Text("VDAZFinal"), QStringLiteral("116,107"));
+    Type("Az12edt", QStringLiteral("53,3267"));  // inside angles only "." is a decimal point
+    shell_->shown.clear();
+    Click("VDirectBtn");
+    QCOMPARE(shell_->shown.value(1), QStringLiteral("message: Format error in Bearing"));
+    form_->setLocale(QLocale::c());
+    QCOMPARE(form_->DecimalSeparator(), '.');
+  }
+
+  void startsWithCommaLocale() {
+    if (qEnvironmentVariableIsEmpty("BRENVIK_EXPECT_COMMA")) QSKIP("run with a decimal-comma locale");
+    Click("SphereBtn");
+    QCOMPARE(Text("VIDist"), QStringLiteral("3928,335 Miles"));
+  }
+
+  void everyControlIsNamedForAssistiveTechnology() {
+    const QList<QWidget*> controls = form_->findChildren<QWidget*>();
+    int checked = 0;
+    for (QWidget* w : controls) {
+      const bool isControl = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
+                             qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w) ||
+                             qobject_cast<LinkLabel*>(w) || w->objectName().startsWith(QStringLiteral("TabSheet"));
+      const bool inside = qobject_cast<QTabBar*>(w->parentWidget()) != nullptr;  // the tab bar's own scroll buttons
+      if (!isControl || inside || w->objectName().startsWith(QStringLiteral("qt_"))) continue;
+      ++checked;
+      QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+      const QString expected = qobject_cast<QRadioButton*>(w) ? w->parentWidget()->objectName() : w->objectName();
+      QCOMPARE(w->accessibleDescription(), expected);
+    }
+    QVERIFY(checked >= 40);
+    QCOMPARE(Control("VIDist")->accessibleName(), QStringLiteral("Distance result"));
+  }
+
+  void tabOrderFollowsTheDesign() {
+    QWidget* w = Control("Loc1Lat");
+    QStringList order;
+    for (int i = 0; i < 6; ++i) {
+      order << w->objectName();
+      w = w->nextInFocusChain();
+      while (w->focusPolicy() == Qt::NoFocus || w->objectName().startsWith(QStringLiteral("qt_"))) w = w->nextInFocusChain();
+    }
+    QCOMPARE(order, QStringList({"Loc1Lat", "Memo1", "UnitsGrpItem0", "UnitsGrpItem1", "UnitsGrpItem2", "SphereBtn"}));
+  }
+};
+
+}  // namespace brenvik
+
+QTEST_MAIN(brenvik::WindowTest)
+#include "window_test.moc"
