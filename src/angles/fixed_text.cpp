@@ -2,15 +2,47 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <optional>
 
 namespace brenvik {
+namespace {
+
+// "%.3f" of a value below 2^40 in magnitude, from its thousandths as an
+// integer: x = value * 1000 is exact to 2^-23 there, so the rounding to the
+// nearest whole is printf's unless x lies within 1e-6 of a half, where the
+// exact decimal expansion decides (nothing is returned then).
+std::optional<std::string> QuickFixed3(long double value, char decimalSeparator) {
+  if (!(std::fabs(value) < 0x1p40L)) return std::nullopt;
+  const long double x = std::fabs(value) * 1000.0L;
+  const long double whole = std::floor(x);
+  const long double fraction = x - whole;
+  if (std::fabs(fraction - 0.5L) < 1e-6L) return std::nullopt;
+  auto thousandths = static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1u : 0u);
+  char digits[32];
+  char* end = digits + sizeof digits;
+  char* p = end;
+  for (int i = 0; i < 3; ++i, thousandths /= 10) *--p = static_cast<char>('0' + thousandths % 10);
+  *--p = decimalSeparator;
+  do {
+    *--p = static_cast<char>('0' + thousandths % 10);
+    thousandths /= 10;
+  } while (thousandths != 0);
+  if (std::signbit(value)) *--p = '-';
+  return std::string(p, end);
+}
+
+}  // namespace
 
 std::string FormatFixed(long double value, int decimals, char decimalSeparator) {
   if (decimals < 0) decimals = 6;
   if (decimals > MaxFixedDecimals) decimals = MaxFixedDecimals;
   if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  if (decimals == 3) {
+    if (auto quick = QuickFixed3(value, decimalSeparator)) return *quick;
+  }
 
   // Sign, every integer digit of the largest long double, the point, the decimals.
   std::string text(static_cast<std::size_t>(std::numeric_limits<long double>::max_exponent10 + decimals + 16), '\0');

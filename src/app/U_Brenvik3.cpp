@@ -291,45 +291,66 @@ void TForm1::VDirectBtnClick() {
     long double lat2 = 0.0L, lon2 = 0.0L, backAzimuth = 0.0L, finalBearing = 0.0L;
   } step;
   step.backAzimuth = start.bearing;
-  for (std::int32_t i = 1; i <= n; ++i) {
-    const long double stepDistance = Compute([&] { return static_cast<long double>(i) * stepLength; });
-    if (greatCircle) {
-      const auto end = Compute([&] { return VincentyDirect(start.lat, start.lon, start.bearing, stepDistance); });
-      if (end) {
-        step.lat2 = end->lat2;
-        step.lon2 = end->lon2;
-        step.backAzimuth = end->backAzimuth;
-      } else {
+  struct StepOutcome {
+    Step step;
+    bool converged = true;
+    std::string line;  // the step list's line, for n > 1
+  };
+  // The step list is written in one go, which lays the memo out once rather
+  // than once a line; it is also written before a message box and when a
+  // fault ends the command, so the user sees every line computed so far.
+  QStringList pendingLines;
+  const auto writeLines = [&] {
+    if (pendingLines.isEmpty()) return;
+    ui_.Memo3->appendPlainText(pendingLines.join(QLatin1Char('\n')));
+    pendingLines.clear();
+  };
+  try {
+    for (std::int32_t i = 1; i <= n; ++i) {
+      const StepOutcome outcome = Compute([&] {
+        StepOutcome o;
+        o.step = step;
+        const long double stepDistance = static_cast<long double>(i) * stepLength;
+        if (greatCircle) {
+          // Where the iteration does not settle, the step before's end point and back azimuth stay.
+          if (const auto end = VincentyDirect(start.lat, start.lon, start.bearing, stepDistance)) {
+            o.step.lat2 = end->lat2;
+            o.step.lon2 = end->lon2;
+            o.step.backAzimuth = end->backAzimuth;
+          } else {
+            o.converged = false;
+          }
+          o.step.finalBearing = RaiseToPositiveTurn(o.step.backAzimuth - Pi);
+          o.step.backAzimuth = RaiseToPositiveTurn(o.step.backAzimuth);
+        } else {
+          const GeoPoint end = RhumbDestination(start.lat, start.lon, start.bearing, stepDistance);
+          o.step.lat2 = end.lat;
+          o.step.lon2 = end.lon;
+          o.step.backAzimuth = RaiseToPositiveTurn(start.bearing - Pi);
+          o.step.finalBearing = RaiseToPositiveTurn(start.bearing);
+        }
+        if (n > 1) {
+          const long double shownDistance = unit == 1 ? stepDistance / 1000.0L
+                                                      : stepDistance * MetresTo(unit, 0.00062137L, 1.0L, 0.00053996L);
+          const char sep = decimalSeparator_;
+          o.line = FormatFixed(shownDistance, 3, sep) + ", " + FormatFixed(ToDegrees(o.step.lat2), 3, sep) + ", " +
+                   FormatFixed(ToDegrees(o.step.lon2), 3, sep) + ", " +
+                   FormatFixed(ToDegrees(o.step.finalBearing), 3, sep);
+        }
+        return o;
+      });
+      if (!outcome.converged) {
+        writeLines();
         shell_.ShowMessage(QStringLiteral("No convergence"));
       }
-      step = Compute([&] {
-        Step s = step;
-        s.finalBearing = RaiseToPositiveTurn(s.backAzimuth - Pi);
-        s.backAzimuth = RaiseToPositiveTurn(s.backAzimuth);
-        return s;
-      });
-    } else {
-      step = Compute([&] {
-        const GeoPoint end = RhumbDestination(start.lat, start.lon, start.bearing, stepDistance);
-        Step s;
-        s.lat2 = end.lat;
-        s.lon2 = end.lon;
-        s.backAzimuth = RaiseToPositiveTurn(start.bearing - Pi);
-        s.finalBearing = RaiseToPositiveTurn(start.bearing);
-        return s;
-      });
+      step = outcome.step;
+      if (n > 1) pendingLines << QString::fromLatin1(outcome.line);
     }
-    if (n > 1) {
-      const std::string line = Compute([&] {
-        const long double shownDistance = unit == 1 ? stepDistance / 1000.0L
-                                                    : stepDistance * MetresTo(unit, 0.00062137L, 1.0L, 0.00053996L);
-        const char sep = decimalSeparator_;
-        return FormatFixed(shownDistance, 3, sep) + ", " + FormatFixed(ToDegrees(step.lat2), 3, sep) + ", " +
-               FormatFixed(ToDegrees(step.lon2), 3, sep) + ", " + FormatFixed(ToDegrees(step.finalBearing), 3, sep);
-      });
-      ui_.Memo3->appendPlainText(QString::fromLatin1(line));
-    }
+  } catch (...) {
+    writeLines();
+    throw;
   }
+  writeLines();
 
   ui_.VDLat2->setText(FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(step.lat2), decimalSeparator_); })));
   ui_.VDLon2->setText(FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(step.lon2), decimalSeparator_); })));

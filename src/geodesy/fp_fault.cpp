@@ -5,8 +5,17 @@
 namespace brenvik {
 
 void ClearFpFaults() {
+#if defined(__x86_64__)
+  // What feclearexcept does, without saving and reloading the whole x87
+  // environment: clear the x87 status flags, then those of MXCSR.
+  unsigned int mxcsr = 0;
+  __asm__ __volatile__("fnclex\n\tstmxcsr %0" : "=m"(mxcsr) : : "memory");
+  mxcsr &= ~static_cast<unsigned int>(FE_ALL_EXCEPT);
+  __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr) : "memory");
+#else
   __asm__ __volatile__("" : : : "memory");
   std::feclearexcept(FE_ALL_EXCEPT);
+#endif
 }
 
 FpFault RaisedFpFault() {

@@ -1,0 +1,51 @@
+#include "angles/fixed_text.hpp"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace brenvik {
+namespace {
+
+std::string Printf(long double value, int decimals) {
+  char text[256];
+  std::snprintf(text, sizeof text, "%.*Lf", decimals, value);
+  return text;
+}
+
+TEST(FormatFixed, WritesWhatPrintfWrites) {
+  std::setlocale(LC_NUMERIC, "C");
+  std::mt19937_64 random(1);
+  std::uniform_real_distribution<long double> wide(-2e12L, 2e12L), narrow(-400.0L, 400.0L);
+  for (int i = 0; i < 200000; ++i) {
+    const long double value = i % 2 == 0 ? wide(random) : narrow(random);
+    // And the halves between thousandths, where rounding is decided by the
+    // exact binary value: 0.0005, 2.0675, ...
+    const long double half = (std::floor(value * 1000.0L) + 0.5L) / 1000.0L;
+    for (const long double v : {value, half, std::nextafter(half, 0.0L), std::nextafter(half, 1e30L)}) {
+      ASSERT_EQ(FormatFixed(v, 3, '.'), Printf(v, 3)) << static_cast<double>(v);
+    }
+  }
+}
+
+TEST(FormatFixed, SignsSeparatorAndOtherPrecisions) {
+  EXPECT_EQ(FormatFixed(-0.0L, 3, '.'), "-0.000");
+  EXPECT_EQ(FormatFixed(-0.0004L, 3, '.'), "-0.000");
+  EXPECT_EQ(FormatFixed(3928.3354L, 3, ','), "3928,335");
+  EXPECT_EQ(FormatFixed(1e20L, 3, '.'), "100000000000000000000.000");
+  EXPECT_EQ(FormatFixed(59.5L, 0, '.'), "60");
+  EXPECT_EQ(FormatFixed(7.68L, 3, ','), "7,680");
+  EXPECT_EQ(FormatFixed(2.5L, -1, '.'), "2.500000");  // a negative precision means 6
+}
+
+TEST(PadLeft, RightAlignsWithoutCutting) {
+  EXPECT_EQ(PadLeft("7", 3), "  7");
+  EXPECT_EQ(PadLeft("-100", 3), "-100");
+}
+
+}  // namespace
+}  // namespace brenvik
