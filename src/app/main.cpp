@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QIcon>
 
 #include "app/U_Brenvik3.hpp"
 #include "app/shell.hpp"
@@ -7,6 +8,11 @@ int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brenvik"));
   QApplication::setApplicationVersion(QStringLiteral("3.2"));
+  QApplication::setDesktopFileName(QStringLiteral("org.example.brenvik.Brenvik"));
+  QIcon icon;
+  icon.addFile(QStringLiteral(":/icons/brenvik-48.png"));
+  icon.addFile(QStringLiteral(":/icons/brenvik-256.png"));
+  QApplication::setWindowIcon(icon);
 
   brenvik::DesktopShell shell;
   brenvik::TForm1 Form1(shell);

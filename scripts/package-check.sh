@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Builds the Debian package, validates its desktop entry, metainfo and the
+# package itself, installs it with apt, starts the installed /usr/bin/brenvik
+# in its own Xvfb and checks its window, then removes the package and checks
+# that nothing of it stayed. Changes the system: for CI and for packagers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh package
+sudo=()
+[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+
+echo "== Debian package"
+cmake --preset package >/dev/null
+cmake --build build/package -j "$(nproc)"
+rm -f build/package/brenvik_*.deb
+(cd build/package && cpack -G DEB | tail -n 1)
+deb=$(ls build/package/brenvik_*_*.deb)
+dpkg-deb --field "$deb" Package Version Architecture Depends Recommends
+echo "size: $(stat -c %s "$deb") bytes"
+
+desktop-file-validate data/org.example.brenvik.Brenvik.desktop
+appstreamcli validate --no-net data/org.example.brenvik.Brenvik.metainfo.xml
+report=$(lintian --fail-on error "$deb" 2>&1) || { echo "$report"; echo "lintian reports errors"; exit 1; }
+grep -v 'root privileges' <<<"$report" || echo "lintian: no errors, no warnings"
+
+if dpkg-query -W brenvik >/dev/null 2>&1; then
+  echo "brenvik is installed already; not touching this system's copy" >&2
+  exit 1
+fi
+echo "== Installing $deb"
+DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "./$deb" >/dev/null
+files=$(dpkg-query -L brenvik)
+remove() { DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove --purge -y -qq brenvik >/dev/null; }
+trap remove EXIT
+[[ -x /usr/bin/brenvik ]] || { echo "/usr/bin/brenvik is missing"; exit 1; }
+tests/app/launch_test.sh /usr/bin/brenvik
+
+echo "== Removing the package"
+trap - EXIT
+remove
+if dpkg-query -W -f='${Status}' brenvik 2>/dev/null | grep -q installed; then echo "still installed"; exit 1; fi
+left=0
+while IFS= read -r f; do
+  [[ -f "$f" || -L "$f" ]] && { echo "left behind: $f"; left=1; }
+done <<<"$files"
+[[ $left -eq 0 ]] || exit 1
+echo "package built, validated, installed, started and removed"
