@@ -16,14 +16,9 @@
 
 #include <type_traits>
 
+#include "quit_on_first_paint.hpp"
+
 namespace {
-class QuitOnFirstPaint : public QObject {
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    return false;
-  }
-};
 
 template <typename W>
 void Add(QWidget* page, int count, int column, const QString& text) {

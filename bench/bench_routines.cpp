@@ -18,6 +18,7 @@
 #include "geodesy/rhumb.hpp"
 #include "geodesy/sphere.hpp"
 #include "geodesy/vincenty.hpp"
+#include "ratio_reporter.hpp"
 
 namespace {
 
@@ -134,27 +135,11 @@ BENCHMARK(BM_RhumbDirect);
 BENCHMARK(BM_SphereDistance);
 BENCHMARK(BM_EllipsoidDistance);
 
-// Keeps the time per call (nanoseconds, the default unit) of every benchmark, to compare pairs at the end.
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // The median of repetitions where there are any, else the one run.
-    for (const auto& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median || run.run_type == Run::RT_Iteration) {
-        nsPerCall[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> nsPerCall;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RecordingReporter reporter;
+  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
@@ -166,8 +151,8 @@ int main(int argc, char** argv) {
   };
   std::printf("\n%-22s %-22s %10s %10s %7s\n", "ours", "GeographicLib", "ours ns", "ref ns", "ratio");
   for (const auto& [ours, reference] : pairs) {
-    const auto a = reporter.nsPerCall.find(ours), b = reporter.nsPerCall.find(reference);
-    if (a == reporter.nsPerCall.end() || b == reporter.nsPerCall.end()) continue;
+    const auto a = reporter.timePerIteration.find(ours), b = reporter.timePerIteration.find(reference);
+    if (a == reporter.timePerIteration.end() || b == reporter.timePerIteration.end()) continue;
     std::printf("%-22s %-22s %10.1f %10.1f %7.2f\n", ours + 3, reference + 3, a->second, b->second, a->second / b->second);
   }
   return 0;

@@ -19,6 +19,7 @@
 #include "app/U_Brenvik3.hpp"
 #include "app/shell.hpp"
 #include "geodesy/vincenty.hpp"
+#include "ratio_reporter.hpp"
 
 namespace {
 
@@ -60,18 +61,6 @@ BENCHMARK(BM_Click100StepsNoPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Click100Steps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VincentyDirect100)->Unit(benchmark::kMicrosecond);
 
-class RecordingReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median || run.run_type == Run::RT_Iteration) usPerCall[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> usPerCall;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,10 +75,10 @@ int main(int argc, char** argv) {
   QApplication::processEvents();
 
   benchmark::Initialize(&argc, argv);
-  RecordingReporter reporter;
+  RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const double click = reporter.usPerCall["BM_Click100Steps"], calls = reporter.usPerCall["BM_VincentyDirect100"];
+  const double click = reporter.timePerIteration["BM_Click100Steps"], calls = reporter.timePerIteration["BM_VincentyDirect100"];
   if (click > 0 && calls > 0)
     std::printf("\n100-step command, click to last line shown: %.1f us; its 100 VincentyDirect calls: %.1f us; ratio %.2f\n",
                 click, calls, click / calls);

@@ -5,16 +5,7 @@
 
 #include "app/U_Brenvik3.hpp"
 #include "app/shell.hpp"
-
-namespace {
-class QuitOnFirstPaint : public QObject {
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-    return false;
-  }
-};
-}  // namespace
+#include "quit_on_first_paint.hpp"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);

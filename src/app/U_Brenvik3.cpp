@@ -143,7 +143,9 @@ void TForm1::Run(void (TForm1::*handler)()) {
   } catch (const FloatingPointFault& fault) {
     shell_.ShowError(QString::fromStdString(fault.what()) + QLatin1Char('.'));
   } catch (const std::exception& error) {
-    shell_.ShowError(QString::fromLocal8Bit(error.what()));
+    QString text = QString::fromLocal8Bit(error.what());
+    if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
+    shell_.ShowError(text);
   } catch (...) {
     shell_.ShowError(QStringLiteral("Unknown error."));
   }
@@ -209,21 +211,17 @@ void TForm1::ShowDistance(long double distance) {
   ui_.VIDist->setText(Fixed3(distance) + QLatin1Char(' ') + name);
 }
 
-void TForm1::SphereBtnClick() {
+void TForm1::ShowDistanceWithoutBearings(DistanceRoutine routine) {
   const auto p = ReadLocationPair();
   if (!p) return;
   ui_.Panel1->setVisible(false);
   const std::int32_t unit = unitsGrp_.checkedId();
-  ShowDistance(Compute([&] { return SphereDistance(unit, p->lat1, p->lon1, p->lat2, p->lon2); }));
+  ShowDistance(Compute([&] { return routine(unit, p->lat1, p->lon1, p->lat2, p->lon2); }));
 }
 
-void TForm1::EllispeBtnClick() {
-  const auto p = ReadLocationPair();
-  if (!p) return;
-  ui_.Panel1->setVisible(false);
-  const std::int32_t unit = unitsGrp_.checkedId();
-  ShowDistance(Compute([&] { return EllipsoidDistance(unit, p->lat1, p->lon1, p->lat2, p->lon2); }));
-}
+void TForm1::SphereBtnClick() { ShowDistanceWithoutBearings(&SphereDistance); }
+
+void TForm1::EllispeBtnClick() { ShowDistanceWithoutBearings(&EllipsoidDistance); }
 
 void TForm1::VInverseBtnClick() {
   const auto p = ReadLocationPair();

@@ -60,6 +60,10 @@ class TForm1 : public QWidget {
   // Reads one angle box; on failure shows the parser's box, then `failure`.
   std::optional<long double> ReadAngle(const QLineEdit* edit, const char* failure);
   void ShowDistance(long double distance);
+  // The sphere and ellipsoid commands: no bearings, so Panel1 is hidden.
+  using DistanceRoutine = long double (*)(std::int32_t unitIndex, long double lat1, long double lon1,
+                                          long double lat2, long double lon2);
+  void ShowDistanceWithoutBearings(DistanceRoutine routine);
   QString Fixed3(long double value) const;
 
   Ui::TForm1 ui_;
