@@ -57,6 +57,24 @@ void BM_Click100StepsNoPaint(benchmark::State& state) {
   auto* button = form->findChild<QPushButton*>(QStringLiteral("VDirectBtn"));
   for (auto _ : state) button->click();
 }
+// The floor that the text widget sets: a bare QPlainTextEdit of Memo3's size
+// taking 100 lines of the same kind and painting them, without any computing.
+void BM_PlainTextEdit100Lines(benchmark::State& state) {
+  QPlainTextEdit memo;
+  memo.resize(form->findChild<QPlainTextEdit*>(QStringLiteral("Memo3"))->size());
+  memo.show();
+  QStringList lines;
+  for (int i = 1; i <= 100; ++i) lines << QStringLiteral("%1.937, 47.373, 8.510, 116.107").arg(39 * i);
+  const QString text = lines.join(QLatin1Char('\n'));
+  for (auto _ : state) {
+    memo.clear();
+    memo.appendPlainText(text);
+    memo.repaint();
+    QApplication::processEvents();
+  }
+}
+
+BENCHMARK(BM_PlainTextEdit100Lines)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Click100StepsNoPaint)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Click100Steps)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_VincentyDirect100)->Unit(benchmark::kMicrosecond);
@@ -79,8 +97,12 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   const double click = reporter.timePerIteration["BM_Click100Steps"], calls = reporter.timePerIteration["BM_VincentyDirect100"];
-  if (click > 0 && calls > 0)
+  const double floor = reporter.timePerIteration["BM_PlainTextEdit100Lines"];
+  if (click > 0 && calls > 0 && floor > 0) {
     std::printf("\n100-step command, click to last line shown: %.1f us; its 100 VincentyDirect calls: %.1f us; ratio %.2f\n",
                 click, calls, click / calls);
+    std::printf("a bare QPlainTextEdit taking and painting 100 such lines: %.1f us, %.2f times the calls\n", floor,
+                floor / calls);
+  }
   return 0;
 }

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds Brenvik (release) and starts the calculator.
+# Builds Brenvik (the optimised program alone) and starts the calculator.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-cmake --preset release -DBUILD_TESTING=OFF -DBRENVIK_BUILD_BENCH=OFF >/dev/null
-cmake --build build/release --target brenvik
-exec build/release/src/app/brenvik
+cmake --preset package >/dev/null
+cmake --build build/package --target brenvik
+exec build/package/src/app/brenvik

@@ -9,12 +9,12 @@ jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
 echo "== Release build (-O2)"
-cmake --preset release >/dev/null
+cmake --preset release -DBUILD_TESTING=ON >/dev/null
 cmake --build build/release -j "$jobs"
 ctest --preset release -j "$jobs"
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake --preset sanitize >/dev/null
+cmake --preset sanitize -DBUILD_TESTING=ON >/dev/null
 cmake --build build/sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 
