@@ -285,19 +285,32 @@ class WindowTest : public QObject {
 
   void endPointDefaults_data() {
     QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("unit");
     QTest::addColumn<QStringList>("results");
-    QTest::newRow("great circle") << "NavModeGrpItem0"
-        << QStringList{" 47" + Deg + " 22" + Min + "    24" + Min + Min, "  8" + Deg + " 30" + Min + "    35" + Min + Min,
-                       "116.107", "296.107"};
-    QTest::newRow("rhumb line") << "NavModeGrpItem1"
-        << QStringList{" 74" + Deg + " 40" + Min + "     8" + Min + Min, " 20" + Deg + " 29" + Min + "    24" + Min + Min,
-                       "53.327", "233.327"};
+    const auto dms = [](const char* degrees, const char* minutes, const char* seconds) {
+      return QString::fromLatin1(degrees) + Deg + QString::fromLatin1(minutes) + Min + QString::fromLatin1(seconds) + Min + Min;
+    };
+    QTest::newRow("great circle, miles") << "NavModeGrpItem0" << "VDUnitsItem0"
+        << QStringList{dms(" 47", " 22", "    24"), dms("  8", " 30", "    35"), "116.107", "296.107"};
+    QTest::newRow("rhumb line, miles") << "NavModeGrpItem1" << "VDUnitsItem0"
+        << QStringList{dms(" 74", " 40", "     8"), dms(" 20", " 29", "    24"), "53.327", "233.327"};
+    // The end points of these rows are GeographicLib's on the same ellipsoid and sphere.
+    QTest::newRow("great circle, kilometres") << "NavModeGrpItem0" << "VDUnitsItem1"
+        << QStringList{dms(" 52", " 33", "    20"), dms("-24", " 16", "    45"), "90.691", "270.691"};
+    QTest::newRow("great circle, nautical miles") << "NavModeGrpItem0" << "VDUnitsItem2"
+        << QStringList{dms(" 43", "  4", "    37"), dms(" 19", "  3", "    59"), "123.616", "303.616"};
+    QTest::newRow("rhumb line, kilometres") << "NavModeGrpItem1" << "VDUnitsItem1"
+        << QStringList{dms(" 61", " 47", "    41"), dms("-27", " 31", "    54"), "53.327", "233.327"};
+    QTest::newRow("rhumb line, nautical miles") << "NavModeGrpItem1" << "VDUnitsItem2"
+        << QStringList{dms(" 79", " 47", "    45"), dms(" 52", "  4", "     8"), "53.327", "233.327"};
   }
   void endPointDefaults() {
     QFETCH(QString, mode);
+    QFETCH(QString, unit);
     QFETCH(QStringList, results);
     ShowTab(1);
     Click(mode.toLatin1().constData());
+    Click(unit.toLatin1().constData());
     Click("VDirectBtn");
     QCOMPARE(QStringList({Text("VDLat2"), Text("VDLon2"), Text("VDAZFinal"), Text("VDAZBack")}), results);
     QVERIFY(!StepListInFront());
