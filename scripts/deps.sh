@@ -7,11 +7,11 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2)
 if [[ "${1:-}" == "package" ]]; then
   packages+=(dpkg-dev lintian desktop-file-utils appstream xvfb xauth x11-utils at-spi2-core python3-gi
-             gir1.2-atspi-2.0 dbus-x11)
+             gir1.2-atspi-2.0 dbus-daemon)
 fi
 if [[ "${1:-}" == "test" ]]; then
   packages+=(libgtest-dev libbenchmark-dev libgeographiclib-dev clang libclang-rt-14-dev
-             xvfb xauth x11-utils at-spi2-core python3-gi gir1.2-atspi-2.0 dbus-x11)
+             xvfb xauth x11-utils at-spi2-core python3-gi gir1.2-atspi-2.0 dbus-daemon)
 fi
 
 missing=()
