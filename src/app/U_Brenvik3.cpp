@@ -32,7 +32,8 @@ namespace {
 constexpr qreal DesignDpi = 120.0;
 
 // Scales the places and sizes of the designed controls (those placed by
-// hand, not by a layout) and their fonts' pixel heights, by `factor`.
+// hand, not by a layout) by `factor`, and gives their fonts the point sizes
+// of their design pixel heights, which Qt scales to the screen itself.
 void ScaleDesign(QWidget* form, qreal factor) {
   const auto scaled = [factor](int design) { return qRound(design * factor); };
   QList<QWidget*> widgets = form->findChildren<QWidget*>();
@@ -74,8 +75,9 @@ void CollectItems(QWidget* box, QButtonGroup& group) {
   }
 }
 
-// Factors from metres to the unit of a distance command, by unit index.
-long double MetresTo(std::int32_t unitIndex, long double miles, long double km, long double nauticalMiles) {
+// Returns the factor of the unit at `unitIndex` of the unit radio groups,
+// among the three given; 1 for any other index.
+long double UnitFactor(std::int32_t unitIndex, long double miles, long double km, long double nauticalMiles) {
   switch (unitIndex) {
     case 0: return miles;
     case 1: return km;
@@ -235,7 +237,7 @@ void TForm1::VInverseBtnClick() {
     shell_.ShowMessage(QStringLiteral("No convergence"));
     return;
   }
-  ShowDistance(Compute([&] { return line.distanceM * MetresTo(unit, 0.0006212L, 0.001L, 0.0005398L); }));
+  ShowDistance(Compute([&] { return line.distanceM * UnitFactor(unit, 0.0006212L, 0.001L, 0.0005398L); }));
   ui_.B12I->setText(Fixed3(Compute([&] { return ToDegrees(line.initialBearing); })));
   ui_.B12F->setText(Fixed3(Compute([&] { return ToDegrees(line.finalBearing); })));
   ui_.B21I->setText(Fixed3(Compute([&] { return ToDegrees(line.reverseBearing); })));
@@ -267,7 +269,7 @@ void TForm1::VDirectBtnClick() {
     return;
   }
   const std::int32_t unit = vdUnits_.checkedId();
-  const long double metres = Compute([&] { return distance * MetresTo(unit, 1609.344L, 1000.0L, 1852.0L); });
+  const long double metres = Compute([&] { return distance * UnitFactor(unit, 1609.344L, 1000.0L, 1852.0L); });
   struct Start {
     long double lat, lon, bearing;
   };
@@ -329,7 +331,7 @@ void TForm1::VDirectBtnClick() {
         }
         if (n > 1) {
           const long double shownDistance = unit == 1 ? stepDistance / 1000.0L
-                                                      : stepDistance * MetresTo(unit, 0.00062137L, 1.0L, 0.00053996L);
+                                                      : stepDistance * UnitFactor(unit, 0.00062137L, 1.0L, 0.00053996L);
           const char sep = decimalSeparator_;
           o.line = FormatFixed(shownDistance, 3, sep) + ", " + FormatFixed(ToDegrees(o.step.lat2), 3, sep) + ", " +
                    FormatFixed(ToDegrees(o.step.lon2), 3, sep) + ", " +
