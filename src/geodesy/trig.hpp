@@ -1,10 +1,9 @@
 // Sine, cosine, tangent and arctangent of long double angles on the x87 unit
-// itself.
-// glibc's sinl, cosl and tanl reduce the argument exactly in software, at
-// three to four times the cost of the FSINCOS and FPTAN instructions; for the
-// angles of this program (below a few thousand turns) the instructions'
-// own reduction, with pi to 66 bits, is exact to the last bit or two.
-// Beyond 2^62 the instructions do not reduce, and glibc takes over.
+// itself. glibc's sinl, cosl and tanl reduce the argument exactly in
+// software, at three to four times the cost of the FSINCOS and FPTAN
+// instructions. The instructions reduce with pi to 66 bits: an absolute error
+// of about |x| 2^-66, some 1e-13 m on the earth's surface for the angles of
+// this program. Beyond 2^62 they do not reduce at all, and glibc takes over.
 #pragma once
 
 #include <cmath>

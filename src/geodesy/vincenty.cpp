@@ -16,9 +16,8 @@
 // from tan U without the arctangent; and the direct iteration forms sin and
 // cos of sigma from those of its first estimate and a short series of the
 // small correction, and cos(2 sigma1 + sigma) from sin and cos of 2 sigma1
-// and sigma. These are the
-// same quantities as the textbook forms to within a unit or two of the last
-// bit (the tests compare both forms).
+// and sigma. These are the same quantities as the textbook forms to within a
+// unit or two of the last bit (a test compares both forms).
 
 namespace brenvik {
 namespace {
