@@ -447,11 +447,9 @@ class WindowTest : public QObject {
 
   void rhumbRouteOverAPoleEndsInTheFaultReport() {
     ShowTab(1);
-    Click("VDirectBtn");
-    const QString finalBearing = Text("VDAZFinal");
-    Control<QLineEdit>("VDAZFinal")->setText(finalBearing);  // results of the earlier run stay...
-    Click("VDUnitsItem1");  // ...until an input changes: then they are empty
+    Click("VDUnitsItem1");
     FillSecondTab("80", "0", "0", "2000");
+    Control<QLineEdit>("VDAZFinal")->setText(QStringLiteral("kept"));
     Click("NavModeGrpItem1");
     Click("StepsGrpItem1");
     Click("VDirectBtn");
@@ -461,6 +459,7 @@ class WindowTest : public QObject {
     QVERIFY2(lines.last().startsWith(QStringLiteral("1000.000, 88.983, 0.000, 0.000")), qPrintable(lines.last()));
     QVERIFY(StepListInFront());
     QVERIFY(Text("VDLat2").isEmpty());
+    QCOMPARE(Text("VDAZFinal"), QStringLiteral("kept"));  // nothing after the fault is written
   }
 
   void hugeDistanceOverflowsBeforeAnythingMoves() {
