@@ -2,8 +2,6 @@
 // Geodesic and Rhumb calls on the same lines, then prints our time over
 // GeographicLib's for each pair. Lines are seeded random draws, none nearly
 // antipodal (where Vincenty's inverse iteration fails).
-#include <GeographicLib/Geodesic.hpp>
-#include <GeographicLib/Rhumb.hpp>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,6 +16,7 @@
 #include "geodesy/rhumb.hpp"
 #include "geodesy/sphere.hpp"
 #include "geodesy/vincenty.hpp"
+#include "geodesy/geographiclib_reference.hpp"
 #include "ratio_reporter.hpp"
 
 namespace {
@@ -30,17 +29,6 @@ struct Line {
   double rhumbAzi, rhumbS12;      // the same for the rhumb line
 };
 
-const GeographicLib::Geodesic& Ellipsoid() {
-  static const GeographicLib::Geodesic g(
-      static_cast<double>(VincentyMajorAxisM),
-      static_cast<double>((VincentyMajorAxisM - VincentyMinorAxisM) / VincentyMajorAxisM));
-  return g;
-}
-const GeographicLib::Rhumb& Sphere() {
-  static const GeographicLib::Rhumb r(6378135.0, 0.0);
-  return r;
-}
-
 const std::vector<Line>& Lines() {
   static const std::vector<Line> lines = [] {
     std::mt19937_64 random(42);
@@ -49,9 +37,9 @@ const std::vector<Line>& Lines() {
     while (out.size() < 1024) {
       Line l{lat(random), lon(random), lat(random), lon(random), 0, 0, 0, 0};
       double azi2;
-      Ellipsoid().Inverse(l.lat1, l.lon1, l.lat2, l.lon2, l.s12, l.azi1, azi2);
+      ReferenceEllipsoid().Inverse(l.lat1, l.lon1, l.lat2, l.lon2, l.s12, l.azi1, azi2);
       if (l.s12 > 19.0e6) continue;  // near the antipode
-      Sphere().Inverse(l.lat1, l.lon1, l.lat2, l.lon2, l.rhumbS12, l.rhumbAzi);
+      ReferenceSphere().Inverse(l.lat1, l.lon1, l.lat2, l.lon2, l.rhumbS12, l.rhumbAzi);
       out.push_back(l);
     }
     return out;
@@ -77,7 +65,7 @@ void BM_VincentyInverse(benchmark::State& state) {
 void BM_GeodesicInverse(benchmark::State& state) {
   PerLine(state, [](const Line& l) {
     double s12, azi1, azi2;
-    benchmark::DoNotOptimize(Ellipsoid().Inverse(l.lat1, l.lon1, l.lat2, l.lon2, s12, azi1, azi2));
+    benchmark::DoNotOptimize(ReferenceEllipsoid().Inverse(l.lat1, l.lon1, l.lat2, l.lon2, s12, azi1, azi2));
     benchmark::DoNotOptimize(s12);
   });
 }
@@ -89,7 +77,7 @@ void BM_VincentyDirect(benchmark::State& state) {
 void BM_GeodesicDirect(benchmark::State& state) {
   PerLine(state, [](const Line& l) {
     double lat2, lon2, azi2;
-    benchmark::DoNotOptimize(Ellipsoid().Direct(l.lat1, l.lon1, l.azi1, l.s12, lat2, lon2, azi2));
+    benchmark::DoNotOptimize(ReferenceEllipsoid().Direct(l.lat1, l.lon1, l.azi1, l.s12, lat2, lon2, azi2));
     benchmark::DoNotOptimize(lat2);
   });
 }
@@ -99,7 +87,7 @@ void BM_RhumbDistance(benchmark::State& state) {
 void BM_RhumbInverse(benchmark::State& state) {
   PerLine(state, [](const Line& l) {
     double s12, azi12;
-    Sphere().Inverse(l.lat1, l.lon1, l.lat2, l.lon2, s12, azi12);
+    ReferenceSphere().Inverse(l.lat1, l.lon1, l.lat2, l.lon2, s12, azi12);
     benchmark::DoNotOptimize(s12);
     benchmark::DoNotOptimize(azi12);
   });
@@ -112,7 +100,7 @@ void BM_RhumbDestination(benchmark::State& state) {
 void BM_RhumbDirect(benchmark::State& state) {
   PerLine(state, [](const Line& l) {
     double lat2, lon2;
-    Sphere().Direct(l.lat1, l.lon1, l.rhumbAzi, l.rhumbS12, lat2, lon2);
+    ReferenceSphere().Direct(l.lat1, l.lon1, l.rhumbAzi, l.rhumbS12, lat2, lon2);
     benchmark::DoNotOptimize(lat2);
     benchmark::DoNotOptimize(lon2);
   });

@@ -2,8 +2,6 @@
 // reference, on the same ellipsoid (a = 6378137 m, b = 6356752.314 m) and, for
 // rhumb lines, the same sphere (radius 6378135 m). Lines are seeded random
 // draws in classes where Vincenty's formulae are known to be delicate.
-#include <GeographicLib/Geodesic.hpp>
-#include <GeographicLib/Rhumb.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,24 +15,13 @@
 #include "geodesy/constants.hpp"
 #include "geodesy/rhumb.hpp"
 #include "geodesy/vincenty.hpp"
+#include "geographiclib_reference.hpp"
 
 namespace brenvik {
 namespace {
 
 constexpr double kDistanceToleranceM = 1e-3;
 constexpr double kAzimuthToleranceDeg = 1e-6;
-
-const GeographicLib::Geodesic& Ellipsoid() {
-  static const GeographicLib::Geodesic geodesic(
-      static_cast<double>(VincentyMajorAxisM),
-      static_cast<double>((VincentyMajorAxisM - VincentyMinorAxisM) / VincentyMajorAxisM));
-  return geodesic;
-}
-
-const GeographicLib::Rhumb& Sphere() {
-  static const GeographicLib::Rhumb rhumb(6378135.0, 0.0);
-  return rhumb;
-}
 
 // Difference of two azimuths in degrees, across the wrap at 360.
 double AzimuthDifference(double a, double b) {
@@ -84,7 +71,7 @@ TEST(VincentyInverseReference, AgreesWithGeographicLib) {
   int unconverged = 0;
   for (const Line& line : InverseLines()) {
     double s12, azi1, azi2;
-    Ellipsoid().Inverse(line.lat1, line.lon1, line.lat2, line.lon2, s12, azi1, azi2);
+    ReferenceEllipsoid().Inverse(line.lat1, line.lon1, line.lat2, line.lon2, s12, azi1, azi2);
     const InverseSolution ours =
         VincentyInverse(ToRadians(line.lat1), ToRadians(line.lon1), ToRadians(line.lat2), ToRadians(line.lon2));
     const std::string trace = line.kind + ": " + std::to_string(line.lat1) + " " + std::to_string(line.lon1) +
@@ -121,13 +108,13 @@ TEST(VincentyDirectReference, AgreesWithGeographicLib) {
     const double lat1 = lat(random), lon1 = lon(random), azi1 = azimuth(random);
     const double s12 = i % 5 == 0 ? shortDistance(random) : distance(random);
     double lat2, lon2, azi2;
-    Ellipsoid().Direct(lat1, lon1, azi1, s12, lat2, lon2, azi2);
+    ReferenceEllipsoid().Direct(lat1, lon1, azi1, s12, lat2, lon2, azi2);
     const auto ours = VincentyDirect(ToRadians(lat1), ToRadians(lon1), ToRadians(azi1), s12);
     SCOPED_TRACE(std::to_string(lat1) + " " + std::to_string(lon1) + " azimuth " + std::to_string(azi1) +
                  " for " + std::to_string(s12) + " m");
     ASSERT_TRUE(ours.has_value());
     double apart, unusedAzi1, unusedAzi2;
-    Ellipsoid().Inverse(static_cast<double>(ToDegrees(ours->lat2)), static_cast<double>(ToDegrees(ours->lon2)), lat2,
+    ReferenceEllipsoid().Inverse(static_cast<double>(ToDegrees(ours->lat2)), static_cast<double>(ToDegrees(ours->lon2)), lat2,
                         lon2, apart, unusedAzi1, unusedAzi2);
     EXPECT_LT(apart, kDistanceToleranceM);
     const double dAzimuth = AzimuthDifference(static_cast<double>(ToDegrees(ours->backAzimuth)) - 180.0, azi2);
@@ -147,7 +134,7 @@ TEST(RhumbReference, AgreesWithGeographicLibOnTheSphere) {
     SCOPED_TRACE(std::to_string(lat1) + " " + std::to_string(lon1) + " to " + std::to_string(lat2) + " " +
                  std::to_string(lon2));
     double s12, azi12;
-    Sphere().Inverse(lat1, lon1, lat2, lon2, s12, azi12);
+    ReferenceSphere().Inverse(lat1, lon1, lat2, lon2, s12, azi12);
     const RhumbLine ours = RhumbDistance(-1, lat1, lon1, lat2, lon2);  // unit index -1: metres
     const double dDistance = std::fabs(static_cast<double>(ours.distance) - s12);
     const double dAzimuth = AzimuthDifference(static_cast<double>(ToDegrees(ours.bearing)), azi12);
@@ -159,9 +146,9 @@ TEST(RhumbReference, AgreesWithGeographicLibOnTheSphere) {
     // And back: from point 1 along that bearing for that distance.
     const GeoPoint end = RhumbDestination(ToRadians(lat1), ToRadians(lon1), ToRadians(azi12), s12);
     double refLat2, refLon2;
-    Sphere().Direct(lat1, lon1, azi12, s12, refLat2, refLon2);
+    ReferenceSphere().Direct(lat1, lon1, azi12, s12, refLat2, refLon2);
     double apart, unusedAzi;
-    Sphere().Inverse(static_cast<double>(ToDegrees(end.lat)), static_cast<double>(ToDegrees(end.lon)), refLat2,
+    ReferenceSphere().Inverse(static_cast<double>(ToDegrees(end.lat)), static_cast<double>(ToDegrees(end.lon)), refLat2,
                      refLon2, apart, unusedAzi);
     EXPECT_LT(apart, kDistanceToleranceM);
     worstPosition = std::max(worstPosition, apart);
