@@ -28,6 +28,8 @@ class SilentShell final : public brenvik::Shell {
   void ShowMessage(const QString&) override { std::abort(); }  // the defaults show none
   void ShowError(const QString&) override { std::abort(); }
   void OpenUrl(const QUrl&) override {}
+  QString AskSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
+  void CopyText(const QString&) override {}
 };
 
 brenvik::TForm1* form = nullptr;

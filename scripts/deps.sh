@@ -4,13 +4,14 @@
 # Uses sudo when not run as root.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2
+          libxml2-dev libgeographiclib-dev libcli11-dev)
 if [[ "${1:-}" == "package" ]]; then
   packages+=(dpkg-dev lintian desktop-file-utils appstream xvfb xauth x11-utils at-spi2-core python3-gi
              gir1.2-atspi-2.0 dbus-daemon)
 fi
 if [[ "${1:-}" == "test" ]]; then
-  packages+=(libgtest-dev libbenchmark-dev libgeographiclib-dev clang libclang-rt-14-dev
+  packages+=(libgtest-dev libbenchmark-dev libxml2-utils geographiclib-tools clang libclang-rt-14-dev
              xvfb xauth x11-utils at-spi2-core python3-gi gir1.2-atspi-2.0 dbus-daemon)
 fi
 

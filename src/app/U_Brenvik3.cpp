@@ -1,13 +1,20 @@
 #include "app/U_Brenvik3.hpp"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QScreen>
+#include <QSettings>
 
+#include <ctime>
 #include <exception>
+#include <memory>
 #include <string>
 
 #include "angles/angle_text.hpp"
@@ -22,6 +29,8 @@
 #include "geodesy/ellipsoid.hpp"
 #include "geodesy/int_power.hpp"
 #include "geodesy/rhumb.hpp"
+#include "geodesy/route.hpp"
+#include "geodesy/route_export.hpp"
 #include "geodesy/sphere.hpp"
 #include "geodesy/vincenty.hpp"
 
@@ -101,7 +110,12 @@ long double LocaleNumberOr(const QString& text, char decimalSeparator, long doub
 
 }  // namespace
 
-TForm1::TForm1(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
+TForm1::TForm1(Shell& shell, QWidget* parent)
+    : QWidget(parent),
+      shell_(shell),
+      copyRouteCsv_(QStringLiteral("Copy Route as CSV")),
+      saveRouteGpx_(QStringLiteral("Save Route as GPX...")),
+      saveRouteCsv_(QStringLiteral("Save Route as CSV...")) {
   // The help texts' font, where the desktop lacks it: a sans serif of about its size.
   QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
   ui_.setupUi(this);
@@ -114,6 +128,14 @@ TForm1::TForm1(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
   const QScreen* screen = QGuiApplication::primaryScreen();
   ScaleDesign(this, (screen != nullptr ? screen->logicalDotsPerInch() : DesignDpi) / DesignDpi);
   if (screen != nullptr) move(screen->availableGeometry().center() - rect().center());
+
+  copyRouteCsv_.setObjectName(QStringLiteral("CopyRouteCsvAction"));
+  saveRouteGpx_.setObjectName(QStringLiteral("SaveRouteGpxAction"));
+  saveRouteCsv_.setObjectName(QStringLiteral("SaveRouteCsvAction"));
+  for (QAction* action : {&copyRouteCsv_, &saveRouteGpx_, &saveRouteCsv_}) action->setParent(this);
+  SetRoute(std::nullopt);
+  ui_.Memo3->setContextMenuPolicy(Qt::CustomContextMenu);
+  ui_.GroupBox1->setContextMenuPolicy(Qt::CustomContextMenu);
 
   TakeLocale();
   WireEvents();  // last: no handler runs during creation
@@ -137,6 +159,13 @@ void TForm1::WireEvents() {
   connect(ui_.RhumbDistBtn, &QPushButton::clicked, this, [this] { Run(&TForm1::RhumbDistBtnClick); });
   connect(ui_.VDirectBtn, &QPushButton::clicked, this, [this] { Run(&TForm1::VDirectBtnClick); });
   connect(ui_.StaticText1, &LinkLabel::clicked, this, [this] { Run(&TForm1::StaticText1Click); });
+
+  for (QWidget* control : {static_cast<QWidget*>(ui_.Memo3), static_cast<QWidget*>(ui_.GroupBox1)})
+    connect(control, &QWidget::customContextMenuRequested, this,
+            [this, control](const QPoint& pos) { ShowRouteMenu(control, pos); });
+  connect(&copyRouteCsv_, &QAction::triggered, this, [this] { Run(&TForm1::CopyRouteCsv); });
+  connect(&saveRouteGpx_, &QAction::triggered, this, [this] { Run(&TForm1::SaveRouteAsGpx); });
+  connect(&saveRouteCsv_, &QAction::triggered, this, [this] { Run(&TForm1::SaveRouteAsCsv); });
 }
 
 void TForm1::Run(void (TForm1::*handler)()) {
@@ -181,6 +210,7 @@ void TForm1::VDInputChange() {
   ui_.VDLon2->setText(QString());
   ui_.VDAZBack->setText(QString());
   ui_.VDAZFinal->setText(QString());
+  SetRoute(std::nullopt);
 }
 
 void TForm1::StaticText1Click() { shell_.OpenUrl(QUrl(QString::fromLatin1(MakerAddress))); }
@@ -269,33 +299,23 @@ void TForm1::VDirectBtnClick() {
     return;
   }
   const std::int32_t unit = vdUnits_.checkedId();
-  const long double metres = Compute([&] { return distance * UnitFactor(unit, 1609.344L, 1000.0L, 1852.0L); });
-  struct Start {
-    long double lat, lon, bearing;
-  };
-  const Start start = Compute([&] { return Start{ToRadians(*lat1Deg), ToRadians(*lon1Deg), ToRadians(*bearingDeg)}; });
+  const long double metres = Compute([&] { return EndPointMetres(distance, unit); });
+  const RouteStart start =
+      Compute([&] { return RouteStart{ToRadians(*lat1Deg), ToRadians(*lon1Deg), ToRadians(*bearingDeg)}; });
 
   ui_.StepGrp->lower();
   const auto n = static_cast<std::int32_t>(IntPower(10, stepsGrp_.checkedId()));
-  const long double stepLength = Compute([&] { return metres / static_cast<long double>(n); });
-  const bool greatCircle = navModeGrp_.checkedId() == 0;
+  const NavMode mode = navModeGrp_.checkedId() == 0 ? NavMode::GreatCircle : NavMode::RhumbLine;
   if (n > 1) {
     ui_.StepGrp->raise();
     ui_.Memo3->clear();
-    ui_.Label21->setText(greatCircle ? QStringLiteral("Great Circle Route steps: Dist, Lat, Long, Bearing")
-                                     : QStringLiteral("Rhumb Line Route: Dist, Lat, Long, Bearing"));
+    ui_.Label21->setText(mode == NavMode::GreatCircle ? QStringLiteral("Great Circle Route steps: Dist, Lat, Long, Bearing")
+                                                      : QStringLiteral("Rhumb Line Route: Dist, Lat, Long, Bearing"));
   }
+  SetRoute(std::nullopt);
 
-  // A first step that does not converge leaves the end point at 0, 0.
-  struct Step {
-    long double lat2 = 0.0L, lon2 = 0.0L, backAzimuth = 0.0L, finalBearing = 0.0L;
-  } step;
-  step.backAzimuth = start.bearing;
-  struct StepOutcome {
-    Step step;
-    bool converged = true;
-    std::string line;  // the step list's line, for n > 1
-  };
+  RouteStepper stepper = Compute([&] { return RouteStepper(start, metres, n, mode); });
+  RouteRecord route{mode, unit, distance, *lat1Deg, *lon1Deg, *bearingDeg, {stepper.StartPoint()}};
   // The step list is written in one go, which lays the memo out once rather
   // than once a line; it is also written before a message box and when a
   // fault ends the command, so the user sees every line computed so far.
@@ -306,45 +326,19 @@ void TForm1::VDirectBtnClick() {
     pendingLines.clear();
   };
   try {
-    for (std::int32_t i = 1; i <= n; ++i) {
-      const StepOutcome outcome = Compute([&] {
-        StepOutcome o;
-        o.step = step;
-        const long double stepDistance = static_cast<long double>(i) * stepLength;
-        if (greatCircle) {
-          // Where the iteration does not settle, the step before's end point and back azimuth stay.
-          if (const auto end = VincentyDirect(start.lat, start.lon, start.bearing, stepDistance)) {
-            o.step.lat2 = end->lat2;
-            o.step.lon2 = end->lon2;
-            o.step.backAzimuth = end->backAzimuth;
-          } else {
-            o.converged = false;
-          }
-          o.step.finalBearing = RaiseToPositiveTurn(o.step.backAzimuth - Pi);
-          o.step.backAzimuth = RaiseToPositiveTurn(o.step.backAzimuth);
-        } else {
-          const GeoPoint end = RhumbDestination(start.lat, start.lon, start.bearing, stepDistance);
-          o.step.lat2 = end.lat;
-          o.step.lon2 = end.lon;
-          o.step.backAzimuth = RaiseToPositiveTurn(start.bearing - Pi);
-          o.step.finalBearing = RaiseToPositiveTurn(start.bearing);
-        }
-        if (n > 1) {
-          const long double shownDistance = unit == 1 ? stepDistance / 1000.0L
-                                                      : stepDistance * UnitFactor(unit, 0.00062137L, 1.0L, 0.00053996L);
-          const char sep = decimalSeparator_;
-          o.line = FormatFixed(shownDistance, 3, sep) + ", " + FormatFixed(ToDegrees(o.step.lat2), 3, sep) + ", " +
-                   FormatFixed(ToDegrees(o.step.lon2), 3, sep) + ", " +
-                   FormatFixed(ToDegrees(o.step.finalBearing), 3, sep);
-        }
-        return o;
+    while (!stepper.Done()) {
+      std::string line;
+      const RouteStep step = Compute([&] {
+        const RouteStep next = stepper.Next();
+        if (n > 1) line = StepListLine(next, unit, decimalSeparator_);
+        return next;
       });
-      if (!outcome.converged) {
+      if (!step.converged) {
         writeLines();
         shell_.ShowMessage(QStringLiteral("No convergence"));
       }
-      step = outcome.step;
-      if (n > 1) pendingLines << QString::fromLatin1(outcome.line);
+      if (n > 1) pendingLines << QString::fromLatin1(line);
+      route.points.push_back(step);
     }
   } catch (...) {
     writeLines();
@@ -352,10 +346,55 @@ void TForm1::VDirectBtnClick() {
   }
   writeLines();
 
-  ui_.VDLat2->setText(FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(step.lat2), decimalSeparator_); })));
-  ui_.VDLon2->setText(FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(step.lon2), decimalSeparator_); })));
-  ui_.VDAZFinal->setText(Fixed3(Compute([&] { return ToDegrees(step.finalBearing); })));
-  ui_.VDAZBack->setText(Fixed3(Compute([&] { return ToDegrees(step.backAzimuth); })));
+  const RouteStep& end = route.points.back();
+  ui_.VDLat2->setText(FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(end.lat), decimalSeparator_); })));
+  ui_.VDLon2->setText(FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(end.lon), decimalSeparator_); })));
+  ui_.VDAZFinal->setText(Fixed3(Compute([&] { return ToDegrees(end.finalBearing); })));
+  ui_.VDAZBack->setText(Fixed3(Compute([&] { return ToDegrees(end.backAzimuth); })));
+  SetRoute(std::move(route));
+}
+
+void TForm1::SetRoute(std::optional<RouteRecord> route) {
+  route_ = std::move(route);
+  for (QAction* action : {&copyRouteCsv_, &saveRouteGpx_, &saveRouteCsv_}) action->setEnabled(route_.has_value());
+}
+
+void TForm1::ShowRouteMenu(QWidget* control, const QPoint& pos) {
+  auto* memo = qobject_cast<QPlainTextEdit*>(control);
+  std::unique_ptr<QMenu> menu(memo != nullptr ? memo->createStandardContextMenu() : new QMenu(control));
+  if (!menu->isEmpty()) menu->addSeparator();
+  menu->addActions({&copyRouteCsv_, &saveRouteGpx_, &saveRouteCsv_});
+  menu->exec(control->mapToGlobal(pos));
+}
+
+void TForm1::CopyRouteCsv() {
+  if (route_) shell_.CopyText(QString::fromStdString(RouteCsv(*route_)));
+}
+
+void TForm1::SaveRouteAsGpx() { SaveRoute(true); }
+
+void TForm1::SaveRouteAsCsv() { SaveRoute(false); }
+
+void TForm1::SaveRoute(bool gpx) {
+  if (!route_) return;
+  QSettings settings;
+  const QString folder = settings.value(QStringLiteral("routeFolder"), QDir::homePath()).toString();
+  const QString proposed = QDir(folder).filePath(QString::fromStdString(RouteFileName(*route_, gpx ? "gpx" : "csv")));
+  const QString path = shell_.AskSaveFileName(
+      gpx ? QStringLiteral("Save Route as GPX") : QStringLiteral("Save Route as CSV"), proposed,
+      gpx ? QStringLiteral("GPX files (*.gpx);;All files (*)") : QStringLiteral("CSV files (*.csv);;All files (*)"));
+  if (path.isEmpty()) return;
+  settings.setValue(QStringLiteral("routeFolder"), QFileInfo(path).absolutePath());
+
+  const std::string bytes = gpx ? RouteGpx(*route_, "Brenvik", std::time(nullptr)) : RouteCsv(*route_);
+  // Written whole or not at all: the old file stays until the new one is complete.
+  QSaveFile file(path);
+  const bool saved = file.open(QIODevice::WriteOnly) &&
+                     file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
+                     file.commit();
+  if (!saved)
+    shell_.ShowMessage(QStringLiteral("The route could not be saved to %1: %2")
+                           .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 }  // namespace brenvik

@@ -2,6 +2,7 @@
 // command of the second.
 #pragma once
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QWidget>
 
@@ -9,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "geodesy/route_export.hpp"
 #include "ui_U_Brenvik3.h"
 
 namespace brenvik {
@@ -66,10 +68,22 @@ class TForm1 : public QWidget {
   void ShowDistanceWithoutBearings(DistanceRoutine routine);
   QString Fixed3(long double value) const;
 
+  // The route of the last completed end-point command, for the export
+  // entries of the second tab's context menus; none after its inputs changed.
+  void SetRoute(std::optional<RouteRecord> route);
+  void ShowRouteMenu(QWidget* control, const QPoint& pos);
+  void CopyRouteCsv();
+  void SaveRouteAsGpx();
+  void SaveRouteAsCsv();
+  // Asks for a file name and writes the route whole, or reports why not.
+  void SaveRoute(bool gpx);
+
   Ui::TForm1 ui_;
   Shell& shell_;
   char decimalSeparator_ = '.';
   QButtonGroup unitsGrp_, vdUnits_, navModeGrp_, stepsGrp_;
+  std::optional<RouteRecord> route_;
+  QAction copyRouteCsv_, saveRouteGpx_, saveRouteCsv_;
 };
 
 }  // namespace brenvik

@@ -1,7 +1,10 @@
 #include "app/shell.hpp"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 namespace brenvik {
@@ -17,5 +20,11 @@ void DesktopShell::ShowError(const QString& text) {
 }
 
 void DesktopShell::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+
+QString DesktopShell::AskSaveFileName(const QString& caption, const QString& proposedPath, const QString& filter) {
+  return QFileDialog::getSaveFileName(owner_, caption, proposedPath, filter);
+}
+
+void DesktopShell::CopyText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 
 }  // namespace brenvik

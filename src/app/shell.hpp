@@ -1,4 +1,5 @@
-// What the window asks of the desktop: modal message boxes and the browser.
+// What the window asks of the desktop: modal message boxes, the browser, the
+// file dialog and the clipboard.
 // Tests put a recorder in its place.
 #pragma once
 
@@ -19,6 +20,11 @@ class Shell {
   virtual void ShowError(const QString& text) = 0;
   // Hands `url` to the system's browser; failures are not reported.
   virtual void OpenUrl(const QUrl& url) = 0;
+  // Asks for the name of a file to save, proposing `proposedPath`; `filter`
+  // as QFileDialog takes it. Returns the empty text when the user cancels.
+  virtual QString AskSaveFileName(const QString& caption, const QString& proposedPath, const QString& filter) = 0;
+  // Puts `text` on the system's clipboard.
+  virtual void CopyText(const QString& text) = 0;
 };
 
 // The real desktop: QMessageBox and QDesktopServices.
@@ -29,6 +35,8 @@ class DesktopShell final : public Shell {
   void ShowMessage(const QString& text) override;
   void ShowError(const QString& text) override;
   void OpenUrl(const QUrl& url) override;
+  QString AskSaveFileName(const QString& caption, const QString& proposedPath, const QString& filter) override;
+  void CopyText(const QString& text) override;
 
  private:
   QPointer<QWidget> owner_;

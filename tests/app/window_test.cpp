@@ -28,8 +28,17 @@ class RecordingShell final : public Shell {
   void ShowMessage(const QString& text) override { shown << QStringLiteral("message: ") + text; }
   void ShowError(const QString& text) override { shown << QStringLiteral("error: ") + text; }
   void OpenUrl(const QUrl& url) override { opened << url; }
+  // Answers the file dialog with `saveAs` (the empty text cancels).
+  QString AskSaveFileName(const QString&, const QString& proposedPath, const QString&) override {
+    proposed << proposedPath;
+    return saveAs;
+  }
+  void CopyText(const QString& text) override { copied = text; }
   QStringList shown;
   QList<QUrl> opened;
+  QStringList proposed;
+  QString saveAs;
+  QString copied;
 };
 
 const QString Deg = QString(QChar(0x00B0));

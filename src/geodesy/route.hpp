@@ -1,0 +1,82 @@
+// Routes of the end-point command: n evenly spaced points along a great
+// circle (Vincenty's direct formulae on the ellipsoid) or a rhumb line (on
+// the sphere), each computed afresh from the start with a growing distance.
+//
+// Notation: every angle is radians, every length metres, unless a name says
+// otherwise. Step i of n lies i * (distance / n) from the start.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace brenvik {
+
+enum class NavMode { GreatCircle, RhumbLine };
+
+struct RouteStart {
+  long double lat = 0.0L, lon = 0.0L;  // start point
+  long double bearing = 0.0L;          // initial bearing, clockwise from north, as given (not normalised)
+};
+
+struct RouteStep {
+  std::int32_t index = 0;           // 1 .. n; 0 for the start point itself
+  long double distanceM = 0.0L;     // from the start along the route
+  long double lat = 0.0L, lon = 0.0L;  // end point; the longitude is not folded into [-pi, pi]
+  long double backAzimuth = 0.0L;   // from the end point back towards the start, raised into [0, ...)
+  long double finalBearing = 0.0L;  // direction of travel at the end point, raised into [0, ...)
+  bool converged = true;            // false: Vincenty's iteration did not settle and the step before is repeated
+};
+
+// Walks the n steps of one route. Each call of Next computes one step, so a
+// caller can look at the floating-point faults after each (a rhumb line that
+// reaches a pole faults) and show the steps before a fault.
+//
+// A great-circle step whose iteration does not settle repeats the end point
+// and back azimuth of the step before (converged = false); when the first step
+// fails, the end point is 0, 0 and the back azimuth the initial bearing. On a
+// rhumb line the back azimuth is the initial bearing minus pi and the final
+// bearing the initial bearing. Both bearings are then raised by whole turns
+// while below 0; nothing lowers them.
+class RouteStepper {
+ public:
+  // `distanceM` is the whole route's length (greater than 0), `steps` the
+  // number of steps (1 or more).
+  RouteStepper(RouteStart start, long double distanceM, std::int32_t steps, NavMode mode);
+
+  bool Done() const { return next_ > steps_; }
+  // Returns the next step. Call only while !Done().
+  RouteStep Next();
+
+  // Returns the start point as step 0: distance 0, the initial bearing as
+  // final bearing (raised into [0, ...)), converged.
+  RouteStep StartPoint() const;
+
+  std::int32_t Steps() const { return steps_; }
+  NavMode Mode() const { return mode_; }
+
+ private:
+  RouteStart start_;
+  long double stepLengthM_;
+  std::int32_t steps_;
+  NavMode mode_;
+  std::int32_t next_ = 1;
+  RouteStep previous_;
+};
+
+// Returns a distance typed in the end-point command's unit (0 miles,
+// 1 kilometres, 2 nautical miles; any other index metres) in metres: 1609.344,
+// 1000 and 1852 metres to the unit.
+long double EndPointMetres(long double distance, std::int32_t unitIndex);
+
+// Returns metres in the unit of the step list: 0.00062137 miles and
+// 0.00053996 nautical miles to the metre, kilometres as metres / 1000; any
+// other index leaves metres. (Not the inverses of EndPointMetres's factors:
+// 3937.945 miles come back as 3937.937.)
+long double StepListDistance(long double metres, std::int32_t unitIndex);
+
+// Returns the step list's line "dist, lat, lon, bearing": the step's distance
+// in the unit (StepListDistance), its end point and final bearing in decimal
+// degrees, each with three decimals and `decimalSeparator`.
+std::string StepListLine(const RouteStep& step, std::int32_t unitIndex, char decimalSeparator);
+
+}  // namespace brenvik

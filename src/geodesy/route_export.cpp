@@ -1,0 +1,198 @@
+#include "geodesy/route_export.hpp"
+
+#include <libxml/xmlwriter.h>
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "angles/fixed_text.hpp"
+#include "angles/radians.hpp"
+
+namespace brenvik {
+namespace {
+
+std::string Fixed(long double value, int decimals) { return FormatFixed(value, decimals, '.'); }
+
+// The shortest of up to nine decimals that keeps the value: 53.3267, 3937.945.
+std::string Plain(long double value) {
+  std::string text = Fixed(value, 9);
+  if (text.find('.') != std::string::npos) {
+    while (text.back() == '0') text.pop_back();
+    if (text.back() == '.') text.pop_back();
+  }
+  if (text == "-0") text = "0";
+  return text;
+}
+
+// Degrees, minutes and whole seconds with a hemisphere letter: 40°40'11"N.
+std::string DegMinSecText(long double degrees, char positive, char negative) {
+  const char hemisphere = degrees < 0.0L ? negative : positive;
+  const long double totalSeconds = std::round(std::fabs(degrees) * 3600.0L);
+  const long double wholeDegrees = std::floor(totalSeconds / 3600.0L);
+  const long double rest = totalSeconds - wholeDegrees * 3600.0L;
+  const long double minutes = std::floor(rest / 60.0L);
+  const long double seconds = rest - minutes * 60.0L;
+  return Fixed(wholeDegrees, 0) + "\xC2\xB0" + Fixed(minutes, 0) + "'" + Fixed(seconds, 0) + "\"" + hemisphere;
+}
+
+const xmlChar* Xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
+
+}  // namespace
+
+std::string_view UnitAbbreviation(std::int32_t unitIndex) {
+  switch (unitIndex) {
+    case 0: return "mi";
+    case 1: return "km";
+    case 2: return "nm";
+    default: return "m";
+  }
+}
+
+std::string RouteCsv(const RouteRecord& route) {
+  std::string csv = "step,distance_";
+  csv += UnitAbbreviation(route.unitIndex);
+  csv += ",latitude_deg,longitude_deg,final_bearing_deg,converged\r\n";
+  for (const RouteStep& p : route.points) {
+    csv += std::to_string(p.index);
+    csv += ',';
+    csv += Fixed(StepListDistance(p.distanceM, route.unitIndex), 3);
+    csv += ',';
+    csv += Fixed(ToDegrees(p.lat), 9);
+    csv += ',';
+    csv += Fixed(ToDegrees(p.lon), 9);
+    csv += ',';
+    csv += Fixed(ToDegrees(p.finalBearing), 9);
+    csv += p.converged ? ",true\r\n" : ",false\r\n";
+  }
+  return csv;
+}
+
+std::string RouteName(const RouteRecord& route) {
+  std::string name = route.mode == NavMode::GreatCircle ? "Great circle from " : "Rhumb line from ";
+  name += DegMinSecText(route.latDeg, 'N', 'S');
+  name += ' ';
+  name += DegMinSecText(route.lonDeg, 'E', 'W');
+  name += ", " + Plain(route.bearingDeg) + "\xC2\xB0, " + Plain(route.distance) + ' ';
+  name += UnitAbbreviation(route.unitIndex);
+  return name;
+}
+
+std::string RouteFileName(const RouteRecord& route, std::string_view extension) {
+  const std::size_t steps = route.points.empty() ? 0 : route.points.size() - 1;
+  std::string name = route.mode == NavMode::GreatCircle ? "route-great-circle-" : "route-rhumb-line-";
+  name += std::to_string(steps);
+  name += steps == 1 ? "-step." : "-steps.";
+  name += extension;
+  return name;
+}
+
+LatLonDeg NormalizedPosition(long double latDeg, long double lonDeg) {
+  long double lat = std::remainder(latDeg, 360.0L);  // [-180, 180]
+  long double lon = lonDeg;
+  if (lat > 90.0L) {
+    lat = 180.0L - lat;
+    lon += 180.0L;
+  } else if (lat < -90.0L) {
+    lat = -180.0L - lat;
+    lon += 180.0L;
+  }
+  lon = std::remainder(lon, 360.0L);  // [-180, 180]
+  if (lon >= 180.0L) lon -= 360.0L;
+  return {lat, lon};
+}
+
+std::string WaypointName(std::size_t index) {
+  char name[32];
+  std::snprintf(name, sizeof name, "WP%03zu", index);
+  return name;
+}
+
+struct GpxWriter::State {
+  xmlBufferPtr buffer = nullptr;
+  xmlTextWriterPtr writer = nullptr;
+
+  void Check(int result) const {
+    if (result < 0) throw std::runtime_error("The GPX writer failed");
+  }
+  // The texts are UTF-8; the writer escapes what XML needs escaped.
+  void Element(const char* tag, std::string_view text) {
+    const std::string value(text);
+    Check(xmlTextWriterWriteElement(writer, Xml(tag), Xml(value.c_str())));
+  }
+  void Attribute(const char* name, std::string_view text) {
+    const std::string value(text);
+    Check(xmlTextWriterWriteAttribute(writer, Xml(name), Xml(value.c_str())));
+  }
+  void Start(const char* tag) { Check(xmlTextWriterStartElement(writer, Xml(tag))); }
+  void End() { Check(xmlTextWriterEndElement(writer)); }
+};
+
+GpxWriter::GpxWriter(std::string_view creator, std::time_t when) : state_(std::make_unique<State>()) {
+  state_->buffer = xmlBufferCreate();
+  if (state_->buffer == nullptr) throw std::bad_alloc();
+  state_->writer = xmlNewTextWriterMemory(state_->buffer, 0);
+  if (state_->writer == nullptr) {
+    xmlBufferFree(state_->buffer);
+    throw std::bad_alloc();
+  }
+  State& s = *state_;
+  s.Check(xmlTextWriterSetIndent(s.writer, 1));
+  s.Check(xmlTextWriterSetIndentString(s.writer, Xml("  ")));
+  s.Check(xmlTextWriterStartDocument(s.writer, "1.0", "UTF-8", nullptr));
+  s.Start("gpx");
+  s.Attribute("xmlns", "http://www.topografix.com/GPX/1/1");
+  s.Attribute("version", "1.1");
+  s.Attribute("creator", creator);
+  s.Start("metadata");
+  s.Element("name", creator);
+  std::tm utc{};
+  gmtime_r(&when, &utc);
+  char time[32];
+  std::strftime(time, sizeof time, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  s.Element("time", time);
+  s.End();
+}
+
+GpxWriter::~GpxWriter() {
+  xmlFreeTextWriter(state_->writer);
+  xmlBufferFree(state_->buffer);
+}
+
+void GpxWriter::BeginRoute(std::string_view name) {
+  state_->Start("rte");
+  state_->Element("name", name);
+}
+
+void GpxWriter::AddPoint(long double latDeg, long double lonDeg, std::string_view name) {
+  const LatLonDeg p = NormalizedPosition(latDeg, lonDeg);
+  state_->Start("rtept");
+  state_->Attribute("lat", Fixed(p.lat, 9));
+  state_->Attribute("lon", Fixed(p.lon, 9));
+  state_->Element("name", name);
+  state_->End();
+}
+
+void GpxWriter::EndRoute() { state_->End(); }
+
+void GpxWriter::Finish() { state_->Check(xmlTextWriterEndDocument(state_->writer)); }
+
+std::string GpxWriter::Take() {
+  state_->Check(xmlTextWriterFlush(state_->writer));
+  std::string text(reinterpret_cast<const char*>(xmlBufferContent(state_->buffer)),
+                   static_cast<std::size_t>(xmlBufferLength(state_->buffer)));
+  xmlBufferEmpty(state_->buffer);
+  return text;
+}
+
+std::string RouteGpx(const RouteRecord& route, std::string_view creator, std::time_t when) {
+  GpxWriter gpx(creator, when);
+  gpx.BeginRoute(RouteName(route));
+  for (std::size_t i = 0; i < route.points.size(); ++i)
+    gpx.AddPoint(ToDegrees(route.points[i].lat), ToDegrees(route.points[i].lon), WaypointName(i));
+  gpx.EndRoute();
+  gpx.Finish();
+  return gpx.Take();
+}
+
+}  // namespace brenvik
