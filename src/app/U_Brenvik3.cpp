@@ -377,7 +377,7 @@ void TForm1::SaveRouteAsCsv() { SaveRoute(false); }
 
 void TForm1::SaveRoute(bool gpx) {
   if (!route_) return;
-  QSettings settings;
+  QSettings settings(QStringLiteral("Brenvik"), QStringLiteral("Brenvik"));
   const QString folder = settings.value(QStringLiteral("routeFolder"), QDir::homePath()).toString();
   const QString proposed = QDir(folder).filePath(QString::fromStdString(RouteFileName(*route_, gpx ? "gpx" : "csv")));
   const QString path = shell_.AskSaveFileName(
@@ -387,11 +387,14 @@ void TForm1::SaveRoute(bool gpx) {
   settings.setValue(QStringLiteral("routeFolder"), QFileInfo(path).absolutePath());
 
   const std::string bytes = gpx ? RouteGpx(*route_, "Brenvik", std::time(nullptr)) : RouteCsv(*route_);
-  // Written whole or not at all: the old file stays until the new one is complete.
+  // Written whole or not at all: the old file stays until the new one is
+  // complete. Unbuffered, so that a short write (a full disk) shows in what
+  // write returns; a buffered one can be cut short at commit unnoticed, and
+  // the size of what landed is checked before the new file takes the name.
   QSaveFile file(path);
-  const bool saved = file.open(QIODevice::WriteOnly) &&
-                     file.write(bytes.data(), static_cast<qint64>(bytes.size())) == static_cast<qint64>(bytes.size()) &&
-                     file.commit();
+  const auto size = static_cast<qint64>(bytes.size());
+  const bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
+                     file.write(bytes.data(), size) == size && file.size() == size && file.commit();
   if (!saved)
     shell_.ShowMessage(QStringLiteral("The route could not be saved to %1: %2")
                            .arg(QDir::toNativeSeparators(path), file.errorString()));

@@ -4,12 +4,16 @@
 #include "angles/radians.hpp"
 #include "geodesy/bearing.hpp"
 #include "geodesy/rhumb.hpp"
-#include "geodesy/vincenty.hpp"
 
 namespace brenvik {
 
-RouteStepper::RouteStepper(RouteStart start, long double distanceM, std::int32_t steps, NavMode mode)
-    : start_(start), stepLengthM_(distanceM / static_cast<long double>(steps)), steps_(steps), mode_(mode) {
+RouteStepper::RouteStepper(RouteStart start, long double distanceM, std::int32_t steps, NavMode mode,
+                           DirectRoutine direct)
+    : start_(start),
+      stepLengthM_(distanceM / static_cast<long double>(steps)),
+      steps_(steps),
+      mode_(mode),
+      direct_(direct) {
   // What a first step that does not converge falls back on.
   previous_.backAzimuth = start.bearing;
 }
@@ -20,7 +24,7 @@ RouteStep RouteStepper::Next() {
   step.distanceM = static_cast<long double>(next_) * stepLengthM_;
   step.converged = true;
   if (mode_ == NavMode::GreatCircle) {
-    if (const auto end = VincentyDirect(start_.lat, start_.lon, start_.bearing, step.distanceM)) {
+    if (const auto end = direct_(start_.lat, start_.lon, start_.bearing, step.distanceM)) {
       step.lat = end->lat2;
       step.lon = end->lon2;
       step.backAzimuth = end->backAzimuth;

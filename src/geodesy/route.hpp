@@ -7,7 +7,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+
+#include "geodesy/vincenty.hpp"
 
 namespace brenvik {
 
@@ -39,9 +42,14 @@ struct RouteStep {
 // while below 0; nothing lowers them.
 class RouteStepper {
  public:
+  // The great-circle routine: VincentyDirect, or a stand-in in tests.
+  using DirectRoutine = std::optional<DirectSolution> (*)(long double lat1, long double lon1,
+                                                          long double initialBearing, long double distanceM);
+
   // `distanceM` is the whole route's length (greater than 0), `steps` the
   // number of steps (1 or more).
-  RouteStepper(RouteStart start, long double distanceM, std::int32_t steps, NavMode mode);
+  RouteStepper(RouteStart start, long double distanceM, std::int32_t steps, NavMode mode,
+               DirectRoutine direct = &VincentyDirect);
 
   bool Done() const { return next_ > steps_; }
   // Returns the next step. Call only while !Done().
@@ -59,6 +67,7 @@ class RouteStepper {
   long double stepLengthM_;
   std::int32_t steps_;
   NavMode mode_;
+  DirectRoutine direct_;
   std::int32_t next_ = 1;
   RouteStep previous_;
 };

@@ -2,6 +2,11 @@
 // buttons and push buttons, and reads the fields and the message boxes that
 // would have been shown.
 #include <QAccessible>
+#include <QAction>
+#include <QFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,9 +18,14 @@
 #include <QTabWidget>
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
 
+#include <sys/resource.h>
+
+#include "angles/deg_min_sec.hpp"
 #include "app/U_Brenvik3.hpp"
+#include "app/cp1252.hpp"
 #include "app/link_label.hpp"
 #include "app/shell.hpp"
 
@@ -92,6 +102,10 @@ class WindowTest : public QObject {
   }
 
  private slots:
+  void initTestCase() {
+    QStandardPaths::setTestModeEnabled(true);  // settings of the tests' own
+    QSettings(QStringLiteral("Brenvik"), QStringLiteral("Brenvik")).clear();
+  }
   void init() {
     shell_ = std::make_unique<RecordingShell>();
     form_ = std::make_unique<TForm1>(*shell_);
@@ -522,6 +536,130 @@ class WindowTest : public QObject {
     }
     QVERIFY(checked >= 40);
     QCOMPARE(Control("VIDist")->accessibleName(), QStringLiteral("Distance result"));
+  }
+
+  QAction* RouteAction(const char* name) { return Control<QAction>(name); }
+  bool RouteActionsEnabled() {
+    const bool copy = RouteAction("CopyRouteCsvAction")->isEnabled();
+    const bool gpx = RouteAction("SaveRouteGpxAction")->isEnabled();
+    const bool csv = RouteAction("SaveRouteCsvAction")->isEnabled();
+    if (copy != gpx || copy != csv) qFatal("the route entries disagree");
+    return copy;
+  }
+  static QByteArray ReadFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+  }
+
+  void routeEntriesOnlyForACompletedRun() {
+    ShowTab(1);
+    QVERIFY(!RouteActionsEnabled());
+    Click("VDirectBtn");
+    QVERIFY(RouteActionsEnabled());
+    Click("StepsGrpItem1");  // neither steps nor mode clear the results, nor the route
+    QVERIFY(RouteActionsEnabled());
+    Type("Distedt", QStringLiteral("100"));
+    QVERIFY(!RouteActionsEnabled());
+    Type("VDLat1", QStringLiteral("x"));
+    Click("VDirectBtn");  // a bad input gives no route
+    QVERIFY(!RouteActionsEnabled());
+    shell_->shown.clear();
+    FillSecondTab("80", "0", "0", "2000");
+    Click("VDUnitsItem1");
+    Click("NavModeGrpItem1");
+    Click("VDirectBtn");  // ends in the fault report: no route
+    QCOMPARE(shell_->shown, QStringList{"error: Invalid floating point operation."});
+    QVERIFY(!RouteActionsEnabled());
+  }
+
+  void copiesTheRouteAsCsv() {
+    ShowTab(1);
+    Click("StepsGrpItem1");
+    Click("VDirectBtn");
+    RouteAction("CopyRouteCsvAction")->trigger();
+    QStringList lines = shell_->copied.split(QStringLiteral("\r\n"));
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.size(), 12);
+    QCOMPARE(lines.first(), QStringLiteral("step,distance_mi,latitude_deg,longitude_deg,final_bearing_deg,converged"));
+    const QStringList last = lines.last().split(QLatin1Char(','));
+    QCOMPARE(last.value(0), QStringLiteral("10"));
+    QCOMPARE(last.value(1), QStringLiteral("3937.937"));
+    // The last row is the end point shown, to the shown precision.
+    QCOMPARE(FromCp1252(FormatDegMinSec(0, last.value(2).toDouble())), Text("VDLat2"));
+    QCOMPARE(FromCp1252(FormatDegMinSec(0, last.value(3).toDouble())), Text("VDLon2"));
+    QCOMPARE(QString::number(last.value(4).toDouble(), 'f', 3), Text("VDAZFinal"));
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  void savesTheRouteAndRemembersTheFolder() {
+    QTemporaryDir dir;
+    ShowTab(1);
+    Click("NavModeGrpItem1");
+    Click("StepsGrpItem2");
+    Click("VDirectBtn");
+    shell_->saveAs = dir.filePath(QStringLiteral("voyage.gpx"));
+    RouteAction("SaveRouteGpxAction")->trigger();
+    QVERIFY2(shell_->shown.isEmpty(), qPrintable(shell_->shown.join(QLatin1Char('\n'))));
+    QVERIFY(shell_->proposed.value(0).endsWith(QStringLiteral("/route-rhumb-line-100-steps.gpx")));
+    const QByteArray gpx = ReadFile(shell_->saveAs);
+    QCOMPARE(gpx.count("<rtept "), 101);
+    QVERIFY(gpx.contains("<gpx xmlns=\"http://www.topografix.com/GPX/1/1\""));
+
+    // The next start of the program proposes the same folder.
+    form_.reset();
+    form_ = std::make_unique<TForm1>(*shell_);
+    shell_->proposed.clear();
+    ShowTab(1);
+    Click("VDirectBtn");
+    shell_->saveAs = dir.filePath(QStringLiteral("voyage.csv"));
+    RouteAction("SaveRouteCsvAction")->trigger();
+    QCOMPARE(shell_->proposed.value(0), dir.filePath(QStringLiteral("route-great-circle-1-step.csv")));
+    QVERIFY(ReadFile(shell_->saveAs).startsWith("step,distance_mi,"));
+
+    shell_->saveAs.clear();  // cancelled: nothing written, nothing said
+    RouteAction("SaveRouteCsvAction")->trigger();
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  void aSaveThatFailsSaysWhyAndKeepsTheOldFile_data() {
+    QTest::addColumn<QString>("where");
+    QTest::newRow("a folder that does not exist") << "missing/route.gpx";
+    QTest::newRow("a name under a regular file") << "old.gpx/route.gpx";
+    QTest::newRow("a write that fails half-way") << "old.gpx";
+  }
+  void aSaveThatFailsSaysWhyAndKeepsTheOldFile() {
+    QFETCH(QString, where);
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("old.gpx"));
+    {
+      QFile file(old);
+      QVERIFY(file.open(QIODevice::WriteOnly));
+      file.write("the old route\n");
+    }
+    ShowTab(1);
+    Click("StepsGrpItem2");
+    Click("VDirectBtn");
+    shell_->saveAs = dir.filePath(where);
+    // Writes beyond 4 KiB fail (EFBIG), as on a full disk; the 100-step route is larger.
+    const bool halfWay = where == QStringLiteral("old.gpx");
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    if (halfWay) {
+      rlimit small = saved;
+      small.rlim_cur = 4096;
+      setrlimit(RLIMIT_FSIZE, &small);
+    }
+    RouteAction("SaveRouteGpxAction")->trigger();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    QCOMPARE(shell_->shown.size(), 1);
+    QVERIFY2(shell_->shown[0].startsWith(QStringLiteral("message: The route could not be saved to ") + dir.filePath(where) +
+                                         QStringLiteral(": ")),
+             qPrintable(shell_->shown[0]));
+    QCOMPARE(ReadFile(old), QByteArray("the old route\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.gpx"});  // no half file left
   }
 
   void tabOrderFollowsTheDesign() {
