@@ -114,12 +114,13 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
   // One hemisphere marker at most, first end first. Blanks behind a leading
   // marker stay: "S 33 30" gets an empty degrees field.
   std::string s(trimmed);
+  char marker = '\0';
   if (!s.empty()) {
     std::size_t markerAt = std::string::npos;
     if (IsMarker(s.front())) markerAt = 0;
     else if (IsMarker(s.back())) markerAt = s.size() - 1;
     if (markerAt != std::string::npos) {
-      const char marker = UpperAscii(s[markerAt]);
+      marker = UpperAscii(s[markerAt]);
       if (marker == '-' || marker == 'S' || marker == 'W') sign = -1;
       s.erase(markerAt, 1);
     }
@@ -163,6 +164,11 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
 
   result.ok = true;
   result.degrees = (*minutes / 60.0L + *degrees + *seconds / 3600.0L) * static_cast<long double>(sign);
+  result.marker = marker;
+  result.minutes = *minutes;
+  result.seconds = *seconds;
+  for (const std::string_view field : {degreesField, minutesField, secondsField})
+    result.exponent = result.exponent || field.find_first_of("eE") != std::string_view::npos;
   return result;
 }
 

@@ -28,6 +28,12 @@ struct AngleParse {
   // quotes the whole text, for example
   // "Invalid character in minutes field in string 40:4x:11N".
   std::string message;
+  // How the text was read, for telling the user (on success): the hemisphere
+  // marker taken off, upper-cased ('\0' for none), the minutes and seconds
+  // fields' values, and whether any field had an exponent.
+  char marker = '\0';
+  long double minutes = 0.0L, seconds = 0.0L;
+  bool exponent = false;
 };
 
 // Parses one coordinate or bearing text into signed decimal degrees. Tests no

@@ -1,0 +1,25 @@
+// How a coordinate text was read, in words a user checks at a glance:
+// "40:40:11N" reads "40.669722° N".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "angles/angle_text.hpp"
+
+namespace brenvik {
+
+enum class Axis { Latitude, Longitude };
+
+struct AngleReading {
+  std::string degrees;                // "40.669722° N", UTF-8; the separator is the caller's
+  std::vector<std::string> warnings;  // what the text reads as that a user rarely means; empty when none
+};
+
+// Describes a parsed text (`parsed.ok` must be true) given in a box of
+// `axis`: the decimal degrees with six decimals and the hemisphere letter,
+// and a warning for a latitude beyond ±90°, minutes or seconds of 60 or
+// more, a hemisphere letter of the other axis, or an exponent.
+AngleReading DescribeReading(const AngleParse& parsed, Axis axis, char decimalSeparator);
+
+}  // namespace brenvik

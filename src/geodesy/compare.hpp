@@ -1,0 +1,40 @@
+// Every distance method of the first tab beside the exact answers, on one
+// pair of points: what the comparison tab shows.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace brenvik {
+
+// Metres in one unit of the unit radio groups, exactly: 0 the statute mile
+// (1609.344 m), 1 the kilometre, 2 the nautical mile (1852 m); 1 for any
+// other index.
+long double MetresPerUnit(std::int32_t unitIndex);
+
+struct MethodResult {
+  std::string_view method;        // "Great circle (sphere)", ..., "Exact rhumb line (ellipsoid)"
+  std::string failure;            // empty when the method answered; else "No convergence" or the fault's text
+  long double distanceM = 0.0L;   // its distance in metres
+  long double differenceM = 0.0L;        // distanceM minus the exact geodesic's
+  long double differencePercent = 0.0L;  // the same in per cent of the exact geodesic (0 when that is 0)
+  bool hasBearings = false;
+  long double initialBearingDeg = 0.0L;  // degrees, in [0, 360)
+  long double finalBearingDeg = 0.0L;    // degrees, in [0, 360); a rhumb line's one bearing in both
+};
+
+inline constexpr std::size_t MethodCount = 6;
+
+// Returns the six methods for the points (decimal degrees, as the first tab
+// reads them), in the order: great circle on the sphere, flattening-corrected
+// great circle, Vincenty, rhumb line on the sphere (the first tab's routines),
+// exact geodesic, exact rhumb line on the ellipsoid. The first tab's sphere
+// and flattening-corrected routines work in kilometres here: their metres are
+// the kilometre figure times 1000. A method that does not converge or makes a
+// floating-point fault has its `failure` and leaves the others standing.
+std::array<MethodResult, MethodCount> CompareMethods(long double lat1, long double lon1, long double lat2,
+                                                     long double lon2);
+
+}  // namespace brenvik

@@ -1,0 +1,60 @@
+#include "geodesy/exact.hpp"
+
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/GeodesicLine.hpp>
+#include <GeographicLib/Rhumb.hpp>
+
+#include "geodesy/constants.hpp"
+
+namespace brenvik {
+namespace {
+
+constexpr double MajorAxisM = static_cast<double>(VincentyMajorAxisM);
+constexpr double Flattening = static_cast<double>((VincentyMajorAxisM - VincentyMinorAxisM) / VincentyMajorAxisM);
+
+const GeographicLib::Geodesic& Ellipsoid() {
+  static const GeographicLib::Geodesic geodesic(MajorAxisM, Flattening);
+  return geodesic;
+}
+
+const GeographicLib::Rhumb& RhumbOnEllipsoid() {
+  static const GeographicLib::Rhumb rhumb(MajorAxisM, Flattening, /*exact=*/true);
+  return rhumb;
+}
+
+double D(long double x) { return static_cast<double>(x); }
+
+}  // namespace
+
+ExactLine ExactGeodesic(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg) {
+  double s12 = 0, azi1 = 0, azi2 = 0;
+  Ellipsoid().Inverse(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), s12, azi1, azi2);
+  return {s12, azi1, azi2};
+}
+
+ExactLine ExactRhumb(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg) {
+  double s12 = 0, azi12 = 0;
+  RhumbOnEllipsoid().Inverse(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), s12, azi12);
+  return {s12, azi12, azi12};
+}
+
+ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM) {
+  using GeographicLib::Geodesic;
+  double lat2 = 0, lon2 = 0, azi2 = 0, unused = 0;
+  // Unrolled: the longitude is the start's plus the way travelled east.
+  Ellipsoid().GenDirect(D(latDeg), D(lonDeg), D(azimuthDeg), false, D(distanceM),
+                        Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH | Geodesic::LONG_UNROLL, lat2,
+                        lon2, azi2, unused, unused, unused, unused, unused);
+  return {lat2, lon2, azi2};
+}
+
+ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM) {
+  double lat2 = 0, lon2 = 0, S12 = 0;
+  RhumbOnEllipsoid().GenDirect(D(latDeg), D(lonDeg), D(azimuthDeg), D(distanceM),
+                               GeographicLib::Rhumb::LATITUDE | GeographicLib::Rhumb::LONGITUDE |
+                                   GeographicLib::Rhumb::LONG_UNROLL,
+                               lat2, lon2, S12);
+  return {lat2, lon2, azimuthDeg};
+}
+
+}  // namespace brenvik

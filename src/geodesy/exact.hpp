@@ -1,0 +1,42 @@
+// The exact references: GeographicLib's geodesic and its exact rhumb line on
+// the Vincenty routines' ellipsoid (a = 6378137 m, b = 6356752.314 m),
+// accurate to some nanometres, and converging for every pair of points
+// (nearly antipodal ones included, where Vincenty's iteration fails). The only
+// place of the program that calls GeographicLib.
+//
+// GeographicLib computes in double: positions and lengths here are good to
+// about 1e-9 of their size, far beyond what any other method of the program
+// attains.
+#pragma once
+
+namespace brenvik {
+
+struct ExactLine {
+  long double distanceM = 0.0L;          // length, metres, never negative
+  long double initialAzimuthDeg = 0.0L;  // at point 1, degrees clockwise from north, in [-180, 180]
+  long double finalAzimuthDeg = 0.0L;    // at point 2, in the direction of travel, in [-180, 180]
+};
+
+struct ExactEnd {
+  long double latDeg = 0.0L;             // end point, degrees, in [-90, 90]
+  long double lonDeg = 0.0L;             // end point, degrees, the start's longitude plus the way travelled (not folded)
+  long double finalAzimuthDeg = 0.0L;    // direction of travel at the end, degrees, in [-180, 180]
+};
+
+// Returns the shortest geodesic from (lat1Deg, lon1Deg) to (lat2Deg, lon2Deg)
+// (degrees; latitudes in [-90, 90]).
+ExactLine ExactGeodesic(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg);
+
+// Returns the rhumb line (constant azimuth; both azimuths equal) between the
+// same kind of points, the shorter way round in longitude.
+ExactLine ExactRhumb(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg);
+
+// Returns the end of the geodesic that starts at (latDeg, lonDeg) with
+// `azimuthDeg` and runs `distanceM` metres (negative runs backwards).
+ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM);
+
+// Returns the end of the rhumb line from the same inputs. A line that would
+// pass a pole ends at the pole; its longitude then means nothing.
+ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM);
+
+}  // namespace brenvik
