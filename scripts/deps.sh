@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building Brenvik needs (and, with
-# "test", testing it; with "package", packaging it), where they are missing.
+# "test", testing it; with "package", packaging it; with "screenshots", making
+# the README's screenshots and the icon's PNGs), where they are missing.
 # Uses sudo when not run as root.
 set -euo pipefail
 
@@ -9,6 +10,10 @@ packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl
 if [[ "${1:-}" == "package" ]]; then
   packages+=(dpkg-dev lintian desktop-file-utils appstream xvfb xauth x11-utils at-spi2-core python3-gi
              gir1.2-atspi-2.0 dbus-daemon)
+fi
+if [[ "${1:-}" == "screenshots" ]]; then
+  # scripts/screenshots.sh and scripts/render-icons.sh
+  packages+=(xvfb xauth xdotool imagemagick librsvg2-bin)
 fi
 if [[ "${1:-}" == "test" ]]; then
   packages+=(libgtest-dev libbenchmark-dev libxml2-utils geographiclib-tools clang libclang-rt-14-dev

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the README's screenshots of both tabs (docs/screenshot-*.png) from
-# the release build, in a private Xvfb. Needs xvfb, xdotool and imagemagick.
+# the release build, in a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+scripts/deps.sh screenshots
 program=${1:-build/release/src/app/brenvik}
 
 work=$(mktemp -d)

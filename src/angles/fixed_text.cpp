@@ -1,5 +1,6 @@
 #include "angles/fixed_text.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -53,6 +54,16 @@ std::string FormatFixed(long double value, int decimals, char decimalSeparator) 
     if (const auto point = text.find('.'); point != std::string::npos) text[point] = decimalSeparator;
   }
   return text;
+}
+
+std::string FormatSignificant(long double value, int digits, char decimalSeparator) {
+  if (value == 0.0L || !std::isfinite(value)) return FormatFixed(value, 0, decimalSeparator);
+  // Digits before the point of |value| rounded to `digits` significant ones.
+  int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+  const long double rounded = std::fabs(value) / std::pow(10.0L, magnitude - digits + 1);
+  if (std::round(rounded) >= std::pow(10.0L, digits)) ++magnitude;  // 9.9996 -> 10.00
+  const int decimals = std::clamp(digits - 1 - magnitude, 0, MaxFixedDecimals);
+  return FormatFixed(value, decimals, decimalSeparator);
 }
 
 std::string PadLeft(std::string text, int width) {

@@ -21,6 +21,7 @@
 #include "angles/deg_min_sec.hpp"
 #include "angles/fixed_text.hpp"
 #include "angles/radians.hpp"
+#include "app/compare_tab.hpp"
 #include "app/cp1252.hpp"
 #include "app/fp_guard.hpp"
 #include "app/shell.hpp"
@@ -129,6 +130,10 @@ TForm1::TForm1(Shell& shell, QWidget* parent)
   ScaleDesign(this, (screen != nullptr ? screen->logicalDotsPerInch() : DesignDpi) / DesignDpi);
   if (screen != nullptr) move(screen->availableGeometry().center() - rect().center());
 
+  // The comparison tab comes after the designed ones and is laid out by Qt.
+  compareTab_ = new CompareTab(shell_);
+  ui_.PageControl1->addTab(compareTab_, QStringLiteral("Compare methods"));
+
   copyRouteCsv_.setObjectName(QStringLiteral("CopyRouteCsvAction"));
   saveRouteGpx_.setObjectName(QStringLiteral("SaveRouteGpxAction"));
   saveRouteCsv_.setObjectName(QStringLiteral("SaveRouteCsvAction"));
@@ -152,6 +157,10 @@ void TForm1::WireEvents() {
     });
   };
   onSelection(unitsGrp_, &TForm1::VIInputChange);
+  for (QLineEdit* edit : {ui_.Loc1Lat, ui_.Loc1Lon, ui_.Loc2lat, ui_.Loc2Lon})
+    connect(edit, &QLineEdit::textChanged, this, [this] { Run(&TForm1::CompareTabRefresh); });
+  onSelection(unitsGrp_, &TForm1::CompareTabRefresh);
+  connect(ui_.PageControl1, &QTabWidget::currentChanged, this, [this] { Run(&TForm1::CompareTabRefresh); });
   onSelection(vdUnits_, &TForm1::VDInputChange);
   connect(ui_.SphereBtn, &QPushButton::clicked, this, [this] { Run(&TForm1::SphereBtnClick); });
   connect(ui_.EllispeBtn, &QPushButton::clicked, this, [this] { Run(&TForm1::EllispeBtnClick); });
@@ -211,6 +220,12 @@ void TForm1::VDInputChange() {
   ui_.VDAZBack->setText(QString());
   ui_.VDAZFinal->setText(QString());
   SetRoute(std::nullopt);
+}
+
+void TForm1::CompareTabRefresh() {
+  if (ui_.PageControl1->currentWidget() != compareTab_) return;
+  compareTab_->Show({ui_.Loc1Lat->text(), ui_.Loc1Lon->text(), ui_.Loc2lat->text(), ui_.Loc2Lon->text()},
+                    unitsGrp_.checkedId(), decimalSeparator_);
 }
 
 void TForm1::StaticText1Click() { shell_.OpenUrl(QUrl(QString::fromLatin1(MakerAddress))); }

@@ -15,6 +15,7 @@
 
 namespace brenvik {
 
+class CompareTab;
 class Shell;
 
 // The four angles of the first tab, in decimal degrees.
@@ -55,6 +56,8 @@ class TForm1 : public QWidget {
   void VInverseBtnClick();
   void RhumbDistBtnClick();
   void VDirectBtnClick();
+  // Fills the comparison tab from the first tab's inputs, while it is shown.
+  void CompareTabRefresh();
 
   // Reads and parses the four location boxes; on failure both message boxes
   // have been shown.
@@ -82,6 +85,7 @@ class TForm1 : public QWidget {
   Shell& shell_;
   char decimalSeparator_ = '.';
   QButtonGroup unitsGrp_, vdUnits_, navModeGrp_, stepsGrp_;
+  CompareTab* compareTab_;
   std::optional<RouteRecord> route_;
   QAction copyRouteCsv_, saveRouteGpx_, saveRouteCsv_;
 };

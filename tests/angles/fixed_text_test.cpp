@@ -42,6 +42,15 @@ TEST(FormatFixed, SignsSeparatorAndOtherPrecisions) {
   EXPECT_EQ(FormatFixed(2.5L, -1, '.'), "2.500000");  // a negative precision means 6
 }
 
+TEST(FormatSignificant, FourFiguresInFixedNotation) {
+  EXPECT_EQ(FormatSignificant(0.017234L, 4, '.'), "0.01723");
+  EXPECT_EQ(FormatSignificant(-12.3456L, 4, ','), "-12,35");
+  EXPECT_EQ(FormatSignificant(12345.6L, 4, '.'), "12346");
+  EXPECT_EQ(FormatSignificant(1.23456e-7L, 4, '.'), "0.0000001235");
+  EXPECT_EQ(FormatSignificant(9.99996L, 4, '.'), "10.00");
+  EXPECT_EQ(FormatSignificant(0.0L, 4, '.'), "0");
+}
+
 TEST(PadLeft, RightAlignsWithoutCutting) {
   EXPECT_EQ(PadLeft("7", 3), "  7");
   EXPECT_EQ(PadLeft("-100", 3), "-100");

@@ -1,6 +1,8 @@
 """Finds controls of the running Brenvik window on the accessibility bus by
 their accessible descriptions (the controls' names) and prints their roles and
-accessible names. Fails unless every name given is found within 20 seconds."""
+accessible names. A name given as "cell:TEXT" is a table cell whose text is
+TEXT; "--tab NAME" first chooses the tab of that caption, as a screen reader
+user would. Fails unless every control given is found within 20 seconds."""
 import sys
 import time
 
@@ -16,20 +18,52 @@ def walk(node, wanted, found, depth=0):
     description = node.get_description()
     if description in wanted:
         found[description] = (node.get_role_name(), node.get_name())
+    if node.get_role_name() == "table cell" and "cell:" + (node.get_name() or "") in wanted:
+        found["cell:" + node.get_name()] = (node.get_role_name(), node.get_name())
     for i in range(node.get_child_count()):
         walk(node.get_child_at_index(i), wanted, found, depth + 1)
 
 
+def choose_tab(node, caption, depth=0):
+    """Selects the page tab `caption` through its tab list; True when done."""
+    if node is None or depth > 40:
+        return False
+    if node.get_role_name() == "page tab list":
+        for i in range(node.get_child_count()):
+            page = node.get_child_at_index(i)
+            if page.get_name() == caption:
+                selection = node.get_selection_iface()
+                if selection is not None:
+                    return selection.select_child(i)
+                action = page.get_action_iface()
+                return action is not None and action.get_n_actions() > 0 and action.do_action(0)
+    return any(choose_tab(node.get_child_at_index(i), caption, depth + 1) for i in range(node.get_child_count()))
+
+
+def brenvik_apps():
+    desktop = Atspi.get_desktop(0)
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and (app.get_name() or "").lower() == "brenvik":
+            yield app
+
+
 def main():
-    wanted = set(sys.argv[1:])
+    args = sys.argv[1:]
+    tab = None
+    if args[:1] == ["--tab"]:
+        tab, args = args[1], args[2:]
+    wanted = set(args)
     found = {}
     deadline = time.monotonic() + 20
+    while tab is not None and time.monotonic() < deadline:
+        if any(choose_tab(app, tab) for app in brenvik_apps()):
+            print(f"chose the tab {tab}")
+            break
+        time.sleep(0.3)
     while time.monotonic() < deadline and not wanted <= set(found):
-        desktop = Atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and (app.get_name() or "").lower() == "brenvik":
-                walk(app, wanted, found)
+        for app in brenvik_apps():
+            walk(app, wanted, found)
         time.sleep(0.3)
     for name in sorted(wanted):
         print(f"{name}: {found.get(name, 'NOT FOUND')}")

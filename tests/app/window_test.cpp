@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <csignal>
@@ -24,6 +25,7 @@
 #include <sys/resource.h>
 
 #include "angles/deg_min_sec.hpp"
+#include "angles/fixed_text.hpp"
 #include "app/U_Brenvik3.hpp"
 #include "app/cp1252.hpp"
 #include "app/link_label.hpp"
@@ -660,6 +662,82 @@ class WindowTest : public QObject {
              qPrintable(shell_->shown[0]));
     QCOMPARE(ReadFile(old), QByteArray("the old route\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.gpx"});  // no half file left
+  }
+
+  QTableWidget* CompareTable() { return Control<QTableWidget>("CompareTable"); }
+  QString Cell(int row, int column) {
+    const QTableWidgetItem* item = CompareTable()->item(row, column);
+    return item != nullptr ? item->text() : QString();
+  }
+
+  void compareTabGivesTheFirstTabsFigures() {
+    QCOMPARE(Control<QTabWidget>("PageControl1")->tabText(2), QStringLiteral("Compare methods"));
+    ShowTab(2);
+    QCOMPARE(CompareTable()->rowCount(), 6);
+    QCOMPARE(Cell(2, 0), QStringLiteral("Vincenty"));
+    QCOMPARE(Cell(4, 0), QStringLiteral("Exact geodesic"));
+    const auto metres = [&](int row) { return static_cast<long double>(Cell(row, 2).toDouble()); };
+    // Back through the first tab's own factors: its figures to the last digit.
+    QCOMPARE(QString::fromStdString(FormatFixed(metres(0) / 1609.344L, 3, '.')), QStringLiteral("3928.335"));
+    QCOMPARE(QString::fromStdString(FormatFixed(metres(1) / 1609.344L, 3, '.')), QStringLiteral("3939.025"));
+    QCOMPARE(QString::fromStdString(FormatFixed(metres(2) * 0.0006212L, 3, '.')), QStringLiteral("3937.945"));
+    QCOMPARE(QString::fromStdString(FormatFixed(metres(3) * 0.00062137L, 3, '.')), QStringLiteral("4121.978"));
+    QCOMPARE(Cell(4, 2), QStringLiteral("6339254.547"));  // GeodSolve: 6339254.546807
+    QCOMPARE(Cell(2, 1), QStringLiteral("3939.030"));      // exact miles: 6339254.547 / 1609.344
+    QCOMPARE(Cell(2, 5), QStringLiteral("53.327"));
+    QCOMPARE(Cell(3, 6), QStringLiteral("83.547"));
+    QCOMPARE(Control<QLabel>("Reading1Lat")->text(), QStringLiteral("Latitude #1: 40:40:11N \u2192 40.669722\u00B0 N"));
+    QCOMPARE(Control<QLabel>("Reading2Lon")->text(), QStringLiteral("Longitude #2: 8:32 :00E \u2192 8.533333\u00B0 E"));
+
+    ShowTab(0);
+    Click("UnitsGrpItem1");
+    ShowTab(2);
+    QCOMPARE(CompareTable()->horizontalHeaderItem(1)->text(), QStringLiteral("Distance\n(Kilometers)"));
+    QCOMPARE(Cell(2, 1), QStringLiteral("6339.255"));
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  void compareTabFollowsTheInputsAndNeverShowsABox() {
+    ShowTab(2);
+    Type("Loc1Lat", QStringLiteral("10"));  // typed while the tab is shown
+    Type("Loc1Lon", QStringLiteral("0"));
+    Type("Loc2lat", QStringLiteral("-10"));
+    Type("Loc2Lon", QStringLiteral("179.9"));
+    QCOMPARE(Cell(2, 1), QStringLiteral("No convergence"));
+    QCOMPARE(Cell(2, 2), QString());
+    Click("UnitsGrpItem1");
+    QCOMPARE(Cell(4, 1), QStringLiteral("20003.008"));
+    QCOMPARE(Cell(0, 1).isEmpty(), false);
+
+    Type("Loc1Lat", QStringLiteral("40:6O:11N"));
+    QCOMPARE(Control<QLabel>("CompareError")->text(),
+             QStringLiteral("Latitude #1: Invalid character in minutes field in string 40:6O:11N"));
+    QVERIFY(Control<QLabel>("CompareError")->isVisible());
+    QCOMPARE(CompareTable()->rowCount(), 0);  // nothing stale
+    Type("Loc1Lat", QStringLiteral("95W"));
+    QVERIFY(Control<QLabel>("CompareError")->isHidden());
+    QCOMPARE(Control<QLabel>("Reading1Lat")->text(),
+             QStringLiteral("Latitude #1: 95W \u2192 95.000000\u00B0 S  (warning: beyond \u00B190\u00B0, past a pole)"
+                            "  (warning: the longitude letter W in a latitude)"));
+    QCOMPARE(Cell(4, 1), QStringLiteral("Latitude beyond 90\u00B0"));
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  void compareTabCopiesAsTabSeparatedText() {
+    ShowTab(2);
+    Control<QAction>("CopyTableAction")->trigger();  // no selection: the whole table
+    QStringList lines = shell_->copied.split(QLatin1Char('\n'));
+    QCOMPARE(lines.takeLast(), QString());
+    QCOMPARE(lines.size(), 7);
+    QCOMPARE(lines[0], QStringLiteral("Method\tDistance (Miles)\tMetres\tDifference (m)\tDifference (%)\tInitial bearing\t"
+                                      "Final bearing"));
+    QVERIFY2(lines[3].startsWith(QStringLiteral("Vincenty\t3939.030\t6339254.547\t")), qPrintable(lines[3]));
+    CompareTable()->selectRow(4);
+    Control<QAction>("CopyTableAction")->trigger();
+    lines = shell_->copied.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[1].startsWith(QStringLiteral("Exact geodesic\t")));
+    QVERIFY(Control<QAction>("CopyTableAction")->shortcut() == QKeySequence(QKeySequence::Copy));
   }
 
   void tabOrderFollowsTheDesign() {
