@@ -10,26 +10,29 @@
 namespace brenvik {
 namespace {
 
-// "%.3f" of a value below 2^40 in magnitude, from its thousandths as an
-// integer: x = value * 1000 is exact to 2^-23 there, so the rounding to the
+// "%.*f" with 0 to 9 decimals from the value's scaled whole number, where
+// x = |value| * 10^decimals stays below 2^43: its one rounding is then off by
+// at most 2^-21 (half a unit in the last place of x), so the rounding to the
 // nearest whole is printf's unless x lies within 1e-6 of a half, where the
 // exact decimal expansion decides (nothing is returned then).
-std::optional<std::string> QuickFixed3(long double value, char decimalSeparator) {
-  if (!(std::fabs(value) < 0x1p40L)) return std::nullopt;
-  const long double x = std::fabs(value) * 1000.0L;
+std::optional<std::string> QuickFixed(long double value, int decimals, char decimalSeparator) {
+  static constexpr long double Scale[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L};
+  if (decimals < 0 || decimals > 9) return std::nullopt;
+  const long double x = std::fabs(value) * Scale[decimals];
+  if (!(x < 0x1p43L)) return std::nullopt;
   const long double whole = std::floor(x);
   const long double fraction = x - whole;
   if (std::fabs(fraction - 0.5L) < 1e-6L) return std::nullopt;
-  auto thousandths = static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1u : 0u);
-  char digits[32];
+  auto scaled = static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1u : 0u);
+  char digits[40];
   char* end = digits + sizeof digits;
   char* p = end;
-  for (int i = 0; i < 3; ++i, thousandths /= 10) *--p = static_cast<char>('0' + thousandths % 10);
-  *--p = decimalSeparator;
+  for (int i = 0; i < decimals; ++i, scaled /= 10) *--p = static_cast<char>('0' + scaled % 10);
+  if (decimals > 0) *--p = decimalSeparator;
   do {
-    *--p = static_cast<char>('0' + thousandths % 10);
-    thousandths /= 10;
-  } while (thousandths != 0);
+    *--p = static_cast<char>('0' + scaled % 10);
+    scaled /= 10;
+  } while (scaled != 0);
   if (std::signbit(value)) *--p = '-';
   return std::string(p, end);
 }
@@ -41,9 +44,7 @@ std::string FormatFixed(long double value, int decimals, char decimalSeparator) 
   if (decimals > MaxFixedDecimals) decimals = MaxFixedDecimals;
   if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  if (decimals == 3) {
-    if (auto quick = QuickFixed3(value, decimalSeparator)) return *quick;
-  }
+  if (auto quick = QuickFixed(value, decimals, decimalSeparator)) return *quick;
 
   // Sign, every integer digit of the largest long double, the point, the decimals.
   std::string text(static_cast<std::size_t>(std::numeric_limits<long double>::max_exponent10 + decimals + 16), '\0');

@@ -22,21 +22,16 @@ long double Degrees0To360(long double degrees) {
   return d == 360.0L ? 0.0L : d;
 }
 
-enum class Flags { AreFaults, AreNotOurs };
-
-// Runs one method with the fault flags cleared before and read after. The
-// exact references raise flags on their way to sound answers (an infinity
-// at a pole that they then handle): theirs are not faults.
+// Runs one method with the fault flags cleared before and read after.
 template <typename Method>
-MethodResult Guarded(std::string_view name, Method&& method, Flags flags = Flags::AreFaults) {
+MethodResult Guarded(std::string_view name, Method&& method) {
   ClearFpFaults();
   MethodResult result = method();
   Materialize(result.distanceM, result.initialBearingDeg, result.finalBearingDeg);
   result.method = name;
   const FpFault fault = RaisedFpFault();
   ClearFpFaults();
-  if (flags == Flags::AreFaults && fault != FpFault::None && result.failure.empty())
-    result.failure = FpFaultText(fault);
+  if (fault != FpFault::None && result.failure.empty()) result.failure = FpFaultText(fault);
   const bool finite = std::isfinite(result.distanceM) && std::isfinite(result.initialBearingDeg) &&
                       std::isfinite(result.finalBearingDeg);
   if (!finite && result.failure.empty()) result.failure = "No answer";
@@ -109,15 +104,13 @@ std::array<MethodResult, MethodCount> CompareMethods(long double lat1, long doub
                 if (!OnTheEarth(lat1, lat2)) return BeyondAPole();
                 const ExactLine line = ExactGeodesic(lat1, lon1, lat2, lon2);
                 return WithBearings(line.distanceM, line.initialAzimuthDeg, line.finalAzimuthDeg);
-              },
-              Flags::AreNotOurs),
+              }),
       Guarded("Exact rhumb line (ellipsoid)",
               [&] {
                 if (!OnTheEarth(lat1, lat2)) return BeyondAPole();
                 const ExactLine line = ExactRhumb(lat1, lon1, lat2, lon2);
                 return WithBearings(line.distanceM, line.initialAzimuthDeg, line.finalAzimuthDeg);
-              },
-              Flags::AreNotOurs),
+              }),
   };
   const MethodResult& exact = rows[4];
   for (MethodResult& row : rows) {

@@ -4,6 +4,8 @@
 #include <GeographicLib/GeodesicLine.hpp>
 #include <GeographicLib/Rhumb.hpp>
 
+#include <cfenv>
+
 #include "geodesy/constants.hpp"
 
 namespace brenvik {
@@ -24,21 +26,38 @@ const GeographicLib::Rhumb& RhumbOnEllipsoid() {
 
 double D(long double x) { return static_cast<double>(x); }
 
+// GeographicLib passes through infinities on its way to sound answers (at a
+// pole, say), raising flags that would read as faults of ours: the exact
+// references leave the flags as they found them.
+class KeepFpFlags {
+ public:
+  KeepFpFlags() { std::fegetexceptflag(&saved_, FE_ALL_EXCEPT); }
+  ~KeepFpFlags() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
+  KeepFpFlags(const KeepFpFlags&) = delete;
+  KeepFpFlags& operator=(const KeepFpFlags&) = delete;
+
+ private:
+  std::fexcept_t saved_{};
+};
+
 }  // namespace
 
 ExactLine ExactGeodesic(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg) {
+  const KeepFpFlags keep;
   double s12 = 0, azi1 = 0, azi2 = 0;
   Ellipsoid().Inverse(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), s12, azi1, azi2);
   return {s12, azi1, azi2};
 }
 
 ExactLine ExactRhumb(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg) {
+  const KeepFpFlags keep;
   double s12 = 0, azi12 = 0;
   RhumbOnEllipsoid().Inverse(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), s12, azi12);
   return {s12, azi12, azi12};
 }
 
 ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM) {
+  const KeepFpFlags keep;
   using GeographicLib::Geodesic;
   double lat2 = 0, lon2 = 0, azi2 = 0, unused = 0;
   // Unrolled: the longitude is the start's plus the way travelled east.
@@ -49,6 +68,7 @@ ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double az
 }
 
 ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM) {
+  const KeepFpFlags keep;
   double lat2 = 0, lon2 = 0, S12 = 0;
   RhumbOnEllipsoid().GenDirect(D(latDeg), D(lonDeg), D(azimuthDeg), D(distanceM),
                                GeographicLib::Rhumb::LATITUDE | GeographicLib::Rhumb::LONGITUDE |

@@ -4,6 +4,8 @@
 // (nearly antipodal ones included, where Vincenty's iteration fails). The only
 // place of the program that calls GeographicLib.
 //
+// They leave the floating-point flags as they found them.
+//
 // GeographicLib computes in double: positions and lengths here are good to
 // about 1e-9 of their size, far beyond what any other method of the program
 // attains.

@@ -1,11 +1,24 @@
 #include "geodesy/route.hpp"
 
+#include <cmath>
+
 #include "angles/fixed_text.hpp"
 #include "angles/radians.hpp"
 #include "geodesy/bearing.hpp"
+#include "geodesy/exact.hpp"
 #include "geodesy/rhumb.hpp"
 
 namespace brenvik {
+namespace {
+
+// Returns the angle brought into [0, 2 pi).
+long double OneTurn(long double angle) {
+  long double a = std::fmod(angle, TwoPi);
+  if (a < 0.0L) a += TwoPi;
+  return a >= TwoPi ? 0.0L : a;
+}
+
+}  // namespace
 
 RouteStepper::RouteStepper(RouteStart start, long double distanceM, std::int32_t steps, NavMode mode,
                            DirectRoutine direct)
@@ -33,12 +46,19 @@ RouteStep RouteStepper::Next() {
     }
     step.finalBearing = RaiseToPositiveTurn(step.backAzimuth - Pi);
     step.backAzimuth = RaiseToPositiveTurn(step.backAzimuth);
-  } else {
+  } else if (mode_ == NavMode::RhumbLine) {
     const GeoPoint end = RhumbDestination(start_.lat, start_.lon, start_.bearing, step.distanceM);
     step.lat = end.lat;
     step.lon = end.lon;
     step.backAzimuth = RaiseToPositiveTurn(start_.bearing - Pi);
     step.finalBearing = RaiseToPositiveTurn(start_.bearing);
+  } else {
+    const auto exact = mode_ == NavMode::ExactGeodesic ? &ExactGeodesicEnd : &ExactRhumbEnd;
+    const ExactEnd end = exact(ToDegrees(start_.lat), ToDegrees(start_.lon), ToDegrees(start_.bearing), step.distanceM);
+    step.lat = ToRadians(end.latDeg);
+    step.lon = ToRadians(end.lonDeg);
+    step.finalBearing = OneTurn(ToRadians(end.finalAzimuthDeg));
+    step.backAzimuth = OneTurn(step.finalBearing + Pi);
   }
   previous_ = step;
   ++next_;

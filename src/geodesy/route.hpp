@@ -14,7 +14,9 @@
 
 namespace brenvik {
 
-enum class NavMode { GreatCircle, RhumbLine };
+// The window's two modes, and the exact references' (geodesy/exact.hpp) for
+// the command line.
+enum class NavMode { GreatCircle, RhumbLine, ExactGeodesic, ExactRhumb };
 
 struct RouteStart {
   long double lat = 0.0L, lon = 0.0L;  // start point
@@ -39,7 +41,8 @@ struct RouteStep {
 // fails, the end point is 0, 0 and the back azimuth the initial bearing. On a
 // rhumb line the back azimuth is the initial bearing minus pi and the final
 // bearing the initial bearing. Both bearings are then raised by whole turns
-// while below 0; nothing lowers them.
+// while below 0; nothing lowers them. The exact modes always converge; their
+// bearings lie in [0, 2 pi).
 class RouteStepper {
  public:
   // The great-circle routine: VincentyDirect, or a stand-in in tests.

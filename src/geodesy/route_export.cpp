@@ -68,8 +68,19 @@ std::string RouteCsv(const RouteRecord& route) {
   return csv;
 }
 
+std::string_view ModeWords(NavMode mode) {
+  switch (mode) {
+    case NavMode::GreatCircle: return "Great circle";
+    case NavMode::RhumbLine: return "Rhumb line";
+    case NavMode::ExactGeodesic: return "Geodesic";
+    case NavMode::ExactRhumb: return "Rhumb line (ellipsoid)";
+  }
+  return {};
+}
+
 std::string RouteName(const RouteRecord& route) {
-  std::string name = route.mode == NavMode::GreatCircle ? "Great circle from " : "Rhumb line from ";
+  std::string name(ModeWords(route.mode));
+  name += " from ";
   name += DegMinSecText(route.latDeg, 'N', 'S');
   name += ' ';
   name += DegMinSecText(route.lonDeg, 'E', 'W');
@@ -80,7 +91,13 @@ std::string RouteName(const RouteRecord& route) {
 
 std::string RouteFileName(const RouteRecord& route, std::string_view extension) {
   const std::size_t steps = route.points.empty() ? 0 : route.points.size() - 1;
-  std::string name = route.mode == NavMode::GreatCircle ? "route-great-circle-" : "route-rhumb-line-";
+  std::string name = "route-";
+  for (const char c : ModeWords(route.mode)) {
+    if (c >= 'A' && c <= 'Z') name += static_cast<char>(c - 'A' + 'a');
+    else if (c >= 'a' && c <= 'z') name += c;
+    else if (c == ' ' && name.back() != '-') name += '-';
+  }
+  if (name.back() != '-') name += '-';
   name += std::to_string(steps);
   name += steps == 1 ? "-step." : "-steps.";
   name += extension;

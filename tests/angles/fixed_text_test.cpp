@@ -21,13 +21,17 @@ TEST(FormatFixed, WritesWhatPrintfWrites) {
   std::setlocale(LC_NUMERIC, "C");
   std::mt19937_64 random(1);
   std::uniform_real_distribution<long double> wide(-2e12L, 2e12L), narrow(-400.0L, 400.0L);
-  for (int i = 0; i < 200000; ++i) {
-    const long double value = i % 2 == 0 ? wide(random) : narrow(random);
-    // And the halves between thousandths, where rounding is decided by the
-    // exact binary value: 0.0005, 2.0675, ...
-    const long double half = (std::floor(value * 1000.0L) + 0.5L) / 1000.0L;
-    for (const long double v : {value, half, std::nextafter(half, 0.0L), std::nextafter(half, 1e30L)}) {
-      ASSERT_EQ(FormatFixed(v, 3, '.'), Printf(v, 3)) << static_cast<double>(v);
+  for (int decimals = 0; decimals <= 10; ++decimals) {
+    SCOPED_TRACE(decimals);
+    const long double scale = std::pow(10.0L, decimals);
+    for (int i = 0; i < (decimals == 3 ? 200000 : 20000); ++i) {
+      const long double value = i % 2 == 0 ? wide(random) : narrow(random);
+      // And the halves between the last digits, where rounding is decided by
+      // the exact binary value: 0.0005, 2.0675, ...
+      const long double half = (std::floor(value * scale) + 0.5L) / scale;
+      for (const long double v : {value, half, std::nextafter(half, 0.0L), std::nextafter(half, 1e30L)}) {
+        ASSERT_EQ(FormatFixed(v, decimals, '.'), Printf(v, decimals)) << static_cast<double>(v);
+      }
     }
   }
 }
