@@ -145,7 +145,7 @@ struct GpxWriter::State {
   void End() { Check(xmlTextWriterEndElement(writer)); }
 };
 
-GpxWriter::GpxWriter(std::string_view creator, std::time_t when) : state_(std::make_unique<State>()) {
+GpxWriter::GpxWriter(GpxFragment) : state_(std::make_unique<State>()) {
   state_->buffer = xmlBufferCreate();
   if (state_->buffer == nullptr) throw std::bad_alloc();
   state_->writer = xmlNewTextWriterMemory(state_->buffer, 0);
@@ -153,9 +153,12 @@ GpxWriter::GpxWriter(std::string_view creator, std::time_t when) : state_(std::m
     xmlBufferFree(state_->buffer);
     throw std::bad_alloc();
   }
+  state_->Check(xmlTextWriterSetIndent(state_->writer, 1));
+  state_->Check(xmlTextWriterSetIndentString(state_->writer, Xml("  ")));
+}
+
+GpxWriter::GpxWriter(std::string_view creator, std::time_t when) : GpxWriter(GpxFragment{}) {
   State& s = *state_;
-  s.Check(xmlTextWriterSetIndent(s.writer, 1));
-  s.Check(xmlTextWriterSetIndentString(s.writer, Xml("  ")));
   s.Check(xmlTextWriterStartDocument(s.writer, "1.0", "UTF-8", nullptr));
   s.Start("gpx");
   s.Attribute("xmlns", "http://www.topografix.com/GPX/1/1");
@@ -176,9 +179,10 @@ GpxWriter::~GpxWriter() {
   xmlBufferFree(state_->buffer);
 }
 
-void GpxWriter::BeginRoute(std::string_view name) {
+void GpxWriter::BeginRoute(std::string_view name, std::string_view description) {
   state_->Start("rte");
   state_->Element("name", name);
+  if (!description.empty()) state_->Element("desc", description);
 }
 
 void GpxWriter::AddPoint(long double latDeg, long double lonDeg, std::string_view name) {

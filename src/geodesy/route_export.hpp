@@ -52,16 +52,23 @@ LatLonDeg NormalizedPosition(long double latDeg, long double lonDeg);
 // Writes a GPX 1.1 document in UTF-8 (libxml2's text writer), one route at a
 // time, so that a long stream of routes never has to be held whole: Take()
 // hands out what has been written so far.
+struct GpxFragment {};
+
 class GpxWriter {
  public:
   // Starts the document: the gpx element with `creator` and a metadata
   // element naming it, with `when` as the time of writing (UTC).
   GpxWriter(std::string_view creator, std::time_t when);
+  // Writes routes alone, to be put into a document between what the
+  // document's writer gives before and after them (writers on several
+  // threads, one output).
+  explicit GpxWriter(GpxFragment);
   ~GpxWriter();
   GpxWriter(const GpxWriter&) = delete;
   GpxWriter& operator=(const GpxWriter&) = delete;
 
-  void BeginRoute(std::string_view name);
+  // Starts a route named `name`, with `description` when it is not empty.
+  void BeginRoute(std::string_view name, std::string_view description = {});
   // Adds a route point (degrees; normalised as NormalizedPosition does) with
   // nine decimals and its name.
   void AddPoint(long double latDeg, long double lonDeg, std::string_view name);

@@ -1,0 +1,258 @@
+// brenvik-cli: the calculator's routines over records of positions, from the
+// command line or from files of any size.
+#include <CLI/CLI.hpp>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli/batch.hpp"
+#include "cli/output_file.hpp"
+
+namespace {
+
+using namespace brenvik;
+using namespace brenvik::cli;
+
+constexpr int ExitOk = 0, ExitFailedRecords = 1, ExitUsage = 2, ExitInputOutput = 3;
+
+struct Arguments {
+  std::string method = "vincenty";
+  std::string unit = "m";
+  std::string inputFormat = "csv";
+  std::string format = "csv";
+  std::string input, output;
+  std::vector<std::string> values;
+  bool windowFactors = false, header = false, strict = false, quiet = false;
+  int precision = -1;
+  std::int32_t steps = 1;
+  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+};
+
+void AddCommonOptions(CLI::App& command, Arguments& a, bool direct) {
+  command.add_option("--unit", a.unit, "Unit of distances: m, km, mi (1609.344 m) or nm (1852 m)")
+      ->check(CLI::IsMember({"m", "km", "mi", "nm"}))
+      ->capture_default_str();
+  command.add_flag("--window-factors", a.windowFactors,
+                   "Convert with the window's own factors of the method and unit instead of exactly");
+  command.add_option("--input", a.input, "Read records from this file instead of standard input");
+  command.add_option("--output", a.output, "Write answers to this file (whole, or not at all) instead of standard output");
+  command.add_option("--input-format", a.inputFormat, "Fields of input records: csv (RFC 4180) or tsv")
+      ->check(CLI::IsMember({"csv", "tsv"}))
+      ->capture_default_str();
+  const std::vector<std::string> formats =
+      direct ? std::vector<std::string>{"csv", "tsv", "json", "gpx"} : std::vector<std::string>{"csv", "tsv", "json"};
+  command.add_option("--format", a.format, direct ? "Output: csv, tsv, json (an object a line) or gpx (a route a record)"
+                                                  : "Output: csv, tsv or json (an object a line)")
+      ->check(CLI::IsMember(formats))
+      ->capture_default_str();
+  command.add_flag("--header", a.header, "The first input line is a header; it is echoed with the result columns");
+  command.add_option("--precision", a.precision,
+                     "Decimals of every number (default: distances 3, in metres 6; degrees 9)")
+      ->check(CLI::Range(0, 30));
+  command.add_flag("--strict", a.strict, "Stop at the first record that fails (exit status 1)");
+  command.add_option("--jobs", a.jobs, "Threads that answer records (default: the processor's cores)")
+      ->check(CLI::Range(1u, 1024u))
+      ->capture_default_str();
+  command.add_flag("--quiet", a.quiet, "No progress bar and no summary on standard error");
+}
+
+Options OptionsOf(const Arguments& a, Command command) {
+  Options o;
+  o.command = command;
+  static const std::map<std::string, InverseMethod> inverse = {
+      {"vincenty", InverseMethod::Vincenty}, {"sphere", InverseMethod::Sphere},
+      {"flattened", InverseMethod::Flattened}, {"rhumb", InverseMethod::Rhumb},
+      {"exact", InverseMethod::Exact}, {"exact-rhumb", InverseMethod::ExactRhumb}};
+  static const std::map<std::string, NavMode> direct = {{"vincenty", NavMode::GreatCircle},
+                                                        {"rhumb", NavMode::RhumbLine},
+                                                        {"exact", NavMode::ExactGeodesic},
+                                                        {"exact-rhumb", NavMode::ExactRhumb}};
+  if (command == Command::Inverse) o.inverseMethod = inverse.at(a.method);
+  else o.directMode = direct.at(a.method);
+  static const std::map<std::string, std::int32_t> units = {{"mi", 0}, {"km", 1}, {"nm", 2}, {"m", -1}};
+  o.unitIndex = units.at(a.unit);
+  o.factors = a.windowFactors ? UnitFactors::Window : UnitFactors::Exact;
+  o.input = a.inputFormat == "tsv" ? FieldFormat::Tsv : FieldFormat::Csv;
+  static const std::map<std::string, OutputFormat> formats = {
+      {"csv", OutputFormat::Csv}, {"tsv", OutputFormat::Tsv}, {"json", OutputFormat::Json}, {"gpx", OutputFormat::Gpx}};
+  o.output = formats.at(a.format);
+  o.header = a.header;
+  o.precision = a.precision;
+  o.steps = a.steps;
+  o.strict = a.strict;
+  o.jobs = a.jobs;
+  return o;
+}
+
+// Draws "records/s, per cent, time left" on standard error, at most five
+// times a second.
+class ProgressBar {
+ public:
+  explicit ProgressBar(std::uint64_t totalBytes) : total_(totalBytes), start_(Clock::now()) {}
+  void Show(std::uint64_t bytes, std::uint64_t records) {
+    const auto now = Clock::now();
+    if (now - last_ < std::chrono::milliseconds(200)) return;
+    last_ = now;
+    const double seconds = std::chrono::duration<double>(now - start_).count();
+    const double share = total_ > 0 ? static_cast<double>(bytes) / static_cast<double>(total_) : 0.0;
+    const double left = share > 0 ? seconds * (1.0 - share) / share : 0.0;
+    const int filled = static_cast<int>(share * 30);
+    std::fprintf(stderr, "\r[%-30.*s] %5.1f%%  %.0f records/s  %.0f s left ", filled,
+                 "==============================", share * 100, seconds > 0 ? static_cast<double>(records) / seconds : 0.0, left);
+    shown_ = true;
+  }
+  ~ProgressBar() {
+    if (shown_) std::fprintf(stderr, "\r%*s\r", 72, "");
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  std::uint64_t total_;
+  Clock::time_point start_, last_{};
+  bool shown_ = false;
+};
+
+int Run(const Arguments& a, Command command) {
+  Options o = OptionsOf(a, command);
+  if (!a.values.empty() && a.values.size() != 4) {
+    std::fprintf(stderr, "brenvik-cli: give all four values of one record, or none to read records; "
+                         "run with --help for more\n");
+    return ExitUsage;
+  }
+  if (!a.values.empty() && !a.input.empty()) {
+    std::fprintf(stderr, "brenvik-cli: --input and the values of a record exclude each other; run with --help for more\n");
+    return ExitUsage;
+  }
+
+  OutputFile output;
+  std::string error;
+  if (!output.Open(a.output, error)) {
+    std::fprintf(stderr, "brenvik-cli: %s\n", error.c_str());
+    return ExitInputOutput;
+  }
+
+  Summary summary;
+  if (!a.values.empty()) {
+    std::string record;
+    for (std::size_t i = 0; i < a.values.size(); ++i) {
+      if (i > 0) record += o.input == FieldFormat::Tsv ? '\t' : ',';
+      AppendField(record, a.values[i], o.input);
+    }
+    o.header = false;
+    std::string text = a.header ? HeaderLine(o, std::string_view()) : std::string();
+    if (o.output == OutputFormat::Gpx) text += GpxHead();
+    const std::string failure = AnswerLine(record, 1, o, text);
+    if (o.output == OutputFormat::Gpx) text += GpxTail();
+    summary.records = 1;
+    if (!failure.empty()) {
+      summary.failed = 1;
+      summary.firstFailures.push_back(1);
+    }
+    if (std::fwrite(text.data(), 1, text.size(), output.Stream()) != text.size() || std::fflush(output.Stream()) != 0)
+      summary.outputError = std::strerror(errno);
+    else
+      summary.lastWrittenLine = 1;
+  } else {
+    std::FILE* in = stdin;
+    if (!a.input.empty()) {
+      in = std::fopen(a.input.c_str(), "rb");
+      if (in == nullptr) {
+        std::fprintf(stderr, "brenvik-cli: cannot read %s: %s\n", a.input.c_str(), std::strerror(errno));
+        return ExitInputOutput;
+      }
+    }
+    std::unique_ptr<ProgressBar> bar;
+    if (!a.quiet && !a.input.empty() && isatty(STDERR_FILENO)) {
+      std::fseek(in, 0, SEEK_END);
+      const long size = std::ftell(in);
+      std::fseek(in, 0, SEEK_SET);
+      bar = std::make_unique<ProgressBar>(size > 0 ? static_cast<std::uint64_t>(size) : 0);
+    }
+    summary = RunBatch(in, output.Stream(), o, [&](std::uint64_t bytes, std::uint64_t records) {
+      if (bar) bar->Show(bytes, records);
+    });
+    bar.reset();
+    if (in != stdin) std::fclose(in);
+  }
+
+  if (summary.outputError.empty() && !output.Commit(error)) summary.outputError = error;
+  if (!summary.outputError.empty()) {
+    std::fprintf(stderr, "brenvik-cli: writing %s failed: %s; the last input line answered whole is %llu\n",
+                 a.output.empty() ? "standard output" : a.output.c_str(), summary.outputError.c_str(),
+                 static_cast<unsigned long long>(summary.lastWrittenLine));
+    return ExitInputOutput;
+  }
+  if (!summary.inputError.empty()) {
+    std::fprintf(stderr, "brenvik-cli: reading %s failed: %s\n", a.input.empty() ? "standard input" : a.input.c_str(),
+                 summary.inputError.c_str());
+    return ExitInputOutput;
+  }
+  if (!a.quiet && a.values.empty()) {
+    std::string lines;
+    for (const std::uint64_t line : summary.firstFailures) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+    std::fprintf(stderr, "brenvik-cli: %llu records read, %llu failed%s%s%s\n",
+                 static_cast<unsigned long long>(summary.records), static_cast<unsigned long long>(summary.failed),
+                 lines.empty() ? "" : (summary.failed > 10 ? "; the first ten at lines " : "; at lines "),
+                 lines.c_str(), summary.stopped ? "; stopped at the first failure (--strict)" : "");
+  }
+  return summary.failed > 0 ? ExitFailedRecords : ExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"Distances, bearings and end points on the earth's surface, for one record or a million.\n"
+               "Coordinates are read as the Brenvik window reads them: 40:40:11N, 73 56 38 W, -33.5, 40\u00B030'15\"..."};
+  app.name("brenvik-cli");
+  app.set_version_flag("--version", std::string("brenvik-cli ") + BRENVIK_VERSION);
+  app.require_subcommand(1);
+
+  Arguments inverseArgs, directArgs;
+  CLI::App* inverse = app.add_subcommand("inverse", "Distance and bearings between two points");
+  inverse->add_option("--method", inverseArgs.method, "vincenty, sphere, flattened, rhumb, exact or exact-rhumb")
+      ->check(CLI::IsMember({"vincenty", "sphere", "flattened", "rhumb", "exact", "exact-rhumb"}))
+      ->capture_default_str();
+  AddCommonOptions(*inverse, inverseArgs, false);
+  inverse->add_option("values", inverseArgs.values, "LAT1 LON1 LAT2 LON2: one record; without them, records are read")
+      ->expected(0, 4);
+
+  CLI::App* direct = app.add_subcommand("direct", "End point (and points along the way) from a start, a bearing and a distance");
+  direct->add_option("--method", directArgs.method, "vincenty, rhumb, exact or exact-rhumb")
+      ->check(CLI::IsMember({"vincenty", "rhumb", "exact", "exact-rhumb"}))
+      ->capture_default_str();
+  direct->add_option("--steps", directArgs.steps, "Points along the route, 1 to 1000000; the start is step 0 when more than 1")
+      ->check(CLI::Range(1, 1000000))
+      ->capture_default_str();
+  AddCommonOptions(*direct, directArgs, true);
+  direct->add_option("values", directArgs.values, "LAT LON BEARING DISTANCE: one record; without them, records are read")
+      ->expected(0, 4);
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e);
+  } catch (const CLI::CallForVersion& e) {
+    return app.exit(e);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e);  // the message, and a hint to --help
+    return ExitUsage;
+  }
+  try {
+    return inverse->parsed() ? Run(inverseArgs, Command::Inverse) : Run(directArgs, Command::Direct);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "brenvik-cli: %s\n", e.what());
+    return ExitInputOutput;
+  }
+}

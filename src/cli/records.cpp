@@ -1,0 +1,95 @@
+#include "cli/records.hpp"
+
+#include <cstdio>
+
+namespace brenvik::cli {
+
+std::optional<std::vector<std::string>> SplitFields(std::string_view line, FieldFormat format) {
+  std::vector<std::string> fields;
+  if (format == FieldFormat::Tsv) {
+    std::size_t from = 0;
+    for (std::size_t at; (at = line.find('\t', from)) != std::string_view::npos; from = at + 1)
+      fields.emplace_back(line.substr(from, at - from));
+    fields.emplace_back(line.substr(from));
+    return fields;
+  }
+  std::size_t i = 0;
+  const std::size_t n = line.size();
+  while (true) {
+    std::string field;
+    if (i < n && line[i] == '"') {
+      ++i;
+      while (true) {
+        if (i >= n) return std::nullopt;  // the quote is not closed
+        if (line[i] == '"') {
+          if (i + 1 < n && line[i + 1] == '"') {
+            field += '"';
+            i += 2;
+            continue;
+          }
+          ++i;
+          break;
+        }
+        field += line[i++];
+      }
+      if (i < n && line[i] != ',') return std::nullopt;  // text after the closing quote
+    } else {
+      const std::size_t end = line.find(',', i);
+      const std::size_t stop = end == std::string_view::npos ? n : end;
+      field.assign(line.substr(i, stop - i));
+      i = stop;
+    }
+    fields.push_back(std::move(field));
+    if (i >= n) break;
+    ++i;  // the comma
+    if (i == n) {
+      fields.emplace_back();  // a comma at the end: an empty last field
+      break;
+    }
+  }
+  return fields;
+}
+
+void AppendField(std::string& out, std::string_view field, FieldFormat format) {
+  if (format == FieldFormat::Tsv) {
+    for (const char c : field) out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
+    return;
+  }
+  const bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos ||
+                     (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+  if (!quote) {
+    out.append(field);
+    return;
+  }
+  out += '"';
+  for (const char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  for (const char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (u < 0x20 || u == 0x7F) {
+          char escaped[8];
+          std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
+          out += escaped;
+        } else {
+          out += c;
+        }
+    }
+  }
+  out += '"';
+}
+
+}  // namespace brenvik::cli

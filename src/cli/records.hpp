@@ -1,0 +1,28 @@
+// Records of the command line's input and output: CSV (RFC 4180) or
+// tab-separated fields, one record a line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace brenvik::cli {
+
+enum class FieldFormat { Csv, Tsv };
+
+// Splits one line (without its line end) into fields. CSV fields in double
+// quotes may hold commas and doubled quotes ("47, 14, 24.5" is one field);
+// TSV splits at every tab. Returns nothing for a CSV line whose quote is not
+// closed, or that has text after a closing quote.
+std::optional<std::vector<std::string>> SplitFields(std::string_view line, FieldFormat format);
+
+// Appends `field` to `out` as one field: for CSV in double quotes when it
+// holds a comma, a quote, a line break or blanks at an end; for TSV with tabs
+// and line breaks turned into blanks.
+void AppendField(std::string& out, std::string_view field, FieldFormat format);
+
+// Appends `text` to `out` as a JSON string, quotes included.
+void AppendJsonString(std::string& out, std::string_view text);
+
+}  // namespace brenvik::cli
