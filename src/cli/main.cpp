@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
@@ -200,8 +201,9 @@ int Run(const Arguments& a, Command command) {
   if (!a.quiet && a.values.empty()) {
     std::string lines;
     for (const std::uint64_t line : summary.firstFailures) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
-    std::fprintf(stderr, "brenvik-cli: %llu records read, %llu failed%s%s%s\n",
-                 static_cast<unsigned long long>(summary.records), static_cast<unsigned long long>(summary.failed),
+    std::fprintf(stderr, "brenvik-cli: %llu record%s read, %llu failed%s%s%s\n",
+                 static_cast<unsigned long long>(summary.records), summary.records == 1 ? "" : "s",
+                 static_cast<unsigned long long>(summary.failed),
                  lines.empty() ? "" : (summary.failed > 10 ? "; the first ten at lines " : "; at lines "),
                  lines.c_str(), summary.stopped ? "; stopped at the first failure (--strict)" : "");
   }
@@ -211,6 +213,9 @@ int Run(const Arguments& a, Command command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file that grows past its size limit is reported as a failed write, as
+  // a full disk is, instead of ending the program.
+  std::signal(SIGXFSZ, SIG_IGN);
   CLI::App app{"Distances, bearings and end points on the earth's surface, for one record or a million.\n"
                "Coordinates are read as the Brenvik window reads them: 40:40:11N, 73 56 38 W, -33.5, 40\u00B030'15\"..."};
   app.name("brenvik-cli");
@@ -224,7 +229,7 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   AddCommonOptions(*inverse, inverseArgs, false);
   inverse->add_option("values", inverseArgs.values, "LAT1 LON1 LAT2 LON2: one record; without them, records are read")
-      ->expected(0, 4);
+      ->expected(4);
 
   CLI::App* direct = app.add_subcommand("direct", "End point (and points along the way) from a start, a bearing and a distance");
   direct->add_option("--method", directArgs.method, "vincenty, rhumb, exact or exact-rhumb")
@@ -235,7 +240,7 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   AddCommonOptions(*direct, directArgs, true);
   direct->add_option("values", directArgs.values, "LAT LON BEARING DISTANCE: one record; without them, records are read")
-      ->expected(0, 4);
+      ->expected(4);
 
   try {
     app.parse(argc, argv);

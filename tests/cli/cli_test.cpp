@@ -1,0 +1,279 @@
+// brenvik-cli as a user runs it: command lines with their input, their
+// output and their exit status.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteAll(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+class Cli : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("brenvik-cli-test-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs brenvik-cli with `args` (shell words) and `input` on standard input;
+  // with `fileSizeLimit`, under that "ulimit -f".
+  Result Run(const std::string& args, const std::string& input = "", int fileSizeLimit = 0) {
+    WriteAll(dir_ / "stdin", input);
+    std::string program = std::string("exec '") + BRENVIK_CLI + "' " + args;
+    if (fileSizeLimit > 0) program = "ulimit -f " + std::to_string(fileSizeLimit) + "; " + program;
+    const std::string command = "(" + program + ") <'" + (dir_ / "stdin").string() + "' >'" +
+                                (dir_ / "stdout").string() + "' 2>'" + (dir_ / "stderr").string() + "'";
+    const int raw = std::system(command.c_str());
+    Result r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = ReadAll(dir_ / "stdout");
+    r.err = ReadAll(dir_ / "stderr");
+    return r;
+  }
+  fs::path dir_;
+};
+
+// The field of a CSV output row at `index` (no quoted fields before it).
+std::string Field(const std::string& row, std::size_t index) {
+  std::size_t from = 0;
+  for (std::size_t i = 0; i < index; ++i) from = row.find(',', from) + 1;
+  return row.substr(from, row.find_first_of(",\n", from) - from);
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+const char* const Defaults = "40:40:11N 73:56:38W 47:22:00N '8:32 :00E'";
+
+TEST_F(Cli, TheFirstTabsFiguresWithItsFactors) {
+  struct Row {
+    const char* method;
+    const char* unit;
+    const char* distance;
+  };
+  const Row rows[] = {
+      {"sphere", "mi", "3928.335"},    {"sphere", "km", "6322.042"},    {"sphere", "nm", "3413.630"},
+      {"flattened", "mi", "3939.025"}, {"flattened", "km", "6339.246"}, {"flattened", "nm", "3422.904"},
+      {"vincenty", "mi", "3937.945"},  {"vincenty", "km", "6339.255"},  {"vincenty", "nm", "3421.930"},
+      {"rhumb", "mi", "4121.978"},     {"rhumb", "km", "6633.693"},     {"rhumb", "nm", "3581.929"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.method) + " " + row.unit);
+    const Result r = Run(std::string("inverse --window-factors --unit ") + row.unit + " --method " + row.method + " " +
+                         Defaults);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Field(r.out, 4), row.distance) << r.out;
+  }
+  const Result r = Run(std::string("inverse --unit mi --window-factors --precision 3 ") + Defaults);
+  EXPECT_EQ(r.out, "40:40:11N,73:56:38W,47:22:00N,8:32 :00E,3937.945,53.327,116.126,296.126,ok\n");
+}
+
+TEST_F(Cli, ExactUnitsAndTheExactMethods) {
+  struct Row {
+    const char* args;
+    const char* distance;
+    const char* initial;
+  };
+  const Row rows[] = {
+      {"--unit mi", "3939.030", "53.326727192"},       // 6339254.547 m / 1609.344
+      {"--unit nm", "3422.924", "53.326727192"},       // / 1852
+      {"", "6339254.546841", "53.326727192"},          // metres, six decimals
+      {"--method exact --unit km", "6339.255", "53.326727192"},
+      {"--method exact-rhumb --unit km", "6644.105", "83.569592570"},  // RhumbSolve: 6644104.578 m, 83.5695925697
+      {"--method sphere --unit km", "6322.042", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args);
+    const Result r = Run(std::string("inverse ") + row.args + " " + Defaults);
+    EXPECT_EQ(Field(r.out, 4), row.distance) << r.out;
+    EXPECT_EQ(Field(r.out, 5), row.initial) << r.out;
+  }
+  // Nearly antipodal: Vincenty gives no answer, the exact geodesic does (GeodSolve: 20003008.421 m).
+  EXPECT_EQ(Run("inverse 10 0 -10 179.9").out, "10,0,-10,179.9,,,,,No convergence\n");
+  EXPECT_EQ(Field(Run("inverse --method exact --unit km 10 0 -10 179.9").out, 4), "20003.008");
+}
+
+TEST_F(Cli, FilesOfRecordsKeepEveryRecordInItsPlace) {
+  const std::string input =
+      "name1,name2,name3,name4\r\n"
+      "40:40:11N,73:56:38W,47:22:00N,8:32 :00E\r\n"
+      "# a comment stays\n"
+      "\n"
+      "\"47, 14, 24.5\",8,40:6O:11N,3\n"
+      "1,2,3\n"
+      "\"40 30\",\"8 30 E\",\"47 22\",\"8 32 E\"\n"
+      "\"unclosed,1,2,3\n"
+      "40\xC2\xB0" "30\xC2\xB4" "15\xC2\xB4\xC2\xB4,0,0,0\n"
+      "40\xFF,0,0,0\n"
+      "40\u2713,0,0,0\n"
+      "0,0,0,1\n";
+  const Result r = Run("inverse --header --unit km --precision 3 --jobs 3", input);
+  EXPECT_EQ(r.status, 1);
+  const std::vector<std::string> want = {
+      "name1,name2,name3,name4,distance_km,initial_bearing_deg,final_bearing_deg,reverse_bearing_deg,status",
+      "40:40:11N,73:56:38W,47:22:00N,8:32 :00E,6339.255,53.327,116.126,296.126,ok",
+      "# a comment stays",
+      "",
+      "\"47, 14, 24.5\",8,40:6O:11N,3,,,,,Format error in Latitude #2: Invalid character in minutes field in string "
+      "40:6O:11N",
+      "1,2,3,,,,,\"Expected 4 fields, found 3\"",
+      "40 30,8 30 E,47 22,8 32 E,762.967,0.190,0.213,180.213,ok",  // GeodSolve: 762966.884 m, 0.1895, 0.2127
+      "\"\"\"unclosed,1,2,3\",,,,,\"A quoted field is not closed, or has text after its closing quote\"",
+      "40\u00B030\u00B415\u00B4\u00B4,0,0,0,4485.511,180.000,180.000,0.000,ok",  // GeodSolve: 4485511.436 m
+      "40\uFFFD,0,0,0,,,,,Format error in Latitude #1: not valid UTF-8 text",
+      "40\u2713,0,0,0,,,,,Format error in Latitude #1: Invalid character in degrees field in string 40?",
+      "0,0,0,1,111.319,90.000,90.000,270.000,ok",
+  };
+  EXPECT_EQ(Lines(r.out), want);
+  EXPECT_EQ(r.err, "brenvik-cli: 9 records read, 5 failed; at lines 5, 6, 8, 10, 11\n");
+
+  // Tab-separated in and out, and --strict stops at the first failure.
+  const Result tsv = Run("inverse --input-format tsv --format tsv --precision 3 --unit km",
+                         "0\t0\t0\t1\n47, 14, 24.5\t8\t47\t8\n");
+  EXPECT_EQ(tsv.out, "0\t0\t0\t1\t111.319\t90.000\t90.000\t270.000\tok\n"
+                     "47, 14, 24.5\t8\t47\t8\t26.697\t180.000\t180.000\t0.000\tok\n");  // GeodSolve: 26697.005 m
+  const Result strict = Run("inverse --strict --precision 1", "0,0,0,1\nx,0,0,0\n0,0,0,2\n");
+  EXPECT_EQ(strict.status, 1);
+  EXPECT_EQ(Lines(strict.out).size(), 2u);
+}
+
+TEST_F(Cli, RoutesAndTheirSteps) {
+  // The second tab's defaults in ten steps, with its step list's factors.
+  Result r = Run("direct --window-factors --unit mi --steps 10 --precision 3 40:40:1 73:56:38W 53.3267 3937.945");
+  std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[0], "40:40:1,73:56:38W,53.3267,3937.945,0,0.000,40.667,-73.944,53.327,233.327,ok");
+  EXPECT_EQ(lines[1], "40:40:1,73:56:38W,53.3267,3937.945,1,393.794,43.906,-67.614,57.590,237.590,ok");
+  EXPECT_EQ(lines[10], "40:40:1,73:56:38W,53.3267,3937.945,10,3937.937,47.373,8.510,116.107,296.107,ok");
+
+  // A rhumb line over the pole: the steps before the fault stand, the rest say why.
+  r = Run("direct --method rhumb --unit km --steps 10 --precision 3 80 0 0 2000");
+  EXPECT_EQ(r.status, 1);
+  lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(lines[5], "80,0,0,2000,5,1000.000,88.983,0.000,0.000,180.000,ok");
+  EXPECT_EQ(lines[6], "80,0,0,2000,6,,,,,,Invalid floating point operation");
+  EXPECT_EQ(lines[10], "80,0,0,2000,10,,,,,,Invalid floating point operation");
+
+  r = Run("direct --steps 3 40 0 10 -5");
+  EXPECT_EQ(Lines(r.out).size(), 4u);
+  EXPECT_EQ(Field(Lines(r.out)[3], 10), "Distance must be a valid number greater than 0");
+
+  r = Run("direct --method exact --unit km --precision 6 0 0 90 1000");
+  EXPECT_EQ(r.out, "0,0,90,1000,1,1000.000000,0.000000,8.983153,90.000000,270.000000,ok\n");
+
+  r = Run("direct --format gpx --steps 100 --method rhumb 40:40:1 73:56:38W 53.3267 3937945");
+  EXPECT_EQ(r.status, 0);
+  WriteAll(dir_ / "route.gpx", r.out);
+  const std::string validate = std::string("xmllint --noout --schema '") + BRENVIK_TEST_DATA + "/gpx-1.1.xsd' '" +
+                               (dir_ / "route.gpx").string() + "' 2>/dev/null";
+  EXPECT_EQ(std::system(validate.c_str()), 0) << r.out.substr(0, 1000);
+}
+
+TEST_F(Cli, JsonLines) {
+  const Result r = Run("inverse --format json --unit km --precision 3", "0,0,0,1\nx,0,0,0\n");
+  EXPECT_EQ(r.out,
+            "{\"input\":[\"0\",\"0\",\"0\",\"1\"],\"distance_km\":111.319,\"initial_bearing_deg\":90.000,"
+            "\"final_bearing_deg\":90.000,\"reverse_bearing_deg\":270.000,\"status\":\"ok\"}\n"
+            "{\"input\":[\"x\",\"0\",\"0\",\"0\"],\"distance_km\":null,\"initial_bearing_deg\":null,"
+            "\"final_bearing_deg\":null,\"reverse_bearing_deg\":null,\"status\":\"Format error in Latitude #1: "
+            "Invalid character in degrees field in string x\"}\n");
+}
+
+TEST_F(Cli, ExitStatuses) {
+  struct Row {
+    const char* args;
+    int status;
+    const char* errorHas;
+  };
+  const Row rows[] = {
+      {"inverse 0 0 0 1", 0, ""},
+      {"inverse x 0 0 1", 1, ""},
+      {"inverse --unit furlong 0 0 0 1", 2, "--unit"},
+      {"inverse 0 0 0", 2, "--help"},
+      {"direct --steps 0 0 0 0 1", 2, "--steps"},
+      {"inverse --format gpx 0 0 0 1", 2, "--format"},
+      {"", 2, "--help"},
+      {"--help", 0, ""},
+      {"--version", 0, ""},
+      {"inverse --input /no/such/file", 3, "/no/such/file"},
+      {"inverse --output /no/such/folder/out.csv 0 0 0 1", 3, "/no/such/folder/out.csv"},
+      {"inverse 0 0 0 1 >/dev/full", 3, "No space left on device"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args);
+    const Result r = Run(row.args);
+    EXPECT_EQ(r.status, row.status) << r.err;
+    EXPECT_NE(r.err.find(row.errorHas), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(Cli, OutputFilesAreWholeOrMissing) {
+  const fs::path out = dir_ / "answers.csv";
+  Result r = Run("inverse --output '" + out.string() + "' --quiet", "0,0,0,1\n0,0,0,2\n");
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(Lines(ReadAll(out)).size(), 2u);
+  EXPECT_TRUE(r.out.empty());
+  // Writing fails half-way (a file size limit, as a full disk): the old file stays, and no part of the new one.
+  std::string many;
+  for (int i = 0; i < 40000; ++i) many += "0,0,0,1\n";
+  const std::string before = ReadAll(out);
+  r = Run("inverse --output '" + out.string() + "' --quiet --jobs 2", many, 64);
+  EXPECT_EQ(r.status, 3) << r.err;
+  EXPECT_NE(r.err.find("the last input line answered whole is"), std::string::npos) << r.err;
+  EXPECT_EQ(ReadAll(out), before);
+  std::size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(dir_)) files += entry.path().filename().string().rfind("answers", 0) == 0;
+  EXPECT_EQ(files, 1u);
+}
+
+TEST_F(Cli, SameAnswersOnOneThreadAndOnEight) {
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> lat(-90, 90), lon(-180, 180);
+  std::string input;
+  char line[160];
+  for (int i = 0; i < 100000; ++i) {
+    if (i % 997 == 0) {
+      input += "bad,0,0,0\n";
+      continue;
+    }
+    std::snprintf(line, sizeof line, "%.6f,%.6f,%.6f,%.6f\n", lat(random), lon(random), lat(random), lon(random));
+    input += line;
+  }
+  const Result one = Run("inverse --jobs 1 --quiet", input);
+  const Result eight = Run("inverse --jobs 8 --quiet", input);
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(Lines(one.out).size(), 100000u);
+  EXPECT_TRUE(one.out == eight.out);
+}
+
+}  // namespace
