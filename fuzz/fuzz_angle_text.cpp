@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the coordinate parser and its result to the
 // degrees-minutes-seconds formatter. Either may reject, but neither may
-// crash, hang, or hand out a NaN or an infinity.
+// crash, hang, or hand out a NaN or an infinity unless the overflow flag
+// says so (fields that are numbers each but add up beyond the range).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +11,7 @@
 
 #include "angles/angle_text.hpp"
 #include "angles/deg_min_sec.hpp"
+#include "geodesy/fp_fault.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;
@@ -18,10 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int precision = (data[0] >> 1) % 8;
   const std::string_view text(reinterpret_cast<const char*>(data + 1), size - 1);
 
-  const brenvik::AngleParse parsed = brenvik::ParseAngleText(text, separator);
+  brenvik::ClearFpFaults();
+  brenvik::AngleParse parsed = brenvik::ParseAngleText(text, separator);
+  brenvik::Materialize(parsed.degrees);
   if (parsed.ok != parsed.message.empty()) std::abort();
-  if (!std::isfinite(parsed.degrees)) std::abort();
-  if (!parsed.ok) return 0;
+  if (!std::isfinite(parsed.degrees) && brenvik::RaisedFpFault() != brenvik::FpFault::Overflow) std::abort();
+  if (!parsed.ok || !std::isfinite(parsed.degrees)) return 0;
 
   const std::string shown = brenvik::FormatDegMinSec(precision, parsed.degrees, separator);
   if (shown.find("nan") != std::string::npos || shown.find("inf") != std::string::npos) std::abort();

@@ -18,14 +18,19 @@ cmake --preset sanitize -DBUILD_TESTING=ON >/dev/null
 cmake --build build/sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 
-echo "== Fuzzing the coordinate parser and the formatter"
+echo "== Fuzzing the coordinate parser and formatter, and brenvik-cli's records"
 cmake --preset fuzz >/dev/null
 cmake --build build/fuzz -j "$jobs"
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
-cp fuzz/corpus/* "$corpus"/
-build/fuzz/fuzz/fuzz_angle_text -max_total_time="${FUZZ_SECONDS:-60}" -timeout=5 -max_len=4096 \
-  -print_final_stats=1 "$corpus" 2>&1 | tail -n 3
+seconds=${FUZZ_SECONDS:-60}
+mkdir "$corpus/angles" "$corpus/records"
+cp fuzz/corpus/* "$corpus/angles"/
+cp fuzz/corpus-records/* "$corpus/records"/
+build/fuzz/fuzz/fuzz_angle_text -max_total_time="$((seconds / 2))" -timeout=5 -max_len=4096 \
+  -print_final_stats=1 "$corpus/angles" 2>&1 | tail -n 3
+build/fuzz/fuzz/fuzz_records -max_total_time="$((seconds - seconds / 2))" -timeout=5 -max_len=4096 \
+  -print_final_stats=1 "$corpus/records" 2>&1 | tail -n 3
 
 echo "== Benchmarks (smoke run; see docs/performance.md for real figures)"
 build/release/bench/bench_routines --benchmark_min_time=0.01 | tail -n 5

@@ -1,6 +1,7 @@
 #include "cli/batch.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
@@ -119,9 +120,16 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
       r.failure = std::string("Format error in ") + FieldName(o.command, i) + ": not valid UTF-8 text";
       return r;
     }
-    const AngleParse parsed = ParseAngleText(*bytes);
+    ClearFpFaults();
+    AngleParse parsed = ParseAngleText(*bytes);
+    Materialize(parsed.degrees);
     if (!parsed.ok) {
       r.failure = std::string("Format error in ") + FieldName(o.command, i) + ": " + Cp1252ToUtf8(parsed.message);
+      return r;
+    }
+    // Fields that are numbers each, but whose sum is beyond the range ("1.18e4932:1e4932").
+    if (const FpFault fault = RaisedFpFault(); fault != FpFault::None) {
+      r.failure = FpFaultText(fault);
       return r;
     }
     r.values[i] = parsed.degrees;
@@ -174,7 +182,10 @@ std::string WalkRoute(const ParsedRecord& r, const Options& o, Take&& take) {
   RouteStepper stepper({ToRadians(r.values[0]), ToRadians(r.values[1]), ToRadians(r.values[2])}, metres, o.steps,
                        o.directMode);
   std::string failure;
-  if (o.steps > 1) take(stepper.StartPoint(), std::string_view("ok"));
+  // The exact references take start points on the earth only.
+  const bool exact = o.directMode == NavMode::ExactGeodesic || o.directMode == NavMode::ExactRhumb;
+  if (exact && std::fabs(r.values[0]) > 90.0L) failure = "Latitude beyond 90\xC2\xB0";
+  if (o.steps > 1) take(stepper.StartPoint(), std::string_view(failure.empty() ? "ok" : failure));
   while (!stepper.Done()) {
     if (!failure.empty() && failure != "No convergence") {
       RouteStep skipped;
@@ -186,6 +197,12 @@ std::string WalkRoute(const ParsedRecord& r, const Options& o, Take&& take) {
     Materialize(step);
     if (const FpFault fault = RaisedFpFault(); fault != FpFault::None) {
       failure = FpFaultText(fault);
+      take(step, std::string_view(failure));
+      continue;
+    }
+    if (!std::isfinite(step.lat) || !std::isfinite(step.lon) || !std::isfinite(step.finalBearing) ||
+        !std::isfinite(step.backAzimuth)) {
+      failure = "No answer";
       take(step, std::string_view(failure));
       continue;
     }

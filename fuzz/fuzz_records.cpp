@@ -1,0 +1,40 @@
+// Feeds arbitrary bytes to brenvik-cli's record reader and answerer, as one
+// input line: CSV or TSV, either command, every output format. Every line
+// must come back answered, with a status, and with no NaN or infinity among
+// the figures.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "cli/batch.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace brenvik::cli;
+  if (size < 2) return 0;
+  Options o;
+  const std::uint8_t pick = data[0];
+  o.command = (pick & 1) != 0 ? Command::Direct : Command::Inverse;
+  o.input = (pick & 2) != 0 ? FieldFormat::Tsv : FieldFormat::Csv;
+  o.output = static_cast<OutputFormat>((pick >> 2) % (o.command == Command::Direct ? 4 : 3));
+  o.inverseMethod = static_cast<brenvik::InverseMethod>((pick >> 4) % 6);
+  o.directMode = static_cast<brenvik::NavMode>((pick >> 4) % 4);
+  o.factors = (pick & 0x80) != 0 ? brenvik::UnitFactors::Window : brenvik::UnitFactors::Exact;
+  o.unitIndex = static_cast<std::int32_t>(data[1] % 4) - 1;
+  o.steps = 1 + data[1] / 64;
+  std::string_view line(reinterpret_cast<const char*>(data + 2), size - 2);
+  if (const auto nl = line.find('\n'); nl != std::string_view::npos) line = line.substr(0, nl);
+
+  std::string out;
+  AnswerLine(line, 1, o, out);
+  const bool passedThrough = line.empty() || line == "\r" || line.front() == '#';
+  if (out.empty() && !(passedThrough && (o.output == OutputFormat::Json || o.output == OutputFormat::Gpx))) std::abort();
+  if (!out.empty() && out.back() != '\n') std::abort();
+  // Figures never read "nan" or "inf" (the input fields, echoed, may).
+  if (line.find("nan") == std::string_view::npos && line.find("inf") == std::string_view::npos) {
+    for (const char* bad : {"nan", "inf"})
+      if (out.find(bad) != std::string::npos) std::abort();
+  }
+  return 0;
+}
