@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <locale.h>
 
@@ -51,6 +52,34 @@ long double StrToLongDoubleC(const char* text, char** end) {
   return strtold_l(text, end, cLocale);
 }
 
+// Converts the commonest numbers without strtold: at most 19 digits, no
+// exponent. Their digits make an integer m < 10^19 < 2^64 and 10^k (k < 20)
+// is exact in long double (5^19 < 2^64), so m / 10^k is one correctly
+// rounded division: strtold's result to the bit. Nothing for other texts.
+std::optional<long double> QuickDecimal(std::string_view field) {
+  static constexpr long double Scale[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                          1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L};
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
+  std::uint64_t m = 0;
+  int digits = 0, decimals = 0;
+  bool point = false;
+  for (; i < field.size(); ++i) {
+    const char c = field[i];
+    if (c == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (!IsDigit(c) || ++digits > 19) return std::nullopt;
+    m = m * 10 + static_cast<std::uint64_t>(c - '0');
+    decimals += point ? 1 : 0;
+  }
+  if (digits == 0) return std::nullopt;
+  const long double value = static_cast<long double>(m) / Scale[decimals];
+  return negative ? -value : value;
+}
+
 // Converts a field named `name`; on failure sets `message` to the box text
 // that quotes `wholeText`, the text as ParseAngleText received it.
 std::optional<long double> ParseNumberField(std::string_view field, std::string_view name,
@@ -92,6 +121,7 @@ std::optional<long double> ParseDecimalNumber(std::string_view field) {
     return negative ? -0.0L : 0.0L;
   }
 
+  if (const auto quick = QuickDecimal(field)) return *quick;
   const std::string text(field);
   char* end = nullptr;
   errno = 0;
@@ -168,7 +198,7 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
   result.minutes = *minutes;
   result.seconds = *seconds;
   for (const std::string_view field : {degreesField, minutesField, secondsField})
-    result.exponent = result.exponent || field.find_first_of("eE") != std::string_view::npos;
+    for (const char c : field) result.exponent = result.exponent || c == 'e' || c == 'E';
   return result;
 }
 

@@ -10,19 +10,21 @@
 namespace brenvik {
 namespace {
 
-// "%.*f" with 0 to 9 decimals from the value's scaled whole number, where
-// x = |value| * 10^decimals stays below 2^43: its one rounding is then off by
-// at most 2^-21 (half a unit in the last place of x), so the rounding to the
-// nearest whole is printf's unless x lies within 1e-6 of a half, where the
-// exact decimal expansion decides (nothing is returned then).
+// "%.*f" with 0 to 9 decimals from the value's scaled whole number
+// x = |value| * 10^decimals, below 2^62. The one rounding of that product is
+// off by at most half a unit in the last place of x, so the rounding to the
+// nearest whole is printf's unless x lies within a unit in the last place
+// (or 1e-6) of a half, where the exact decimal expansion decides (nothing is
+// returned then).
 std::optional<std::string> QuickFixed(long double value, int decimals, char decimalSeparator) {
   static constexpr long double Scale[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L};
   if (decimals < 0 || decimals > 9) return std::nullopt;
   const long double x = std::fabs(value) * Scale[decimals];
-  if (!(x < 0x1p43L)) return std::nullopt;
+  if (!(x < 0x1p62L)) return std::nullopt;
   const long double whole = std::floor(x);
   const long double fraction = x - whole;
-  if (std::fabs(fraction - 0.5L) < 1e-6L) return std::nullopt;
+  // x * 2^-63 is at least a unit in the last place of x.
+  if (std::fabs(fraction - 0.5L) < std::max(1e-6L, x * 0x1p-63L)) return std::nullopt;
   auto scaled = static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1u : 0u);
   char digits[40];
   char* end = digits + sizeof digits;

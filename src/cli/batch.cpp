@@ -466,7 +466,7 @@ Summary RunBatch(std::FILE* in, std::FILE* out, const Options& o,
 
   // Records a block: fewer for long routes, so that a block's text stays small.
   const std::uint64_t rowsPerRecord = o.command == Command::Direct ? static_cast<std::uint64_t>(o.steps) + 1 : 1;
-  const std::size_t blockLines = static_cast<std::size_t>(std::max<std::uint64_t>(1, 4096 / rowsPerRecord));
+  const std::size_t blockLines = static_cast<std::size_t>(std::max<std::uint64_t>(1, 2048 / rowsPerRecord));
   const auto readBlock = [&](Block& block) {
     block.firstLine = lineNumber + 1;
     while (block.lines.size() < blockLines && reader.Next(line)) {
@@ -516,7 +516,8 @@ Summary RunBatch(std::FILE* in, std::FILE* out, const Options& o,
         }
       });
     }
-    const std::size_t inFlight = 4 * static_cast<std::size_t>(o.jobs);
+    // Enough blocks to keep every thread busy while the oldest is written; no more, so that memory stays bounded.
+    const std::size_t inFlight = 2 * static_cast<std::size_t>(o.jobs) + 2;
     bool go = true;
     // Writes the finished blocks at the head; waits for the head when `wait`.
     const auto drain = [&](bool wait) {

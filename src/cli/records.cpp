@@ -55,8 +55,8 @@ void AppendField(std::string& out, std::string_view field, FieldFormat format) {
     for (const char c : field) out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
     return;
   }
-  const bool quote = field.find_first_of(",\"\r\n") != std::string_view::npos ||
-                     (!field.empty() && (field.front() == ' ' || field.back() == ' '));
+  bool quote = !field.empty() && (field.front() == ' ' || field.back() == ' ');
+  for (const char c : field) quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
   if (!quote) {
     out.append(field);
     return;

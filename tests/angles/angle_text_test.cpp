@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <random>
+#include <string>
+
 #include <string>
 
 namespace brenvik {
@@ -141,6 +145,24 @@ TEST(ParseDecimalNumber, FollowsTheFieldGrammar) {
     if (row.ok) {
       EXPECT_EQ(*value, row.value);
     }
+  }
+}
+
+// Plain decimals take a quicker road than strtold: it must end at the same bit.
+TEST(ParseDecimalNumber, PlainDecimalsAreStrtoldsToTheBit) {
+  std::mt19937_64 random(3);
+  for (int i = 0; i < 200000; ++i) {
+    const int digits = 1 + static_cast<int>(random() % 20);  // 20 digits: beyond the quick road
+    std::string text = random() % 4 == 0 ? "-" : "";
+    const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    SCOPED_TRACE(text);
+    const auto value = ParseDecimalNumber(text);
+    ASSERT_TRUE(value.has_value());
+    ASSERT_EQ(*value, std::strtold(text.c_str(), nullptr));
   }
 }
 

@@ -32,11 +32,7 @@ def choose_tab(node, caption, depth=0):
         for i in range(node.get_child_count()):
             page = node.get_child_at_index(i)
             if page.get_name() == caption:
-                selection = node.get_selection_iface()
-                if selection is not None:
-                    return selection.select_child(i)
-                action = page.get_action_iface()
-                return action is not None and action.get_n_actions() > 0 and action.do_action(0)
+                return Atspi.Action.get_n_actions(page) > 0 and Atspi.Action.do_action(page, 0)
     return any(choose_tab(node.get_child_at_index(i), caption, depth + 1) for i in range(node.get_child_count()))
 
 
