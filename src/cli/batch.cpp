@@ -466,7 +466,7 @@ Summary RunBatch(std::FILE* in, std::FILE* out, const Options& o,
 
   // Records a block: fewer for long routes, so that a block's text stays small.
   const std::uint64_t rowsPerRecord = o.command == Command::Direct ? static_cast<std::uint64_t>(o.steps) + 1 : 1;
-  const std::size_t blockLines = static_cast<std::size_t>(std::max<std::uint64_t>(1, 2048 / rowsPerRecord));
+  const std::size_t blockLines = static_cast<std::size_t>(std::max<std::uint64_t>(1, 1024 / rowsPerRecord));
   const auto readBlock = [&](Block& block) {
     block.firstLine = lineNumber + 1;
     while (block.lines.size() < blockLines && reader.Next(line)) {
