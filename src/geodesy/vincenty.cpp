@@ -27,12 +27,38 @@ long double Square(long double x) { return x * x; }
 constexpr long double a = VincentyMajorAxisM;
 constexpr long double b = VincentyMinorAxisM;
 
+// A latitude this close to a half turn's quarter is at the pole: ToRadians(90)
+// lies a rounding above pi/2, where the tangent is a huge number of the wrong
+// sign and the point would be taken for the opposite pole (90, 0 to 45, 30
+// came out as 14986.910 km instead of 5017.021 km).
+constexpr long double HalfPi = Pi / 2.0L;
+constexpr long double PoleRounding = 8.0L * HalfPi * 0x1p-63L;
+// cos U of a point at a pole: tiny, positive (so that bearings there are the
+// limits along the point's own meridian), and far from underflowing when
+// multiplied by itself a few times.
+constexpr long double TinyCosU = 0x1p-1000L;
+
+bool AtAPole(long double lat) { return std::fabs(std::fabs(lat) - HalfPi) <= PoleRounding; }
+
+// Returns tan U of a latitude, with the pole's own value at a pole.
+long double TanReducedLatitude(long double lat, long double f) {
+  if (AtAPole(lat)) return std::copysign(1.0L / TinyCosU, lat);
+  return (1.0L - f) * TanOf(lat);
+}
+
+// Returns sin U and cos U of a latitude: +-1 and TinyCosU at a pole, as
+// GeographicLib guards the same case.
+SinCos ReducedLatitude(long double lat, long double f) {
+  if (AtAPole(lat)) return {std::copysign(1.0L, lat), TinyCosU};
+  return SinCosOfArctan((1.0L - f) * TanOf(lat));
+}
+
 }  // namespace
 
 InverseSolution VincentyInverse(long double lat1, long double lon1, long double lat2, long double lon2) {
   const long double f = (a - b) / a;
-  const SinCos U1 = SinCosOfArctan((1.0L - f) * TanOf(lat1));
-  const SinCos U2 = SinCosOfArctan((1.0L - f) * TanOf(lat2));
+  const SinCos U1 = ReducedLatitude(lat1, f);
+  const SinCos U2 = ReducedLatitude(lat2, f);
   const long double sinU1sinU2 = U1.sin * U2.sin;
   const long double cosU1cosU2 = U1.cos * U2.cos;
 
@@ -93,8 +119,8 @@ std::optional<DirectSolution> VincentyDirect(long double lat1, long double lon1,
   const long double f = (a - b) / a;
   const long double s = distanceM;
   const SinCos alpha1 = SinCosOf(initialBearing);
-  const long double tanU1 = (1.0L - f) * TanOf(lat1);
-  const SinCos u1 = SinCosOfArctan(tanU1);
+  const long double tanU1 = TanReducedLatitude(lat1, f);
+  const SinCos u1 = ReducedLatitude(lat1, f);
   // sigma1 = atan(tan U1 / cos alpha1) enters only as cos(2 sigma1 + sigma):
   // sin and cos of 2 sigma1 from its tangent t are 2t / (1 + t^2) and
   // (1 - t^2) / (1 + t^2).

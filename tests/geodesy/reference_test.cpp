@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "angles/fixed_text.hpp"
 #include "angles/radians.hpp"
 #include "geodesy/constants.hpp"
 #include "geodesy/rhumb.hpp"
@@ -155,6 +156,56 @@ TEST(RhumbReference, AgreesWithGeographicLibOnTheSphere) {
   }
   std::printf("Rhumb lines: largest deviation %.3g m and %.3g degrees (inverse), %.3g m (destination)\n",
               worstDistance, worstAzimuth, worstPosition);
+}
+
+// A point typed as exactly 90 or -90 is that pole, not the opposite one: the
+// reduced latitude's tangent there had the wrong sign (90, 0 to 45, 30 gave
+// 14986.910 km for 5017.021 km).
+TEST(VincentyAtThePoles, AgreesWithGeographicLib) {
+  struct Row {
+    const char* name;
+    double lat1, lon1, lat2, lon2;
+  };
+  const Row rows[] = {
+      {"north pole to mid-latitude", 90, 0, 45, 30},
+      {"south pole to mid-latitude", -90, 0, 45, 30},
+      {"mid-latitude to the north pole", 10, -60, 90, 0},
+      {"mid-latitude to the south pole", 10, -60, -90, 120},
+      {"pole to pole", 90, 0, -90, 0},
+      {"north pole to the equator on another meridian", 90, 45, 0, 100},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    double s12, azi1, azi2;
+    ReferenceEllipsoid().Inverse(row.lat1, row.lon1, row.lat2, row.lon2, s12, azi1, azi2);
+    const InverseSolution ours =
+        VincentyInverse(ToRadians(row.lat1), ToRadians(row.lon1), ToRadians(row.lat2), ToRadians(row.lon2));
+    ASSERT_TRUE(ours.converged);
+    EXPECT_NEAR(static_cast<double>(ours.distanceM), s12, kDistanceToleranceM);
+    EXPECT_LT(AzimuthDifference(static_cast<double>(ToDegrees(ours.initialBearing)), azi1), kAzimuthToleranceDeg);
+    EXPECT_LT(AzimuthDifference(static_cast<double>(ToDegrees(ours.finalBearing)), azi2), kAzimuthToleranceDeg);
+  }
+  // The first tab's figures: 5017.021 km, 150.000, 180.000, 0.000.
+  const InverseSolution line = VincentyInverse(ToRadians(90.0L), 0, ToRadians(45.0L), ToRadians(30.0L));
+  EXPECT_EQ(FormatFixed(line.distanceM / 1000, 3, '.'), "5017.021");
+  EXPECT_EQ(FormatFixed(ToDegrees(line.initialBearing), 3, '.'), "150.000");
+  EXPECT_EQ(FormatFixed(ToDegrees(line.finalBearing), 3, '.'), "180.000");
+  EXPECT_EQ(FormatFixed(ToDegrees(line.reverseBearing), 3, '.'), "0.000");
+
+  for (const double lat1 : {90.0, -90.0}) {
+    for (const double azimuth : {0.0, 45.0, 200.0}) {
+      SCOPED_TRACE(std::to_string(lat1) + " azimuth " + std::to_string(azimuth));
+      double lat2, lon2, azi2;
+      ReferenceEllipsoid().Direct(lat1, 10, azimuth, 1e6, lat2, lon2, azi2);
+      const auto ours = VincentyDirect(ToRadians(lat1), ToRadians(10.0L), ToRadians(azimuth), 1e6L);
+      ASSERT_TRUE(ours.has_value());
+      double apart, unused1, unused2;
+      ReferenceEllipsoid().Inverse(static_cast<double>(ToDegrees(ours->lat2)), static_cast<double>(ToDegrees(ours->lon2)),
+                                   lat2, lon2, apart, unused1, unused2);
+      EXPECT_LT(apart, kDistanceToleranceM);
+      EXPECT_LT(AzimuthDifference(static_cast<double>(ToDegrees(ours->backAzimuth)) - 180.0, azi2), kAzimuthToleranceDeg);
+    }
+  }
 }
 
 }  // namespace
