@@ -2,9 +2,10 @@
 // EarthRadiusKm (6378135 m), through the Mercator stretch of latitudes.
 //
 // Notation: phi is latitude, lambda longitude, psi the Mercator latitude
-// (dpsi = ln(tan(pi/4 + phi2/2) / tan(pi/4 + phi1/2))), q the east-west scale
-// dphi / dpsi, which falls back to cos(phi1) when |dpsi| <= 1e-12 (courses
-// along a parallel). A line that reaches or passes a pole makes a tangent zero
+// (dpsi = ln(tan(pi/4 + phi2/2) / tan(pi/4 + phi1/2)), computed in a form that
+// keeps its digits for nearby latitudes), q the east-west scale dphi / dpsi,
+// which falls back to psi's difference quotient (cos(phi1) on a parallel)
+// when |dpsi| <= 1e-12 (courses along a parallel). A line that reaches or passes a pole makes a tangent zero
 // or the quotient negative: that is a floating-point fault, for the caller to
 // report.
 #pragma once

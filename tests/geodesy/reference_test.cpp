@@ -208,5 +208,47 @@ TEST(VincentyAtThePoles, AgreesWithGeographicLib) {
   }
 }
 
+// Rhumb lines nearly along a parallel: the logarithm of the quotient of the
+// two tangents lost up to seven digits there (45, 0 to 45.00000000005105, 100
+// was 1.23 m off; a destination on a bearing of 90 - 5.8e-11 degrees for
+// 6000 km landed 0.89 m off).
+TEST(RhumbNearlyAlongAParallel, WithinAMillimetreOfGeographicLib) {
+  double worstInverse = 0, worstDirect = 0;
+  for (const double lat1 : {0.0, 1.0, 30.0, 45.0, 60.0, 75.0, 89.0, 89.99, -45.0, -89.99}) {
+    for (const double dlatDeg : {0.0, 1e-15, 1e-13, 5.105e-11, 1e-10, 1e-9, 1e-8, 1e-7, 1e-6, -3e-11}) {
+      for (const double dlon : {1.0, 100.0, 179.0, -120.0}) {
+        const double lat2 = lat1 + dlatDeg;
+        SCOPED_TRACE(std::to_string(lat1) + " + " + std::to_string(dlatDeg) + ", " + std::to_string(dlon));
+        double s12, azi12;
+        ReferenceSphere().Inverse(lat1, 0, lat2, dlon, s12, azi12);
+        const RhumbLine ours = RhumbDistance(-1, lat1, 0, lat2, dlon);
+        const double dDistance = std::fabs(static_cast<double>(ours.distance) - s12);
+        EXPECT_LT(dDistance, 1e-3);
+        worstInverse = std::max(worstInverse, dDistance);
+
+        double refLat2, refLon2;
+        ReferenceSphere().Direct(lat1, 0, azi12, s12, refLat2, refLon2);
+        const GeoPoint end = RhumbDestination(ToRadians(static_cast<long double>(lat1)), 0,
+                                              ToRadians(static_cast<long double>(azi12)), s12);
+        double apart, unused;
+        ReferenceSphere().Inverse(static_cast<double>(ToDegrees(end.lat)), static_cast<double>(ToDegrees(end.lon)),
+                                  refLat2, refLon2, apart, unused);
+        EXPECT_LT(apart, 1e-3);
+        worstDirect = std::max(worstDirect, apart);
+      }
+    }
+  }
+  // The destination of the issue: from 45, 0 on 90 - 5.8e-11 degrees for 6000 km.
+  double refLat2, refLon2;
+  ReferenceSphere().Direct(45, 0, 90 - 5.8e-11, 6e6, refLat2, refLon2);
+  const GeoPoint end = RhumbDestination(ToRadians(45.0L), 0, ToRadians(90.0L - 5.8e-11L), 6e6L);
+  double apart, unused;
+  ReferenceSphere().Inverse(static_cast<double>(ToDegrees(end.lat)), static_cast<double>(ToDegrees(end.lon)), refLat2,
+                            refLon2, apart, unused);
+  EXPECT_LT(apart, 1e-3);
+  std::printf("Rhumb lines along a parallel: largest deviation %.3g m (inverse), %.3g m (destination)\n",
+              worstInverse, std::max(worstDirect, apart));
+}
+
 }  // namespace
 }  // namespace brenvik
