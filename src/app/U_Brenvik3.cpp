@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
@@ -43,8 +45,10 @@ constexpr qreal DesignDpi = 120.0;
 
 // Scales the places and sizes of the designed controls (those placed by
 // hand, not by a layout) by `factor`, and gives their fonts the point sizes
-// of their design pixel heights, which Qt scales to the screen itself.
-void ScaleDesign(QWidget* form, qreal factor) {
+// of their design pixel heights, which Qt scales to the screen itself;
+// `fontFactor` scales them further where the resolution asked for is not the
+// screen's.
+void ScaleDesign(QWidget* form, qreal factor, qreal fontFactor) {
   const auto scaled = [factor](int design) { return qRound(design * factor); };
   QList<QWidget*> widgets = form->findChildren<QWidget*>();
   for (QWidget* widget : widgets) {
@@ -61,18 +65,83 @@ void ScaleDesign(QWidget* form, qreal factor) {
     const QVariant px = widget->property("designFontPx");
     if (!px.isValid()) continue;
     QFont font = widget->font();
-    font.setPointSizeF(px.toDouble() * 72.0 / DesignDpi);
+    font.setPointSizeF(px.toDouble() * 72.0 / DesignDpi * fontFactor);
     widget->setFont(font);
-  }
-  // Labels size themselves to their text, as the design's did.
-  for (QWidget* widget : widgets) {
-    auto* label = qobject_cast<QLabel*>(widget);
-    if (label == nullptr || label->wordWrap() || label->parentWidget()->layout() != nullptr) continue;
-    label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
   }
   const QSize size = form->size();
   form->resize(scaled(size.width()), scaled(size.height()));
   form->setMinimumSize(0, 0);
+}
+
+bool IsDesigned(const QWidget* widget) {
+  return !widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_"));
+}
+
+// Gives each label the room its text needs in Qt's metrics, which are a
+// little wider and taller than the design's, without covering a neighbour:
+// a label that would run into the control to its right ends where that
+// control starts (its text then aligned to that end), and one that would
+// run into the control below it ends above it.
+void FitLabels(QWidget* form) {
+  for (QLabel* label : form->findChildren<QLabel*>()) {
+    QWidget* parent = label->parentWidget();
+    if (!IsDesigned(label) || label->wordWrap() || parent == nullptr || parent->layout() != nullptr) continue;
+    const QFontMetrics metrics(label->font());
+    const QMargins margins = label->contentsMargins();
+    QRect box = label->geometry();
+    box.setWidth(std::max(box.width(), metrics.horizontalAdvance(label->text()) + margins.left() + margins.right() + 1));
+    box.setHeight(std::max(box.height(), metrics.height() + margins.top() + margins.bottom()));
+    for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      if (other == label || !IsDesigned(other) || !other->geometry().intersects(box)) continue;
+      const QRect o = other->geometry();
+      if (o.left() > box.left() && o.top() < box.bottom() && o.bottom() > box.top() &&
+          o.left() - box.left() > o.top() - box.top()) {
+        box.moveRight(o.left() - 1);  // the neighbour to the right
+        label->setAlignment((label->alignment() & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight);
+      } else if (o.top() > box.top()) {
+        box.moveBottom(o.top() - 1);  // the neighbour below
+      }
+    }
+    if (box.left() < 0) box.moveLeft(0);
+    if (box.top() < 0) box.moveTop(0);
+    label->setGeometry(box);
+  }
+}
+
+// Gives the items of a radio group the height of their text: Qt's radio
+// buttons and group titles ask for a little more than the design's did, and
+// the layout would otherwise squeeze the items onto one another and the
+// frame. The group keeps its place and grows down into the free space below
+// it, never onto the control there; a group that the design lets run into
+// the control below (StepsGrp over VDirectBtn) ends above it when its items
+// fit.
+void FitRadioGroups(QWidget* form) {
+  for (QGroupBox* group : form->findChildren<QGroupBox*>()) {
+    auto* grid = qobject_cast<QGridLayout*>(group->layout());
+    QWidget* parent = group->parentWidget();
+    if (grid == nullptr || parent == nullptr || parent->layout() != nullptr) continue;
+    grid->setContentsMargins(grid->contentsMargins().left(), 0, grid->contentsMargins().right(), 0);
+    grid->setVerticalSpacing(0);
+    int itemHeight = 0;
+    for (QRadioButton* item : group->findChildren<QRadioButton*>()) {
+      itemHeight = std::max(itemHeight, QFontMetrics(item->font()).height());
+      item->setMinimumHeight(0);
+    }
+    group->ensurePolished();
+    const QMargins frame = group->contentsMargins();
+    const int needed = frame.top() + frame.bottom() + grid->rowCount() * itemHeight;
+
+    QRect box = group->geometry();
+    int floor = parent->height();  // the top of the nearest control below
+    for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+      const QRect o = other->geometry();
+      if (other == group || !IsDesigned(other) || o.left() > box.right() || o.right() < box.left()) continue;
+      if (o.top() > box.top()) floor = std::min(floor, o.top());
+    }
+    if (box.height() < needed) box.setHeight(needed);
+    if (box.bottom() >= floor) box.setBottom(std::max(floor - 1, box.top() + needed - 1));
+    group->setGeometry(box);
+  }
 }
 
 // Puts the radio buttons named <box>Item0, <box>Item1, ... into `group` with
@@ -126,8 +195,14 @@ TForm1::TForm1(Shell& shell, QWidget* parent)
   CollectItems(ui_.NavModeGrp, navModeGrp_);
   CollectItems(ui_.StepsGrp, stepsGrp_);
 
+  // The resolution: QT_FONT_DPI where it is set (as Qt 5 on X11 took it), else the screen's.
   const QScreen* screen = QGuiApplication::primaryScreen();
-  ScaleDesign(this, (screen != nullptr ? screen->logicalDotsPerInch() : DesignDpi) / DesignDpi);
+  const qreal screenDpi = screen != nullptr ? screen->logicalDotsPerInch() : DesignDpi;
+  const int forcedDpi = qEnvironmentVariableIntValue("QT_FONT_DPI");
+  const qreal dpi = forcedDpi > 0 ? forcedDpi : screenDpi;
+  ScaleDesign(this, dpi / DesignDpi, dpi / screenDpi);
+  FitLabels(this);
+  FitRadioGroups(this);
   if (screen != nullptr) move(screen->availableGeometry().center() - rect().center());
 
   // The comparison tab comes after the designed ones and is laid out by Qt.

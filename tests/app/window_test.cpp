@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -70,6 +71,11 @@ class WindowTest : public QObject {
     auto* control = form_->findChild<T*>(QString::fromLatin1(name));
     if (control == nullptr) qFatal("no control %s", name);
     return control;
+  }
+  // The resolution the window is laid out for: QT_FONT_DPI, else the screen's.
+  qreal Dpi() {
+    const int forced = qEnvironmentVariableIntValue("QT_FONT_DPI");
+    return forced > 0 ? forced : form_->screen()->logicalDotsPerInch();
   }
   QString Text(const char* edit) { return Control<QLineEdit>(edit)->text(); }
   // Replaces an edit's text by typing, as a user selects all and types over it.
@@ -144,11 +150,11 @@ class WindowTest : public QObject {
   }
 
   void scalesTheDesignToTheScreen() {
-    const qreal factor = form_->screen()->logicalDotsPerInch() / 120.0;
+    const qreal factor = Dpi() / 120.0;
     QCOMPARE(form_->width(), qRound(1038 * factor));
     QCOMPARE(Control("Loc1Lat")->geometry(), QRect(qRound(135 * factor), qRound(45 * factor), qRound(136 * factor),
                                                    qRound(25 * factor)));
-    QCOMPARE(Control("Loc1Lat")->font().pointSizeF(), 15 * 72.0 / 120.0);
+    QCOMPARE(QFontInfo(Control("Loc1Lat")->font()).pixelSize(), qRound(15 * factor));
   }
 
   void distanceCommands_data() {
@@ -738,6 +744,66 @@ class WindowTest : public QObject {
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[1].startsWith(QStringLiteral("Exact geodesic\t")));
     QVERIFY(Control<QAction>("CopyTableAction")->shortcut() == QKeySequence(QKeySequence::Copy));
+  }
+
+  // Every designed control of both tabs: each text has the room it needs in
+  // its control's font, and no control covers a sibling (but StepGrp, which
+  // shares its place with Memo2). Run at 96, 120 and 144 dots per inch.
+  void nothingIsCutOffOrOverlaps() {
+    QStringList problems;
+    const auto name = [](const QWidget* w) { return w->objectName(); };
+    for (const char* tab : {"TabSheet1", "TabSheet2"}) {
+      ShowTab(tab == QLatin1String("TabSheet1") ? 0 : 1);  // a tab lays its groups out when shown
+      Control("Panel1")->setVisible(true);
+      QCoreApplication::processEvents();
+      const QList<QWidget*> widgets = Control(tab)->findChildren<QWidget*>();
+      for (QWidget* w : widgets) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(QStringLiteral("qt_")) || w->isHidden()) continue;
+        const QFontMetrics fm(w->font());
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+          const QRect room = label->contentsRect();
+          const QRect need = fm.boundingRect(room, static_cast<int>(label->alignment()) |
+                                                       (label->wordWrap() ? Qt::TextWordWrap : 0),
+                                             label->text());
+          if (need.width() > room.width() || fm.height() > room.height())
+            problems << QStringLiteral("%1: text needs %2x%3, has %4x%5")
+                            .arg(name(w)).arg(need.width()).arg(need.height()).arg(room.width()).arg(room.height());
+        } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
+          QStyleOptionButton option;
+          option.initFrom(radio);
+          option.text = radio->text();
+          const QRect contents = radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
+          if (fm.horizontalAdvance(radio->text()) > contents.width() || fm.height() > radio->height())
+            problems << QStringLiteral("%1 (%2): text needs %3x%4, has %5x%6")
+                            .arg(name(w), radio->text()).arg(fm.horizontalAdvance(radio->text())).arg(fm.height())
+                            .arg(contents.width()).arg(radio->height());
+          const QRect inside = radio->parentWidget()->contentsRect();
+          if (!inside.contains(radio->geometry()))
+            problems << QStringLiteral("%1 (%2) is not inside its group's frame").arg(name(w), radio->text());
+        } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+          const QRect room = button->rect().adjusted(4, 2, -4, -2);
+          const QRect need = fm.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, button->text());
+          if (need.width() > room.width() || need.height() > room.height())
+            problems << QStringLiteral("%1: caption needs %2x%3, has %4x%5")
+                            .arg(name(w)).arg(need.width()).arg(need.height()).arg(room.width()).arg(room.height());
+        } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+          if (fm.horizontalAdvance(group->title()) > group->width())
+            problems << QStringLiteral("%1: title does not fit").arg(name(w));
+        }
+        // Siblings that overlap.
+        for (QWidget* other : widgets) {
+          if (other == w || other->parentWidget() != w->parentWidget() || other->isHidden() ||
+              other->objectName().isEmpty() || other->objectName().startsWith(QStringLiteral("qt_")))
+            continue;
+          const QSet<QString> pair = {name(w), name(other)};
+          if (pair == QSet<QString>{"Memo2", "StepGrp"}) continue;
+          if (name(w) < name(other) && w->geometry().intersects(other->geometry()))
+            problems << QStringLiteral("%1 and %2 overlap").arg(name(w), name(other));
+        }
+      }
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("at %1 dpi: ").arg(Dpi()) +
+                                            problems.join(QStringLiteral("; "))));
   }
 
   void tabOrderFollowsTheDesign() {
