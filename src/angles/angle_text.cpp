@@ -1,6 +1,7 @@
 #include "angles/angle_text.hpp"
 
 #include <cerrno>
+#include <cfenv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
@@ -125,7 +126,12 @@ std::optional<long double> ParseDecimalNumber(std::string_view field) {
   const std::string text(field);
   char* end = nullptr;
   errno = 0;
+  // A number beyond the range is a bad field, not a fault of a computation:
+  // the conversion leaves the floating-point flags as it found them.
+  std::fexcept_t flags{};
+  std::fegetexceptflag(&flags, FE_ALL_EXCEPT);
   const long double value = StrToLongDoubleC(text.c_str(), &end);
+  std::fesetexceptflag(&flags, FE_ALL_EXCEPT);
   // The grammar above is a subset of strtold's; out of range means overflow
   // here (an underflow to zero or a denormal is a fine value).
   if (errno == ERANGE && std::isinf(value)) return std::nullopt;

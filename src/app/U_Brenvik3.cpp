@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
@@ -218,6 +219,13 @@ TForm1::TForm1(Shell& shell, QWidget* parent)
   ui_.GroupBox1->setContextMenuPolicy(Qt::CustomContextMenu);
 
   TakeLocale();
+  // The initial distance in the locale's own notation, which its conversion reads.
+  if (decimalSeparator_ != '.') ui_.Distedt->setText(ui_.Distedt->text().replace(QLatin1Char('.'), QLatin1Char(decimalSeparator_)));
+
+  // The keyboard: typing goes into the first box from the start, Enter on a
+  // focused push button runs its command as Space does.
+  ui_.Loc1Lat->setFocus();
+  for (QPushButton* button : findChildren<QPushButton*>()) button->setAutoDefault(true);
   WireEvents();  // last: no handler runs during creation
 }
 
@@ -236,6 +244,7 @@ void TForm1::WireEvents() {
     connect(edit, &QLineEdit::textChanged, this, [this] { Run(&TForm1::CompareTabRefresh); });
   onSelection(unitsGrp_, &TForm1::CompareTabRefresh);
   connect(ui_.PageControl1, &QTabWidget::currentChanged, this, [this] { Run(&TForm1::CompareTabRefresh); });
+  connect(ui_.PageControl1, &QTabWidget::currentChanged, this, [this] { FocusFirstControlOfTab(); });
   onSelection(vdUnits_, &TForm1::VDInputChange);
   connect(ui_.SphereBtn, &QPushButton::clicked, this, [this] { Run(&TForm1::SphereBtnClick); });
   connect(ui_.EllispeBtn, &QPushButton::clicked, this, [this] { Run(&TForm1::EllispeBtnClick); });
@@ -278,6 +287,11 @@ void TForm1::TakeLocale() {
     decimalSeparator_ = static_cast<char>(point[0].unicode());
 }
 
+void TForm1::ShowResult(QLineEdit* field, const QString& text) {
+  field->setText(text);
+  field->setCursorPosition(0);  // the start of the text in view, where the number begins
+}
+
 QString TForm1::Fixed3(long double value) const {
   return QString::fromLatin1(FormatFixed(value, 3, decimalSeparator_));
 }
@@ -297,6 +311,19 @@ void TForm1::VDInputChange() {
   SetRoute(std::nullopt);
 }
 
+void TForm1::FocusFirstControlOfTab() {
+  QWidget* page = ui_.PageControl1->currentWidget();
+  const QWidget* focus = QApplication::focusWidget();
+  if (page == nullptr || (focus != nullptr && page->isAncestorOf(focus))) return;
+  // The first control of the page's tab order.
+  for (QWidget* w = page->nextInFocusChain(); w != page && w != nullptr; w = w->nextInFocusChain()) {
+    if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) != 0) {
+      w->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
 void TForm1::CompareTabRefresh() {
   if (ui_.PageControl1->currentWidget() != compareTab_) return;
   compareTab_->Show({ui_.Loc1Lat->text(), ui_.Loc1Lon->text(), ui_.Loc2lat->text(), ui_.Loc2Lon->text()},
@@ -306,7 +333,10 @@ void TForm1::CompareTabRefresh() {
 void TForm1::StaticText1Click() { shell_.OpenUrl(QUrl(QString::fromLatin1(MakerAddress))); }
 
 std::optional<long double> TForm1::ReadAngle(const QLineEdit* edit, const char* failure) {
-  const AngleParse parsed = ParseAngleText(ToCp1252(edit->text()), decimalSeparator_);
+  // Fields that are numbers each can still add up beyond the range
+  // ("1.18e4932:1e4932"): that overflow ends the command like any fault.
+  const std::string text = ToCp1252(edit->text());
+  const AngleParse parsed = Compute([&] { return ParseAngleText(text, decimalSeparator_); });
   if (parsed.ok) return parsed.degrees;
   shell_.ShowMessage(FromCp1252(parsed.message));
   shell_.ShowMessage(QString::fromLatin1(failure));
@@ -330,7 +360,7 @@ void TForm1::ShowDistance(long double distance) {
   const QString name = unit >= 0 && unit < static_cast<int>(UnitNames.size())
                            ? QString::fromLatin1(UnitNames[static_cast<std::size_t>(unit)])
                            : QString();
-  ui_.VIDist->setText(Fixed3(distance) + QLatin1Char(' ') + name);
+  ShowResult(ui_.VIDist, Fixed3(distance) + QLatin1Char(' ') + name);
 }
 
 void TForm1::ShowDistanceWithoutBearings(DistanceRoutine routine) {
@@ -358,9 +388,9 @@ void TForm1::VInverseBtnClick() {
     return;
   }
   ShowDistance(Compute([&] { return line.distanceM * UnitFactor(unit, 0.0006212L, 0.001L, 0.0005398L); }));
-  ui_.B12I->setText(Fixed3(Compute([&] { return ToDegrees(line.initialBearing); })));
-  ui_.B12F->setText(Fixed3(Compute([&] { return ToDegrees(line.finalBearing); })));
-  ui_.B21I->setText(Fixed3(Compute([&] { return ToDegrees(line.reverseBearing); })));
+  ShowResult(ui_.B12I, Fixed3(Compute([&] { return ToDegrees(line.initialBearing); })));
+  ShowResult(ui_.B12F, Fixed3(Compute([&] { return ToDegrees(line.finalBearing); })));
+  ShowResult(ui_.B21I, Fixed3(Compute([&] { return ToDegrees(line.reverseBearing); })));
 }
 
 void TForm1::RhumbDistBtnClick() {
@@ -371,9 +401,9 @@ void TForm1::RhumbDistBtnClick() {
   const RhumbLine line = Compute([&] { return RhumbDistance(unit, p->lat1, p->lon1, p->lat2, p->lon2); });
   ShowDistance(line.distance);
   const QString bearing = Fixed3(Compute([&] { return ToDegrees(line.bearing); }));
-  ui_.B12I->setText(bearing);
-  ui_.B12F->setText(bearing);  // constant on a rhumb line; not brought into 0..360
-  ui_.B21I->setText(Fixed3(Compute([&] { return ToDegrees(RaiseToPositiveTurn(line.bearing - Pi)); })));
+  ShowResult(ui_.B12I, bearing);
+  ShowResult(ui_.B12F, bearing);  // constant on a rhumb line; not brought into 0..360
+  ShowResult(ui_.B21I, Fixed3(Compute([&] { return ToDegrees(RaiseToPositiveTurn(line.bearing - Pi)); })));
 }
 
 void TForm1::VDirectBtnClick() {
@@ -437,10 +467,10 @@ void TForm1::VDirectBtnClick() {
   writeLines();
 
   const RouteStep& end = route.points.back();
-  ui_.VDLat2->setText(FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(end.lat), decimalSeparator_); })));
-  ui_.VDLon2->setText(FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(end.lon), decimalSeparator_); })));
-  ui_.VDAZFinal->setText(Fixed3(Compute([&] { return ToDegrees(end.finalBearing); })));
-  ui_.VDAZBack->setText(Fixed3(Compute([&] { return ToDegrees(end.backAzimuth); })));
+  ShowResult(ui_.VDLat2, FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(end.lat), decimalSeparator_); })));
+  ShowResult(ui_.VDLon2, FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(end.lon), decimalSeparator_); })));
+  ShowResult(ui_.VDAZFinal, Fixed3(Compute([&] { return ToDegrees(end.finalBearing); })));
+  ShowResult(ui_.VDAZBack, Fixed3(Compute([&] { return ToDegrees(end.backAzimuth); })));
   SetRoute(std::move(route));
 }
 

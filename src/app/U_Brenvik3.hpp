@@ -56,6 +56,9 @@ class TForm1 : public QWidget {
   void VInverseBtnClick();
   void RhumbDistBtnClick();
   void VDirectBtnClick();
+  // Gives the focus to the first control of the tab just chosen, unless it
+  // has it already.
+  void FocusFirstControlOfTab();
   // Fills the comparison tab from the first tab's inputs, while it is shown.
   void CompareTabRefresh();
 
@@ -70,6 +73,8 @@ class TForm1 : public QWidget {
                                           long double lat2, long double lon2);
   void ShowDistanceWithoutBearings(DistanceRoutine routine);
   QString Fixed3(long double value) const;
+  // Writes a result field, with the beginning of its text in view.
+  static void ShowResult(QLineEdit* field, const QString& text);
 
   // The route of the last completed end-point command, for the export
   // entries of the second tab's context menus; none after its inputs changed.

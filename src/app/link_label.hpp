@@ -17,6 +17,8 @@ class LinkLabel : public QLabel {
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // The text as QLabel draws it, with a focus mark when it has the focus.
+  void paintEvent(QPaintEvent* event) override;
 };
 
 }  // namespace brenvik

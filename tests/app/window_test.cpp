@@ -2,6 +2,7 @@
 // buttons and push buttons, and reads the fields and the message boxes that
 // would have been shown.
 #include <QAccessible>
+#include <QApplication>
 #include <QAction>
 #include <QFile>
 #include <QSettings>
@@ -526,6 +527,12 @@ class WindowTest : public QObject {
     if (qEnvironmentVariableIsEmpty("BRENVIK_EXPECT_COMMA")) QSKIP("run with a decimal-comma locale");
     Click("SphereBtn");
     QCOMPARE(Text("VIDist"), QStringLiteral("3928,335 Miles"));
+    // The second tab's default distance is written the locale's way, and so reads.
+    QCOMPARE(Text("Distedt"), QStringLiteral("3937,945"));
+    ShowTab(1);
+    Click("VDirectBtn");
+    QCOMPARE(Text("VDAZFinal"), QStringLiteral("116,107"));
+    QVERIFY(shell_->shown.isEmpty());
   }
 
   void everyControlIsNamedForAssistiveTechnology() {
@@ -804,6 +811,92 @@ class WindowTest : public QObject {
     }
     QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("at %1 dpi: ").arg(Dpi()) +
                                             problems.join(QStringLiteral("; "))));
+  }
+
+  // A result longer than its field shows its beginning, where the number is
+  // ("3421.930 Nautical miles" showed as "21.930 Nautical miles").
+  void resultFieldsShowTheStartOfTheirText() {
+    Click("UnitsGrpItem2");
+    for (const char* button : {"VInverseBtn", "RhumbDistBtn", "SphereBtn"}) {
+      Click(button);
+      for (const char* field : {"VIDist", "B12I", "B12F", "B21I"}) {
+        QLineEdit* edit = Control<QLineEdit>(field);
+        if (edit->text().isEmpty()) continue;
+        QVERIFY2(edit->cursorPosition() == 0, field);
+        QVERIFY2(edit->inputMethodQuery(Qt::ImCursorRectangle).toRect().left() < edit->width() / 4, field);
+      }
+    }
+    QCOMPARE(Text("VIDist"), QStringLiteral("3413.630 Nautical miles"));
+    ShowTab(1);
+    FillSecondTab("40:40:1", "73:56:38W", "53.3267", "393794512.5");
+    Click("VDirectBtn");
+    for (const char* field : {"VDLat2", "VDLon2", "VDAZFinal", "VDAZBack"}) {
+      QVERIFY2(!Text(field).isEmpty(), field);
+      QVERIFY2(Control<QLineEdit>(field)->cursorPosition() == 0, field);
+    }
+  }
+
+  void keyboard() {
+    QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+    QCOMPARE(QApplication::focusWidget(), Control("Loc1Lat"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));  // typing goes into the first box
+    QCOMPARE(Text("Loc1Lat"), QStringLiteral("40:40:11Nx"));
+    Type("Loc1Lat", QStringLiteral("40:40:11N"));
+
+    // Enter and the keypad's Enter on a focused push button run its command.
+    Control("SphereBtn")->setFocus();
+    QTest::keyClick(Control("SphereBtn"), Qt::Key_Return);
+    QCOMPARE(Text("VIDist"), QStringLiteral("3928.335 Miles"));
+    Control("VInverseBtn")->setFocus();
+    QTest::keyClick(Control("VInverseBtn"), Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(Text("VIDist"), QStringLiteral("3937.945 Miles"));
+
+    // Choosing the second tab by the keyboard puts the focus on its first control.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(Control<QTabWidget>("PageControl1")->currentIndex(), 1);
+    QCOMPARE(QApplication::focusWidget(), Control("VDLat1"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), Control("CompareTable"));
+
+    // The footer link shows when it has the focus.
+    QWidget* link = Control("StaticText1");
+    link->clearFocus();
+    const QImage unfocused = link->grab().toImage();
+    link->setFocus();
+    QCOMPARE(QApplication::focusWidget(), link);
+    QVERIFY(link->grab().toImage() != unfocused);
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  // Fields that are numbers each but add up beyond the range: the overflow
+  // ends the command before anything changes.
+  void aCoordinateThatOverflowsEndsTheCommand() {
+    Click("VInverseBtn");
+    Type("Loc2lat", QStringLiteral("1.18e4932:1e4932"));
+    Control<QLineEdit>("VIDist")->setText(QStringLiteral("kept"));
+    Click("SphereBtn");
+    QCOMPARE(shell_->shown, QStringList{"error: Floating point overflow."});
+    QCOMPARE(Text("VIDist"), QStringLiteral("kept"));
+    QVERIFY(Control("Panel1")->isVisible());  // the sphere command had not hidden it yet
+    shell_->shown.clear();
+    Type("Loc2lat", QStringLiteral("1e5000"));  // a field beyond the range is a bad field
+    Click("SphereBtn");
+    QCOMPARE(shell_->shown, QStringList({"message: Invalid character in degrees field in string 1e5000",
+                                         "message: Format error in Latitude #2"}));
+
+    shell_->shown.clear();
+    ShowTab(1);
+    for (const char* edit : {"VDLat1", "VDLon1", "Az12edt"}) {
+      FillSecondTab("40:40:1", "73:56:38W", "53.3267", "100");
+      Type(edit, QStringLiteral("1.18e4932:1e4932"));
+      Control<QLineEdit>("VDAZFinal")->setText(QStringLiteral("kept"));
+      Click("StepsGrpItem1");
+      Click("VDirectBtn");
+      QCOMPARE(shell_->shown, QStringList{"error: Floating point overflow."});
+      QCOMPARE(Text("VDAZFinal"), QStringLiteral("kept"));
+      QVERIFY(!StepListInFront());
+      shell_->shown.clear();
+    }
   }
 
   void tabOrderFollowsTheDesign() {
