@@ -46,10 +46,8 @@ constexpr qreal DesignDpi = 120.0;
 
 // Scales the places and sizes of the designed controls (those placed by
 // hand, not by a layout) by `factor`, and gives their fonts the point sizes
-// of their design pixel heights, which Qt scales to the screen itself;
-// `fontFactor` scales them further where the resolution asked for is not the
-// screen's.
-void ScaleDesign(QWidget* form, qreal factor, qreal fontFactor) {
+// of their design pixel heights, which Qt scales to the screen itself.
+void ScaleDesign(QWidget* form, qreal factor) {
   const auto scaled = [factor](int design) { return qRound(design * factor); };
   QList<QWidget*> widgets = form->findChildren<QWidget*>();
   for (QWidget* widget : widgets) {
@@ -66,7 +64,7 @@ void ScaleDesign(QWidget* form, qreal factor, qreal fontFactor) {
     const QVariant px = widget->property("designFontPx");
     if (!px.isValid()) continue;
     QFont font = widget->font();
-    font.setPointSizeF(px.toDouble() * 72.0 / DesignDpi * fontFactor);
+    font.setPointSizeF(px.toDouble() * 72.0 / DesignDpi);
     widget->setFont(font);
   }
   const QSize size = form->size();
@@ -196,12 +194,8 @@ TForm1::TForm1(Shell& shell, QWidget* parent)
   CollectItems(ui_.NavModeGrp, navModeGrp_);
   CollectItems(ui_.StepsGrp, stepsGrp_);
 
-  // The resolution: QT_FONT_DPI where it is set (as Qt 5 on X11 took it), else the screen's.
   const QScreen* screen = QGuiApplication::primaryScreen();
-  const qreal screenDpi = screen != nullptr ? screen->logicalDotsPerInch() : DesignDpi;
-  const int forcedDpi = qEnvironmentVariableIntValue("QT_FONT_DPI");
-  const qreal dpi = forcedDpi > 0 ? forcedDpi : screenDpi;
-  ScaleDesign(this, dpi / DesignDpi, dpi / screenDpi);
+  ScaleDesign(this, (screen != nullptr ? screen->logicalDotsPerInch() : DesignDpi) / DesignDpi);
   FitLabels(this);
   FitRadioGroups(this);
   if (screen != nullptr) move(screen->availableGeometry().center() - rect().center());

@@ -73,11 +73,9 @@ class WindowTest : public QObject {
     if (control == nullptr) qFatal("no control %s", name);
     return control;
   }
-  // The resolution the window is laid out for: QT_FONT_DPI, else the screen's.
-  qreal Dpi() {
-    const int forced = qEnvironmentVariableIntValue("QT_FONT_DPI");
-    return forced > 0 ? forced : form_->screen()->logicalDotsPerInch();
-  }
+  // The resolution the window is laid out for (QT_FONT_DPI, with Qt's own
+  // scaling off, sets it in tests).
+  qreal Dpi() { return form_->screen()->logicalDotsPerInch(); }
   QString Text(const char* edit) { return Control<QLineEdit>(edit)->text(); }
   // Replaces an edit's text by typing, as a user selects all and types over it.
   void Type(const char* edit, const QString& text) {
@@ -155,7 +153,7 @@ class WindowTest : public QObject {
     QCOMPARE(form_->width(), qRound(1038 * factor));
     QCOMPARE(Control("Loc1Lat")->geometry(), QRect(qRound(135 * factor), qRound(45 * factor), qRound(136 * factor),
                                                    qRound(25 * factor)));
-    QCOMPARE(QFontInfo(Control("Loc1Lat")->font()).pixelSize(), qRound(15 * factor));
+    QCOMPARE(Control("Loc1Lat")->font().pointSizeF(), 15 * 72.0 / 120.0);
   }
 
   void distanceCommands_data() {
