@@ -23,8 +23,9 @@ appstreamcli validate --no-net data/org.example.brenvik.Brenvik.metainfo.xml
 report=$(lintian --fail-on error "$deb" 2>&1) || { echo "$report"; echo "lintian reports errors"; exit 1; }
 grep -v 'root privileges' <<<"$report" || echo "lintian: no errors, no warnings"
 
-if dpkg-query -W brenvik >/dev/null 2>&1; then
-  echo "brenvik is installed already; not touching this system's copy" >&2
+if dpkg-query -W -f='${Status}' brenvik 2>/dev/null | grep -q installed; then
+  echo "brenvik is installed on this system already; this check installs and removes its own copy," >&2
+  echo "so remove yours first (sudo apt remove brenvik) and run it again" >&2
   exit 1
 fi
 echo "== Installing $deb"
