@@ -138,9 +138,16 @@ std::optional<long double> ParseDecimalNumber(std::string_view field) {
   return value;
 }
 
+// The texts of the minutes and seconds fields that a text does not give.
+constexpr const char* DefaultMinutes = "0";
+constexpr const char* DefaultSeconds = "0.0";
+
 AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
-  const SeparatorSets sets(decimalSeparator);
-  std::string_view degreesField = "0", minutesField = "0", secondsField = "0.0";
+  // The sets depend on nothing but whether the separator is a comma: both
+  // are made once, and each call takes the one for its separator.
+  static const SeparatorSets withComma('.'), withoutComma(',');
+  const SeparatorSets& sets = decimalSeparator == ',' ? withoutComma : withComma;
+  std::string_view degreesField = "0", minutesField = DefaultMinutes, secondsField = DefaultSeconds;
   int sign = 1;
 
   std::string_view trimmed = text;
@@ -193,9 +200,14 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
   AngleParse result;
   const auto degrees = ParseNumberField(degreesField, "degrees", text, result.message);
   if (!degrees) return result;
-  const auto minutes = ParseNumberField(minutesField, "minutes", text, result.message);
+  // The default fields ("0", "0.0") read as 0 without converting them.
+  const auto defaultOr = [&](std::string_view field, const char* fallback, std::string_view name) {
+    return field.data() == fallback ? std::optional<long double>(0.0L)
+                                    : ParseNumberField(field, name, text, result.message);
+  };
+  const auto minutes = defaultOr(minutesField, DefaultMinutes, "minutes");
   if (!minutes) return result;
-  const auto seconds = ParseNumberField(secondsField, "seconds", text, result.message);
+  const auto seconds = defaultOr(secondsField, DefaultSeconds, "seconds");
   if (!seconds) return result;
 
   result.ok = true;
