@@ -238,7 +238,8 @@ void TForm1::WireEvents() {
     connect(edit, &QLineEdit::textChanged, this, [this] { Run(&TForm1::CompareTabRefresh); });
   onSelection(unitsGrp_, &TForm1::CompareTabRefresh);
   connect(ui_.PageControl1, &QTabWidget::currentChanged, this, [this] { Run(&TForm1::CompareTabRefresh); });
-  connect(ui_.PageControl1, &QTabWidget::currentChanged, this, [this] { FocusFirstControlOfTab(); });
+  // After the tab control has placed the focus itself (on the page, when it has none of its own).
+  connect(ui_.PageControl1, &QTabWidget::currentChanged, this, &TForm1::FocusFirstControlOfTab, Qt::QueuedConnection);
   onSelection(vdUnits_, &TForm1::VDInputChange);
   connect(ui_.SphereBtn, &QPushButton::clicked, this, [this] { Run(&TForm1::SphereBtnClick); });
   connect(ui_.EllispeBtn, &QPushButton::clicked, this, [this] { Run(&TForm1::EllispeBtnClick); });
@@ -308,7 +309,7 @@ void TForm1::VDInputChange() {
 void TForm1::FocusFirstControlOfTab() {
   QWidget* page = ui_.PageControl1->currentWidget();
   const QWidget* focus = QApplication::focusWidget();
-  if (page == nullptr || (focus != nullptr && page->isAncestorOf(focus))) return;
+  if (page == nullptr || (focus != nullptr && focus != page && page->isAncestorOf(focus))) return;
   // The first control of the page's tab order.
   for (QWidget* w = page->nextInFocusChain(); w != page && w != nullptr; w = w->nextInFocusChain()) {
     if (page->isAncestorOf(w) && w->isVisibleTo(page) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) != 0) {

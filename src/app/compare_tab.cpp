@@ -42,6 +42,11 @@ void Name(QWidget* widget, const char* objectName, const QString& accessibleName
 
 CompareTab::CompareTab(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell), copy_(QStringLiteral("Copy")) {
   Name(this, "TabSheet3", QStringLiteral("Compare methods"));
+}
+
+// The tab's controls are made when it is first shown, not at start-up.
+void CompareTab::Build() {
+  if (table_ != nullptr) return;
   auto* layout = new QVBoxLayout(this);
 
   auto* input = new QGroupBox(QStringLiteral("How the input was read"), this);
@@ -93,10 +98,13 @@ CompareTab::CompareTab(Shell& shell, QWidget* parent) : QWidget(parent), shell_(
   table_->addAction(&copy_);
   table_->setContextMenuPolicy(Qt::ActionsContextMenu);
   connect(&copy_, &QAction::triggered, this, &CompareTab::CopyTable);
-  setTabOrder(table_, table_);
+  // Made while the tab may be on view already: shown now, not at the next turn of the event loop.
+  for (QWidget* child : {static_cast<QWidget*>(input), static_cast<QWidget*>(table_), static_cast<QWidget*>(factors_)})
+    child->show();
 }
 
 void CompareTab::Show(const std::array<QString, 4>& locationTexts, std::int32_t unitIndex, char decimalSeparator) {
+  Build();
   const auto f3 = [decimalSeparator](long double x) { return QString::fromLatin1(FormatFixed(x, 3, decimalSeparator)); };
   std::array<long double, 4> degrees{};
   QString error;
@@ -162,6 +170,7 @@ void CompareTab::Show(const std::array<QString, 4>& locationTexts, std::int32_t 
 }
 
 QString CompareTab::TableText() const {
+  if (table_ == nullptr) return {};
   QStringList lines;
   QStringList header;
   for (int c = 0; c < table_->columnCount(); ++c)

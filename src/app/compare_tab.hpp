@@ -32,13 +32,14 @@ class CompareTab : public QWidget {
   QString TableText() const;
 
  private:
+  void Build();
   void CopyTable();
 
   Shell& shell_;
   std::array<QLabel*, 4> readings_{};
-  QLabel* error_;
-  QTableWidget* table_;
-  QLabel* factors_;
+  QLabel* error_ = nullptr;
+  QTableWidget* table_ = nullptr;
+  QLabel* factors_ = nullptr;
   QAction copy_;
 };
 

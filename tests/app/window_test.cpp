@@ -852,9 +852,9 @@ class WindowTest : public QObject {
     // Choosing the second tab by the keyboard puts the focus on its first control.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(Control<QTabWidget>("PageControl1")->currentIndex(), 1);
-    QCOMPARE(QApplication::focusWidget(), Control("VDLat1"));
+    QTRY_COMPARE(QApplication::focusWidget(), Control("VDLat1"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(QApplication::focusWidget(), Control("CompareTable"));
+    QTRY_COMPARE(QApplication::focusWidget(), Control("CompareTable"));
 
     // The footer link shows when it has the focus.
     QWidget* link = Control("StaticText1");
