@@ -166,6 +166,26 @@ TEST_F(Cli, FilesOfRecordsKeepEveryRecordInItsPlace) {
   EXPECT_EQ(Lines(strict.out).size(), 2u);
 }
 
+TEST_F(Cli, LinesOfAnyLengthNulBytesAndWindowsLineEnds) {
+  const std::string longField(3 << 20, '7');  // a field of 3 MiB
+  std::string input = "0,0,0,1\r\n";
+  input += longField + ",0,0,0\n";
+  input += std::string("40\0" "30", 5) + ",0,0,0\n";
+  input += "0,0,0,2";  // no line end at the end of the file
+  const Result r = Run("inverse --unit km --precision 3 --quiet", input);
+  EXPECT_EQ(r.status, 1);
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], "0,0,0,1,111.319,90.000,90.000,270.000,ok");
+  EXPECT_EQ(lines[1].size(), longField.size() + std::string(",0,0,0,,,,,").size() +
+                                 std::string("Format error in Latitude #1: Invalid character in degrees field in string ")
+                                     .size() + longField.size());
+  const std::string withNul("40\0" "30", 5);
+  EXPECT_EQ(lines[2], withNul + ",0,0,0,,,,,Format error in Latitude #1: Invalid character in degrees field in string " +
+                          withNul);
+  EXPECT_EQ(lines[3], "0,0,0,2,222.639,90.000,90.000,270.000,ok");
+}
+
 TEST_F(Cli, RoutesAndTheirSteps) {
   // The second tab's defaults in ten steps, with its step list's factors.
   Result r = Run("direct --window-factors --unit mi --steps 10 --precision 3 40:40:1 73:56:38W 53.3267 3937.945");
