@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -361,6 +362,47 @@ class LineReader {
       pos_ = end_;
     }
   }
+  // Reads whole lines, at least `target` bytes of them where the input has
+  // them, into `chunk` (the last line end included, where there is one);
+  // false at the end. The lines are split by whoever answers them.
+  bool NextChunk(std::string& chunk, std::size_t target) {
+    chunk.clear();
+    while (true) {
+      if (pos_ == end_) {
+        if (eof_) return !chunk.empty();
+        end_ = std::fread(buffer_, 1, sizeof buffer_, in_);
+        pos_ = 0;
+        bytes_ += end_;
+        if (end_ == 0) {
+          eof_ = true;
+          if (std::ferror(in_)) error_ = std::strerror(errno);
+          return !chunk.empty();
+        }
+      }
+      if (chunk.size() + (end_ - pos_) < target) {
+        chunk.append(buffer_ + pos_, end_ - pos_);
+        pos_ = end_;
+        continue;
+      }
+      // Enough: up to the last line end in what is buffered, if any.
+      const char* from = buffer_ + pos_;
+      const char* last = nullptr;
+      for (const char* p = buffer_ + end_; p > from;)
+        if (*--p == '\n') {
+          last = p;
+          break;
+        }
+      if (last == nullptr) {  // a line longer than the buffer goes on
+        chunk.append(from, end_ - pos_);
+        pos_ = end_;
+        continue;
+      }
+      const auto upTo = static_cast<std::size_t>(last - buffer_) + 1;
+      chunk.append(from, upTo - pos_);
+      pos_ = upTo;
+      return true;
+    }
+  }
   std::uint64_t Bytes() const { return bytes_; }
   const std::string& Error() const { return error_; }
 
@@ -375,7 +417,8 @@ class LineReader {
 
 struct Block {
   std::uint64_t firstLine = 0;
-  std::vector<std::string> lines;
+  std::string text;  // whole input lines
+  std::uint64_t lines = 0;
   std::string out;
   std::uint64_t records = 0, failed = 0;
   std::vector<std::uint64_t> failures;  // line numbers
@@ -390,10 +433,13 @@ bool IsRecord(std::string_view line) {
 }
 
 void Answer(Block& block, const Options& o, const std::function<void(std::string&)>& flush) {
-  for (std::size_t i = 0; i < block.lines.size(); ++i) {
-    const std::uint64_t lineNumber = block.firstLine + i;
-    const bool record = IsRecord(block.lines[i]);
-    const std::string failure = AnswerLine(block.lines[i], lineNumber, o, block.out, flush);
+  std::string_view rest = block.text;
+  for (std::uint64_t lineNumber = block.firstLine; !rest.empty(); ++lineNumber) {
+    const std::size_t end = rest.find('\n');
+    const std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    const bool record = IsRecord(line);
+    const std::string failure = AnswerLine(line, lineNumber, o, block.out, flush);
     block.lastLine = lineNumber;
     if (!record) continue;
     ++block.records;
@@ -405,8 +451,8 @@ void Answer(Block& block, const Options& o, const std::function<void(std::string
       break;
     }
   }
-  block.lines.clear();
-  block.lines.shrink_to_fit();
+  block.text.clear();
+  block.text.shrink_to_fit();
 }
 
 // Writes blocks out in input order and keeps the summary.
@@ -464,16 +510,16 @@ Summary RunBatch(std::FILE* in, std::FILE* out, const Options& o,
     }
   }
 
-  // Records a block: fewer for long routes, so that a block's text stays small.
+  // Bytes of input a block: fewer for long routes, so that a block's answer stays small.
   const std::uint64_t rowsPerRecord = o.command == Command::Direct ? static_cast<std::uint64_t>(o.steps) + 1 : 1;
-  const std::size_t blockLines = static_cast<std::size_t>(std::max<std::uint64_t>(1, 1024 / rowsPerRecord));
+  const std::size_t blockBytes = static_cast<std::size_t>(std::max<std::uint64_t>(1, (64u << 10) / rowsPerRecord));
   const auto readBlock = [&](Block& block) {
     block.firstLine = lineNumber + 1;
-    while (block.lines.size() < blockLines && reader.Next(line)) {
-      ++lineNumber;
-      block.lines.push_back(line);
-    }
-    return !block.lines.empty();
+    if (!reader.NextChunk(block.text, blockBytes)) return false;
+    block.lines = static_cast<std::uint64_t>(std::count(block.text.begin(), block.text.end(), '\n'));
+    if (block.text.back() != '\n') ++block.lines;  // the last line of a file without its line end
+    lineNumber += block.lines;
+    return true;
   };
 
   const bool streaming = o.jobs <= 1 || rowsPerRecord > 1000;
