@@ -339,18 +339,7 @@ class LineReader {
   // Reads the next line without its "\n" into `line`; false at the end.
   bool Next(std::string& line) {
     line.clear();
-    while (true) {
-      if (pos_ == end_) {
-        if (eof_) return !line.empty();
-        end_ = std::fread(buffer_, 1, sizeof buffer_, in_);
-        pos_ = 0;
-        bytes_ += end_;
-        if (end_ == 0) {
-          eof_ = true;
-          if (std::ferror(in_)) error_ = std::strerror(errno);
-          return !line.empty();
-        }
-      }
+    while (Refill()) {
       const void* nl = std::memchr(buffer_ + pos_, '\n', end_ - pos_);
       if (nl != nullptr) {
         const auto at = static_cast<std::size_t>(static_cast<const char*>(nl) - buffer_);
@@ -358,55 +347,57 @@ class LineReader {
         pos_ = at + 1;
         return true;
       }
-      line.append(buffer_ + pos_, end_ - pos_);
-      pos_ = end_;
+      Take(line, end_);
     }
+    return !line.empty();
   }
+
   // Reads whole lines, at least `target` bytes of them where the input has
   // them, into `chunk` (the last line end included, where there is one);
   // false at the end. The lines are split by whoever answers them.
   bool NextChunk(std::string& chunk, std::size_t target) {
     chunk.clear();
-    while (true) {
-      if (pos_ == end_) {
-        if (eof_) return !chunk.empty();
-        end_ = std::fread(buffer_, 1, sizeof buffer_, in_);
-        pos_ = 0;
-        bytes_ += end_;
-        if (end_ == 0) {
-          eof_ = true;
-          if (std::ferror(in_)) error_ = std::strerror(errno);
-          return !chunk.empty();
-        }
-      }
+    while (Refill()) {
       if (chunk.size() + (end_ - pos_) < target) {
-        chunk.append(buffer_ + pos_, end_ - pos_);
-        pos_ = end_;
+        Take(chunk, end_);
         continue;
       }
-      // Enough: up to the last line end in what is buffered, if any.
-      const char* from = buffer_ + pos_;
-      const char* last = nullptr;
-      for (const char* p = buffer_ + end_; p > from;)
-        if (*--p == '\n') {
-          last = p;
-          break;
-        }
-      if (last == nullptr) {  // a line longer than the buffer goes on
-        chunk.append(from, end_ - pos_);
-        pos_ = end_;
+      // Enough: up to the last line end in what is buffered, if any; a line
+      // longer than the buffer goes on.
+      std::size_t last = end_;
+      while (last > pos_ && buffer_[last - 1] != '\n') --last;
+      if (last == pos_) {
+        Take(chunk, end_);
         continue;
       }
-      const auto upTo = static_cast<std::size_t>(last - buffer_) + 1;
-      chunk.append(from, upTo - pos_);
-      pos_ = upTo;
+      Take(chunk, last);
       return true;
     }
+    return !chunk.empty();
   }
   std::uint64_t Bytes() const { return bytes_; }
   const std::string& Error() const { return error_; }
 
  private:
+  // Makes sure that the buffer holds unread bytes; false at the end of the input.
+  bool Refill() {
+    if (pos_ < end_) return true;
+    if (eof_) return false;
+    end_ = std::fread(buffer_, 1, sizeof buffer_, in_);
+    pos_ = 0;
+    bytes_ += end_;
+    if (end_ == 0) {
+      eof_ = true;
+      if (std::ferror(in_)) error_ = std::strerror(errno);
+    }
+    return end_ > 0;
+  }
+  // Appends the buffer's bytes up to `upTo` to `text`.
+  void Take(std::string& text, std::size_t upTo) {
+    text.append(buffer_ + pos_, upTo - pos_);
+    pos_ = upTo;
+  }
+
   std::FILE* in_;
   char buffer_[1 << 16];
   std::size_t pos_ = 0, end_ = 0;
@@ -512,7 +503,7 @@ Summary RunBatch(std::FILE* in, std::FILE* out, const Options& o,
 
   // Bytes of input a block: fewer for long routes, so that a block's answer stays small.
   const std::uint64_t rowsPerRecord = o.command == Command::Direct ? static_cast<std::uint64_t>(o.steps) + 1 : 1;
-  const std::size_t blockBytes = static_cast<std::size_t>(std::max<std::uint64_t>(1, (64u << 10) / rowsPerRecord));
+  const std::size_t blockBytes = static_cast<std::size_t>(std::max<std::uint64_t>(1, (32u << 10) / rowsPerRecord));
   const auto readBlock = [&](Block& block) {
     block.firstLine = lineNumber + 1;
     if (!reader.NextChunk(block.text, blockBytes)) return false;
