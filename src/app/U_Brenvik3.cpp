@@ -431,6 +431,17 @@ void TForm1::VDirectBtnClick() {
 
   RouteStepper stepper = Compute([&] { return RouteStepper(start, metres, n, mode); });
   RouteRecord route{mode, unit, distance, *lat1Deg, *lon1Deg, *bearingDeg, {stepper.StartPoint()}};
+  WalkSteps(stepper, unit, n > 1, route.points);
+
+  const RouteStep& end = route.points.back();
+  ShowResult(ui_.VDLat2, FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(end.lat), decimalSeparator_); })));
+  ShowResult(ui_.VDLon2, FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(end.lon), decimalSeparator_); })));
+  ShowResult(ui_.VDAZFinal, Fixed3(Compute([&] { return ToDegrees(end.finalBearing); })));
+  ShowResult(ui_.VDAZBack, Fixed3(Compute([&] { return ToDegrees(end.backAzimuth); })));
+  SetRoute(std::move(route));
+}
+
+void TForm1::WalkSteps(RouteStepper& stepper, std::int32_t unit, bool listSteps, std::vector<RouteStep>& points) {
   // The step list is written in one go, which lays the memo out once rather
   // than once a line; it is also written before a message box and when a
   // fault ends the command, so the user sees every line computed so far.
@@ -445,28 +456,21 @@ void TForm1::VDirectBtnClick() {
       std::string line;
       const RouteStep step = Compute([&] {
         const RouteStep next = stepper.Next();
-        if (n > 1) line = StepListLine(next, unit, decimalSeparator_);
+        if (listSteps) line = StepListLine(next, unit, decimalSeparator_);
         return next;
       });
       if (!step.converged) {
         writeLines();
         shell_.ShowMessage(QStringLiteral("No convergence"));
       }
-      if (n > 1) pendingLines << QString::fromLatin1(line);
-      route.points.push_back(step);
+      if (listSteps) pendingLines << QString::fromLatin1(line);
+      points.push_back(step);
     }
   } catch (...) {
     writeLines();
     throw;
   }
   writeLines();
-
-  const RouteStep& end = route.points.back();
-  ShowResult(ui_.VDLat2, FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(end.lat), decimalSeparator_); })));
-  ShowResult(ui_.VDLon2, FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(end.lon), decimalSeparator_); })));
-  ShowResult(ui_.VDAZFinal, Fixed3(Compute([&] { return ToDegrees(end.finalBearing); })));
-  ShowResult(ui_.VDAZBack, Fixed3(Compute([&] { return ToDegrees(end.backAzimuth); })));
-  SetRoute(std::move(route));
 }
 
 void TForm1::SetRoute(std::optional<RouteRecord> route) {

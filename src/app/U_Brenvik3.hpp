@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+#include "geodesy/route.hpp"
 #include "geodesy/route_export.hpp"
 #include "ui_U_Brenvik3.h"
 
@@ -75,6 +76,11 @@ class TForm1 : public QWidget {
   QString Fixed3(long double value) const;
   // Writes a result field, with the beginning of its text in view.
   static void ShowResult(QLineEdit* field, const QString& text);
+
+  // Computes the route's steps into `points`, each line of the step list
+  // shown when `listSteps`; a step that does not converge shows "No
+  // convergence", a fault ends the command with the lines so far shown.
+  void WalkSteps(RouteStepper& stepper, std::int32_t unit, bool listSteps, std::vector<RouteStep>& points);
 
   // The route of the last completed end-point command, for the export
   // entries of the second tab's context menus; none after its inputs changed.
