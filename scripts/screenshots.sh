@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the README's screenshots of both tabs (docs/screenshot-*.png) from
+# Makes the README's screenshots of the three tabs (docs/screenshot-*.png) from
 # the release build, in a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -32,4 +32,6 @@ xdotool mousemove --window "$window" 325 14 click 1; sleep 0.3   # the second ta
 click 110 412   # Show steps along path: 10
 click 182 483   # Great Cirlcle or Rhumb Line Destination
 import -window "$window" docs/screenshot-endpoint.png
-echo "wrote docs/screenshot-distance.png and docs/screenshot-endpoint.png"
+xdotool mousemove --window "$window" 540 14 click 1; sleep 0.5   # the third tab
+import -window "$window" docs/screenshot-compare.png
+echo "wrote docs/screenshot-distance.png, docs/screenshot-endpoint.png and docs/screenshot-compare.png"

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -61,6 +62,23 @@ std::string FormatFixed(long double value, int decimals, char decimalSeparator) 
 
 std::string FormatSignificant(long double value, int digits, char decimalSeparator) {
   if (value == 0.0L || !std::isfinite(value)) return FormatFixed(value, 0, decimalSeparator);
+  if (std::fabs(value) < 1e-3L) {
+    // Fixed-point notation would be mostly zeros (0.0000000002602): the
+    // digits with an exponent, as "%.*e" writes them, whatever the locale.
+    int exponent = static_cast<int>(std::floor(std::log10(std::fabs(value))));
+    long double mantissa = value / std::pow(10.0L, exponent);
+    const long double scale = std::pow(10.0L, std::max(digits - 1, 0));
+    if (std::fabs(std::round(mantissa * scale)) >= 10.0L * scale) {  // 9.9996 -> 1.000e+01
+      mantissa /= 10.0L;
+      ++exponent;
+    }
+    std::string text = FormatFixed(mantissa, std::max(digits - 1, 0), decimalSeparator);
+    text += exponent < 0 ? "e-" : "e+";
+    const int magnitude = std::abs(exponent);
+    if (magnitude < 10) text += '0';
+    text += std::to_string(magnitude);
+    return text;
+  }
   // Digits before the point of |value| rounded to `digits` significant ones.
   int magnitude = static_cast<int>(std::floor(std::log10(std::fabs(value))));
   const long double rounded = std::fabs(value) / std::pow(10.0L, magnitude - digits + 1);

@@ -17,9 +17,9 @@ inline constexpr int MaxFixedDecimals = 200;
 // faults before they format, so neither reaches the screen.
 std::string FormatFixed(long double value, int decimals, char decimalSeparator);
 
-// Returns `value` in fixed-point notation with `digits` significant digits
-// (at least; whole digits are never cut), "0" for zero: 0.01723, 12.35,
-// 12346, 0.0000001235.
+// Returns `value` with `digits` significant digits (at least; whole digits
+// are never cut), "0" for zero: in fixed-point notation down to 0.001
+// (0.01723, 12.35, 12346), below that with an exponent (1.235e-07).
 std::string FormatSignificant(long double value, int digits, char decimalSeparator);
 
 // Returns `text` right-aligned in a field of at least `width` characters,

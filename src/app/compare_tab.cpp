@@ -166,7 +166,8 @@ void CompareTab::Show(const std::array<QString, 4>& locationTexts, std::int32_t 
   }
   table_->resizeColumnsToContents();
   const int padding = fontMetrics().averageCharWidth();
-  for (int c = 0; c < table_->columnCount(); ++c) table_->setColumnWidth(c, table_->columnWidth(c) + padding);
+  // The last column takes what is left (it stretches).
+  for (int c = 0; c + 1 < table_->columnCount(); ++c) table_->setColumnWidth(c, table_->columnWidth(c) + padding);
 }
 
 QString CompareTab::TableText() const {

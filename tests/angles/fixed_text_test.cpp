@@ -50,7 +50,10 @@ TEST(FormatSignificant, FourFiguresInFixedNotation) {
   EXPECT_EQ(FormatSignificant(0.017234L, 4, '.'), "0.01723");
   EXPECT_EQ(FormatSignificant(-12.3456L, 4, ','), "-12,35");
   EXPECT_EQ(FormatSignificant(12345.6L, 4, '.'), "12346");
-  EXPECT_EQ(FormatSignificant(1.23456e-7L, 4, '.'), "0.0000001235");
+  EXPECT_EQ(FormatSignificant(0.0012344L, 4, '.'), "0.001234");
+  EXPECT_EQ(FormatSignificant(1.23456e-7L, 4, ','), "1,235e-07");
+  EXPECT_EQ(FormatSignificant(-2.6024e-10L, 4, '.'), "-2.602e-10");
+  EXPECT_EQ(FormatSignificant(9.99996e-5L, 4, '.'), "1.000e-04");
   EXPECT_EQ(FormatSignificant(9.99996L, 4, '.'), "10.00");
   EXPECT_EQ(FormatSignificant(0.0L, 4, '.'), "0");
 }
