@@ -138,6 +138,34 @@ std::optional<long double> ParseDecimalNumber(std::string_view field) {
   return value;
 }
 
+// Reads plain decimal degrees ("40.669722", "-73.9", "+8.5"), the commonest
+// text of all, without the splitting; nothing for any other text. The value
+// is the splitting's to the bit: with minutes and seconds 0 the sum
+// (0 / 60 + degrees + 0 / 3600) is the degrees (never -0 here), and the sign
+// of a leading "-" marker multiplies it.
+std::optional<AngleParse> QuickPlainDegrees(std::string_view trimmed) {
+  std::string_view number = trimmed;
+  char marker = '\0';
+  if (!number.empty() && number.front() == '-') {
+    marker = '-';
+    number.remove_prefix(1);
+  }
+  std::size_t i = !number.empty() && number.front() == '+' ? 1 : 0;
+  bool digit = false;
+  for (; i < number.size(); ++i) {
+    if (IsDigit(number[i])) digit = true;
+    else if (number[i] != '.') return std::nullopt;
+  }
+  if (!digit) return std::nullopt;
+  const auto value = ParseDecimalNumber(number);  // one point at most, and in range
+  if (!value) return std::nullopt;
+  AngleParse result;
+  result.ok = true;
+  result.degrees = marker == '-' ? *value * -1.0L : *value;
+  result.marker = marker;
+  return result;
+}
+
 // The texts of the minutes and seconds fields that a text does not give.
 constexpr const char* DefaultMinutes = "0";
 constexpr const char* DefaultSeconds = "0.0";
@@ -153,6 +181,7 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
   std::string_view trimmed = text;
   while (!trimmed.empty() && IsBlankOrControl(trimmed.front())) trimmed.remove_prefix(1);
   while (!trimmed.empty() && IsBlankOrControl(trimmed.back())) trimmed.remove_suffix(1);
+  if (auto quick = QuickPlainDegrees(trimmed)) return *quick;
 
   // One hemisphere marker at most, first end first. Blanks behind a leading
   // marker stay: "S 33 30" gets an empty degrees field.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -146,6 +147,39 @@ TEST(ParseDecimalNumber, FollowsTheFieldGrammar) {
       EXPECT_EQ(*value, row.value);
     }
   }
+}
+
+// Plain decimal degrees take a quicker road than the splitting: the same
+// value to the bit as the same degrees with minutes and seconds of 0.
+TEST(ParseAngleText, PlainDegreesAreTheSplittingsToTheBit) {
+  std::mt19937_64 random(9);
+  for (int i = 0; i < 100000; ++i) {
+    std::string text = random() % 3 == 0 ? "-" : (random() % 5 == 0 ? "+" : "");
+    if (random() % 7 == 0) text += random() % 2 == 0 ? "-+" : "+";
+    const int digits = 1 + static_cast<int>(random() % 14);
+    const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 2));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      text += static_cast<char>('0' + random() % 10);
+    }
+    SCOPED_TRACE(text);
+    const AngleParse quick = ParseAngleText(text);
+    std::string unsigned_text = text;
+    std::string sign;
+    if (!unsigned_text.empty() && unsigned_text.front() == '-') {
+      sign = "-";
+      unsigned_text.erase(0, 1);
+    }
+    const AngleParse split = ParseAngleText(sign + unsigned_text + " 0 0");
+    ASSERT_EQ(quick.ok, split.ok);
+    if (!quick.ok) continue;
+    ASSERT_EQ(quick.degrees, split.degrees);
+    ASSERT_EQ(std::signbit(quick.degrees), std::signbit(split.degrees));
+    ASSERT_EQ(quick.marker, split.marker);
+  }
+  EXPECT_EQ(ParseAngleText("-0").degrees, 0.0L);
+  EXPECT_TRUE(std::signbit(ParseAngleText("-0").degrees));
+  EXPECT_EQ(ParseAngleText("--5").degrees, 5.0L);  // the marker, then a field of "-5": the splitting's answer
 }
 
 // Plain decimals take a quicker road than strtold: it must end at the same bit.
