@@ -126,19 +126,22 @@ int main(int argc, char** argv) {
     Write(dir / "dms.csv", records, direct, 2);
     const Measure geod = Best({"GeodSolve", direct ? "-f" : "-i", "-e", ellipsoid, flattening, "-p", "6"},
                               dir / "geod.txt", out);
-    const Measure one = Best({cli, command, "--quiet", "--jobs", "1", "--input", (dir / "dd.csv").string(),
-                              "--output", out.string()},
+    // Standard output to a file, as GeodSolve's; and, apart, --output, which
+    // also syncs the file to the disk before it takes its name.
+    const Measure one = Best({cli, command, "--quiet", "--jobs", "1", "--input", (dir / "dd.csv").string()},
                              dir / "dd.csv", out);
-    const Measure all = Best({cli, command, "--quiet", "--jobs", cores, "--input", (dir / "dd.csv").string(),
-                              "--output", out.string()},
+    const Measure all = Best({cli, command, "--quiet", "--jobs", cores, "--input", (dir / "dd.csv").string()},
                              dir / "dd.csv", out);
-    const Measure dms = Best({cli, command, "--quiet", "--jobs", "1", "--input", (dir / "dms.csv").string(),
-                              "--output", out.string()},
+    const Measure whole = Best({cli, command, "--quiet", "--jobs", cores, "--input", (dir / "dd.csv").string(),
+                                "--output", (dir / "whole.csv").string()},
+                               dir / "dd.csv", out);
+    const Measure dms = Best({cli, command, "--quiet", "--jobs", "1", "--input", (dir / "dms.csv").string()},
                              dir / "dms.csv", out);
     std::printf("%s\n", command);
     Row("  GeodSolve", geod, geod, records);
     Row("  brenvik-cli --jobs 1 (goal 0.25)", one, geod, records);
     Row(("  brenvik-cli --jobs " + cores + " (goal 0.03)").c_str(), all, geod, records);
+    Row(("  brenvik-cli --jobs " + cores + " --output (synced)").c_str(), whole, geod, records);
     Row("  brenvik-cli --jobs 1, degrees-minutes-seconds", dms, geod, records);
     std::printf("  the parser's share: degrees-minutes-seconds cost %.2f us/record more than decimal degrees\n\n",
                 (dms.seconds - one.seconds) / static_cast<double>(records) * 1e6);
