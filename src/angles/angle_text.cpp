@@ -96,6 +96,8 @@ std::optional<long double> ParseNumberField(std::string_view field, std::string_
 }  // namespace
 
 std::optional<long double> ParseDecimalNumber(std::string_view field) {
+  // What the quick road takes (sign, digits, one point) is in the grammar.
+  if (const auto quick = QuickDecimal(field)) return *quick;
   std::size_t i = 0;
   const auto n = field.size();
   const auto digitsFrom = [&](std::size_t from) {
@@ -122,7 +124,6 @@ std::optional<long double> ParseDecimalNumber(std::string_view field) {
     return negative ? -0.0L : 0.0L;
   }
 
-  if (const auto quick = QuickDecimal(field)) return *quick;
   const std::string text(field);
   char* end = nullptr;
   errno = 0;

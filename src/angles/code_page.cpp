@@ -65,13 +65,13 @@ void AppendUtf8(std::string& out, char32_t c) {
   }
 }
 
-bool IsAscii(std::string_view text) {
-  for (const char b : text)
-    if (static_cast<unsigned char>(b) >= 0x80) return false;
-  return true;
-}
-
 }  // namespace
+
+bool IsAscii(std::string_view text) {
+  unsigned char any = 0;
+  for (const char b : text) any |= static_cast<unsigned char>(b);
+  return any < 0x80;
+}
 
 char Cp1252ByteOf(char32_t c) {
   if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);

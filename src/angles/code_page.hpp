@@ -26,6 +26,10 @@ std::optional<std::string> Utf8ToCp1252(std::string_view text);
 // Returns Windows-1252 bytes as UTF-8.
 std::string Cp1252ToUtf8(std::string_view bytes);
 
+// Returns whether `text` is ASCII alone: the same bytes in UTF-8 and in
+// Windows-1252.
+bool IsAscii(std::string_view text);
+
 // Returns `text` with every invalid UTF-8 sequence replaced by U+FFFD.
 std::string ValidUtf8(std::string_view text);
 

@@ -65,7 +65,7 @@ class RowWriter {
       out_ += "{\"input\":[";
       for (std::size_t i = 0; i < fields_.size(); ++i) {
         if (i > 0) out_ += ',';
-        AppendJsonString(out_, ValidUtf8(fields_[i]));
+        AppendJsonString(out_, IsAscii(fields_[i]) ? fields_[i] : ValidUtf8(fields_[i]));
       }
       out_ += ']';
       for (std::size_t i = 0; i < values.size(); ++i) {
@@ -82,7 +82,8 @@ class RowWriter {
     const FieldFormat f = o_.output == OutputFormat::Tsv ? FieldFormat::Tsv : FieldFormat::Csv;
     const char sep = f == FieldFormat::Tsv ? '\t' : ',';
     for (const std::string& field : fields_) {
-      AppendField(out_, ValidUtf8(field), f);
+      if (IsAscii(field)) AppendField(out_, field, f);
+      else AppendField(out_, ValidUtf8(field), f);
       out_ += sep;
     }
     for (const std::string& value : values) {
@@ -116,13 +117,16 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
   }
   const std::size_t angles = o.command == Command::Inverse ? 4 : 3;
   for (std::size_t i = 0; i < angles; ++i) {
-    const auto bytes = Utf8ToCp1252(fields[i]);
-    if (!bytes) {
-      r.failure = std::string("Format error in ") + FieldName(o.command, i) + ": not valid UTF-8 text";
-      return r;
+    std::optional<std::string> converted;
+    if (!IsAscii(fields[i])) {
+      converted = Utf8ToCp1252(fields[i]);
+      if (!converted) {
+        r.failure = std::string("Format error in ") + FieldName(o.command, i) + ": not valid UTF-8 text";
+        return r;
+      }
     }
     ClearFpFaults();
-    AngleParse parsed = ParseAngleText(*bytes);
+    AngleParse parsed = ParseAngleText(converted ? std::string_view(*converted) : std::string_view(fields[i]));
     Materialize(parsed.degrees);
     if (!parsed.ok) {
       r.failure = std::string("Format error in ") + FieldName(o.command, i) + ": " + Cp1252ToUtf8(parsed.message);

@@ -1,5 +1,6 @@
 #include "cli/records.hpp"
 
+#include <array>
 #include <cstdio>
 
 namespace brenvik::cli {
@@ -55,8 +56,14 @@ void AppendField(std::string& out, std::string_view field, FieldFormat format) {
     for (const char c : field) out += (c == '\t' || c == '\n' || c == '\r') ? ' ' : c;
     return;
   }
+  // The bytes that make a CSV field need quotes.
+  static constexpr auto Special = [] {
+    std::array<bool, 256> table{};
+    for (const unsigned char c : {',', '"', '\r', '\n'}) table[c] = true;
+    return table;
+  }();
   bool quote = !field.empty() && (field.front() == ' ' || field.back() == ' ');
-  for (const char c : field) quote = quote || c == ',' || c == '"' || c == '\r' || c == '\n';
+  for (const char c : field) quote |= Special[static_cast<unsigned char>(c)];
   if (!quote) {
     out.append(field);
     return;
