@@ -149,6 +149,20 @@ TEST(ParseDecimalNumber, FollowsTheFieldGrammar) {
   }
 }
 
+// Returns 1 to `maxDigits` random digits with a point among them, at the end
+// or nowhere.
+std::string RandomDigits(std::mt19937_64& random, int maxDigits) {
+  const int digits = 1 + static_cast<int>(random() % static_cast<unsigned>(maxDigits));
+  const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 2));
+  std::string text;
+  for (int d = 0; d < digits; ++d) {
+    if (d == point) text += '.';
+    text += static_cast<char>('0' + random() % 10);
+  }
+  if (point == digits) text += '.';
+  return text;
+}
+
 // Plain decimal degrees take a quicker road than the splitting: the same
 // value to the bit as the same degrees with minutes and seconds of 0.
 TEST(ParseAngleText, PlainDegreesAreTheSplittingsToTheBit) {
@@ -156,12 +170,7 @@ TEST(ParseAngleText, PlainDegreesAreTheSplittingsToTheBit) {
   for (int i = 0; i < 100000; ++i) {
     std::string text = random() % 3 == 0 ? "-" : (random() % 5 == 0 ? "+" : "");
     if (random() % 7 == 0) text += random() % 2 == 0 ? "-+" : "+";
-    const int digits = 1 + static_cast<int>(random() % 14);
-    const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 2));
-    for (int d = 0; d < digits; ++d) {
-      if (d == point) text += '.';
-      text += static_cast<char>('0' + random() % 10);
-    }
+    text += RandomDigits(random, 14);
     SCOPED_TRACE(text);
     const AngleParse quick = ParseAngleText(text);
     std::string unsigned_text = text;
@@ -186,13 +195,8 @@ TEST(ParseAngleText, PlainDegreesAreTheSplittingsToTheBit) {
 TEST(ParseDecimalNumber, PlainDecimalsAreStrtoldsToTheBit) {
   std::mt19937_64 random(3);
   for (int i = 0; i < 200000; ++i) {
-    const int digits = 1 + static_cast<int>(random() % 20);  // 20 digits: beyond the quick road
-    std::string text = random() % 4 == 0 ? "-" : "";
-    const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 1));
-    for (int d = 0; d < digits; ++d) {
-      if (d == point) text += '.';
-      text += static_cast<char>('0' + random() % 10);
-    }
+    // Up to 20 digits: beyond the quick road too.
+    const std::string text = (random() % 4 == 0 ? "-" : "") + RandomDigits(random, 20);
     SCOPED_TRACE(text);
     const auto value = ParseDecimalNumber(text);
     ASSERT_TRUE(value.has_value());
