@@ -36,6 +36,7 @@
 #include "geodesy/route.hpp"
 #include "geodesy/route_export.hpp"
 #include "geodesy/sphere.hpp"
+#include "geodesy/units.hpp"
 #include "geodesy/vincenty.hpp"
 
 namespace brenvik {
@@ -44,6 +45,11 @@ namespace {
 // The design's resolution, in pixels per inch.
 constexpr qreal DesignDpi = 120.0;
 
+// Whether a widget is a control of the design, not one that Qt made inside it.
+bool IsDesigned(const QWidget* widget) {
+  return !widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_"));
+}
+
 // Scales the places and sizes of the designed controls (those placed by
 // hand, not by a layout) by `factor`, and gives their fonts the point sizes
 // of their design pixel heights, which Qt scales to the screen itself.
@@ -51,7 +57,7 @@ void ScaleDesign(QWidget* form, qreal factor) {
   const auto scaled = [factor](int design) { return qRound(design * factor); };
   QList<QWidget*> widgets = form->findChildren<QWidget*>();
   for (QWidget* widget : widgets) {
-    if (widget->objectName().isEmpty() || widget->objectName().startsWith(QLatin1String("qt_"))) continue;
+    if (!IsDesigned(widget)) continue;
     const QWidget* parent = widget->parentWidget();
     if (parent != nullptr && parent->layout() == nullptr && !widget->isWindow()) {
       const QRect g = widget->geometry();
@@ -70,10 +76,6 @@ void ScaleDesign(QWidget* form, qreal factor) {
   const QSize size = form->size();
   form->resize(scaled(size.width()), scaled(size.height()));
   form->setMinimumSize(0, 0);
-}
-
-bool IsDesigned(const QWidget* widget) {
-  return !widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_"));
 }
 
 // Gives each label the room its text needs in Qt's metrics, which are a
@@ -150,17 +152,6 @@ void CollectItems(QWidget* box, QButtonGroup& group) {
     auto* item = box->findChild<QRadioButton*>(box->objectName() + QStringLiteral("Item") + QString::number(i));
     if (item == nullptr) break;
     group.addButton(item, i);
-  }
-}
-
-// Returns the factor of the unit at `unitIndex` of the unit radio groups,
-// among the three given; 1 for any other index.
-long double UnitFactor(std::int32_t unitIndex, long double miles, long double km, long double nauticalMiles) {
-  switch (unitIndex) {
-    case 0: return miles;
-    case 1: return km;
-    case 2: return nauticalMiles;
-    default: return 1.0L;
   }
 }
 
@@ -382,7 +373,7 @@ void TForm1::VInverseBtnClick() {
     shell_.ShowMessage(QStringLiteral("No convergence"));
     return;
   }
-  ShowDistance(Compute([&] { return line.distanceM * UnitFactor(unit, 0.0006212L, 0.001L, 0.0005398L); }));
+  ShowDistance(Compute([&] { return line.distanceM * VincentyUnitFactor(unit); }));
   ShowResult(ui_.B12I, Fixed3(Compute([&] { return ToDegrees(line.initialBearing); })));
   ShowResult(ui_.B12F, Fixed3(Compute([&] { return ToDegrees(line.finalBearing); })));
   ShowResult(ui_.B21I, Fixed3(Compute([&] { return ToDegrees(line.reverseBearing); })));

@@ -12,6 +12,7 @@
 #include "app/shell.hpp"
 #include "geodesy/compare.hpp"
 #include "geodesy/constants.hpp"
+#include "geodesy/units.hpp"
 
 namespace brenvik {
 namespace {

@@ -16,7 +16,7 @@
 #include "angles/code_page.hpp"
 #include "angles/fixed_text.hpp"
 #include "angles/radians.hpp"
-#include "geodesy/compare.hpp"
+#include "geodesy/units.hpp"
 #include "geodesy/fp_fault.hpp"
 #include "geodesy/route_export.hpp"
 

@@ -4,15 +4,6 @@
 
 namespace brenvik {
 
-long double MetresPerUnit(std::int32_t unitIndex) {
-  switch (unitIndex) {
-    case 0: return 1609.344L;
-    case 1: return 1000.0L;
-    case 2: return 1852.0L;
-    default: return 1.0L;
-  }
-}
-
 std::array<MethodResult, MethodCount> CompareMethods(long double lat1, long double lon1, long double lat2,
                                                      long double lon2) {
   struct Method {

@@ -9,11 +9,6 @@
 
 namespace brenvik {
 
-// Metres in one unit of the unit radio groups, exactly: 0 the statute mile
-// (1609.344 m), 1 the kilometre, 2 the nautical mile (1852 m); 1 for any
-// other index.
-long double MetresPerUnit(std::int32_t unitIndex);
-
 struct MethodResult {
   std::string_view method;        // "Great circle (sphere)", ..., "Exact rhumb line (ellipsoid)"
   std::string failure;            // empty when the method answered; else "No convergence" or the fault's text

@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "angles/radians.hpp"
-#include "geodesy/compare.hpp"
 #include "geodesy/ellipsoid.hpp"
 #include "geodesy/exact.hpp"
 #include "geodesy/fp_fault.hpp"
 #include "geodesy/rhumb.hpp"
 #include "geodesy/sphere.hpp"
+#include "geodesy/units.hpp"
 #include "geodesy/vincenty.hpp"
 
 namespace brenvik {
@@ -18,16 +18,6 @@ constexpr std::int32_t Kilometres = 1;
 constexpr std::int32_t Metres = -1;  // an index outside the unit groups': the routines then give metres
 
 bool IsWindowUnit(std::int32_t unitIndex) { return unitIndex >= 0 && unitIndex <= 2; }
-
-// The first tab's factors of Vincenty's command and of the rhumb line's.
-long double VincentyWindowFactor(std::int32_t unitIndex) {
-  switch (unitIndex) {
-    case 0: return 0.0006212L;
-    case 1: return 0.001L;
-    case 2: return 0.0005398L;
-    default: return 1.0L;
-  }
-}
 
 InverseAnswer WithBearings(long double distance, long double initialDeg, long double finalDeg) {
   InverseAnswer a;
@@ -59,7 +49,7 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
         a.failure = "No convergence";
         return a;
       }
-      const long double distance = window ? line.distanceM * VincentyWindowFactor(unit) : fromMetres(line.distanceM);
+      const long double distance = window ? line.distanceM * VincentyUnitFactor(unit) : fromMetres(line.distanceM);
       InverseAnswer a = WithBearings(distance, ToDegrees(line.initialBearing), ToDegrees(line.finalBearing));
       a.reverseBearingDeg = ToDegrees(line.reverseBearing);
       return a;

@@ -40,15 +40,6 @@ const xmlChar* Xml(const char* text) { return reinterpret_cast<const xmlChar*>(t
 
 }  // namespace
 
-std::string_view UnitAbbreviation(std::int32_t unitIndex) {
-  switch (unitIndex) {
-    case 0: return "mi";
-    case 1: return "km";
-    case 2: return "nm";
-    default: return "m";
-  }
-}
-
 std::string RouteCsv(const RouteRecord& route) {
   std::string csv = "step,distance_";
   csv += UnitAbbreviation(route.unitIndex);

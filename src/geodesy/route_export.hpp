@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geodesy/route.hpp"
+#include "geodesy/units.hpp"
 
 namespace brenvik {
 
@@ -22,10 +23,6 @@ struct RouteRecord {
   long double bearingDeg = 0.0L;   // initial bearing as typed, degrees
   std::vector<RouteStep> points;   // the start point (step 0), then every step
 };
-
-// Returns the short unit name of a distance column ("mi", "km", "nm"; "m"
-// for any other index).
-std::string_view UnitAbbreviation(std::int32_t unitIndex);
 
 // Returns the route as CSV with CRLF line ends: the header
 // "step,distance_<unit>,latitude_deg,longitude_deg,final_bearing_deg,converged",

@@ -11,6 +11,7 @@
 #include "angles/fixed_text.hpp"
 #include "geodesy/compare.hpp"
 #include "geodesy/exact.hpp"
+#include "geodesy/units.hpp"
 
 namespace brenvik {
 namespace {
