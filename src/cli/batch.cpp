@@ -191,10 +191,10 @@ std::string WalkRoute(const ParsedRecord& r, const Options& o, Take&& take) {
   const bool exact = o.directMode == NavMode::ExactGeodesic || o.directMode == NavMode::ExactRhumb;
   if (exact && std::fabs(r.values[0]) > 90.0L) failure = "Latitude beyond 90\xC2\xB0";
   if (o.steps > 1) take(stepper.StartPoint(), std::string_view(failure.empty() ? "ok" : failure));
-  while (!stepper.Done()) {
+  for (std::int32_t i = 1; i <= o.steps; ++i) {
     if (!failure.empty() && failure != "No convergence") {
-      RouteStep skipped;
-      skipped.index = stepper.Next().index;  // keeps the count; its values mean nothing
+      RouteStep skipped;  // after a fault: the row keeps its place, with the reason
+      skipped.index = i;
       take(skipped, std::string_view(failure));
       continue;
     }
@@ -268,15 +268,15 @@ std::string AnswerGpx(const ParsedRecord& r, std::uint64_t lineNumber,
 
 }  // namespace
 
-std::string HeaderLine(const Options& o, std::string_view inputHeader) {
+std::string HeaderLine(const Options& o, std::optional<std::string_view> inputHeader) {
   if (o.output == OutputFormat::Json || o.output == OutputFormat::Gpx) return {};
   const FieldFormat f = o.output == OutputFormat::Tsv ? FieldFormat::Tsv : FieldFormat::Csv;
   const char sep = f == FieldFormat::Tsv ? '\t' : ',';
   std::string line;
   const Columns columns = ColumnsOf(o);
-  if (inputHeader.data() != nullptr) {
-    const auto fields = SplitFields(inputHeader, o.input);
-    for (const std::string& field : fields.value_or(std::vector<std::string>{std::string(inputHeader)})) {
+  if (inputHeader) {
+    const auto fields = SplitFields(*inputHeader, o.input);
+    for (const std::string& field : fields.value_or(std::vector<std::string>{std::string(*inputHeader)})) {
       AppendField(line, ValidUtf8(field), f);
       line += sep;
     }

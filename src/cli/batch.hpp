@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,9 +35,9 @@ struct Options {
 };
 
 // Returns the header line (with its line end) for the output: the input's
-// header fields, or the default names of the input columns, then the result
-// columns. Empty for JSON and GPX.
-std::string HeaderLine(const Options& options, std::string_view inputHeader);
+// header fields, or without one the default names of the input columns, then
+// the result columns. Empty for JSON and GPX.
+std::string HeaderLine(const Options& options, std::optional<std::string_view> inputHeader);
 
 // Appends the answer of one input line (without its line end) to `out`: one
 // row, or steps + 1 rows for a route of more than one step (the start as step

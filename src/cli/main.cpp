@@ -150,7 +150,7 @@ int Run(const Arguments& a, Command command) {
       AppendField(record, a.values[i], o.input);
     }
     o.header = false;
-    std::string text = a.header ? HeaderLine(o, std::string_view()) : std::string();
+    std::string text = a.header ? HeaderLine(o, std::nullopt) : std::string();
     if (o.output == OutputFormat::Gpx) text += GpxHead();
     const std::string failure = AnswerLine(record, 1, o, text);
     if (o.output == OutputFormat::Gpx) text += GpxTail();
