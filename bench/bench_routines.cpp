@@ -82,7 +82,7 @@ void BM_GeodesicDirect(benchmark::State& state) {
   });
 }
 void BM_RhumbDistance(benchmark::State& state) {
-  PerLine(state, [](const Line& l) { benchmark::DoNotOptimize(RhumbDistance(-1, l.lat1, l.lon1, l.lat2, l.lon2)); });
+  PerLine(state, [](const Line& l) { benchmark::DoNotOptimize(RhumbDistance(Unit::Metres, l.lat1, l.lon1, l.lat2, l.lon2)); });
 }
 void BM_RhumbInverse(benchmark::State& state) {
   PerLine(state, [](const Line& l) {
@@ -106,10 +106,10 @@ void BM_RhumbDirect(benchmark::State& state) {
   });
 }
 void BM_SphereDistance(benchmark::State& state) {
-  PerLine(state, [](const Line& l) { benchmark::DoNotOptimize(SphereDistance(1, l.lat1, l.lon1, l.lat2, l.lon2)); });
+  PerLine(state, [](const Line& l) { benchmark::DoNotOptimize(SphereDistance(Unit::Kilometres, l.lat1, l.lon1, l.lat2, l.lon2)); });
 }
 void BM_EllipsoidDistance(benchmark::State& state) {
-  PerLine(state, [](const Line& l) { benchmark::DoNotOptimize(EllipsoidDistance(1, l.lat1, l.lon1, l.lat2, l.lon2)); });
+  PerLine(state, [](const Line& l) { benchmark::DoNotOptimize(EllipsoidDistance(Unit::Kilometres, l.lat1, l.lon1, l.lat2, l.lon2)); });
 }
 
 BENCHMARK(BM_VincentyInverse);

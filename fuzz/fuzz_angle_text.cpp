@@ -11,7 +11,7 @@
 
 #include "angles/angle_text.hpp"
 #include "angles/deg_min_sec.hpp"
-#include "geodesy/fp_fault.hpp"
+#include "numeric/fp_fault.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size == 0) return 0;

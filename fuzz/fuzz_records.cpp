@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/batch.hpp"
+#include "cli/answer.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace brenvik::cli;
@@ -16,12 +16,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Options o;
   const std::uint8_t pick = data[0];
   o.command = (pick & 1) != 0 ? Command::Direct : Command::Inverse;
-  o.input = (pick & 2) != 0 ? FieldFormat::Tsv : FieldFormat::Csv;
-  o.output = static_cast<OutputFormat>((pick >> 2) % (o.command == Command::Direct ? 4 : 3));
+  o.inputFields = (pick & 2) != 0 ? FieldFormat::Tsv : FieldFormat::Csv;
+  o.outputFormat = static_cast<OutputFormat>((pick >> 2) % (o.command == Command::Direct ? 4 : 3));
   o.inverseMethod = static_cast<brenvik::InverseMethod>((pick >> 4) % 6);
   o.directMode = static_cast<brenvik::NavMode>((pick >> 4) % 4);
   o.factors = (pick & 0x80) != 0 ? brenvik::UnitFactors::Window : brenvik::UnitFactors::Exact;
-  o.unitIndex = static_cast<std::int32_t>(data[1] % 4) - 1;
+  o.unit = static_cast<brenvik::Unit>(data[1] % 4);
   o.steps = 1 + data[1] / 64;
   std::string_view line(reinterpret_cast<const char*>(data + 2), size - 2);
   if (const auto nl = line.find('\n'); nl != std::string_view::npos) line = line.substr(0, nl);
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out;
   AnswerLine(line, 1, o, out);
   const bool passedThrough = line.empty() || line == "\r" || line.front() == '#';
-  if (out.empty() && !(passedThrough && (o.output == OutputFormat::Json || o.output == OutputFormat::Gpx))) std::abort();
+  if (out.empty() && !(passedThrough && (o.outputFormat == OutputFormat::Json || o.outputFormat == OutputFormat::Gpx))) std::abort();
   if (!out.empty() && out.back() != '\n') std::abort();
   // Figures never read "nan" or "inf" (the input fields, echoed, may).
   if (line.find("nan") == std::string_view::npos && line.find("inf") == std::string_view::npos) {

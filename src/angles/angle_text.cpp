@@ -240,8 +240,15 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
   const auto seconds = defaultOr(secondsField, DefaultSeconds, "seconds");
   if (!seconds) return result;
 
+  const auto [sum, fault] =
+      CheckFpFaults([&] { return (*minutes / 60.0L + *degrees + *seconds / 3600.0L) * static_cast<long double>(sign); });
+  if (fault != FpFault::None) {
+    result.fault = fault;
+    result.message = FpFaultText(fault);
+    return result;
+  }
   result.ok = true;
-  result.degrees = (*minutes / 60.0L + *degrees + *seconds / 3600.0L) * static_cast<long double>(sign);
+  result.degrees = sum;
   result.marker = marker;
   result.minutes = *minutes;
   result.seconds = *seconds;

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "numeric/fp_fault.hpp"
+
 namespace brenvik {
 
 // The degree sign, U+00B0 (code 176 in Windows-1252): ends the degrees field.
@@ -26,8 +28,13 @@ struct AngleParse {
   long double degrees = 0.0L;
   // On failure, the text of the message box that names the bad field and
   // quotes the whole text, for example
-  // "Invalid character in minutes field in string 40:4x:11N".
+  // "Invalid character in minutes field in string 40:4x:11N". When the
+  // fields, each a number in range, add up beyond the range
+  // ("1.18e4932:1e4932"), ok is false, `fault` is FpFault::Overflow and the
+  // message is its text, "Floating point overflow": a fault, which the
+  // window reports as it reports any fault, not as a format error.
   std::string message;
+  FpFault fault = FpFault::None;
   // How the text was read, for telling the user (on success): the hemisphere
   // marker taken off, upper-cased ('\0' for none), the minutes and seconds
   // fields' values, and whether any field had an exponent.
@@ -56,6 +63,9 @@ struct AngleParse {
 //   "40 30+"                a trailing "+" is no marker
 //   "40°30°15"              the second degree sign ends nothing
 //   "1e5000"                beyond the range of long double
+// Refused with a fault:
+//   "1.18e4932:1e4932"      each field in range, their sum not
+// The fault is reported here and not left in the floating-point flags.
 AngleParse ParseAngleText(std::string_view text, char decimalSeparator = '.');
 
 // Converts one field of a coordinate text: an optional sign, digits, an

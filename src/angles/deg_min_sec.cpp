@@ -60,4 +60,15 @@ std::string FormatDegMinSec(int precision, long double degrees, char decimalSepa
   return text;
 }
 
+std::string FormatWholeSeconds(long double degrees, char positive, char negative) {
+  const char hemisphere = degrees < 0.0L ? negative : positive;
+  const long double totalSeconds = std::round(std::fabs(degrees) * 3600.0L);
+  const long double wholeDegrees = std::floor(totalSeconds / 3600.0L);
+  const long double rest = totalSeconds - wholeDegrees * 3600.0L;
+  const long double minutes = std::floor(rest / 60.0L);
+  const long double seconds = rest - minutes * 60.0L;
+  return FormatFixed(wholeDegrees, 0, '.') + "\xC2\xB0" + FormatFixed(minutes, 0, '.') + "'" +
+         FormatFixed(seconds, 0, '.') + "\"" + hemisphere;
+}
+
 }  // namespace brenvik

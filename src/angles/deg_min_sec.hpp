@@ -23,4 +23,10 @@ namespace brenvik {
 // flag (checked by the caller, like any floating-point fault).
 std::string FormatDegMinSec(int precision, long double degrees, char decimalSeparator = '.');
 
+// Returns `degrees` as whole degrees, minutes and rounded seconds with a
+// hemisphere letter, in UTF-8, as route names show a position:
+// 40.66694 with 'N', 'S' gives "40°40'1"N", -73.9439 with 'E', 'W'
+// "73°56'38"W".
+std::string FormatWholeSeconds(long double degrees, char positive, char negative);
+
 }  // namespace brenvik

@@ -1,149 +1,43 @@
 #include "app/U_Brenvik3.hpp"
 
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QGridLayout>
-#include <QGroupBox>
-#include <QApplication>
 #include <QGuiApplication>
-#include <QLabel>
+#include <QKeySequence>
 #include <QLocale>
 #include <QMenu>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QScreen>
 #include <QSettings>
+#include <QShortcut>
 
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 #include <string>
 
 #include "angles/angle_text.hpp"
 #include "angles/deg_min_sec.hpp"
 #include "angles/fixed_text.hpp"
+#include "angles/input_field.hpp"
 #include "angles/radians.hpp"
 #include "app/compare_tab.hpp"
 #include "app/cp1252.hpp"
+#include "app/design_fit.hpp"
 #include "app/fp_guard.hpp"
 #include "app/shell.hpp"
-#include "geodesy/bearing.hpp"
-#include "geodesy/constants.hpp"
-#include "geodesy/ellipsoid.hpp"
+#include "formats/route_export.hpp"
 #include "geodesy/int_power.hpp"
-#include "geodesy/rhumb.hpp"
+#include "geodesy/inverse.hpp"
 #include "geodesy/route.hpp"
-#include "geodesy/route_export.hpp"
-#include "geodesy/sphere.hpp"
 #include "geodesy/units.hpp"
-#include "geodesy/vincenty.hpp"
 
 namespace brenvik {
 namespace {
-
-// The design's resolution, in pixels per inch.
-constexpr qreal DesignDpi = 120.0;
-
-// Whether a widget is a control of the design, not one that Qt made inside it.
-bool IsDesigned(const QWidget* widget) {
-  return !widget->objectName().isEmpty() && !widget->objectName().startsWith(QLatin1String("qt_"));
-}
-
-// Scales the places and sizes of the designed controls (those placed by
-// hand, not by a layout) by `factor`, and gives their fonts the point sizes
-// of their design pixel heights, which Qt scales to the screen itself.
-void ScaleDesign(QWidget* form, qreal factor) {
-  const auto scaled = [factor](int design) { return qRound(design * factor); };
-  QList<QWidget*> widgets = form->findChildren<QWidget*>();
-  for (QWidget* widget : widgets) {
-    if (!IsDesigned(widget)) continue;
-    const QWidget* parent = widget->parentWidget();
-    if (parent != nullptr && parent->layout() == nullptr && !widget->isWindow()) {
-      const QRect g = widget->geometry();
-      widget->setGeometry(scaled(g.x()), scaled(g.y()), scaled(g.width()), scaled(g.height()));
-    }
-  }
-  // A design pixel is 1/120 inch: as a point size, Qt scales it to the screen.
-  widgets << form;
-  for (QWidget* widget : widgets) {
-    const QVariant px = widget->property("designFontPx");
-    if (!px.isValid()) continue;
-    QFont font = widget->font();
-    font.setPointSizeF(px.toDouble() * 72.0 / DesignDpi);
-    widget->setFont(font);
-  }
-  const QSize size = form->size();
-  form->resize(scaled(size.width()), scaled(size.height()));
-  form->setMinimumSize(0, 0);
-}
-
-// Gives each label the room its text needs in Qt's metrics, which are a
-// little wider and taller than the design's, without covering a neighbour:
-// a label that would run into the control to its right ends where that
-// control starts (its text then aligned to that end), and one that would
-// run into the control below it ends above it.
-void FitLabels(QWidget* form) {
-  for (QLabel* label : form->findChildren<QLabel*>()) {
-    QWidget* parent = label->parentWidget();
-    if (!IsDesigned(label) || label->wordWrap() || parent == nullptr || parent->layout() != nullptr) continue;
-    const QFontMetrics metrics(label->font());
-    const QMargins margins = label->contentsMargins();
-    QRect box = label->geometry();
-    box.setWidth(std::max(box.width(), metrics.horizontalAdvance(label->text()) + margins.left() + margins.right() + 1));
-    box.setHeight(std::max(box.height(), metrics.height() + margins.top() + margins.bottom()));
-    for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      if (other == label || !IsDesigned(other) || !other->geometry().intersects(box)) continue;
-      const QRect o = other->geometry();
-      if (o.left() > box.left() && o.top() < box.bottom() && o.bottom() > box.top() &&
-          o.left() - box.left() > o.top() - box.top()) {
-        box.moveRight(o.left() - 1);  // the neighbour to the right
-        label->setAlignment((label->alignment() & ~Qt::AlignHorizontal_Mask) | Qt::AlignRight);
-      } else if (o.top() > box.top()) {
-        box.moveBottom(o.top() - 1);  // the neighbour below
-      }
-    }
-    if (box.left() < 0) box.moveLeft(0);
-    if (box.top() < 0) box.moveTop(0);
-    label->setGeometry(box);
-  }
-}
-
-// Gives the items of a radio group the height of their text: Qt's radio
-// buttons and group titles ask for a little more than the design's did, and
-// the layout would otherwise squeeze the items onto one another and the
-// frame. The group keeps its place and grows down into the free space below
-// it, never onto the control there; a group that the design lets run into
-// the control below (StepsGrp over VDirectBtn) ends above it when its items
-// fit.
-void FitRadioGroups(QWidget* form) {
-  for (QGroupBox* group : form->findChildren<QGroupBox*>()) {
-    auto* grid = qobject_cast<QGridLayout*>(group->layout());
-    QWidget* parent = group->parentWidget();
-    if (grid == nullptr || parent == nullptr || parent->layout() != nullptr) continue;
-    grid->setContentsMargins(grid->contentsMargins().left(), 0, grid->contentsMargins().right(), 0);
-    grid->setVerticalSpacing(0);
-    int itemHeight = 0;
-    for (QRadioButton* item : group->findChildren<QRadioButton*>()) {
-      itemHeight = std::max(itemHeight, QFontMetrics(item->font()).height());
-      item->setMinimumHeight(0);
-    }
-    group->ensurePolished();
-    const QMargins frame = group->contentsMargins();
-    const int needed = frame.top() + frame.bottom() + grid->rowCount() * itemHeight;
-
-    QRect box = group->geometry();
-    int floor = parent->height();  // the top of the nearest control below
-    for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-      const QRect o = other->geometry();
-      if (other == group || !IsDesigned(other) || o.left() > box.right() || o.right() < box.left()) continue;
-      if (o.top() > box.top()) floor = std::min(floor, o.top());
-    }
-    if (box.height() < needed) box.setHeight(needed);
-    if (box.bottom() >= floor) box.setBottom(std::max(floor - 1, box.top() + needed - 1));
-    group->setGeometry(box);
-  }
-}
 
 // Puts the radio buttons named <box>Item0, <box>Item1, ... into `group` with
 // their item numbers as ids.
@@ -155,20 +49,9 @@ void CollectItems(QWidget* box, QButtonGroup& group) {
   }
 }
 
-// Converts the distance box's text, in the locale's notation: blanks around
-// the number are allowed, grouping is not. Returns -1 when it does not convert.
-long double LocaleNumberOr(const QString& text, char decimalSeparator, long double fallback) {
-  std::string bytes = ToCp1252(text.trimmed());
-  if (decimalSeparator != '.') {
-    if (bytes.find('.') != std::string::npos) return fallback;
-    for (char& c : bytes) {
-      if (c == decimalSeparator) c = '.';
-    }
-  }
-  return ParseDecimalNumber(bytes).value_or(fallback);
-}
-
 }  // namespace
+
+TForm1::~TForm1() = default;
 
 TForm1::TForm1(Shell& shell, QWidget* parent)
     : QWidget(parent),
@@ -189,6 +72,8 @@ TForm1::TForm1(Shell& shell, QWidget* parent)
   ScaleDesign(this, (screen != nullptr ? screen->logicalDotsPerInch() : DesignDpi) / DesignDpi);
   FitLabels(this);
   FitRadioGroups(this);
+  // The longest distance the first tab shows, pole to pole in nautical miles.
+  WidenIntoFreeRoom(ui_.VIDist, QStringLiteral("10798.122 Nautical miles"));
   if (screen != nullptr) move(screen->availableGeometry().center() - rect().center());
 
   // The comparison tab comes after the designed ones and is laid out by Qt.
@@ -199,7 +84,7 @@ TForm1::TForm1(Shell& shell, QWidget* parent)
   saveRouteGpx_.setObjectName(QStringLiteral("SaveRouteGpxAction"));
   saveRouteCsv_.setObjectName(QStringLiteral("SaveRouteCsvAction"));
   for (QAction* action : {&copyRouteCsv_, &saveRouteGpx_, &saveRouteCsv_}) action->setParent(this);
-  SetRoute(std::nullopt);
+  SetRoute(nullptr);
   ui_.Memo3->setContextMenuPolicy(Qt::CustomContextMenu);
   ui_.GroupBox1->setContextMenuPolicy(Qt::CustomContextMenu);
 
@@ -239,9 +124,18 @@ void TForm1::WireEvents() {
   connect(ui_.VDirectBtn, &QPushButton::clicked, this, [this] { Run(&TForm1::VDirectBtnClick); });
   connect(ui_.StaticText1, &LinkLabel::clicked, this, [this] { Run(&TForm1::StaticText1Click); });
 
-  for (QWidget* control : {static_cast<QWidget*>(ui_.Memo3), static_cast<QWidget*>(ui_.GroupBox1)})
+  for (QWidget* control : {static_cast<QWidget*>(ui_.Memo3), static_cast<QWidget*>(ui_.GroupBox1)}) {
     connect(control, &QWidget::customContextMenuRequested, this,
             [this, control](const QPoint& pos) { ShowRouteMenu(control, pos); });
+    // Many keyboards have no Menu key: Shift+F10 opens the menu too, where
+    // the text cursor is in the step list and at the group's corner.
+    auto* shortcut = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), control);
+    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, control] {
+      const QPoint at = control == ui_.Memo3 ? ui_.Memo3->cursorRect().bottomLeft() : QPoint(8, 8);
+      ShowRouteMenu(control, control == ui_.Memo3 ? ui_.Memo3->viewport()->mapTo(ui_.Memo3, at) : at);
+    });
+  }
   connect(&copyRouteCsv_, &QAction::triggered, this, [this] { Run(&TForm1::CopyRouteCsv); });
   connect(&saveRouteGpx_, &QAction::triggered, this, [this] { Run(&TForm1::SaveRouteAsGpx); });
   connect(&saveRouteCsv_, &QAction::triggered, this, [this] { Run(&TForm1::SaveRouteAsCsv); });
@@ -294,7 +188,7 @@ void TForm1::VDInputChange() {
   ui_.VDLon2->setText(QString());
   ui_.VDAZBack->setText(QString());
   ui_.VDAZFinal->setText(QString());
-  SetRoute(std::nullopt);
+  SetRoute(nullptr);
 }
 
 void TForm1::FocusFirstControlOfTab() {
@@ -313,101 +207,80 @@ void TForm1::FocusFirstControlOfTab() {
 void TForm1::CompareTabRefresh() {
   if (ui_.PageControl1->currentWidget() != compareTab_) return;
   compareTab_->Show({ui_.Loc1Lat->text(), ui_.Loc1Lon->text(), ui_.Loc2lat->text(), ui_.Loc2Lon->text()},
-                    unitsGrp_.checkedId(), decimalSeparator_);
+                    FirstTabUnit(), decimalSeparator_);
 }
 
 void TForm1::StaticText1Click() { shell_.OpenUrl(QUrl(QString::fromLatin1(MakerAddress))); }
 
-std::optional<long double> TForm1::ReadAngle(const QLineEdit* edit, const char* failure) {
-  // Fields that are numbers each can still add up beyond the range
-  // ("1.18e4932:1e4932"): that overflow ends the command like any fault.
-  const std::string text = ToCp1252(edit->text());
-  const AngleParse parsed = Compute([&] { return ParseAngleText(text, decimalSeparator_); });
+std::optional<long double> TForm1::ReadAngle(const QLineEdit* edit, InputField field) {
+  const AngleParse parsed = ParseAngleText(ToCp1252(edit->text()), decimalSeparator_);
+  if (parsed.fault != FpFault::None) throw FloatingPointFault(parsed.fault);
   if (parsed.ok) return parsed.degrees;
   shell_.ShowMessage(FromCp1252(parsed.message));
-  shell_.ShowMessage(QString::fromLatin1(failure));
+  shell_.ShowMessage(QString::fromStdString(FormatErrorText(field)));
   return std::nullopt;
 }
 
 std::optional<LocationPair> TForm1::ReadLocationPair() {
-  const auto lat1 = ReadAngle(ui_.Loc1Lat, "Format error in Latitude #1");
+  const auto lat1 = ReadAngle(ui_.Loc1Lat, InputField::Latitude1);
   if (!lat1) return std::nullopt;
-  const auto lon1 = ReadAngle(ui_.Loc1Lon, "Format error in Longitude #1");
+  const auto lon1 = ReadAngle(ui_.Loc1Lon, InputField::Longitude1);
   if (!lon1) return std::nullopt;
-  const auto lat2 = ReadAngle(ui_.Loc2lat, "Format error in Latitude #2");
+  const auto lat2 = ReadAngle(ui_.Loc2lat, InputField::Latitude2);
   if (!lat2) return std::nullopt;
-  const auto lon2 = ReadAngle(ui_.Loc2Lon, "Format error in Longitude #2");
+  const auto lon2 = ReadAngle(ui_.Loc2Lon, InputField::Longitude2);
   if (!lon2) return std::nullopt;
   return LocationPair{*lat1, *lon1, *lat2, *lon2};
 }
 
+Unit TForm1::FirstTabUnit() const { return UnitOfItem(unitsGrp_.checkedId()); }
+
 void TForm1::ShowDistance(long double distance) {
-  const int unit = unitsGrp_.checkedId();
-  const QString name = unit >= 0 && unit < static_cast<int>(UnitNames.size())
-                           ? QString::fromLatin1(UnitNames[static_cast<std::size_t>(unit)])
-                           : QString();
+  const QString name = QString::fromLatin1(UnitNames[static_cast<std::size_t>(FirstTabUnit())].data());
   ShowResult(ui_.VIDist, Fixed3(distance) + QLatin1Char(' ') + name);
 }
 
-void TForm1::ShowDistanceWithoutBearings(DistanceRoutine routine) {
+void TForm1::DistanceCommand(InverseMethod method, bool bearings) {
   const auto p = ReadLocationPair();
   if (!p) return;
-  ui_.Panel1->setVisible(false);
-  const std::int32_t unit = unitsGrp_.checkedId();
-  ShowDistance(Compute([&] { return routine(unit, p->lat1, p->lon1, p->lat2, p->lon2); }));
-}
-
-void TForm1::SphereBtnClick() { ShowDistanceWithoutBearings(&SphereDistance); }
-
-void TForm1::EllispeBtnClick() { ShowDistanceWithoutBearings(&EllipsoidDistance); }
-
-void TForm1::VInverseBtnClick() {
-  const auto p = ReadLocationPair();
-  if (!p) return;
-  ui_.Panel1->setVisible(true);
-  const std::int32_t unit = unitsGrp_.checkedId();
-  const InverseSolution line = Compute([&] {
-    return VincentyInverse(ToRadians(p->lat1), ToRadians(p->lon1), ToRadians(p->lat2), ToRadians(p->lon2));
-  });
-  if (!line.converged) {
-    shell_.ShowMessage(QStringLiteral("No convergence"));
+  ui_.Panel1->setVisible(bearings);
+  const InverseAnswer line = SolveInverse(method, p->lat1, p->lon1, p->lat2, p->lon2, FirstTabUnit(), WindowFigures);
+  if (line.outcome == Outcome::NoConvergence) {
+    shell_.ShowMessage(QString::fromLatin1(OutcomeText(line.outcome).data()));
     return;
   }
-  ShowDistance(Compute([&] { return line.distanceM * VincentyUnitFactor(unit); }));
-  ShowResult(ui_.B12I, Fixed3(Compute([&] { return ToDegrees(line.initialBearing); })));
-  ShowResult(ui_.B12F, Fixed3(Compute([&] { return ToDegrees(line.finalBearing); })));
-  ShowResult(ui_.B21I, Fixed3(Compute([&] { return ToDegrees(line.reverseBearing); })));
+  if (const FpFault fault = FpFaultOf(line.outcome); fault != FpFault::None) throw FloatingPointFault(fault);
+  if (line.outcome != Outcome::Ok) throw std::runtime_error(std::string(OutcomeText(line.outcome)));
+  ShowDistance(line.distance);
+  if (!bearings) return;
+  ShowResult(ui_.B12I, Fixed3(line.initialBearingDeg));
+  ShowResult(ui_.B12F, Fixed3(line.finalBearingDeg));
+  ShowResult(ui_.B21I, Fixed3(line.reverseBearingDeg));
 }
 
-void TForm1::RhumbDistBtnClick() {
-  const auto p = ReadLocationPair();
-  if (!p) return;
-  ui_.Panel1->setVisible(true);
-  const std::int32_t unit = unitsGrp_.checkedId();
-  const RhumbLine line = Compute([&] { return RhumbDistance(unit, p->lat1, p->lon1, p->lat2, p->lon2); });
-  ShowDistance(line.distance);
-  const QString bearing = Fixed3(Compute([&] { return ToDegrees(line.bearing); }));
-  ShowResult(ui_.B12I, bearing);
-  ShowResult(ui_.B12F, bearing);  // constant on a rhumb line; not brought into 0..360
-  ShowResult(ui_.B21I, Fixed3(Compute([&] { return ToDegrees(RaiseToPositiveTurn(line.bearing - Pi)); })));
-}
+void TForm1::SphereBtnClick() { DistanceCommand(InverseMethod::Sphere, false); }
+
+void TForm1::EllispeBtnClick() { DistanceCommand(InverseMethod::Flattened, false); }
+
+void TForm1::VInverseBtnClick() { DistanceCommand(InverseMethod::Vincenty, true); }
+
+void TForm1::RhumbDistBtnClick() { DistanceCommand(InverseMethod::Rhumb, true); }
 
 void TForm1::VDirectBtnClick() {
-  const long double distance = LocaleNumberOr(ui_.Distedt->text(), decimalSeparator_, -1.0L);
-  const auto lat1Deg = ReadAngle(ui_.VDLat1, "Format error in Latitude #1");
+  const auto distance = ParseDistanceText(ToCp1252(ui_.Distedt->text()), decimalSeparator_);
+  const auto lat1Deg = ReadAngle(ui_.VDLat1, InputField::Latitude1);
   if (!lat1Deg) return;
-  const auto lon1Deg = ReadAngle(ui_.VDLon1, "Format error in Longitude #1");
+  const auto lon1Deg = ReadAngle(ui_.VDLon1, InputField::Longitude1);
   if (!lon1Deg) return;
-  const auto bearingDeg = ReadAngle(ui_.Az12edt, "Format error in Bearing");
+  const auto bearingDeg = ReadAngle(ui_.Az12edt, InputField::Bearing);
   if (!bearingDeg) return;
-  if (!(distance > 0.0L)) {
-    shell_.ShowMessage(QStringLiteral("Distance must be a valid number greater than 0"));
+  if (!distance) {
+    shell_.ShowMessage(QString::fromLatin1(DistanceError));
     return;
   }
-  const std::int32_t unit = vdUnits_.checkedId();
-  const long double metres = Compute([&] { return EndPointMetres(distance, unit); });
-  const RouteStart start =
-      Compute([&] { return RouteStart{ToRadians(*lat1Deg), ToRadians(*lon1Deg), ToRadians(*bearingDeg)}; });
+  const Unit unit = UnitOfItem(vdUnits_.checkedId());
+  const RoutePlan plan = PlanRoute(*lat1Deg, *lon1Deg, *bearingDeg, *distance, unit);
+  if (const FpFault fault = FpFaultOf(plan.outcome); fault != FpFault::None) throw FloatingPointFault(fault);
 
   ui_.StepGrp->lower();
   const auto n = static_cast<std::int32_t>(IntPower(10, stepsGrp_.checkedId()));
@@ -418,13 +291,14 @@ void TForm1::VDirectBtnClick() {
     ui_.Label21->setText(mode == NavMode::GreatCircle ? QStringLiteral("Great Circle Route steps: Dist, Lat, Long, Bearing")
                                                       : QStringLiteral("Rhumb Line Route: Dist, Lat, Long, Bearing"));
   }
-  SetRoute(std::nullopt);
+  SetRoute(nullptr);
 
-  RouteStepper stepper = Compute([&] { return RouteStepper(start, metres, n, mode); });
-  RouteRecord route{mode, unit, distance, *lat1Deg, *lon1Deg, *bearingDeg, {stepper.StartPoint()}};
-  WalkSteps(stepper, unit, n > 1, route.points);
+  RouteStepper stepper(plan.start, plan.distanceM, n, mode);
+  auto route = std::make_unique<RouteRecord>(
+      RouteRecord{mode, unit, *distance, *lat1Deg, *lon1Deg, *bearingDeg, {stepper.StartPoint()}});
+  WalkSteps(stepper, unit, n > 1, route->points);
 
-  const RouteStep& end = route.points.back();
+  const RouteStep& end = route->points.back();
   ShowResult(ui_.VDLat2, FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(end.lat), decimalSeparator_); })));
   ShowResult(ui_.VDLon2, FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(end.lon), decimalSeparator_); })));
   ShowResult(ui_.VDAZFinal, Fixed3(Compute([&] { return ToDegrees(end.finalBearing); })));
@@ -432,7 +306,7 @@ void TForm1::VDirectBtnClick() {
   SetRoute(std::move(route));
 }
 
-void TForm1::WalkSteps(RouteStepper& stepper, std::int32_t unit, bool listSteps, std::vector<RouteStep>& points) {
+void TForm1::WalkSteps(RouteStepper& stepper, Unit unit, bool listSteps, std::vector<RouteStep>& points) {
   // The step list is written in one go, which lays the memo out once rather
   // than once a line; it is also written before a message box and when a
   // fault ends the command, so the user sees every line computed so far.
@@ -442,31 +316,25 @@ void TForm1::WalkSteps(RouteStepper& stepper, std::int32_t unit, bool listSteps,
     ui_.Memo3->appendPlainText(pendingLines.join(QLatin1Char('\n')));
     pendingLines.clear();
   };
-  try {
-    while (!stepper.Done()) {
-      std::string line;
-      const RouteStep step = Compute([&] {
-        const RouteStep next = stepper.Next();
-        if (listSteps) line = StepListLine(next, unit, decimalSeparator_);
-        return next;
-      });
-      if (!step.converged) {
-        writeLines();
-        shell_.ShowMessage(QStringLiteral("No convergence"));
-      }
-      if (listSteps) pendingLines << QString::fromLatin1(line);
-      points.push_back(step);
+  while (!stepper.Done()) {
+    const RouteStep step = stepper.Next();
+    if (step.outcome == Outcome::NoConvergence) {
+      writeLines();
+      shell_.ShowMessage(QString::fromLatin1(OutcomeText(step.outcome).data()));
+    } else if (step.outcome != Outcome::Ok) {
+      writeLines();
+      if (const FpFault fault = FpFaultOf(step.outcome); fault != FpFault::None) throw FloatingPointFault(fault);
+      throw std::runtime_error(std::string(OutcomeText(step.outcome)));
     }
-  } catch (...) {
-    writeLines();
-    throw;
+    if (listSteps) pendingLines << QString::fromLatin1(StepListLine(step, unit, decimalSeparator_));
+    points.push_back(step);
   }
   writeLines();
 }
 
-void TForm1::SetRoute(std::optional<RouteRecord> route) {
+void TForm1::SetRoute(std::unique_ptr<RouteRecord> route) {
   route_ = std::move(route);
-  for (QAction* action : {&copyRouteCsv_, &saveRouteGpx_, &saveRouteCsv_}) action->setEnabled(route_.has_value());
+  for (QAction* action : {&copyRouteCsv_, &saveRouteGpx_, &saveRouteCsv_}) action->setEnabled(route_ != nullptr);
 }
 
 void TForm1::ShowRouteMenu(QWidget* control, const QPoint& pos) {

@@ -6,18 +6,22 @@
 #include <QButtonGroup>
 #include <QWidget>
 
-#include <cstdint>
-#include <functional>
+#include <memory>
 #include <optional>
+#include <vector>
 
-#include "geodesy/route.hpp"
-#include "geodesy/route_export.hpp"
 #include "ui_U_Brenvik3.h"
 
 namespace brenvik {
 
 class CompareTab;
+class RouteStepper;
 class Shell;
+enum class InputField;
+enum class InverseMethod;
+enum class Unit;
+struct RouteRecord;
+struct RouteStep;
 
 // The four angles of the first tab, in decimal degrees.
 struct LocationPair {
@@ -35,6 +39,7 @@ class TForm1 : public QWidget {
   // the screen's, with every control at its initial value. `shell` shows the
   // message boxes and opens the browser; it must outlive the window.
   explicit TForm1(Shell& shell, QWidget* parent = nullptr);
+  ~TForm1() override;
 
   // The decimal separator that numbers are shown with (the locale's).
   char DecimalSeparator() const { return decimalSeparator_; }
@@ -66,13 +71,16 @@ class TForm1 : public QWidget {
   // Reads and parses the four location boxes; on failure both message boxes
   // have been shown.
   std::optional<LocationPair> ReadLocationPair();
-  // Reads one angle box; on failure shows the parser's box, then `failure`.
-  std::optional<long double> ReadAngle(const QLineEdit* edit, const char* failure);
+  // Reads one angle box; on failure shows the parser's box, then "Format
+  // error in" the field's name. A text whose fields add up beyond the range
+  // ends the command with the fault's report.
+  std::optional<long double> ReadAngle(const QLineEdit* edit, InputField field);
   void ShowDistance(long double distance);
-  // The sphere and ellipsoid commands: no bearings, so Panel1 is hidden.
-  using DistanceRoutine = long double (*)(std::int32_t unitIndex, long double lat1, long double lon1,
-                                          long double lat2, long double lon2);
-  void ShowDistanceWithoutBearings(DistanceRoutine routine);
+  // The four distance commands: read the pair, show or hide Panel1, solve,
+  // then show the failure or the figures.
+  void DistanceCommand(InverseMethod method, bool bearings);
+  // The unit of the first tab's unit group.
+  Unit FirstTabUnit() const;
   QString Fixed3(long double value) const;
   // Writes a result field, with the beginning of its text in view.
   static void ShowResult(QLineEdit* field, const QString& text);
@@ -80,11 +88,13 @@ class TForm1 : public QWidget {
   // Computes the route's steps into `points`, each line of the step list
   // shown when `listSteps`; a step that does not converge shows "No
   // convergence", a fault ends the command with the lines so far shown.
-  void WalkSteps(RouteStepper& stepper, std::int32_t unit, bool listSteps, std::vector<RouteStep>& points);
+  void WalkSteps(RouteStepper& stepper, Unit unit, bool listSteps, std::vector<RouteStep>& points);
 
   // The route of the last completed end-point command, for the export
   // entries of the second tab's context menus; none after its inputs changed.
-  void SetRoute(std::optional<RouteRecord> route);
+  void SetRoute(std::unique_ptr<RouteRecord> route);
+  // Opens the route menu of `control` at `pos` (its own coordinates); the
+  // mouse, the Menu key and Shift+F10 open it.
   void ShowRouteMenu(QWidget* control, const QPoint& pos);
   void CopyRouteCsv();
   void SaveRouteAsGpx();
@@ -97,7 +107,7 @@ class TForm1 : public QWidget {
   char decimalSeparator_ = '.';
   QButtonGroup unitsGrp_, vdUnits_, navModeGrp_, stepsGrp_;
   CompareTab* compareTab_;
-  std::optional<RouteRecord> route_;
+  std::unique_ptr<RouteRecord> route_;
   QAction copyRouteCsv_, saveRouteGpx_, saveRouteCsv_;
 };
 

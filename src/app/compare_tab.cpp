@@ -8,26 +8,54 @@
 #include "angles/angle_reading.hpp"
 #include "angles/angle_text.hpp"
 #include "angles/fixed_text.hpp"
+#include "angles/input_field.hpp"
 #include "app/cp1252.hpp"
+#include "app/elided_label.hpp"
 #include "app/shell.hpp"
 #include "geodesy/compare.hpp"
-#include "geodesy/constants.hpp"
 #include "geodesy/units.hpp"
 
 namespace brenvik {
 namespace {
 
 struct Field {
-  const char* name;
+  InputField field;
   Axis axis;
   const char* objectName;
 };
 constexpr std::array<Field, 4> Fields = {{
-    {"Latitude #1", Axis::Latitude, "Reading1Lat"},
-    {"Longitude #1", Axis::Longitude, "Reading1Lon"},
-    {"Latitude #2", Axis::Latitude, "Reading2Lat"},
-    {"Longitude #2", Axis::Longitude, "Reading2Lon"},
+    {InputField::Latitude1, Axis::Latitude, "Reading1Lat"},
+    {InputField::Longitude1, Axis::Longitude, "Reading1Lon"},
+    {InputField::Latitude2, Axis::Latitude, "Reading2Lat"},
+    {InputField::Longitude2, Axis::Longitude, "Reading2Lon"},
 }};
+
+QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
+
+// A factor as the note shows it: "0.0006212".
+QString Factor(long double value) {
+  std::string text = FormatFixed(value, 9, '.');
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return QString::fromStdString(text);
+}
+
+// The note under the table, from the units' table: the first tab's own
+// factors against the exact ones that the table uses.
+QString FactorsNote() {
+  const UnitInfo& mi = InfoOf(Unit::Miles);
+  const UnitInfo& km = InfoOf(Unit::Kilometres);
+  const UnitInfo& nm = InfoOf(Unit::NauticalMiles);
+  return QStringLiteral(
+             "The first tab converts with factors of each command's own: Vincenty %1 mi/m and %2 nm/m; rhumb line %3 "
+             "mi/m and %4 nm/m; the sphere works in miles (%5 km and %6 nm to the mile), the flattening-corrected "
+             "great circle in kilometres (%7 km and %8 nm to the mile). This table converts exactly: %9 m to the "
+             "mile, %10 m to the nautical mile.")
+      .arg(Factor(mi.vincentyFromMetres.value), Factor(nm.vincentyFromMetres.value), Factor(mi.rhumbFromMetres.value),
+           Factor(nm.rhumbFromMetres.value), Factor(km.sphereFromMiles.value), Factor(nm.sphereFromMiles.value),
+           Factor(km.flattenedFromMiles.value), Factor(nm.flattenedFromMiles.value), Factor(mi.metres))
+      .arg(Factor(nm.metres));
+}
 
 enum Column { MethodColumn, DistanceColumn, MetresColumn, DifferenceColumn, PercentColumn, InitialColumn, FinalColumn };
 
@@ -53,18 +81,20 @@ void CompareTab::Build() {
   auto* input = new QGroupBox(QStringLiteral("How the input was read"), this);
   Name(input, "InputReading", QStringLiteral("How the input was read"));
   auto* inputLayout = new QVBoxLayout(input);
+  auto* source = new QLabel(QStringLiteral("The points are those of the first tab, \"Distance between points\"."), input);
+  Name(source, "CompareSource", source->text());
+  source->setWordWrap(true);
+  inputLayout->addWidget(source);
   for (std::size_t i = 0; i < Fields.size(); ++i) {
-    readings_[i] = new QLabel(input);
-    Name(readings_[i], Fields[i].objectName, QString::fromLatin1(Fields[i].name));
-    readings_[i]->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    readings_[i] = new ElidedLabel(input);
+    Name(readings_[i], Fields[i].objectName, Latin1(FieldName(Fields[i].field)));
     inputLayout->addWidget(readings_[i]);
   }
   layout->addWidget(input);
 
-  error_ = new QLabel(this);
+  error_ = new ElidedLabel(this);
   Name(error_, "CompareError", QStringLiteral("Input error"));
   error_->setStyleSheet(QStringLiteral("color: #b00020;"));
-  error_->setWordWrap(true);
   error_->setVisible(false);
   layout->addWidget(error_);
 
@@ -85,11 +115,10 @@ void CompareTab::Build() {
   factors_ = new QLabel(this);
   Name(factors_, "FactorsNote", QStringLiteral("Unit factors"));
   factors_->setWordWrap(true);
-  factors_->setText(QStringLiteral(
-      "The first tab converts with factors of each command's own: Vincenty 0.0006212 mi/m and 0.0005398 nm/m; "
-      "rhumb line 0.00062137 mi/m and 0.00053996 nm/m; the sphere works in miles (1.609344 km and 0.86897624 nm "
-      "to the mile), the flattening-corrected great circle in kilometres (1.609344 km and 0.8689724 nm to the "
-      "mile). This table converts exactly: 1609.344 m to the mile, 1852 m to the nautical mile."));
+  factors_->setText(QStringLiteral("Each difference is from the method's own exact reference: the great circles' "
+                                    "from the exact geodesic, the rhumb line's from the exact rhumb line on the "
+                                    "ellipsoid. ") +
+                     FactorsNote());
   layout->addWidget(factors_);
 
   copy_.setObjectName(QStringLiteral("CopyTableAction"));
@@ -104,71 +133,86 @@ void CompareTab::Build() {
     child->show();
 }
 
-void CompareTab::Show(const std::array<QString, 4>& locationTexts, std::int32_t unitIndex, char decimalSeparator) {
+void CompareTab::Show(const std::array<QString, 4>& locationTexts, Unit unit, char decimalSeparator) {
   Build();
-  const auto f3 = [decimalSeparator](long double x) { return QString::fromLatin1(FormatFixed(x, 3, decimalSeparator)); };
+  // One format a column: a fixed number of decimals, and no "-0.000".
+  const auto fixed = [decimalSeparator](long double x, int decimals) {
+    QString text = QString::fromLatin1(FormatFixed(x, decimals, decimalSeparator));
+    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) == text.size() - 2) text.remove(0, 1);
+    return text;
+  };
+  const auto f3 = [&](long double x) { return fixed(x, 3); };
   std::array<long double, 4> degrees{};
   QString error;
   for (std::size_t i = 0; i < Fields.size(); ++i) {
     const AngleParse parsed = ParseAngleText(ToCp1252(locationTexts[i]), decimalSeparator);
-    const QString name = QString::fromLatin1(Fields[i].name);
+    const QString name = Latin1(FieldName(Fields[i].field));
     if (!parsed.ok) {
-      readings_[i]->setText(name + QStringLiteral(": ") + locationTexts[i] + QStringLiteral(" does not read"));
-      if (error.isEmpty()) error = name + QStringLiteral(": ") + FromCp1252(parsed.message);
+      // A text whose fields add up beyond the range reads as a fault's report does.
+      const QString why =
+          FromCp1252(parsed.message) + (parsed.fault != FpFault::None ? QStringLiteral(".") : QString());
+      readings_[i]->SetWholeText(name + QStringLiteral(": ") + locationTexts[i] + QStringLiteral(" does not read"));
+      if (error.isEmpty()) error = name + QStringLiteral(": ") + why;
       continue;
     }
     degrees[i] = parsed.degrees;
     const AngleReading reading = DescribeReading(parsed, Fields[i].axis, decimalSeparator);
     QString line = name + QStringLiteral(": ") + locationTexts[i] + QStringLiteral(" \u2192 ") + Utf8(reading.degrees);
     for (const std::string& warning : reading.warnings) line += QStringLiteral("  (warning: ") + Utf8(warning) + ')';
-    readings_[i]->setText(line);
+    readings_[i]->SetWholeText(line);
   }
-  error_->setText(error);
+  error_->SetWholeText(error.isEmpty() ? QStringLiteral("Input error") : error);
   error_->setVisible(!error.isEmpty());
 
-  const QString unitName = unitIndex >= 0 && unitIndex < static_cast<std::int32_t>(UnitNames.size())
-                               ? QString::fromLatin1(UnitNames[static_cast<std::size_t>(unitIndex)])
-                               : QStringLiteral("Metres");
+  const QString unitName = Latin1(InfoOf(unit).name);
   // Two-line headings keep the columns as narrow as their figures.
   table_->setHorizontalHeaderLabels({QStringLiteral("Method"), QStringLiteral("Distance\n(%1)").arg(unitName),
-                                     QStringLiteral("Metres"), QStringLiteral("Difference\n(m)"),
-                                     QStringLiteral("Difference\n(%)"), QStringLiteral("Initial\nbearing"),
+                                     QStringLiteral("Metres"), QStringLiteral("From exact\nreference (m)"),
+                                     QStringLiteral("From exact\nreference (%)"), QStringLiteral("Initial\nbearing"),
                                      QStringLiteral("Final\nbearing")});
   table_->clearContents();
+  table_->clearSpans();
   if (!error.isEmpty()) {
     table_->setRowCount(0);
     return;
   }
   const auto rows = CompareMethods(degrees[0], degrees[1], degrees[2], degrees[3]);
   table_->setRowCount(static_cast<int>(rows.size()));
+  const auto put = [&](int row, int column, const QString& text) {
+    auto* item = new QTableWidgetItem(text);
+    if (column != MethodColumn) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    table_->setItem(row, column, item);
+  };
   for (std::size_t r = 0; r < rows.size(); ++r) {
     const MethodResult& m = rows[r];
     const int row = static_cast<int>(r);
-    const auto put = [&](int column, const QString& text) {
-      auto* item = new QTableWidgetItem(text);
-      if (column != MethodColumn) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-      table_->setItem(row, column, item);
-    };
-    put(MethodColumn, QString::fromLatin1(m.method.data(), static_cast<qsizetype>(m.method.size())));
-    if (!m.failure.empty()) {
-      put(DistanceColumn, Utf8(m.failure));
-      continue;
-    }
-    put(DistanceColumn, f3(m.distanceM / MetresPerUnit(unitIndex)));
-    put(MetresColumn, f3(m.distanceM));
-    if (rows[4].failure.empty()) {
-      put(DifferenceColumn, f3(m.differenceM));
-      put(PercentColumn, QString::fromLatin1(FormatSignificant(m.differencePercent, 4, decimalSeparator)));
+    put(row, MethodColumn, Latin1(m.method));
+    if (m.outcome != Outcome::Ok) continue;
+    put(row, DistanceColumn, f3(m.distanceM / MetresPerUnit(unit)));
+    put(row, MetresColumn, f3(m.distanceM));
+    if (m.hasDifference) {
+      put(row, DifferenceColumn, f3(m.differenceM));
+      put(row, PercentColumn, fixed(m.differencePercent, 4));
     }
     if (m.hasBearings) {
-      put(InitialColumn, f3(m.initialBearingDeg));
-      put(FinalColumn, f3(m.finalBearingDeg));
+      put(row, InitialColumn, f3(m.initialBearingDeg));
+      put(row, FinalColumn, f3(m.finalBearingDeg));
     }
   }
   table_->resizeColumnsToContents();
   const int padding = fontMetrics().averageCharWidth();
   // The last column takes what is left (it stretches).
   for (int c = 0; c + 1 < table_->columnCount(); ++c) table_->setColumnWidth(c, table_->columnWidth(c) + padding);
+  // A method's failure spans its figures' columns, after the columns have
+  // their widths: its text widens none of them.
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    if (rows[r].outcome == Outcome::Ok) continue;
+    const int row = static_cast<int>(r);
+    table_->setSpan(row, DistanceColumn, 1, table_->columnCount() - DistanceColumn);
+    auto* item = new QTableWidgetItem(Utf8(std::string(OutcomeText(rows[r].outcome))));
+    item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table_->setItem(row, DistanceColumn, item);
+  }
 }
 
 QString CompareTab::TableText() const {

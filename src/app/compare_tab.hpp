@@ -8,11 +8,12 @@
 #include <QWidget>
 
 #include <array>
-#include <cstdint>
 
 namespace brenvik {
 
+class ElidedLabel;
 class Shell;
+enum class Unit;
 
 class CompareTab : public QWidget {
   Q_OBJECT
@@ -22,10 +23,10 @@ class CompareTab : public QWidget {
   explicit CompareTab(Shell& shell, QWidget* parent = nullptr);
 
   // Fills the tab from the first tab's four location texts (latitude 1,
-  // longitude 1, latitude 2, longitude 2) and its unit index. A text that
-  // does not parse is named in the tab's error line, and the table is
-  // emptied; nothing is ever shown in a message box.
-  void Show(const std::array<QString, 4>& locationTexts, std::int32_t unitIndex, char decimalSeparator);
+  // longitude 1, latitude 2, longitude 2) and its unit. A text that does
+  // not parse is named in the tab's error line, and the table is emptied;
+  // nothing is ever shown in a message box.
+  void Show(const std::array<QString, 4>& locationTexts, Unit unit, char decimalSeparator);
 
   // Returns the selected rows (all rows when none is selected) as
   // tab-separated text with a header line.
@@ -36,8 +37,8 @@ class CompareTab : public QWidget {
   void CopyTable();
 
   Shell& shell_;
-  std::array<QLabel*, 4> readings_{};
-  QLabel* error_ = nullptr;
+  std::array<ElidedLabel*, 4> readings_{};
+  ElidedLabel* error_ = nullptr;
   QTableWidget* table_ = nullptr;
   QLabel* factors_ = nullptr;
   QAction copy_;

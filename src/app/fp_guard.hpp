@@ -4,8 +4,9 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
-#include "geodesy/fp_fault.hpp"
+#include "numeric/fp_fault.hpp"
 
 namespace brenvik {
 
@@ -21,11 +22,9 @@ class FloatingPointFault : public std::runtime_error {
 // window toolkit's own arithmetic between computations never count.
 template <typename Computation>
 auto Compute(Computation&& compute) {
-  ClearFpFaults();
-  auto result = compute();
-  Materialize(result);
-  if (const FpFault fault = RaisedFpFault(); fault != FpFault::None) throw FloatingPointFault(fault);
-  return result;
+  auto checked = CheckFpFaults(std::forward<Computation>(compute));
+  if (checked.fault != FpFault::None) throw FloatingPointFault(checked.fault);
+  return checked.value;
 }
 
 }  // namespace brenvik

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <thread>
@@ -26,73 +26,67 @@ using namespace brenvik::cli;
 
 constexpr int ExitOk = 0, ExitFailedRecords = 1, ExitUsage = 2, ExitInputOutput = 3;
 
+// The command line of one subcommand: its options, bound to their types.
 struct Arguments {
-  std::string method = "vincenty";
-  std::string unit = "m";
-  std::string inputFormat = "csv";
-  std::string format = "csv";
-  std::string input, output;
+  Options options;
+  std::string input, output;  // paths; empty for standard input and output
   std::vector<std::string> values;
-  bool windowFactors = false, header = false, strict = false, quiet = false;
-  int precision = -1;
-  std::int32_t steps = 1;
-  unsigned jobs = std::max(1u, std::thread::hardware_concurrency());
+  bool windowFactors = false, quiet = false;
 };
 
+template <typename T>
+using Choices = std::vector<std::pair<std::string, T>>;
+
+// Adds an option that takes one of `choices`' names into `value`; its help
+// names them all and the one `value` holds as the default.
+template <typename T>
+CLI::Option* AddChoice(CLI::App& command, const std::string& name, T& value, const Choices<T>& choices,
+                       const std::string& help) {
+  std::string names;
+  for (const auto& [text, choice] : choices) names += (names.empty() ? "" : ", ") + text;
+  CLI::Option* option = command.add_option(name, value, help)
+                            ->transform(CLI::CheckedTransformer(choices).description("{" + names + "}"));
+  for (const auto& [text, choice] : choices)
+    if (choice == value) option->default_str(text);
+  return option;
+}
+
+const Choices<InverseMethod> InverseMethods = {
+    {"vincenty", InverseMethod::Vincenty}, {"sphere", InverseMethod::Sphere},
+    {"flattened", InverseMethod::Flattened}, {"rhumb", InverseMethod::Rhumb},
+    {"exact", InverseMethod::Exact},         {"exact-rhumb", InverseMethod::ExactRhumb}};
+const Choices<NavMode> DirectMethods = {{"vincenty", NavMode::GreatCircle},
+                                        {"rhumb", NavMode::RhumbLine},
+                                        {"exact", NavMode::ExactGeodesic},
+                                        {"exact-rhumb", NavMode::ExactRhumb}};
+
 void AddCommonOptions(CLI::App& command, Arguments& a, bool direct) {
-  command.add_option("--unit", a.unit, "Unit of distances: m, km, mi (1609.344 m) or nm (1852 m)")
-      ->check(CLI::IsMember({"m", "km", "mi", "nm"}))
-      ->capture_default_str();
+  Options& o = a.options;
+  AddChoice<Unit>(command, "--unit", o.unit,
+                  {{"m", Unit::Metres}, {"km", Unit::Kilometres}, {"mi", Unit::Miles}, {"nm", Unit::NauticalMiles}},
+                  "Unit of distances: m, km, mi (1609.344 m) or nm (1852 m)");
   command.add_flag("--window-factors", a.windowFactors,
-                   "Convert with the window's own factors of the method and unit instead of exactly");
+                   "Convert with the window's own factors of the method and unit instead of exactly "
+                   "(bearings stay in [0, 360), where the window shows a rhumb line's in [-180, 180])");
   command.add_option("--input", a.input, "Read records from this file instead of standard input");
   command.add_option("--output", a.output, "Write answers to this file (whole, or not at all) instead of standard output");
-  command.add_option("--input-format", a.inputFormat, "Fields of input records: csv (RFC 4180) or tsv")
-      ->check(CLI::IsMember({"csv", "tsv"}))
-      ->capture_default_str();
-  const std::vector<std::string> formats =
-      direct ? std::vector<std::string>{"csv", "tsv", "json", "gpx"} : std::vector<std::string>{"csv", "tsv", "json"};
-  command.add_option("--format", a.format, direct ? "Output: csv, tsv, json (an object a line) or gpx (a route a record)"
-                                                  : "Output: csv, tsv or json (an object a line)")
-      ->check(CLI::IsMember(formats))
-      ->capture_default_str();
-  command.add_flag("--header", a.header, "The first input line is a header; it is echoed with the result columns");
-  command.add_option("--precision", a.precision,
+  AddChoice<FieldFormat>(command, "--input-format", o.inputFields, {{"csv", FieldFormat::Csv}, {"tsv", FieldFormat::Tsv}},
+                         "Fields of input records: csv (RFC 4180) or tsv");
+  Choices<OutputFormat> formats = {{"csv", OutputFormat::Csv}, {"tsv", OutputFormat::Tsv}, {"json", OutputFormat::Json}};
+  if (direct) formats.emplace_back("gpx", OutputFormat::Gpx);
+  AddChoice<OutputFormat>(command, "--format", o.outputFormat, formats,
+                          direct ? "Output: csv, tsv, json (an object a line) or gpx (a route a record)"
+                                 : "Output: csv, tsv or json (an object a line)");
+  command.add_flag("--header", o.header, "The first input line is a header; it is echoed with the result columns");
+  command.add_option("--precision", o.precision,
                      "Decimals of every number (default: distances 3, in metres 6; degrees 9)")
       ->check(CLI::Range(0, 30));
-  command.add_flag("--strict", a.strict, "Stop at the first record that fails (exit status 1)");
-  command.add_option("--jobs", a.jobs, "Threads that answer records (default: the processor's cores)")
+  command.add_flag("--strict", o.strict, "Stop at the first record that fails (exit status 1)");
+  o.jobs = std::max(1u, std::thread::hardware_concurrency());
+  command.add_option("--jobs", o.jobs, "Threads that answer records (default: the processor's cores)")
       ->check(CLI::Range(1u, 1024u))
       ->capture_default_str();
   command.add_flag("--quiet", a.quiet, "No progress bar and no summary on standard error");
-}
-
-Options OptionsOf(const Arguments& a, Command command) {
-  Options o;
-  o.command = command;
-  static const std::map<std::string, InverseMethod> inverse = {
-      {"vincenty", InverseMethod::Vincenty}, {"sphere", InverseMethod::Sphere},
-      {"flattened", InverseMethod::Flattened}, {"rhumb", InverseMethod::Rhumb},
-      {"exact", InverseMethod::Exact}, {"exact-rhumb", InverseMethod::ExactRhumb}};
-  static const std::map<std::string, NavMode> direct = {{"vincenty", NavMode::GreatCircle},
-                                                        {"rhumb", NavMode::RhumbLine},
-                                                        {"exact", NavMode::ExactGeodesic},
-                                                        {"exact-rhumb", NavMode::ExactRhumb}};
-  if (command == Command::Inverse) o.inverseMethod = inverse.at(a.method);
-  else o.directMode = direct.at(a.method);
-  static const std::map<std::string, std::int32_t> units = {{"mi", 0}, {"km", 1}, {"nm", 2}, {"m", -1}};
-  o.unitIndex = units.at(a.unit);
-  o.factors = a.windowFactors ? UnitFactors::Window : UnitFactors::Exact;
-  o.input = a.inputFormat == "tsv" ? FieldFormat::Tsv : FieldFormat::Csv;
-  static const std::map<std::string, OutputFormat> formats = {
-      {"csv", OutputFormat::Csv}, {"tsv", OutputFormat::Tsv}, {"json", OutputFormat::Json}, {"gpx", OutputFormat::Gpx}};
-  o.output = formats.at(a.format);
-  o.header = a.header;
-  o.precision = a.precision;
-  o.steps = a.steps;
-  o.strict = a.strict;
-  o.jobs = a.jobs;
-  return o;
 }
 
 // Draws "records/s, per cent, time left" on standard error, at most five
@@ -124,7 +118,9 @@ class ProgressBar {
 };
 
 int Run(const Arguments& a, Command command) {
-  Options o = OptionsOf(a, command);
+  Options o = a.options;
+  o.command = command;
+  o.factors = a.windowFactors ? UnitFactors::Window : UnitFactors::Exact;
   if (!a.values.empty() && a.values.size() != 4) {
     std::fprintf(stderr, "brenvik-cli: give all four values of one record, or none to read records; "
                          "run with --help for more\n");
@@ -142,49 +138,30 @@ int Run(const Arguments& a, Command command) {
     return ExitInputOutput;
   }
 
-  Summary summary;
-  if (!a.values.empty()) {
-    std::string record;
-    for (std::size_t i = 0; i < a.values.size(); ++i) {
-      if (i > 0) record += o.input == FieldFormat::Tsv ? '\t' : ',';
-      AppendField(record, a.values[i], o.input);
-    }
-    o.header = false;
-    std::string text = a.header ? HeaderLine(o, std::nullopt) : std::string();
-    if (o.output == OutputFormat::Gpx) text += GpxHead();
-    const std::string failure = AnswerLine(record, 1, o, text);
-    if (o.output == OutputFormat::Gpx) text += GpxTail();
-    summary.records = 1;
-    if (!failure.empty()) {
-      summary.failed = 1;
-      summary.firstFailures.push_back(1);
-    }
-    if (std::fwrite(text.data(), 1, text.size(), output.Stream()) != text.size() || std::fflush(output.Stream()) != 0)
-      summary.outputError = std::strerror(errno);
-    else
-      summary.lastWrittenLine = 1;
-  } else {
-    std::FILE* in = stdin;
+  BatchInput input;
+  input.record = a.values;
+  std::unique_ptr<ProgressBar> bar;
+  if (a.values.empty()) {
+    input.stream = stdin;
     if (!a.input.empty()) {
-      in = std::fopen(a.input.c_str(), "rb");
-      if (in == nullptr) {
+      input.stream = std::fopen(a.input.c_str(), "rb");
+      if (input.stream == nullptr) {
         std::fprintf(stderr, "brenvik-cli: cannot read %s: %s\n", a.input.c_str(), std::strerror(errno));
         return ExitInputOutput;
       }
     }
-    std::unique_ptr<ProgressBar> bar;
     if (!a.quiet && !a.input.empty() && isatty(STDERR_FILENO)) {
-      std::fseek(in, 0, SEEK_END);
-      const long size = std::ftell(in);
-      std::fseek(in, 0, SEEK_SET);
+      std::fseek(input.stream, 0, SEEK_END);
+      const long size = std::ftell(input.stream);
+      std::fseek(input.stream, 0, SEEK_SET);
       bar = std::make_unique<ProgressBar>(size > 0 ? static_cast<std::uint64_t>(size) : 0);
     }
-    summary = RunBatch(in, output.Stream(), o, [&](std::uint64_t bytes, std::uint64_t records) {
-      if (bar) bar->Show(bytes, records);
-    });
-    bar.reset();
-    if (in != stdin) std::fclose(in);
   }
+  Summary summary = RunBatch(input, output.Stream(), o, [&](std::uint64_t bytes, std::uint64_t records) {
+    if (bar) bar->Show(bytes, records);
+  });
+  bar.reset();
+  if (input.stream != nullptr && input.stream != stdin) std::fclose(input.stream);
 
   if (summary.outputError.empty() && !output.Commit(error)) summary.outputError = error;
   if (!summary.outputError.empty()) {
@@ -224,18 +201,15 @@ int main(int argc, char** argv) {
 
   Arguments inverseArgs, directArgs;
   CLI::App* inverse = app.add_subcommand("inverse", "Distance and bearings between two points");
-  inverse->add_option("--method", inverseArgs.method, "vincenty, sphere, flattened, rhumb, exact or exact-rhumb")
-      ->check(CLI::IsMember({"vincenty", "sphere", "flattened", "rhumb", "exact", "exact-rhumb"}))
-      ->capture_default_str();
+  AddChoice(*inverse, "--method", inverseArgs.options.inverseMethod, InverseMethods,
+            "vincenty, sphere, flattened, rhumb, exact or exact-rhumb");
   AddCommonOptions(*inverse, inverseArgs, false);
   inverse->add_option("values", inverseArgs.values, "LAT1 LON1 LAT2 LON2: one record; without them, records are read")
       ->expected(4);
 
   CLI::App* direct = app.add_subcommand("direct", "End point (and points along the way) from a start, a bearing and a distance");
-  direct->add_option("--method", directArgs.method, "vincenty, rhumb, exact or exact-rhumb")
-      ->check(CLI::IsMember({"vincenty", "rhumb", "exact", "exact-rhumb"}))
-      ->capture_default_str();
-  direct->add_option("--steps", directArgs.steps, "Points along the route, 1 to 1000000; the start is step 0 when more than 1")
+  AddChoice(*direct, "--method", directArgs.options.directMode, DirectMethods, "vincenty, rhumb, exact or exact-rhumb");
+  direct->add_option("--steps", directArgs.options.steps, "Points along the route, 1 to 1000000; the start is step 0 when more than 1")
       ->check(CLI::Range(1, 1000000))
       ->capture_default_str();
   AddCommonOptions(*direct, directArgs, true);

@@ -1,9 +1,6 @@
 // Constants shared by the geodesic routines and the window.
 #pragma once
 
-#include <array>
-#include <string_view>
-
 namespace brenvik {
 
 // Earth radius (kilometres) of the sphere of the ellipsoid approximation and
@@ -18,8 +15,5 @@ inline constexpr long double EarthFlattening = 0.003352810664747481L;
 // (a - b) / a, about 1/298.2572201, is computed from these at every call.
 inline constexpr long double VincentyMajorAxisM = 6378137.0L;
 inline constexpr long double VincentyMinorAxisM = 6356752.314L;
-
-// Names of the distance units, in the order of both unit radio groups.
-inline constexpr std::array<std::string_view, 3> UnitNames = {"Miles", "Kilometers", "Nautical miles"};
 
 }  // namespace brenvik

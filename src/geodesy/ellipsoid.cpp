@@ -13,7 +13,7 @@ long double Square(long double x) { return x * x; }
 // Notation: F, G and l are half the sum of the latitudes, half their
 // difference and half the longitude difference (radians); omega is half the
 // central angle on the sphere.
-long double EllipsoidDistance(std::int32_t unitIndex, long double lat1, long double lon1, long double lat2,
+long double EllipsoidDistance(Unit unit, long double lat1, long double lon1, long double lat2,
                               long double lon2) {
   const long double phi1 = ToRadians(lat1);
   const long double phi2 = ToRadians(lat2);
@@ -40,9 +40,7 @@ long double EllipsoidDistance(std::int32_t unitIndex, long double lat1, long dou
       D * (1.0L + EarthFlattening * H1 * sinSqF * cosSqG - EarthFlattening * H2 * cosSqF * sinSqG);
 
   const long double miles = km / 1.609344L;
-  if (unitIndex == 1) return miles * 1.609344L;
-  if (unitIndex == 2) return miles * 0.8689724L;
-  return miles;
+  return InfoOf(unit).flattenedFromMiles.Apply(miles);
 }
 
 }  // namespace brenvik

@@ -3,21 +3,21 @@
 #include <cmath>
 
 #include "angles/radians.hpp"
+#include "geodesy/bearing.hpp"
 #include "geodesy/ellipsoid.hpp"
 #include "geodesy/exact.hpp"
-#include "geodesy/fp_fault.hpp"
 #include "geodesy/rhumb.hpp"
 #include "geodesy/sphere.hpp"
-#include "geodesy/units.hpp"
 #include "geodesy/vincenty.hpp"
 
 namespace brenvik {
 namespace {
 
-constexpr std::int32_t Kilometres = 1;
-constexpr std::int32_t Metres = -1;  // an index outside the unit groups': the routines then give metres
-
-bool IsWindowUnit(std::int32_t unitIndex) { return unitIndex >= 0 && unitIndex <= 2; }
+InverseAnswer Failed(Outcome outcome) {
+  InverseAnswer a;
+  a.outcome = outcome;
+  return a;
+}
 
 InverseAnswer WithBearings(long double distance, long double initialDeg, long double finalDeg) {
   InverseAnswer a;
@@ -30,42 +30,51 @@ InverseAnswer WithBearings(long double distance, long double initialDeg, long do
 }
 
 InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, long double lat2, long double lon2,
-                      std::int32_t unit, UnitFactors factors) {
-  const bool window = factors == UnitFactors::Window;
+                      Unit unit, InverseStyle style) {
+  const bool window = style.factors == UnitFactors::Window;
   const auto fromMetres = [&](long double metres) { return metres / MetresPerUnit(unit); };
   switch (method) {
     case InverseMethod::Sphere:
     case InverseMethod::Flattened: {
       const auto routine = method == InverseMethod::Sphere ? &SphereDistance : &EllipsoidDistance;
       InverseAnswer a;
-      if (window && IsWindowUnit(unit)) a.distance = routine(unit, lat1, lon1, lat2, lon2);
-      else a.distance = fromMetres(routine(Kilometres, lat1, lon1, lat2, lon2) * 1000.0L);
+      if (window) a.distance = routine(unit, lat1, lon1, lat2, lon2);
+      else a.distance = fromMetres(routine(Unit::Kilometres, lat1, lon1, lat2, lon2) * 1000.0L);
       return a;
     }
     case InverseMethod::Vincenty: {
       const InverseSolution line = VincentyInverse(ToRadians(lat1), ToRadians(lon1), ToRadians(lat2), ToRadians(lon2));
-      if (!line.converged) {
-        InverseAnswer a;
-        a.failure = "No convergence";
-        return a;
+      if (!line.converged) return Failed(Outcome::NoConvergence);
+      const long double distance =
+          window ? InfoOf(unit).vincentyFromMetres.Apply(line.distanceM) : fromMetres(line.distanceM);
+      InverseAnswer a;
+      if (style.bearings == BearingRange::Window) {
+        a.distance = distance;
+        a.hasBearings = true;
+        a.initialBearingDeg = ToDegrees(line.initialBearing);
+        a.finalBearingDeg = ToDegrees(line.finalBearing);
+      } else {
+        a = WithBearings(distance, ToDegrees(line.initialBearing), ToDegrees(line.finalBearing));
       }
-      const long double distance = window ? line.distanceM * VincentyUnitFactor(unit) : fromMetres(line.distanceM);
-      InverseAnswer a = WithBearings(distance, ToDegrees(line.initialBearing), ToDegrees(line.finalBearing));
       a.reverseBearingDeg = ToDegrees(line.reverseBearing);
       return a;
     }
     case InverseMethod::Rhumb: {
-      const RhumbLine line = RhumbDistance(window ? unit : Metres, lat1, lon1, lat2, lon2);
+      const RhumbLine line = RhumbDistance(window ? unit : Unit::Metres, lat1, lon1, lat2, lon2);
+      const long double distance = window ? line.distance : fromMetres(line.distance);
       const long double bearing = ToDegrees(line.bearing);
-      return WithBearings(window ? line.distance : fromMetres(line.distance), bearing, bearing);
+      if (style.bearings == BearingRange::OneTurn) return WithBearings(distance, bearing, bearing);
+      InverseAnswer a;
+      a.distance = distance;
+      a.hasBearings = true;
+      a.initialBearingDeg = bearing;  // constant on a rhumb line; not brought into 0..360
+      a.finalBearingDeg = bearing;
+      a.reverseBearingDeg = ToDegrees(RaiseToPositiveTurn(line.bearing - Pi));
+      return a;
     }
     case InverseMethod::Exact:
     case InverseMethod::ExactRhumb: {
-      if (std::fabs(lat1) > 90.0L || std::fabs(lat2) > 90.0L) {
-        InverseAnswer a;
-        a.failure = "Latitude beyond 90\xC2\xB0";
-        return a;
-      }
+      if (std::fabs(lat1) > 90.0L || std::fabs(lat2) > 90.0L) return Failed(Outcome::LatitudeBeyond90);
       const ExactLine line = method == InverseMethod::Exact ? ExactGeodesic(lat1, lon1, lat2, lon2)
                                                             : ExactRhumb(lat1, lon1, lat2, lon2);
       return WithBearings(fromMetres(line.distanceM), line.initialAzimuthDeg, line.finalAzimuthDeg);
@@ -83,17 +92,13 @@ long double Degrees0To360(long double degrees) {
 }
 
 InverseAnswer SolveInverse(InverseMethod method, long double lat1, long double lon1, long double lat2,
-                           long double lon2, std::int32_t unitIndex, UnitFactors factors) {
-  ClearFpFaults();
-  InverseAnswer answer = Compute(method, lat1, lon1, lat2, lon2, unitIndex, factors);
-  Materialize(answer.distance, answer.initialBearingDeg, answer.finalBearingDeg, answer.reverseBearingDeg);
-  const FpFault fault = RaisedFpFault();
-  ClearFpFaults();
-  if (answer.failure.empty() && fault != FpFault::None) answer.failure = FpFaultText(fault);
+                           long double lon2, Unit unit, InverseStyle style) {
+  const auto [answer, fault] = CheckFpFaults([&] { return Compute(method, lat1, lon1, lat2, lon2, unit, style); });
+  if (answer.outcome != Outcome::Ok) return answer;
+  if (fault != FpFault::None) return Failed(OutcomeOf(fault));
   const bool finite = std::isfinite(answer.distance) && std::isfinite(answer.initialBearingDeg) &&
                       std::isfinite(answer.finalBearingDeg) && std::isfinite(answer.reverseBearingDeg);
-  if (answer.failure.empty() && !finite) answer.failure = "No answer";
-  return answer;
+  return finite ? answer : Failed(Outcome::NoAnswer);
 }
 
 }  // namespace brenvik

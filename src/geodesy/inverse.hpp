@@ -1,9 +1,9 @@
 // The inverse problem by any method of the program: distance and bearings
-// between two points, in one call, with its faults turned into a reason.
+// between two points, in one call, with its faults turned into an outcome.
 #pragma once
 
-#include <cstdint>
-#include <string>
+#include "geodesy/outcome.hpp"
+#include "geodesy/units.hpp"
 
 namespace brenvik {
 
@@ -11,26 +11,45 @@ enum class InverseMethod { Sphere, Flattened, Vincenty, Rhumb, Exact, ExactRhumb
 
 // Which factors turn metres into the unit.
 enum class UnitFactors {
-  Exact,   // 1609.344 m to the mile, 1000 m to the kilometre, 1852 m to the nautical mile
-  Window,  // the first tab's, each method its own; the sphere and flattened methods compute in the unit
+  Exact,   // Units' exact metres
+  Window,  // the first tab's, each method its own (Units' command factors)
 };
 
+// How the bearings are given.
+enum class BearingRange {
+  OneTurn,  // every bearing in [0, 360)
+  // As the first tab shows them: Vincenty's as the routine gives them, in
+  // [0, 360); a rhumb line's one bearing in [-180, 180], its reverse raised
+  // into [0, 360] by whole turns.
+  Window,
+};
+
+struct InverseStyle {
+  UnitFactors factors = UnitFactors::Exact;
+  BearingRange bearings = BearingRange::OneTurn;
+};
+
+// The first tab's figures, digit for digit.
+inline constexpr InverseStyle WindowFigures{UnitFactors::Window, BearingRange::Window};
+
 struct InverseAnswer {
-  std::string failure;      // empty when answered; else "No convergence" or a floating-point fault's text
-  long double distance = 0.0L;  // in the unit
-  bool hasBearings = false;     // false for the sphere and flattened methods
-  long double initialBearingDeg = 0.0L;  // degrees clockwise from north, in [0, 360)
-  long double finalBearingDeg = 0.0L;    // at point 2, direction of travel, in [0, 360)
-  long double reverseBearingDeg = 0.0L;  // from point 2 back to point 1, in [0, 360)
+  Outcome outcome = Outcome::Ok;  // when not Ok, the figures mean nothing
+  long double distance = 0.0L;    // in the unit
+  bool hasBearings = false;       // false for the sphere and flattened methods
+  long double initialBearingDeg = 0.0L;  // degrees clockwise from north
+  long double finalBearingDeg = 0.0L;    // at point 2, direction of travel
+  long double reverseBearingDeg = 0.0L;  // from point 2 back to point 1
 };
 
 // Solves the inverse problem from (lat1, lon1) to (lat2, lon2), decimal
-// degrees, by `method`, with the distance in the unit of `unitIndex` (0 miles,
-// 1 kilometres, 2 nautical miles, any other index metres). The flags are
-// cleared first and read at the end: a fault is the answer's failure. A
-// rhumb line's one bearing is both its initial and its final bearing.
+// degrees, by `method`, with the distance in `unit` and the bearings in the
+// ranges of `style`. The flags are cleared first and read at the end: a
+// fault is the answer's outcome, and so is "No convergence" of Vincenty's
+// iteration, a latitude beyond ±90° given to the exact methods, and a result
+// that is not finite. A rhumb line's one bearing is both its initial and its
+// final bearing.
 InverseAnswer SolveInverse(InverseMethod method, long double lat1, long double lon1, long double lat2,
-                           long double lon2, std::int32_t unitIndex, UnitFactors factors);
+                           long double lon2, Unit unit, InverseStyle style = {});
 
 // Returns the angle in degrees brought into [0, 360).
 long double Degrees0To360(long double degrees);

@@ -72,7 +72,7 @@ long double EastWestScale(long double phi1, long double dphi, const Stretch& st)
 
 }  // namespace
 
-RhumbLine RhumbDistance(std::int32_t unitIndex, long double lat1, long double lon1, long double lat2,
+RhumbLine RhumbDistance(Unit unit, long double lat1, long double lon1, long double lat2,
                         long double lon2) {
   const long double phi1 = ToRadians(lat1);
   const long double lambda1 = ToRadians(lon1);
@@ -88,12 +88,7 @@ RhumbLine RhumbDistance(std::int32_t unitIndex, long double lat1, long double lo
   const long double metres = std::sqrt(qdlambda * qdlambda + dphi * dphi) * SphereRadiusM;
   RhumbLine line;
   line.bearing = std::atan2(dlambda, stretch.dpsi);
-  switch (unitIndex) {
-    case 0: line.distance = metres * 0.00062137L; break;
-    case 1: line.distance = metres * 0.001L; break;
-    case 2: line.distance = metres * 0.00053996L; break;
-    default: line.distance = metres; break;
-  }
+  line.distance = InfoOf(unit).rhumbFromMetres.Apply(metres);
   return line;
 }
 

@@ -10,7 +10,7 @@
 // report.
 #pragma once
 
-#include <cstdint>
+#include "geodesy/units.hpp"
 
 namespace brenvik {
 
@@ -21,10 +21,10 @@ struct RhumbLine {
 
 // Returns the rhumb line from point 1 to point 2 (decimal degrees, north and
 // east positive). The longitude difference is folded once by a full turn
-// when it exceeds half a turn. The distance is in the unit of `unitIndex`:
-// 0 miles (0.00062137 per metre), 1 kilometres, 2 nautical miles
-// (0.00053996 per metre), any other value metres.
-RhumbLine RhumbDistance(std::int32_t unitIndex, long double lat1, long double lon1, long double lat2,
+// when it exceeds half a turn. The distance is in `unit`, by its
+// rhumbFromMetres factor (0.00062137 miles and 0.00053996 nautical miles to
+// the metre).
+RhumbLine RhumbDistance(Unit unit, long double lat1, long double lon1, long double lat2,
                         long double lon2);
 
 struct GeoPoint {

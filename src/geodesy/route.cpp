@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "angles/angle_text.hpp"
 #include "angles/fixed_text.hpp"
 #include "angles/radians.hpp"
 #include "geodesy/bearing.hpp"
@@ -29,13 +30,34 @@ RouteStepper::RouteStepper(RouteStart start, long double distanceM, std::int32_t
       direct_(direct) {
   // What a first step that does not converge falls back on.
   previous_.backAzimuth = start.bearing;
+  const bool exact = mode == NavMode::ExactGeodesic || mode == NavMode::ExactRhumb;
+  if (exact && std::fabs(start.lat) > Pi / 2.0L) ended_ = Outcome::LatitudeBeyond90;
 }
 
 RouteStep RouteStepper::Next() {
+  if (ended_ != Outcome::Ok) {
+    RouteStep step;
+    step.index = next_++;
+    step.distanceM = static_cast<long double>(step.index) * stepLengthM_;
+    step.outcome = ended_;
+    return step;
+  }
+  auto [step, fault] = CheckFpFaults([this] { return Compute(); });
+  const bool finite = std::isfinite(step.lat) && std::isfinite(step.lon) && std::isfinite(step.finalBearing) &&
+                      std::isfinite(step.backAzimuth);
+  if (fault != FpFault::None) step.outcome = OutcomeOf(fault);
+  else if (!finite) step.outcome = Outcome::NoAnswer;
+  else if (!step.converged) step.outcome = Outcome::NoConvergence;
+  if (step.outcome != Outcome::Ok && step.outcome != Outcome::NoConvergence) ended_ = step.outcome;
+  return step;
+}
+
+RouteStep RouteStepper::Compute() {
   RouteStep step = previous_;
   step.index = next_;
   step.distanceM = static_cast<long double>(next_) * stepLengthM_;
   step.converged = true;
+  step.outcome = Outcome::Ok;
   if (mode_ == NavMode::GreatCircle) {
     if (const auto end = direct_(start_.lat, start_.lon, start_.bearing, step.distanceM)) {
       step.lat = end->lat2;
@@ -71,30 +93,45 @@ RouteStep RouteStepper::StartPoint() const {
   step.lon = start_.lon;
   step.finalBearing = RaiseToPositiveTurn(start_.bearing);
   step.backAzimuth = RaiseToPositiveTurn(start_.bearing - Pi);
+  step.outcome = ended_;
   return step;
 }
 
-long double EndPointMetres(long double distance, std::int32_t unitIndex) {
-  switch (unitIndex) {
-    case 0: return distance * 1609.344L;
-    case 1: return distance * 1000.0L;
-    case 2: return distance * 1852.0L;
-    default: return distance;
-  }
+RoutePlan PlanRoute(long double latDeg, long double lonDeg, long double bearingDeg, long double distance, Unit unit) {
+  const auto [plan, fault] = CheckFpFaults([&] {
+    RoutePlan p;
+    p.distanceM = EndPointMetres(distance, unit);
+    p.start = {ToRadians(latDeg), ToRadians(lonDeg), ToRadians(bearingDeg)};
+    return p;
+  });
+  if (fault == FpFault::None) return plan;
+  RoutePlan failed;
+  failed.outcome = OutcomeOf(fault);
+  return failed;
 }
 
-long double StepListDistance(long double metres, std::int32_t unitIndex) {
-  switch (unitIndex) {
-    case 0: return metres * 0.00062137L;
-    case 1: return metres / 1000.0L;
-    case 2: return metres * 0.00053996L;
-    default: return metres;
+std::optional<long double> ParseDistanceText(std::string_view text, char decimalSeparator) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32 || c == '\xA0'; };
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  std::string number(text);
+  if (decimalSeparator != '.') {
+    if (number.find('.') != std::string::npos) return std::nullopt;
+    for (char& c : number)
+      if (c == decimalSeparator) c = '.';
   }
+  const auto value = ParseDecimalNumber(number);
+  if (!value || !(*value > 0.0L)) return std::nullopt;
+  return value;
 }
 
-std::string StepListLine(const RouteStep& step, std::int32_t unitIndex, char decimalSeparator) {
+long double EndPointMetres(long double distance, Unit unit) { return distance * MetresPerUnit(unit); }
+
+long double StepListDistance(long double metres, Unit unit) { return InfoOf(unit).stepListFromMetres.Apply(metres); }
+
+std::string StepListLine(const RouteStep& step, Unit unit, char decimalSeparator) {
   const char sep = decimalSeparator;
-  return FormatFixed(StepListDistance(step.distanceM, unitIndex), 3, sep) + ", " +
+  return FormatFixed(StepListDistance(step.distanceM, unit), 3, sep) + ", " +
          FormatFixed(ToDegrees(step.lat), 3, sep) + ", " + FormatFixed(ToDegrees(step.lon), 3, sep) + ", " +
          FormatFixed(ToDegrees(step.finalBearing), 3, sep);
 }

@@ -9,7 +9,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
+#include "geodesy/outcome.hpp"
+#include "geodesy/units.hpp"
 #include "geodesy/vincenty.hpp"
 
 namespace brenvik {
@@ -30,11 +33,18 @@ struct RouteStep {
   long double backAzimuth = 0.0L;   // from the end point back towards the start, raised into [0, ...)
   long double finalBearing = 0.0L;  // direction of travel at the end point, raised into [0, ...)
   bool converged = true;            // false: Vincenty's iteration did not settle and the step before is repeated
+  // Ok; NoConvergence when not converged; a floating-point fault, NoAnswer
+  // or LatitudeBeyond90 when the step has no end point (the figures then
+  // mean nothing).
+  Outcome outcome = Outcome::Ok;
 };
 
-// Walks the n steps of one route. Each call of Next computes one step, so a
-// caller can look at the floating-point faults after each (a rhumb line that
-// reaches a pole faults) and show the steps before a fault.
+// Walks the n steps of one route. Each call of Next computes one step and
+// reports its outcome, so a caller can show the steps before a fault (a
+// rhumb line that reaches a pole faults): the flags are cleared before each
+// step and read after it. A fault ends the route: every later step carries
+// the same outcome and is not computed. So does a start beyond a pole in the
+// exact modes ("Latitude beyond 90°"), from the first step on.
 //
 // A great-circle step whose iteration does not settle repeats the end point
 // and back azimuth of the step before (converged = false); when the first step
@@ -59,13 +69,16 @@ class RouteStepper {
   RouteStep Next();
 
   // Returns the start point as step 0: distance 0, the initial bearing as
-  // final bearing (raised into [0, ...)), converged.
+  // final bearing (raised into [0, ...)), converged; its outcome is Ok, or
+  // the route's own when it cannot start.
   RouteStep StartPoint() const;
 
   std::int32_t Steps() const { return steps_; }
   NavMode Mode() const { return mode_; }
 
  private:
+  RouteStep Compute();
+
   RouteStart start_;
   long double stepLengthM_;
   std::int32_t steps_;
@@ -73,22 +86,48 @@ class RouteStepper {
   DirectRoutine direct_;
   std::int32_t next_ = 1;
   RouteStep previous_;
+  Outcome ended_ = Outcome::Ok;  // the fault that ended the route, if any
 };
 
-// Returns a distance typed in the end-point command's unit (0 miles,
-// 1 kilometres, 2 nautical miles; any other index metres) in metres: 1609.344,
-// 1000 and 1852 metres to the unit.
-long double EndPointMetres(long double distance, std::int32_t unitIndex);
+// The end-point command's input, checked and in radians and metres.
+struct RoutePlan {
+  Outcome outcome = Outcome::Ok;  // a floating-point fault when a conversion overflows
+  RouteStart start;
+  long double distanceM = 0.0L;
+};
 
-// Returns metres in the unit of the step list: 0.00062137 miles and
-// 0.00053996 nautical miles to the metre, kilometres as metres / 1000; any
-// other index leaves metres. (Not the inverses of EndPointMetres's factors:
-// 3937.945 miles come back as 3937.937.)
-long double StepListDistance(long double metres, std::int32_t unitIndex);
+// Converts the end-point command's start (decimal degrees), initial bearing
+// (degrees) and distance (in `unit`, greater than 0) into a route's start
+// and length in metres (Units' exact metres: 1609.344 to the mile, 1000 to
+// the kilometre, 1852 to the nautical mile). A bearing or distance so large
+// that the conversion overflows gives that fault as the outcome.
+RoutePlan PlanRoute(long double latDeg, long double lonDeg, long double bearingDeg, long double distance, Unit unit);
+
+// Reads the end-point command's distance text (Windows-1252 bytes) in the
+// notation of `decimalSeparator`: blanks and control characters (code 32 and
+// below, and the no-break space) at both ends are dropped; the number is
+// digits with `decimalSeparator` as its point and an optional exponent, as
+// ParseDecimalNumber reads them; with a separator other than "." a "." is
+// refused, not taken for grouping. Returns nothing for any other text, and
+// for a number that is not greater than 0.
+std::optional<long double> ParseDistanceText(std::string_view text, char decimalSeparator = '.');
+
+// The message for a distance that ParseDistanceText refuses.
+inline constexpr char DistanceError[] = "Distance must be a valid number greater than 0";
+
+// Returns a distance typed in the end-point command's unit in metres:
+// 1609.344, 1000 and 1852 metres to the unit.
+long double EndPointMetres(long double distance, Unit unit);
+
+// Returns metres in the unit of the step list, by Units' stepListFromMetres:
+// 0.00062137 miles and 0.00053996 nautical miles to the metre, kilometres as
+// metres / 1000. (Not the inverses of EndPointMetres's factors: 3937.945
+// miles come back as 3937.937.)
+long double StepListDistance(long double metres, Unit unit);
 
 // Returns the step list's line "dist, lat, lon, bearing": the step's distance
 // in the unit (StepListDistance), its end point and final bearing in decimal
 // degrees, each with three decimals and `decimalSeparator`.
-std::string StepListLine(const RouteStep& step, std::int32_t unitIndex, char decimalSeparator);
+std::string StepListLine(const RouteStep& step, Unit unit, char decimalSeparator);
 
 }  // namespace brenvik

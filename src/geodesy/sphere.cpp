@@ -7,7 +7,7 @@
 
 namespace brenvik {
 
-long double SphereDistance(std::int32_t unitIndex, long double lat1, long double lon1, long double lat2,
+long double SphereDistance(Unit unit, long double lat1, long double lon1, long double lat2,
                            long double lon2) {
   const long double phi1 = ToRadians(lat1);
   const long double phi2 = ToRadians(lat2);
@@ -17,9 +17,7 @@ long double SphereDistance(std::int32_t unitIndex, long double lat1, long double
   // -1 for antipodes.
   cosArc = std::clamp(cosArc, -1.0L, 1.0L);
   const long double miles = ToDegrees(std::acos(cosArc)) * 60.0L * 1.1515L;
-  if (unitIndex == 1) return miles * 1.609344L;
-  if (unitIndex == 2) return miles * 0.86897624L;
-  return miles;
+  return InfoOf(unit).sphereFromMiles.Apply(miles);
 }
 
 }  // namespace brenvik

@@ -1,43 +1,71 @@
-// The distance units of both unit radio groups and of the command line, by
-// the groups' index: 0 statute miles, 1 kilometres, 2 nautical miles; any
-// other index stands for metres.
+// The distance units: their names, their exact length, and the factors that
+// each command of the window converts with. The window's commands keep
+// factors of their own, which are neither exact nor each other's inverses;
+// the same line therefore shows slightly different values under different
+// methods, and every one of them is here, in one table.
 #pragma once
 
-#include <cstdint>
+#include <array>
+#include <cstddef>
 #include <string_view>
 
 namespace brenvik {
 
-// Returns the metres in one unit, exactly: 1609.344 m to the statute mile,
-// 1000 m to the kilometre, 1852 m to the nautical mile; 1 for metres.
-constexpr long double MetresPerUnit(std::int32_t unitIndex) {
-  switch (unitIndex) {
-    case 0: return 1609.344L;
-    case 1: return 1000.0L;
-    case 2: return 1852.0L;
-    default: return 1.0L;
-  }
-}
+// Miles are statute miles (1609.344 m), nautical miles 1852 m.
+enum class Unit { Miles, Kilometres, NauticalMiles, Metres };
 
-// Returns the unit's short name for column headings ("mi", "km", "nm"; "m").
-constexpr std::string_view UnitAbbreviation(std::int32_t unitIndex) {
-  switch (unitIndex) {
-    case 0: return "mi";
-    case 1: return "km";
-    case 2: return "nm";
-    default: return "m";
-  }
-}
+// A command's factor, applied as the command applies it: a product, or for
+// the step list's kilometres a quotient (the digits of the result depend on
+// which).
+struct UnitFactor {
+  long double value = 1.0L;
+  bool divides = false;
+  constexpr long double Apply(long double x) const { return divides ? x / value : x * value; }
+};
 
-// Returns the first tab's Vincenty command's factor from metres to the unit:
-// 0.0006212 miles, 0.001 kilometres, 0.0005398 nautical miles to the metre
-// (1 for metres). Not exact; the command's own.
-constexpr long double VincentyUnitFactor(std::int32_t unitIndex) {
-  switch (unitIndex) {
-    case 0: return 0.0006212L;
-    case 1: return 0.001L;
-    case 2: return 0.0005398L;
-    default: return 1.0L;
+struct UnitInfo {
+  Unit unit;
+  std::string_view name;       // as the unit radio groups show it: "Miles", "Kilometers", "Nautical miles"
+  std::string_view shortName;  // for column headings: "mi", "km", "nm", "m"
+  long double metres;          // exact metres in one unit; the end-point command's distance in metres
+  UnitFactor sphereFromMiles;     // the sphere's miles (degrees of arc * 60 * 1.1515) to the unit
+  UnitFactor flattenedFromMiles;  // the flattening-corrected circle's miles (its km / 1.609344) to the unit
+  UnitFactor vincentyFromMetres;  // the Vincenty command's metres to the unit
+  UnitFactor rhumbFromMetres;     // the rhumb-line command's metres to the unit
+  UnitFactor stepListFromMetres;  // the end-point command's step list: metres to the unit
+};
+
+// One row a unit, in the order of the enum; the first three in the order of
+// both unit radio groups.
+inline constexpr std::array<UnitInfo, 4> Units = {{
+    {Unit::Miles, "Miles", "mi", 1609.344L, {1.0L}, {1.0L}, {0.0006212L}, {0.00062137L}, {0.00062137L}},
+    {Unit::Kilometres, "Kilometers", "km", 1000.0L, {1.609344L}, {1.609344L}, {0.001L}, {0.001L},
+     {1000.0L, true}},
+    {Unit::NauticalMiles, "Nautical miles", "nm", 1852.0L, {0.86897624L}, {0.8689724L}, {0.0005398L},
+     {0.00053996L}, {0.00053996L}},
+    {Unit::Metres, "Metres", "m", 1.0L, {1609.344L}, {1609.344L}, {1.0L}, {1.0L}, {1.0L}},
+}};
+
+// Returns the unit's row of Units.
+constexpr const UnitInfo& InfoOf(Unit unit) { return Units[static_cast<std::size_t>(unit)]; }
+
+// Returns the metres in one unit, exactly.
+constexpr long double MetresPerUnit(Unit unit) { return InfoOf(unit).metres; }
+
+// Returns the unit's short name ("mi", "km", "nm", "m").
+constexpr std::string_view UnitAbbreviation(Unit unit) { return InfoOf(unit).shortName; }
+
+// The names of the distance units in the order of both unit radio groups.
+inline constexpr std::array<std::string_view, 3> UnitNames = {Units[0].name, Units[1].name, Units[2].name};
+
+// Returns the unit of a unit radio group's item (0 miles, 1 kilometres,
+// 2 nautical miles). The groups always have an item chosen; any other index
+// is taken as miles.
+constexpr Unit UnitOfItem(int itemIndex) {
+  switch (itemIndex) {
+    case 1: return Unit::Kilometres;
+    case 2: return Unit::NauticalMiles;
+    default: return Unit::Miles;
   }
 }
 

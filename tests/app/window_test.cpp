@@ -19,6 +19,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QtTest>
 
 #include <csignal>
@@ -740,8 +741,8 @@ class WindowTest : public QObject {
     QStringList lines = shell_->copied.split(QLatin1Char('\n'));
     QCOMPARE(lines.takeLast(), QString());
     QCOMPARE(lines.size(), 7);
-    QCOMPARE(lines[0], QStringLiteral("Method\tDistance (Miles)\tMetres\tDifference (m)\tDifference (%)\tInitial bearing\t"
-                                      "Final bearing"));
+    QCOMPARE(lines[0], QStringLiteral("Method\tDistance (Miles)\tMetres\tFrom exact reference (m)\t"
+                                      "From exact reference (%)\tInitial bearing\tFinal bearing"));
     QVERIFY2(lines[3].startsWith(QStringLiteral("Vincenty\t3939.030\t6339254.547\t")), qPrintable(lines[3]));
     CompareTable()->selectRow(4);
     Control<QAction>("CopyTableAction")->trigger();
@@ -749,6 +750,88 @@ class WindowTest : public QObject {
     QCOMPARE(lines.size(), 3);
     QVERIFY(lines[1].startsWith(QStringLiteral("Exact geodesic\t")));
     QVERIFY(Control<QAction>("CopyTableAction")->shortcut() == QKeySequence(QKeySequence::Copy));
+  }
+
+  void compareTabMeasuresEachRowAgainstItsOwnReference() {
+    ShowTab(2);
+    const auto value = [&](int row, int column) { return Cell(row, column).toDouble(); };
+    // The rhumb lines against the exact rhumb line, the rest against the exact geodesic.
+    QCOMPARE(Cell(3, 3), QString::number(value(3, 2) - value(5, 2), 'f', 3));
+    QCOMPARE(Cell(0, 3), QString::number(value(0, 2) - value(4, 2), 'f', 3));
+    QVERIFY2(std::abs(value(3, 3)) < 20000, qPrintable(Cell(3, 3)));
+    for (int row = 0; row < 6; ++row) {
+      QVERIFY2(!Cell(row, 3).startsWith(QStringLiteral("-0.000")), qPrintable(Cell(row, 3)));
+      QCOMPARE(Cell(row, 4).section(QLatin1Char('.'), 1).size(), 4);  // one format in the column
+    }
+    QCOMPARE(Cell(4, 3), QStringLiteral("0.000"));
+    QCOMPARE(Cell(4, 4), QStringLiteral("0.0000"));
+  }
+
+  void compareTabReadsEveryTextItCannotUse() {
+    ShowTab(2);
+    Type("Loc1Lat", QStringLiteral("1.18e4932:1e4932"));
+    QCOMPARE(Control<QLabel>("CompareError")->text(), QStringLiteral("Latitude #1: Floating point overflow."));
+    QVERIFY(!Control<QLabel>("Reading1Lat")->text().contains(QStringLiteral("inf")));
+    QCOMPARE(CompareTable()->rowCount(), 0);
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  void compareTabNeverWidensTheWindow() {
+    const int width = form_->width();
+    const int screen = form_->screen()->availableGeometry().width();
+    ShowTab(2);
+    for (const QString& text : {QStringLiteral("40.") + QString(40, QLatin1Char('1')),
+                                QStringLiteral("4") + QString(10000, QLatin1Char('0')), QString(10000, QLatin1Char('x'))}) {
+      Control<QLineEdit>("Loc1Lat")->setText(text);
+      QApplication::processEvents();
+      QVERIFY2(form_->width() <= std::max(width, screen), qPrintable(QString::number(form_->width())));
+      QVERIFY(form_->minimumSizeHint().width() <= screen);
+      // The whole reading, for the mouse and for a screen reader.
+      auto* reading = Control<QLabel>("Reading1Lat");
+      QVERIFY(reading->toolTip().contains(text));
+      QCOMPARE(reading->accessibleName(), reading->text());
+    }
+    QCOMPARE(Control<QLabel>("CompareError")->accessibleName(), Control<QLabel>("CompareError")->text());
+    Control<QLineEdit>("Loc1Lat")->setText(QStringLiteral("40:40:11N"));
+    ShowTab(0);
+    QCOMPARE(form_->width(), width);
+  }
+
+  void routeMenusOpenWithShiftF10() {
+    ShowTab(1);
+    Click("StepsGrpItem1");
+    Click("VDirectBtn");
+    for (const char* control : {"Memo3", "VDLat2"}) {
+      form_->activateWindow();  // again after the last menu closed
+      QVERIFY(QTest::qWaitForWindowActive(form_.get()));
+      Control(control)->setFocus();
+      QStringList entries;
+      QTimer::singleShot(0, this, [&entries] {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (popup == nullptr) return;
+        for (const QAction* action : popup->actions())
+          if (action->isEnabled()) entries << action->text();
+        popup->close();
+      });
+      QTest::keyClick(Control(control), Qt::Key_F10, Qt::ShiftModifier);
+      QVERIFY2(entries.contains(QStringLiteral("Save Route as GPX...")), control);
+    }
+  }
+
+  // The longest distance the first tab shows, pole to pole in nautical miles.
+  void theLongestDistanceShowsWhole() {
+    Type("Loc1Lat", QStringLiteral("90"));
+    Type("Loc2lat", QStringLiteral("-90"));
+    Click("UnitsGrpItem2");
+    Click("VInverseBtn");
+    QLineEdit* field = Control<QLineEdit>("VIDist");
+    QCOMPARE(field->text(), QStringLiteral("10798.122 Nautical miles"));
+    for (const char* button : {"VInverseBtn", "EllispeBtn", "RhumbDistBtn"}) {
+      Click(button);
+      const int room = field->contentsRect().width() - field->textMargins().left() - field->textMargins().right() - 4;
+      QVERIFY2(field->fontMetrics().horizontalAdvance(field->text()) <= room, qPrintable(field->text()));
+      QVERIFY(!field->geometry().intersects(Control("Panel1")->geometry()));
+    }
   }
 
   // Every designed control of both tabs: each text has the room it needs in

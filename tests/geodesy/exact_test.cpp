@@ -73,7 +73,7 @@ std::string F3(long double x) { return FormatFixed(x, 3, '.'); }
 
 TEST(CompareMethods, FirstFourRowsGiveTheFirstTabsFigures) {
   const auto rows = CompareMethods(Deg("40:40:11N"), Deg("73:56:38W"), Deg("47:22:00N"), Deg("8:32 :00E"));
-  for (const MethodResult& row : rows) EXPECT_EQ(row.failure, "") << row.method;
+  for (const MethodResult& row : rows) EXPECT_EQ(row.outcome, Outcome::Ok) << row.method;
   const long double sphereKm = rows[0].distanceM / 1000.0L, flatKm = rows[1].distanceM / 1000.0L;
   // The first tab's own factors, each command its own.
   EXPECT_EQ(F3(sphereKm / 1.609344L), "3928.335");
@@ -95,26 +95,26 @@ TEST(CompareMethods, FirstFourRowsGiveTheFirstTabsFigures) {
   EXPECT_NEAR(static_cast<double>(rows[2].differenceM), 0.0, 1e-3);  // Vincenty: within a millimetre
   EXPECT_NEAR(static_cast<double>(rows[0].differencePercent),
               static_cast<double>((rows[0].distanceM / rows[4].distanceM - 1) * 100), 1e-12);
-  EXPECT_EQ(F3(MetresPerUnit(0)), "1609.344");
-  EXPECT_EQ(F3(MetresPerUnit(2)), "1852.000");
+  EXPECT_EQ(F3(MetresPerUnit(Unit::Miles)), "1609.344");
+  EXPECT_EQ(F3(MetresPerUnit(Unit::NauticalMiles)), "1852.000");
 }
 
 TEST(CompareMethods, NearlyAntipodalVincentyFailsAloneAndPolesAreReported) {
   auto rows = CompareMethods(10, 0, -10, 179.9L);
-  EXPECT_EQ(rows[2].failure, "No convergence");
-  EXPECT_EQ(rows[4].failure, "");
+  EXPECT_EQ(rows[2].outcome, Outcome::NoConvergence);
+  EXPECT_EQ(rows[4].outcome, Outcome::Ok);
   EXPECT_EQ(F3(rows[4].distanceM / 1000), "20003.008");
-  EXPECT_EQ(rows[0].failure, "");
-  EXPECT_EQ(rows[3].failure, "");
+  EXPECT_EQ(rows[0].outcome, Outcome::Ok);
+  EXPECT_EQ(rows[3].outcome, Outcome::Ok);
 
   rows = CompareMethods(40, 0, 90, 0);  // the sphere's rhumb line to a pole faults
-  EXPECT_EQ(rows[3].failure, "Invalid floating point operation");
-  EXPECT_EQ(rows[4].failure, "");
-  EXPECT_EQ(rows[5].failure, "");
+  EXPECT_EQ(rows[3].outcome, Outcome::InvalidOperation);
+  EXPECT_EQ(rows[4].outcome, Outcome::Ok);
+  EXPECT_EQ(rows[5].outcome, Outcome::Ok);
 
   rows = CompareMethods(95, 0, 10, 0);  // not a point on the earth for the exact references
-  EXPECT_EQ(rows[4].failure, "Latitude beyond 90\u00B0");
-  EXPECT_EQ(rows[5].failure, "Latitude beyond 90\u00B0");
+  EXPECT_EQ(rows[4].outcome, Outcome::LatitudeBeyond90);
+  EXPECT_EQ(rows[5].outcome, Outcome::LatitudeBeyond90);
   EXPECT_EQ(rows[0].differenceM, 0.0L);  // nothing to compare with
 }
 

@@ -1,6 +1,6 @@
 // Floating-point faults are read from the flags after a routine, in the
 // optimised build too: a fault must not slip past the check.
-#include "geodesy/fp_fault.hpp"
+#include "numeric/fp_fault.hpp"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,9 @@ TEST(FpFault, RhumbLinesAtOrThroughAPoleFault) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(FaultOf([&] { return RhumbDistance(1, row.lat1, 0, row.lat2, 5).distance; }), row.fault);
+    EXPECT_EQ(FaultOf([&] { return RhumbDistance(Unit::Kilometres, row.lat1, 0, row.lat2, 5).distance; }), row.fault);
   }
-  EXPECT_EQ(FaultOf([] { return RhumbDistance(1, 90, 0, 90, 5).distance; }), FpFault::None);
+  EXPECT_EQ(FaultOf([] { return RhumbDistance(Unit::Kilometres, 90, 0, 90, 5).distance; }), FpFault::None);
 }
 
 TEST(FpFault, RhumbRouteOverThePoleFaults) {
@@ -48,14 +48,14 @@ TEST(FpFault, RhumbRouteOverThePoleFaults) {
 }
 
 TEST(FpFault, HugeDegreesOverflow) {
-  EXPECT_EQ(FaultOf([] { return SphereDistance(0, 1e4932L, 0, 0, 0); }), FpFault::Overflow);
-  EXPECT_EQ(FaultOf([] { return EllipsoidDistance(0, 0, 0, 0, 1e4932L); }), FpFault::Overflow);
+  EXPECT_EQ(FaultOf([] { return SphereDistance(Unit::Miles, 1e4932L, 0, 0, 0); }), FpFault::Overflow);
+  EXPECT_EQ(FaultOf([] { return EllipsoidDistance(Unit::Miles, 0, 0, 0, 1e4932L); }), FpFault::Overflow);
 }
 
 TEST(FpFault, MendedCasesRaiseNothing) {
-  EXPECT_EQ(FaultOf([] { return SphereDistance(0, 40, 10, 40, 10); }), FpFault::None);
-  EXPECT_EQ(FaultOf([] { return SphereDistance(0, 0, 0, 0, 180); }), FpFault::None);
-  EXPECT_EQ(FaultOf([] { return EllipsoidDistance(0, 40, 10, 40, 10); }), FpFault::None);
+  EXPECT_EQ(FaultOf([] { return SphereDistance(Unit::Miles, 40, 10, 40, 10); }), FpFault::None);
+  EXPECT_EQ(FaultOf([] { return SphereDistance(Unit::Miles, 0, 0, 0, 180); }), FpFault::None);
+  EXPECT_EQ(FaultOf([] { return EllipsoidDistance(Unit::Miles, 40, 10, 40, 10); }), FpFault::None);
   EXPECT_EQ(FaultOf([] { return VincentyInverse(0.7L, 0.2L, 0.7L, 0.2L).distanceM; }), FpFault::None);
   EXPECT_EQ(FaultOf([] { return VincentyInverse(0, 0.1L, 0, 1.2L).distanceM; }), FpFault::None);
 }

@@ -136,7 +136,7 @@ TEST(RhumbReference, AgreesWithGeographicLibOnTheSphere) {
                  std::to_string(lon2));
     double s12, azi12;
     ReferenceSphere().Inverse(lat1, lon1, lat2, lon2, s12, azi12);
-    const RhumbLine ours = RhumbDistance(-1, lat1, lon1, lat2, lon2);  // unit index -1: metres
+    const RhumbLine ours = RhumbDistance(Unit::Metres, lat1, lon1, lat2, lon2);
     const double dDistance = std::fabs(static_cast<double>(ours.distance) - s12);
     const double dAzimuth = AzimuthDifference(static_cast<double>(ToDegrees(ours.bearing)), azi12);
     EXPECT_LT(dDistance, kDistanceToleranceM);
@@ -221,7 +221,7 @@ TEST(RhumbNearlyAlongAParallel, WithinAMillimetreOfGeographicLib) {
         SCOPED_TRACE(std::to_string(lat1) + " + " + std::to_string(dlatDeg) + ", " + std::to_string(dlon));
         double s12, azi12;
         ReferenceSphere().Inverse(lat1, 0, lat2, dlon, s12, azi12);
-        const RhumbLine ours = RhumbDistance(-1, lat1, 0, lat2, dlon);
+        const RhumbLine ours = RhumbDistance(Unit::Metres, lat1, 0, lat2, dlon);
         const double dDistance = std::fabs(static_cast<double>(ours.distance) - s12);
         EXPECT_LT(dDistance, 1e-3);
         worstInverse = std::max(worstInverse, dDistance);

@@ -1,54 +1,38 @@
-// The end-point command's route, without the window: its stepping rules and
-// the CSV and GPX that other programs read.
+// The end-point command's route, without the window: its stepping rules.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "angles/angle_text.hpp"
-#include "angles/fixed_text.hpp"
 #include "angles/radians.hpp"
-#include "geodesy/fp_fault.hpp"
+#include "geodesy/position.hpp"
 #include "geodesy/route.hpp"
-#include "geodesy/route_export.hpp"
+#include "support/support.hpp"
 
 namespace brenvik {
 namespace {
 
-long double Deg(const char* text) {
-  const AngleParse parsed = ParseAngleText(text);
-  EXPECT_TRUE(parsed.ok) << text;
-  return parsed.degrees;
-}
+using test::Deg;
+
+struct Walked {
+  std::vector<RouteStep> points;  // the start, then every step
+};
 
 // The second tab's defaults: 40:40:1, 73:56:38W, 53.3267, 3937.945 miles.
-RouteRecord DefaultRoute(NavMode mode, std::int32_t steps) {
-  RouteRecord route{mode, 0, 3937.945L, Deg("40:40:1"), Deg("73:56:38W"), 53.3267L, {}};
-  RouteStepper stepper({ToRadians(route.latDeg), ToRadians(route.lonDeg), ToRadians(route.bearingDeg)},
-                       EndPointMetres(route.distance, 0), steps, mode);
-  route.points.push_back(stepper.StartPoint());
+Walked DefaultRoute(NavMode mode, std::int32_t steps) {
+  RouteStepper stepper({ToRadians(Deg("40:40:1")), ToRadians(Deg("73:56:38W")), ToRadians(53.3267L)},
+                       EndPointMetres(3937.945L, Unit::Miles), steps, mode);
+  Walked route{{stepper.StartPoint()}};
   while (!stepper.Done()) route.points.push_back(stepper.Next());
   return route;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t from = 0;
-  for (std::size_t at; (at = text.find("\r\n", from)) != std::string::npos; from = at + 2)
-    lines.push_back(text.substr(from, at - from));
-  EXPECT_EQ(from, text.size()) << "the last line ends with CRLF";
-  return lines;
-}
-
 TEST(RouteStepper, StepsOfTheDefaultRoute) {
-  const RouteRecord route = DefaultRoute(NavMode::GreatCircle, 10);
+  const auto route = DefaultRoute(NavMode::GreatCircle, 10);
   ASSERT_EQ(route.points.size(), 11u);
-  EXPECT_EQ(StepListLine(route.points[1], 0, '.'), "393.794, 43.906, -67.614, 57.590");
-  EXPECT_EQ(StepListLine(route.points[10], 0, ','), "3937,937, 47,373, 8,510, 116,107");
+  EXPECT_EQ(StepListLine(route.points[1], Unit::Miles, '.'), "393.794, 43.906, -67.614, 57.590");
+  EXPECT_EQ(StepListLine(route.points[10], Unit::Miles, ','), "3937,937, 47,373, 8,510, 116,107");
   for (std::size_t i = 1; i < route.points.size(); ++i) {
     EXPECT_EQ(route.points[i].index, static_cast<std::int32_t>(i));
     EXPECT_TRUE(route.points[i].converged);
@@ -58,7 +42,7 @@ TEST(RouteStepper, StepsOfTheDefaultRoute) {
   const RouteStep whole = DefaultRoute(NavMode::GreatCircle, 1).points.back();
   EXPECT_EQ(route.points.back().lat, whole.lat);
   EXPECT_EQ(route.points.back().lon, whole.lon);
-  EXPECT_EQ(route.points.back().distanceM, 10 * (EndPointMetres(3937.945L, 0) / 10));
+  EXPECT_EQ(route.points.back().distanceM, 10 * (EndPointMetres(3937.945L, Unit::Miles) / 10));
 }
 
 TEST(RouteStepper, RhumbLineBearingsAreOnlyRaised) {
@@ -122,45 +106,10 @@ TEST(RouteStepper, FaultComesAtTheStepThatPassesThePole) {
   RouteStepper stepper({ToRadians(80.0L), 0, 0}, 2000000, 10, NavMode::RhumbLine);
   int faultAt = 0;
   while (!stepper.Done() && faultAt == 0) {
-    ClearFpFaults();
     const RouteStep step = stepper.Next();
-    if (RaisedFpFault() != FpFault::None) faultAt = step.index;
+    if (step.outcome != Outcome::Ok) faultAt = step.index;
   }
   EXPECT_EQ(faultAt, 6);  // 80 degrees plus five steps of about 1.8 stays short of it
-}
-
-TEST(RouteCsv, HeaderStartAndSteps) {
-  const RouteRecord route = DefaultRoute(NavMode::GreatCircle, 10);
-  const std::vector<std::string> lines = Lines(RouteCsv(route));
-  ASSERT_EQ(lines.size(), 12u);
-  EXPECT_EQ(lines[0], "step,distance_mi,latitude_deg,longitude_deg,final_bearing_deg,converged");
-  EXPECT_EQ(lines[1], "0,0.000,40.666944444,-73.943888889,53.326700000,true");
-  // The end point of the one-step command: 47.373241, 8.509610, final bearing 116.106533.
-  double lat = 0, lon = 0, bearing = 0;
-  char converged[8] = {};
-  ASSERT_EQ(std::sscanf(lines[11].c_str(), "10,3937.937,%lf,%lf,%lf,%7s", &lat, &lon, &bearing, converged), 4)
-      << lines[11];
-  EXPECT_NEAR(lat, 47.373241, 5e-7);
-  EXPECT_NEAR(lon, 8.509610, 5e-7);
-  EXPECT_NEAR(bearing, 116.106533, 5e-7);
-  EXPECT_STREQ(converged, "true");
-
-  RouteRecord km = route;
-  km.unitIndex = 2;
-  EXPECT_EQ(Lines(RouteCsv(km))[0].substr(0, 16), "step,distance_nm");
-}
-
-TEST(RouteExport, NamesSayWhatTheRouteIs) {
-  RouteRecord route = DefaultRoute(NavMode::GreatCircle, 10);
-  route.latDeg = Deg("40:40:11N");
-  EXPECT_EQ(RouteName(route), "Great circle from 40\u00B040'11\"N 73\u00B056'38\"W, 53.3267\u00B0, 3937.945 mi");
-  EXPECT_EQ(RouteFileName(route, "gpx"), "route-great-circle-10-steps.gpx");
-  route = DefaultRoute(NavMode::RhumbLine, 1);
-  route.latDeg = -33.5L;
-  route.unitIndex = 1;
-  route.distance = 100;
-  EXPECT_EQ(RouteName(route), "Rhumb line from 33\u00B030'0\"S 73\u00B056'38\"W, 53.3267\u00B0, 100 km");
-  EXPECT_EQ(RouteFileName(route, "csv"), "route-rhumb-line-1-step.csv");
 }
 
 TEST(RouteExport, PositionsAsGpxWantsThem) {
@@ -182,60 +131,6 @@ TEST(RouteExport, PositionsAsGpxWantsThem) {
     EXPECT_NEAR(static_cast<double>(p.lat), static_cast<double>(row.wantLat), 1e-12);
     EXPECT_NEAR(static_cast<double>(p.lon), static_cast<double>(row.wantLon), 1e-12);
   }
-}
-
-// Validates `gpx` against the GPX 1.1 schema with xmllint.
-void ExpectValidGpx(const std::string& gpx, const char* name) {
-  const auto path = std::filesystem::temp_directory_path() / (std::string("brenvik-") + name + ".gpx");
-  std::ofstream(path, std::ios::binary) << gpx;
-  const std::string command = std::string("xmllint --noout --schema '") + BRENVIK_TEST_DATA + "/gpx-1.1.xsd' '" +
-                              path.string() + "' 2>&1";
-  EXPECT_EQ(std::system(command.c_str()), 0) << gpx.substr(0, 2000);
-  std::filesystem::remove(path);
-}
-
-TEST(RouteGpx, ValidGpxWithEveryPoint) {
-  const RouteRecord route = DefaultRoute(NavMode::RhumbLine, 100);
-  const std::string gpx = RouteGpx(route, "Brenvik", 1766400000);
-  ExpectValidGpx(gpx, "rhumb-100");
-  std::size_t points = 0;
-  for (std::size_t at = 0; (at = gpx.find("<rtept ", at)) != std::string::npos; ++at) ++points;
-  EXPECT_EQ(points, 101u);
-  EXPECT_NE(gpx.find("<rtept lat=\"40.666944444\" lon=\"-73.943888889\">"), std::string::npos);
-  EXPECT_NE(gpx.find("<name>WP000</name>"), std::string::npos);
-  EXPECT_NE(gpx.find("<name>WP100</name>"), std::string::npos);
-  EXPECT_NE(gpx.find("<time>2025-12-22T10:40:00Z</time>"), std::string::npos);
-  EXPECT_NE(gpx.find("<name>Rhumb line from 40\u00B040'1&quot;N 73\u00B056'38&quot;W, 53.3267\u00B0, 3937.945 mi</name>"),
-            std::string::npos);
-}
-
-TEST(RouteGpx, LongitudesAcross180StayInRange) {
-  RouteRecord route{NavMode::GreatCircle, 1, 2000, 10, 170, 90, {}};
-  RouteStepper stepper({ToRadians(10.0L), ToRadians(170.0L), ToRadians(90.0L)}, 2000000, 10, NavMode::GreatCircle);
-  route.points.push_back(stepper.StartPoint());
-  while (!stepper.Done()) route.points.push_back(stepper.Next());
-  ASSERT_GT(ToDegrees(route.points.back().lon), 180.0L);  // the route itself is not folded
-  const std::string gpx = RouteGpx(route, "Brenvik", 0);
-  ExpectValidGpx(gpx, "across-180");
-  int across = 0;
-  for (std::size_t at = 0; (at = gpx.find("lon=\"", at)) != std::string::npos; ++at) {
-    const double lon = std::strtod(gpx.c_str() + at + 5, nullptr);
-    EXPECT_GE(lon, -180.0);
-    EXPECT_LT(lon, 180.0);
-    across += lon < 0;
-  }
-  EXPECT_GT(across, 0);
-}
-
-TEST(RouteGpx, EscapesWhatXmlNeedsEscaped) {
-  GpxWriter gpx("Brenvik <&> \"tools\"", 0);
-  gpx.BeginRoute("a & b < c");
-  gpx.AddPoint(1, 2, "WP000");
-  gpx.EndRoute();
-  gpx.Finish();
-  const std::string text = gpx.Take();
-  EXPECT_NE(text.find("<name>a &amp; b &lt; c</name>"), std::string::npos) << text;
-  ExpectValidGpx(text, "escaped");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "geodesy/bearing.hpp"
 #include "geodesy/constants.hpp"
 #include "geodesy/ellipsoid.hpp"
-#include "geodesy/fp_fault.hpp"
+#include "numeric/fp_fault.hpp"
 #include "geodesy/int_power.hpp"
 #include "geodesy/rhumb.hpp"
 #include "geodesy/sphere.hpp"
@@ -43,7 +43,7 @@ class NoFault : public ::testing::Test {
 
 struct DistanceRow {
   const char* name;
-  std::int32_t unit;
+  Unit unit;
   Line line;
   const char* distance;
 };
@@ -52,17 +52,17 @@ using SphereDistanceTest = NoFault;
 
 TEST_F(SphereDistanceTest, Figures) {
   const DistanceRow rows[] = {
-      {"defaults, miles", 0, DefaultLine(), "3928.335"},
-      {"defaults, kilometres", 1, DefaultLine(), "6322.042"},
-      {"defaults, nautical miles", 2, DefaultLine(), "3413.630"},
-      {"one degree of equator, miles", 0, {0, 0, 0, 1}, "69.090"},
-      {"one degree of equator, kilometres", 1, {0, 0, 0, 1}, "111.190"},
-      {"one degree of equator, nautical miles", 2, {0, 0, 0, 1}, "60.038"},
-      {"antipodes", 0, {0, 0, 0, 180}, "12436.200"},
-      {"antipodes through the poles", 0, {90, 0, -90, 0}, "12436.200"},
-      {"coincident points", 0, {47.3, 8.5, 47.3, 8.5}, "0.000"},
-      {"coincident points at a pole", 1, {90, 10, 90, 10}, "0.000"},
-      {"unknown unit index gives miles", 7, {0, 0, 0, 1}, "69.090"},
+      {"defaults, miles", Unit::Miles, DefaultLine(), "3928.335"},
+      {"defaults, kilometres", Unit::Kilometres, DefaultLine(), "6322.042"},
+      {"defaults, nautical miles", Unit::NauticalMiles, DefaultLine(), "3413.630"},
+      {"one degree of equator, miles", Unit::Miles, {0, 0, 0, 1}, "69.090"},
+      {"one degree of equator, kilometres", Unit::Kilometres, {0, 0, 0, 1}, "111.190"},
+      {"one degree of equator, nautical miles", Unit::NauticalMiles, {0, 0, 0, 1}, "60.038"},
+      {"antipodes", Unit::Miles, {0, 0, 0, 180}, "12436.200"},
+      {"antipodes through the poles", Unit::Miles, {90, 0, -90, 0}, "12436.200"},
+      {"coincident points", Unit::Miles, {47.3, 8.5, 47.3, 8.5}, "0.000"},
+      {"coincident points at a pole", Unit::Kilometres, {90, 10, 90, 10}, "0.000"},
+      {"a unit group item beyond the three gives miles", UnitOfItem(7), {0, 0, 0, 1}, "69.090"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -73,23 +73,23 @@ TEST_F(SphereDistanceTest, Figures) {
 
 TEST_F(SphereDistanceTest, SymmetricAndBlindToWholeTurns) {
   const Line l = DefaultLine();
-  const long double d = SphereDistance(0, l.lat1, l.lon1, l.lat2, l.lon2);
-  EXPECT_EQ(F3(SphereDistance(0, l.lat2, l.lon2, l.lat1, l.lon1)), F3(d));
-  EXPECT_EQ(F3(SphereDistance(0, l.lat1, l.lon1 + 360, l.lat2, l.lon2)), F3(d));
+  const long double d = SphereDistance(Unit::Miles, l.lat1, l.lon1, l.lat2, l.lon2);
+  EXPECT_EQ(F3(SphereDistance(Unit::Miles, l.lat2, l.lon2, l.lat1, l.lon1)), F3(d));
+  EXPECT_EQ(F3(SphereDistance(Unit::Miles, l.lat1, l.lon1 + 360, l.lat2, l.lon2)), F3(d));
 }
 
 using EllipsoidDistanceTest = NoFault;
 
 TEST_F(EllipsoidDistanceTest, Figures) {
   const DistanceRow rows[] = {
-      {"defaults, miles", 0, DefaultLine(), "3939.025"},
-      {"defaults, kilometres", 1, DefaultLine(), "6339.246"},
-      {"defaults, nautical miles", 2, DefaultLine(), "3422.904"},
-      {"quarter of the equator, kilometres", 1, {0, 0, 0, 90}, "10018.751"},
-      {"quarter of the equator, miles", 0, {0, 0, 0, 90}, "6225.363"},
-      {"pole to pole", 1, {90, 0, -90, 0}, "20003.911"},
-      {"coincident points", 1, {47.3, 8.5, 47.3, 8.5}, "0.000"},
-      {"unknown unit index gives miles", 9, {0, 0, 0, 90}, "6225.363"},
+      {"defaults, miles", Unit::Miles, DefaultLine(), "3939.025"},
+      {"defaults, kilometres", Unit::Kilometres, DefaultLine(), "6339.246"},
+      {"defaults, nautical miles", Unit::NauticalMiles, DefaultLine(), "3422.904"},
+      {"quarter of the equator, kilometres", Unit::Kilometres, {0, 0, 0, 90}, "10018.751"},
+      {"quarter of the equator, miles", Unit::Miles, {0, 0, 0, 90}, "6225.363"},
+      {"pole to pole", Unit::Kilometres, {90, 0, -90, 0}, "20003.911"},
+      {"coincident points", Unit::Kilometres, {47.3, 8.5, 47.3, 8.5}, "0.000"},
+      {"a unit group item beyond the three gives miles", UnitOfItem(9), {0, 0, 0, 90}, "6225.363"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -100,9 +100,9 @@ TEST_F(EllipsoidDistanceTest, Figures) {
 
 TEST_F(EllipsoidDistanceTest, SymmetricAndBlindToWholeTurns) {
   const Line l = DefaultLine();
-  const std::string d = F3(EllipsoidDistance(1, l.lat1, l.lon1, l.lat2, l.lon2));
-  EXPECT_EQ(F3(EllipsoidDistance(1, l.lat2, l.lon2, l.lat1, l.lon1)), d);
-  EXPECT_EQ(F3(EllipsoidDistance(1, l.lat1, l.lon1 - 360, l.lat2, l.lon2 + 360)), d);
+  const std::string d = F3(EllipsoidDistance(Unit::Kilometres, l.lat1, l.lon1, l.lat2, l.lon2));
+  EXPECT_EQ(F3(EllipsoidDistance(Unit::Kilometres, l.lat2, l.lon2, l.lat1, l.lon1)), d);
+  EXPECT_EQ(F3(EllipsoidDistance(Unit::Kilometres, l.lat1, l.lon1 - 360, l.lat2, l.lon2 + 360)), d);
 }
 
 using VincentyInverseTest = NoFault;
@@ -167,22 +167,22 @@ using RhumbDistanceTest = NoFault;
 TEST_F(RhumbDistanceTest, Figures) {
   struct Row {
     const char* name;
-    std::int32_t unit;
+    Unit unit;
     Line line;
     const char *distance, *bearing, *reverse;
   } rows[] = {
-      {"defaults, miles", 0, DefaultLine(), "4121.978", "83.547", "263.547"},
-      {"defaults, kilometres", 1, DefaultLine(), "6633.693", "83.547", "263.547"},
-      {"defaults, nautical miles", 2, DefaultLine(), "3581.929", "83.547", "263.547"},
-      {"identical points", 1, {20, 30, 20, 30}, "0.000", "0.000", "180.000"},
+      {"defaults, miles", Unit::Miles, DefaultLine(), "4121.978", "83.547", "263.547"},
+      {"defaults, kilometres", Unit::Kilometres, DefaultLine(), "6633.693", "83.547", "263.547"},
+      {"defaults, nautical miles", Unit::NauticalMiles, DefaultLine(), "3581.929", "83.547", "263.547"},
+      {"identical points", Unit::Kilometres, {20, 30, 20, 30}, "0.000", "0.000", "180.000"},
       // GeographicLib's rhumb line on the same sphere: 787147.421 m.
-      {"along a parallel, eastward", 1, {45, 0, 45, 10}, "787.147", "90.000", "270.000"},
-      {"along a parallel, westward", 1, {45, 10, 45, 0}, "787.147", "-90.000", "90.000"},
-      {"equator, no fold", 1, {0, 0, 0, 100}, "11131.946", "90.000", "270.000"},
-      {"equator, folded across the 180th meridian", 1, {0, 170, 0, -170}, "2226.389", "90.000", "270.000"},
-      {"north-westward", 1, {10, 20, 20, -30}, "5482.705", "-78.285", "101.715"},
-      {"both at the north pole", 1, {90, 0, 90, 0}, "0.000", "0.000", "180.000"},
-      {"unknown unit index gives metres", 5, {0, 0, 0, 100}, "11131945.589", "90.000", "270.000"},
+      {"along a parallel, eastward", Unit::Kilometres, {45, 0, 45, 10}, "787.147", "90.000", "270.000"},
+      {"along a parallel, westward", Unit::Kilometres, {45, 10, 45, 0}, "787.147", "-90.000", "90.000"},
+      {"equator, no fold", Unit::Kilometres, {0, 0, 0, 100}, "11131.946", "90.000", "270.000"},
+      {"equator, folded across the 180th meridian", Unit::Kilometres, {0, 170, 0, -170}, "2226.389", "90.000", "270.000"},
+      {"north-westward", Unit::Kilometres, {10, 20, 20, -30}, "5482.705", "-78.285", "101.715"},
+      {"both at the north pole", Unit::Kilometres, {90, 0, 90, 0}, "0.000", "0.000", "180.000"},
+      {"metres", Unit::Metres, {0, 0, 0, 100}, "11131945.589", "90.000", "270.000"},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

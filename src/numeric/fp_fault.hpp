@@ -2,6 +2,9 @@
 // a command; underflow and inexact results do not. The routines leave the
 // processor's flags as their arithmetic set them, and a command reads them
 // before it uses a result.
+//
+// This is the lowest floor of the core: the coordinate parser raises faults
+// as the geodesic routines do, and both check them with CheckFpFaults.
 #pragma once
 
 #include <string_view>
@@ -33,6 +36,27 @@ inline void MaterializeOne(T& value) {
 template <typename... T>
 inline void Materialize(T&... values) {
   (MaterializeOne(values), ...);
+}
+
+// A value with the fault that computing it raised (FpFault::None when it
+// raised none).
+template <typename T>
+struct FpChecked {
+  T value;
+  FpFault fault = FpFault::None;
+};
+
+// Runs `compute` with the flags cleared, and returns its result with the
+// fault it raised. Never throws on a fault; the flags are clear afterwards,
+// so what the caller computes next starts afresh.
+template <typename Computation>
+auto CheckFpFaults(Computation&& compute) -> FpChecked<decltype(compute())> {
+  ClearFpFaults();
+  FpChecked<decltype(compute())> checked{compute()};
+  Materialize(checked.value);
+  checked.fault = RaisedFpFault();
+  ClearFpFaults();
+  return checked;
 }
 
 }  // namespace brenvik

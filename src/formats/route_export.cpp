@@ -1,4 +1,4 @@
-#include "geodesy/route_export.hpp"
+#include "formats/route_export.hpp"
 
 #include <libxml/xmlwriter.h>
 
@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "angles/deg_min_sec.hpp"
 #include "angles/fixed_text.hpp"
 #include "angles/radians.hpp"
+#include "geodesy/position.hpp"
 
 namespace brenvik {
 namespace {
@@ -25,39 +27,7 @@ std::string Plain(long double value) {
   return text;
 }
 
-// Degrees, minutes and whole seconds with a hemisphere letter: 40°40'11"N.
-std::string DegMinSecText(long double degrees, char positive, char negative) {
-  const char hemisphere = degrees < 0.0L ? negative : positive;
-  const long double totalSeconds = std::round(std::fabs(degrees) * 3600.0L);
-  const long double wholeDegrees = std::floor(totalSeconds / 3600.0L);
-  const long double rest = totalSeconds - wholeDegrees * 3600.0L;
-  const long double minutes = std::floor(rest / 60.0L);
-  const long double seconds = rest - minutes * 60.0L;
-  return Fixed(wholeDegrees, 0) + "\xC2\xB0" + Fixed(minutes, 0) + "'" + Fixed(seconds, 0) + "\"" + hemisphere;
-}
-
 const xmlChar* Xml(const char* text) { return reinterpret_cast<const xmlChar*>(text); }
-
-}  // namespace
-
-std::string RouteCsv(const RouteRecord& route) {
-  std::string csv = "step,distance_";
-  csv += UnitAbbreviation(route.unitIndex);
-  csv += ",latitude_deg,longitude_deg,final_bearing_deg,converged\r\n";
-  for (const RouteStep& p : route.points) {
-    csv += std::to_string(p.index);
-    csv += ',';
-    csv += Fixed(StepListDistance(p.distanceM, route.unitIndex), 3);
-    csv += ',';
-    csv += Fixed(ToDegrees(p.lat), 9);
-    csv += ',';
-    csv += Fixed(ToDegrees(p.lon), 9);
-    csv += ',';
-    csv += Fixed(ToDegrees(p.finalBearing), 9);
-    csv += p.converged ? ",true\r\n" : ",false\r\n";
-  }
-  return csv;
-}
 
 std::string_view ModeWords(NavMode mode) {
   switch (mode) {
@@ -69,14 +39,35 @@ std::string_view ModeWords(NavMode mode) {
   return {};
 }
 
+}  // namespace
+
+std::string RouteCsv(const RouteRecord& route) {
+  std::string csv = "step,distance_";
+  csv += UnitAbbreviation(route.unit);
+  csv += ",latitude_deg,longitude_deg,final_bearing_deg,converged\r\n";
+  for (const RouteStep& p : route.points) {
+    csv += std::to_string(p.index);
+    csv += ',';
+    csv += Fixed(StepListDistance(p.distanceM, route.unit), 3);
+    csv += ',';
+    csv += Fixed(ToDegrees(p.lat), 9);
+    csv += ',';
+    csv += Fixed(ToDegrees(p.lon), 9);
+    csv += ',';
+    csv += Fixed(ToDegrees(p.finalBearing), 9);
+    csv += p.converged ? ",true\r\n" : ",false\r\n";
+  }
+  return csv;
+}
+
 std::string RouteName(const RouteRecord& route) {
   std::string name(ModeWords(route.mode));
   name += " from ";
-  name += DegMinSecText(route.latDeg, 'N', 'S');
+  name += FormatWholeSeconds(route.latDeg, 'N', 'S');
   name += ' ';
-  name += DegMinSecText(route.lonDeg, 'E', 'W');
+  name += FormatWholeSeconds(route.lonDeg, 'E', 'W');
   name += ", " + Plain(route.bearingDeg) + "\xC2\xB0, " + Plain(route.distance) + ' ';
-  name += UnitAbbreviation(route.unitIndex);
+  name += UnitAbbreviation(route.unit);
   return name;
 }
 
@@ -93,21 +84,6 @@ std::string RouteFileName(const RouteRecord& route, std::string_view extension) 
   name += steps == 1 ? "-step." : "-steps.";
   name += extension;
   return name;
-}
-
-LatLonDeg NormalizedPosition(long double latDeg, long double lonDeg) {
-  long double lat = std::remainder(latDeg, 360.0L);  // [-180, 180]
-  long double lon = lonDeg;
-  if (lat > 90.0L) {
-    lat = 180.0L - lat;
-    lon += 180.0L;
-  } else if (lat < -90.0L) {
-    lat = -180.0L - lat;
-    lon += 180.0L;
-  }
-  lon = std::remainder(lon, 360.0L);  // [-180, 180]
-  if (lon >= 180.0L) lon -= 360.0L;
-  return {lat, lon};
 }
 
 std::string WaypointName(std::size_t index) {

@@ -1,4 +1,4 @@
-#include "geodesy/fp_fault.hpp"
+#include "numeric/fp_fault.hpp"
 
 #include <cfenv>
 

@@ -17,7 +17,7 @@ namespace brenvik {
 // One route of the end-point command as it was run.
 struct RouteRecord {
   NavMode mode = NavMode::GreatCircle;
-  std::int32_t unitIndex = 0;      // of the end-point command's units: 0 miles, 1 kilometres, 2 nautical miles
+  Unit unit = Unit::Miles;         // of the distance, and of the step list's distances
   long double distance = 0.0L;     // whole length as typed, in that unit
   long double latDeg = 0.0L, lonDeg = 0.0L;  // start point as typed, decimal degrees
   long double bearingDeg = 0.0L;   // initial bearing as typed, degrees
@@ -37,14 +37,6 @@ std::string RouteName(const RouteRecord& route);
 // Returns a file name proposed for the route, for example
 // "route-great-circle-10-steps.gpx" (`extension` without the dot).
 std::string RouteFileName(const RouteRecord& route, std::string_view extension);
-
-// Returns (lat, lon) in degrees as GPX wants them: latitude in [-90, 90]
-// (a latitude past a pole is the point on the far side of it) and longitude
-// in [-180, 180).
-struct LatLonDeg {
-  long double lat, lon;
-};
-LatLonDeg NormalizedPosition(long double latDeg, long double lonDeg);
 
 // Writes a GPX 1.1 document in UTF-8 (libxml2's text writer), one route at a
 // time, so that a long stream of routes never has to be held whole: Take()

@@ -1,0 +1,232 @@
+#include "cli/answer.hpp"
+
+#include <ctime>
+#include <optional>
+
+#include "angles/angle_text.hpp"
+#include "angles/code_page.hpp"
+#include "angles/fixed_text.hpp"
+#include "angles/input_field.hpp"
+#include "angles/radians.hpp"
+#include "cli/columns.hpp"
+#include "formats/route_export.hpp"
+#include "geodesy/position.hpp"
+
+namespace brenvik::cli {
+namespace {
+
+constexpr std::size_t FlushBytes = 1 << 20;
+
+int DistanceDecimals(const Options& o) {
+  if (o.precision >= 0) return o.precision;
+  return o.unit == Unit::Metres ? 6 : 3;
+}
+int DegreeDecimals(const Options& o) { return o.precision >= 0 ? o.precision : 9; }
+
+struct ParsedRecord {
+  Status status;
+  long double values[4] = {};
+};
+
+// Reads the record's four fields: angles through the window's parser (UTF-8
+// taken to Windows-1252 as the window takes what is typed), the direct
+// problem's distance as the window reads its distance box.
+ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& o) {
+  static constexpr InputField Inverse[] = {InputField::Latitude1, InputField::Longitude1, InputField::Latitude2,
+                                           InputField::Longitude2};
+  static constexpr InputField Direct[] = {InputField::Latitude1, InputField::Longitude1, InputField::Bearing};
+  ParsedRecord r;
+  if (fields.size() < 4) {
+    r.status = Status::Refused("Expected 4 fields, found " + std::to_string(fields.size()));
+    return r;
+  }
+  const bool inverse = o.command == Command::Inverse;
+  const std::size_t angles = inverse ? 4 : 3;
+  for (std::size_t i = 0; i < angles; ++i) {
+    const InputField field = inverse ? Inverse[i] : Direct[i];
+    std::optional<std::string> converted;
+    if (!IsAscii(fields[i])) {
+      converted = Utf8ToCp1252(fields[i]);
+      if (!converted) {
+        r.status = Status::Refused(FormatErrorText(field) + ": not valid UTF-8 text");
+        return r;
+      }
+    }
+    const AngleParse parsed = ParseAngleText(converted ? std::string_view(*converted) : std::string_view(fields[i]));
+    if (parsed.fault != FpFault::None) {
+      r.status = Status::Of(OutcomeOf(parsed.fault));
+      return r;
+    }
+    if (!parsed.ok) {
+      r.status = Status::Refused(FormatErrorText(field) + ": " + Cp1252ToUtf8(parsed.message));
+      return r;
+    }
+    r.values[i] = parsed.degrees;
+  }
+  if (!inverse) {
+    const auto distance = ParseDistanceText(fields[3]);
+    if (!distance) {
+      r.status = Status::Refused(DistanceError);
+      return r;
+    }
+    r.values[3] = *distance;
+  }
+  return r;
+}
+
+std::string Fixed(long double value, int decimals) { return FormatFixed(value, decimals, '.'); }
+
+Status AnswerInverse(const ParsedRecord& r, const Options& o, RowWriter& row) {
+  const InverseAnswer a =
+      SolveInverse(o.inverseMethod, r.values[0], r.values[1], r.values[2], r.values[3], o.unit, {o.factors});
+  const Status status = Status::Of(a.outcome);
+  if (!status.Ok()) {
+    row.Row({"", "", "", ""}, status);
+    return status;
+  }
+  const int dd = DistanceDecimals(o), ad = DegreeDecimals(o);
+  if (a.hasBearings)
+    row.Row({Fixed(a.distance, dd), Fixed(a.initialBearingDeg, ad), Fixed(a.finalBearingDeg, ad),
+             Fixed(a.reverseBearingDeg, ad)},
+            status);
+  else
+    row.Row({Fixed(a.distance, dd), "", "", ""}, status);
+  return status;
+}
+
+long double StepDistance(const RouteStep& step, const Options& o) {
+  return o.factors == UnitFactors::Window ? StepListDistance(step.distanceM, o.unit)
+                                          : step.distanceM / MetresPerUnit(o.unit);
+}
+
+// Walks the route and hands each step to `take` with its status. Returns
+// the route's status: its first failure, else Ok.
+template <typename Take>
+Status WalkRoute(const ParsedRecord& r, const Options& o, Take&& take) {
+  const RoutePlan plan = PlanRoute(r.values[0], r.values[1], r.values[2], r.values[3], o.unit);
+  if (plan.outcome != Outcome::Ok) {
+    const Status status = Status::Of(plan.outcome);
+    RouteStep step;
+    for (std::int32_t i = o.steps > 1 ? 0 : 1; i <= o.steps; ++i) {
+      step.index = i;
+      take(step, status);
+    }
+    return status;
+  }
+  RouteStepper stepper(plan.start, plan.distanceM, o.steps, o.directMode);
+  Status route;
+  if (o.steps > 1) {
+    const RouteStep start = stepper.StartPoint();
+    take(start, Status::Of(start.outcome));
+  }
+  while (!stepper.Done()) {
+    const RouteStep step = stepper.Next();
+    const Status status = Status::Of(step.outcome);
+    if (route.Ok() && !status.Ok()) route = status;
+    take(step, status);
+  }
+  return route;
+}
+
+Status AnswerDirect(const ParsedRecord& r, const Options& o, RowWriter& row, std::string& out, const Flush& flush) {
+  const int dd = DistanceDecimals(o), ad = DegreeDecimals(o);
+  return WalkRoute(r, o, [&](const RouteStep& step, const Status& status) {
+    const std::string index = std::to_string(step.index);
+    if (!status.Ok()) {
+      row.Row({index, "", "", "", "", ""}, status);
+    } else {
+      const LatLonDeg p = NormalizedPosition(ToDegrees(step.lat), ToDegrees(step.lon));
+      row.Row({index, Fixed(StepDistance(step, o), dd), Fixed(p.lat, ad), Fixed(p.lon, ad),
+               Fixed(ToDegrees(step.finalBearing), ad), Fixed(ToDegrees(step.backAzimuth), ad)},
+              status);
+    }
+    if (flush && out.size() >= FlushBytes) flush(out);
+  });
+}
+
+Status AnswerGpx(const ParsedRecord& r, std::uint64_t lineNumber, const Options& o, std::string& out,
+                 const Flush& flush) {
+  GpxWriter gpx{GpxFragment{}};
+  if (!r.status.Ok()) {
+    gpx.BeginRoute("Line " + std::to_string(lineNumber), r.status.Text());
+    gpx.EndRoute();
+    out += gpx.Take();
+    return r.status;
+  }
+  RouteRecord record{o.directMode, o.unit, r.values[3], r.values[0], r.values[1], r.values[2], {}};
+  std::size_t point = 0;
+  gpx.BeginRoute(RouteName(record));
+  // A route of one step is still its start and its end.
+  if (o.steps == 1) gpx.AddPoint(r.values[0], r.values[1], WaypointName(point++));
+  const Status status = WalkRoute(r, o, [&](const RouteStep& step, const Status& stepStatus) {
+    if (stepStatus.Ok()) gpx.AddPoint(ToDegrees(step.lat), ToDegrees(step.lon), WaypointName(point));
+    ++point;
+    if (point % 4096 == 0) {
+      out += gpx.Take();
+      if (flush && out.size() >= FlushBytes) flush(out);
+    }
+  });
+  gpx.EndRoute();
+  out += gpx.Take();
+  return status;
+}
+
+// Answers a record whose fields could be read or not (`split` empty: an
+// unclosed quote); `fields` are echoed either way.
+Status Answer(const std::vector<std::string>& fields, bool split, std::uint64_t lineNumber, const Options& o,
+              std::string& out, const Flush& flush) {
+  ParsedRecord record;
+  if (!split) record.status = Status::Refused("A quoted field is not closed, or has text after its closing quote");
+  else record = ParseRecord(fields, o);
+
+  if (o.outputFormat == OutputFormat::Gpx) return AnswerGpx(record, lineNumber, o, out, flush);
+  RowWriter row(o, fields, out);
+  if (!record.status.Ok()) {
+    const std::size_t rows = o.command == Command::Direct && o.steps > 1 ? static_cast<std::size_t>(o.steps) + 1 : 1;
+    const std::vector<std::string> empty(ColumnsOf(o).results.size() - 1);
+    for (std::size_t i = 0; i < rows; ++i) {
+      std::vector<std::string> values = empty;
+      if (o.command == Command::Direct) values[0] = std::to_string(o.steps > 1 ? i : 1);
+      row.Row(values, record.status);
+      if (flush && out.size() >= FlushBytes) flush(out);
+    }
+    return record.status;
+  }
+  return o.command == Command::Inverse ? AnswerInverse(record, o, row) : AnswerDirect(record, o, row, out, flush);
+}
+
+}  // namespace
+
+bool IsRecord(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return !line.empty() && line.front() != '#';
+}
+
+Status AnswerLine(std::string_view line, std::uint64_t lineNumber, const Options& o, std::string& out,
+                  const Flush& flush) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (!IsRecord(line)) {
+    if (o.outputFormat == OutputFormat::Csv || o.outputFormat == OutputFormat::Tsv) {
+      out.append(line);
+      out += '\n';
+    }
+    return {};
+  }
+  auto split = SplitFields(line, o.inputFields);
+  if (!split) return Answer({std::string(line)}, false, lineNumber, o, out, flush);
+  return Answer(*split, true, lineNumber, o, out, flush);
+}
+
+Status AnswerFields(const std::vector<std::string>& fields, std::uint64_t lineNumber, const Options& o,
+                    std::string& out, const Flush& flush) {
+  return Answer(fields, true, lineNumber, o, out, flush);
+}
+
+std::string GpxHead() {
+  GpxWriter gpx("Brenvik", std::time(nullptr));
+  return gpx.Take();
+}
+
+std::string GpxTail() { return "</gpx>\n"; }
+
+}  // namespace brenvik::cli

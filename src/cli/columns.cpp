@@ -1,0 +1,83 @@
+#include "cli/columns.hpp"
+
+#include "angles/code_page.hpp"
+
+namespace brenvik::cli {
+
+Columns ColumnsOf(const Options& o) {
+  if (o.command == Command::Inverse)
+    return {{"lat1", "lon1", "lat2", "lon2"},
+            {"distance", "initial_bearing_deg", "final_bearing_deg", "reverse_bearing_deg", "status"}};
+  return {{"lat", "lon", "bearing", "distance"},
+          {"step", "distance", "latitude_deg", "longitude_deg", "final_bearing_deg", "back_azimuth_deg", "status"}};
+}
+
+std::string ResultName(std::string_view column, const Options& o) {
+  if (column != "distance") return std::string(column);
+  return "distance_" + std::string(UnitAbbreviation(o.unit));
+}
+
+std::string HeaderLine(const Options& o, std::optional<std::string_view> inputHeader) {
+  if (o.outputFormat == OutputFormat::Json || o.outputFormat == OutputFormat::Gpx) return {};
+  const FieldFormat f = o.outputFormat == OutputFormat::Tsv ? FieldFormat::Tsv : FieldFormat::Csv;
+  const char sep = f == FieldFormat::Tsv ? '\t' : ',';
+  std::string line;
+  const Columns columns = ColumnsOf(o);
+  if (inputHeader) {
+    const auto fields = SplitFields(*inputHeader, o.inputFields);
+    for (const std::string& field : fields.value_or(std::vector<std::string>{std::string(*inputHeader)})) {
+      AppendField(line, ValidUtf8(field), f);
+      line += sep;
+    }
+  } else {
+    for (const std::string_view name : columns.input) {
+      line += name;
+      line += sep;
+    }
+  }
+  for (std::size_t i = 0; i < columns.results.size(); ++i) {
+    if (i > 0) line += sep;
+    line += ResultName(columns.results[i], o);
+  }
+  line += '\n';
+  return line;
+}
+
+RowWriter::RowWriter(const Options& o, const std::vector<std::string>& fields, std::string& out)
+    : o_(o), fields_(fields), out_(out), columns_(ColumnsOf(o)) {}
+
+void RowWriter::Row(const std::vector<std::string>& values, const Status& status) {
+  if (o_.outputFormat == OutputFormat::Json) {
+    out_ += "{\"input\":[";
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+      if (i > 0) out_ += ',';
+      AppendJsonString(out_, IsAscii(fields_[i]) ? fields_[i] : ValidUtf8(fields_[i]));
+    }
+    out_ += ']';
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      out_ += ",\"";
+      out_ += ResultName(columns_.results[i], o_);
+      out_ += "\":";
+      out_ += values[i].empty() ? std::string_view("null") : std::string_view(values[i]);
+    }
+    out_ += ",\"status\":";
+    AppendJsonString(out_, status.Text());
+    out_ += "}\n";
+    return;
+  }
+  const FieldFormat f = o_.outputFormat == OutputFormat::Tsv ? FieldFormat::Tsv : FieldFormat::Csv;
+  const char sep = f == FieldFormat::Tsv ? '\t' : ',';
+  for (const std::string& field : fields_) {
+    if (IsAscii(field)) AppendField(out_, field, f);
+    else AppendField(out_, ValidUtf8(field), f);
+    out_ += sep;
+  }
+  for (const std::string& value : values) {
+    out_ += value;
+    out_ += sep;
+  }
+  AppendField(out_, status.Text(), f);
+  out_ += '\n';
+}
+
+}  // namespace brenvik::cli

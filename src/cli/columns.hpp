@@ -1,0 +1,48 @@
+// The columns of brenvik-cli's output, and one output row in each format.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cli/options.hpp"
+#include "cli/status.hpp"
+
+namespace brenvik::cli {
+
+struct Columns {
+  std::vector<std::string_view> input;    // the default names of the input fields
+  std::vector<std::string_view> results;  // the result columns, "status" last
+};
+
+// Returns the command's columns.
+Columns ColumnsOf(const Options& options);
+
+// Returns a result column's name in the output: "distance" with its unit
+// ("distance_km"), the others as they are.
+std::string ResultName(std::string_view column, const Options& options);
+
+// Returns the header line (with its line end) for the output: the input's
+// header fields, or without one the default names of the input columns, then
+// the result columns. Empty for JSON and GPX.
+std::string HeaderLine(const Options& options, std::optional<std::string_view> inputHeader);
+
+// Writes rows of one record: its input fields, then the result values (an
+// empty text is a missing value), then the status.
+class RowWriter {
+ public:
+  // `fields` and `out` must outlive the writer.
+  RowWriter(const Options& options, const std::vector<std::string>& fields, std::string& out);
+
+  // `values` are the result columns without the status.
+  void Row(const std::vector<std::string>& values, const Status& status);
+
+ private:
+  const Options& o_;
+  const std::vector<std::string>& fields_;
+  std::string& out_;
+  Columns columns_;
+};
+
+}  // namespace brenvik::cli

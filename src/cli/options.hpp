@@ -1,0 +1,33 @@
+// What one run of brenvik-cli is asked to do.
+#pragma once
+
+#include <cstdint>
+
+#include "cli/records.hpp"
+#include "geodesy/inverse.hpp"
+#include "geodesy/route.hpp"
+#include "geodesy/units.hpp"
+
+namespace brenvik::cli {
+
+enum class Command { Inverse, Direct };
+enum class OutputFormat { Csv, Tsv, Json, Gpx };
+
+struct Options {
+  Command command = Command::Inverse;
+  InverseMethod inverseMethod = InverseMethod::Vincenty;
+  NavMode directMode = NavMode::GreatCircle;
+  Unit unit = Unit::Metres;
+  // Window: the first tab's factors of each method. Bearings are always in
+  // [0, 360), also then (the first tab shows a rhumb line's in [-180, 180]).
+  UnitFactors factors = UnitFactors::Exact;
+  FieldFormat inputFields = FieldFormat::Csv;
+  OutputFormat outputFormat = OutputFormat::Csv;
+  bool header = false;     // the first line is a header, echoed with the result columns
+  int precision = -1;      // decimals of every number; -1: distances 3 (metres 6), degrees 9
+  std::int32_t steps = 1;  // direct: points along the route, 1 to 1,000,000
+  bool strict = false;     // stop at the first failed record
+  unsigned jobs = 1;       // threads that answer records
+};
+
+}  // namespace brenvik::cli

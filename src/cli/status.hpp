@@ -1,0 +1,37 @@
+// How one record, or one step of a route, was answered: "ok", or the reason
+// it was not, as the status column shows it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "geodesy/outcome.hpp"
+
+namespace brenvik::cli {
+
+class Status {
+ public:
+  // Answered.
+  Status() = default;
+  // The outcome of a computation of the core.
+  static Status Of(Outcome outcome) { return Status(outcome, std::string(OutcomeText(outcome))); }
+  // A record that could not be read: `reason` says why ("Format error in
+  // Latitude #1: ...").
+  static Status Refused(std::string reason) { return Status(Outcome::Ok, std::move(reason), true); }
+
+  bool Ok() const { return outcome_ == Outcome::Ok && !refused_; }
+  // "No convergence" keeps a route going: its later steps are computed.
+  bool NoConvergence() const { return outcome_ == Outcome::NoConvergence; }
+  // The text of the status column: "ok" or the reason.
+  std::string_view Text() const { return Ok() ? std::string_view("ok") : std::string_view(text_); }
+
+ private:
+  Status(Outcome outcome, std::string text, bool refused = false)
+      : outcome_(outcome), refused_(refused), text_(std::move(text)) {}
+
+  Outcome outcome_ = Outcome::Ok;
+  bool refused_ = false;
+  std::string text_;
+};
+
+}  // namespace brenvik::cli

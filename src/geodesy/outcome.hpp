@@ -1,0 +1,31 @@
+// How a computation of the core ended: answered, or the reason it gave no
+// answer, with the text a user reads for it.
+#pragma once
+
+#include <string_view>
+
+#include "numeric/fp_fault.hpp"
+
+namespace brenvik {
+
+enum class Outcome {
+  Ok,
+  NoConvergence,     // Vincenty's iteration did not settle
+  LatitudeBeyond90,  // the exact references take points on the earth only
+  InvalidOperation,  // the floating-point faults, as FpFault
+  DivisionByZero,
+  Overflow,
+  NoAnswer,  // a result that is not a finite number, with no fault raised
+};
+
+// Returns the outcome's text: "ok", "No convergence", "Latitude beyond 90°"
+// (UTF-8), the fault's text (FpFaultText) or "No answer".
+std::string_view OutcomeText(Outcome outcome);
+
+// Returns the outcome of a floating-point fault; Ok for FpFault::None.
+Outcome OutcomeOf(FpFault fault);
+
+// Returns the fault behind an outcome; FpFault::None for the others.
+FpFault FpFaultOf(Outcome outcome);
+
+}  // namespace brenvik

@@ -1,0 +1,62 @@
+// brenvik-cli's fields: the RFC 4180 record reader and writer, and TSV.
+#include "cli/records.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brenvik::cli {
+namespace {
+
+using Fields = std::vector<std::string>;
+
+TEST(Records, SplitFields) {
+  struct Row {
+    const char* name;
+    FieldFormat format;
+    std::string line;
+    std::optional<Fields> fields;
+  } rows[] = {
+      {"plain", FieldFormat::Csv, "40.7,-74,51.5,-0.12", Fields{"40.7", "-74", "51.5", "-0.12"}},
+      {"a quoted comma", FieldFormat::Csv, "\"47, 14, 24.5\",8", Fields{"47, 14, 24.5", "8"}},
+      {"doubled quotes", FieldFormat::Csv, "\"a \"\"b\"\" c\",d", Fields{"a \"b\" c", "d"}},
+      {"an empty quoted field", FieldFormat::Csv, "\"\",x", Fields{"", "x"}},
+      {"a comma at the end", FieldFormat::Csv, "a,", Fields{"a", ""}},
+      {"empty fields between", FieldFormat::Csv, ",,", Fields{"", "", ""}},
+      {"blanks stay", FieldFormat::Csv, " a , b ", Fields{" a ", " b "}},
+      {"a quote inside an unquoted field stays", FieldFormat::Csv, "40\"30,x", Fields{"40\"30", "x"}},
+      {"a quote not closed", FieldFormat::Csv, "\"40,30", std::nullopt},
+      {"text after the closing quote", FieldFormat::Csv, "\"40\"N,30", std::nullopt},
+      {"TSV splits at every tab", FieldFormat::Tsv, "a\t\"b,c\"\t", Fields{"a", "\"b,c\"", ""}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(SplitFields(row.line, row.format), row.fields);
+  }
+}
+
+TEST(Records, WrittenFieldsReadBackTheSame) {
+  const Fields fields = {"plain", "a, b", "say \"hi\"", " blank ends ", "", "line\nbreak", "40\u00B030'"};
+  std::string line;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (i > 0) line += ',';
+    AppendField(line, fields[i], FieldFormat::Csv);
+  }
+  Fields back = fields;
+  back[5] = "line\nbreak";
+  EXPECT_EQ(SplitFields(line, FieldFormat::Csv), back);
+  std::string tsv;
+  AppendField(tsv, "a\tb\nc", FieldFormat::Tsv);
+  EXPECT_EQ(tsv, "a b c");
+}
+
+TEST(Records, JsonStrings) {
+  std::string out;
+  AppendJsonString(out, "a\"b\\c\n\x01");
+  EXPECT_EQ(out, "\"a\\\"b\\\\c\\n\\u0001\"");
+}
+
+}  // namespace
+}  // namespace brenvik::cli
