@@ -19,7 +19,7 @@ dpkg-deb --field "$deb" Package Version Architecture Depends Recommends
 echo "size: $(stat -c %s "$deb") bytes"
 
 desktop-file-validate data/org.example.brenvik.Brenvik.desktop
-appstreamcli validate --no-net data/org.example.brenvik.Brenvik.metainfo.xml
+appstreamcli validate --no-net build/package/data/org.example.brenvik.Brenvik.metainfo.xml
 report=$(lintian --fail-on error "$deb" 2>&1) || { echo "$report"; echo "lintian reports errors"; exit 1; }
 grep -v 'root privileges' <<<"$report" || echo "lintian: no errors, no warnings"
 

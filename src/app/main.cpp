@@ -3,11 +3,12 @@
 
 #include "app/U_Brenvik3.hpp"
 #include "app/shell.hpp"
+#include "version.hpp"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Brenvik"));
-  QApplication::setApplicationVersion(QStringLiteral("3.2"));
+  QApplication::setApplicationVersion(QString::fromLatin1(brenvik::Version));
   QApplication::setDesktopFileName(QStringLiteral("org.example.brenvik.Brenvik"));
   QIcon icon;
   icon.addFile(QStringLiteral(":/icons/brenvik-48.png"));

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/batch.hpp"
+#include "version.hpp"
 #include "cli/output_file.hpp"
 
 namespace {
@@ -196,7 +197,7 @@ int main(int argc, char** argv) {
   CLI::App app{"Distances, bearings and end points on the earth's surface, for one record or a million.\n"
                "Coordinates are read as the Brenvik window reads them: 40:40:11N, 73 56 38 W, -33.5, 40\u00B030'15\"..."};
   app.name("brenvik-cli");
-  app.set_version_flag("--version", std::string("brenvik-cli ") + BRENVIK_VERSION);
+  app.set_version_flag("--version", std::string("brenvik-cli ") + brenvik::Version);
   app.require_subcommand(1);
 
   Arguments inverseArgs, directArgs;

@@ -255,6 +255,7 @@ TEST_F(Cli, ExitStatuses) {
     EXPECT_EQ(r.status, row.status) << r.err;
     EXPECT_NE(r.err.find(row.errorHas), std::string::npos) << r.err;
   }
+  EXPECT_EQ(Run("--version").out, "brenvik-cli " BRENVIK_VERSION "\n");  // the build's one version
 }
 
 TEST_F(Cli, OutputFilesAreWholeOrMissing) {

@@ -89,12 +89,17 @@ TEST(CompareMethods, FirstFourRowsGiveTheFirstTabsFigures) {
   EXPECT_EQ(F3(rows[3].distanceM * 0.00062137L), "4121.978");
   EXPECT_EQ(F3(rows[3].distanceM * 0.00053996L), "3581.929");
   EXPECT_EQ(F3(rows[3].initialBearingDeg), "83.547");
-  // The exact geodesic, and the differences from it.
+  // The exact geodesic (GeodSolve: 6339254.546807 m), and each row's
+  // difference from its own reference, against the references' own figures.
   EXPECT_NEAR(static_cast<double>(rows[4].distanceM), 6339254.546807, 1e-3);
-  EXPECT_EQ(rows[4].differenceM, 0.0L);
   EXPECT_NEAR(static_cast<double>(rows[2].differenceM), 0.0, 1e-3);  // Vincenty: within a millimetre
+  EXPECT_NEAR(static_cast<double>(rows[0].differenceM), static_cast<double>(rows[0].distanceM) - 6339254.546807, 1e-3);
   EXPECT_NEAR(static_cast<double>(rows[0].differencePercent),
-              static_cast<double>((rows[0].distanceM / rows[4].distanceM - 1) * 100), 1e-12);
+              (static_cast<double>(rows[0].distanceM) / 6339254.546807 - 1) * 100, 1e-9);
+  // The sphere's rhumb line against the exact rhumb line (RhumbSolve:
+  // 6644104.578452 m), not the geodesic.
+  EXPECT_NEAR(static_cast<double>(rows[3].differenceM), static_cast<double>(rows[3].distanceM) - 6644104.578452, 1e-3);
+  EXPECT_NEAR(static_cast<double>(rows[5].distanceM), 6644104.578452, 1e-3);
   EXPECT_EQ(F3(MetresPerUnit(Unit::Miles)), "1609.344");
   EXPECT_EQ(F3(MetresPerUnit(Unit::NauticalMiles)), "1852.000");
 }
