@@ -5,10 +5,10 @@
 // small and a large input.
 //
 // Usage: bench_cli [RECORDS] (default 1000000)
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -94,9 +94,11 @@ void Write(const fs::path& path, std::size_t records, bool direct, int form) {
     if (form == 0) std::fprintf(f, "%.9f,%.9f,%.9f,%.9f\n", a, b, c, d);  // brenvik-cli, decimal degrees
     if (form == 1) std::fprintf(f, "%.9f %.9f %.9f %.9f\n", a, b, c, d);  // GeodSolve
     if (form == 2) {
-      if (direct) std::fprintf(f, "%s,%s,%.9f,%.9f\n", Dms(a, 'N', 'S').c_str(), Dms(b, 'E', 'W').c_str(), c, d);
-      else std::fprintf(f, "%s,%s,%s,%s\n", Dms(a, 'N', 'S').c_str(), Dms(b, 'E', 'W').c_str(),
-                        Dms(c, 'N', 'S').c_str(), Dms(d, 'E', 'W').c_str());
+      if (direct)
+        std::fprintf(f, "%s,%s,%.9f,%.9f\n", Dms(a, 'N', 'S').c_str(), Dms(b, 'E', 'W').c_str(), c, d);
+      else
+        std::fprintf(f, "%s,%s,%s,%s\n", Dms(a, 'N', 'S').c_str(), Dms(b, 'E', 'W').c_str(), Dms(c, 'N', 'S').c_str(),
+                     Dms(d, 'E', 'W').c_str());
     }
   }
   std::fclose(f);
@@ -124,19 +126,19 @@ int main(int argc, char** argv) {
     Write(dir / "dd.csv", records, direct, 0);
     Write(dir / "geod.txt", records, direct, 1);
     Write(dir / "dms.csv", records, direct, 2);
-    const Measure geod = Best({"GeodSolve", direct ? "-f" : "-i", "-e", ellipsoid, flattening, "-p", "6"},
-                              dir / "geod.txt", out);
+    const Measure geod =
+        Best({"GeodSolve", direct ? "-f" : "-i", "-e", ellipsoid, flattening, "-p", "6"}, dir / "geod.txt", out);
     // Standard output to a file, as GeodSolve's; and, apart, --output, which
     // also syncs the file to the disk before it takes its name.
-    const Measure one = Best({cli, command, "--quiet", "--jobs", "1", "--input", (dir / "dd.csv").string()},
-                             dir / "dd.csv", out);
-    const Measure all = Best({cli, command, "--quiet", "--jobs", cores, "--input", (dir / "dd.csv").string()},
-                             dir / "dd.csv", out);
+    const Measure one =
+        Best({cli, command, "--quiet", "--jobs", "1", "--input", (dir / "dd.csv").string()}, dir / "dd.csv", out);
+    const Measure all =
+        Best({cli, command, "--quiet", "--jobs", cores, "--input", (dir / "dd.csv").string()}, dir / "dd.csv", out);
     const Measure whole = Best({cli, command, "--quiet", "--jobs", cores, "--input", (dir / "dd.csv").string(),
                                 "--output", (dir / "whole.csv").string()},
                                dir / "dd.csv", out);
-    const Measure dms = Best({cli, command, "--quiet", "--jobs", "1", "--input", (dir / "dms.csv").string()},
-                             dir / "dms.csv", out);
+    const Measure dms =
+        Best({cli, command, "--quiet", "--jobs", "1", "--input", (dir / "dms.csv").string()}, dir / "dms.csv", out);
     std::printf("%s\n", command);
     Row("  GeodSolve", geod, geod, records);
     Row("  brenvik-cli --jobs 1 (goal 0.25)", one, geod, records);
@@ -154,9 +156,10 @@ int main(int argc, char** argv) {
   const std::vector<std::string> all = {cli, "inverse", "--quiet", "--jobs", cores};
   const Measure small = Best(all, dir / "few.csv", out);
   const Measure large = Best(all, dir / "dd.csv", out);
-  std::printf("peak memory, all cores: %zu records %.1f MiB, %zu records %.1f MiB (difference %.1f MiB; goal <= 32 MiB "
-              "in all)\n",
-              few, small.peakMiB, records, large.peakMiB, large.peakMiB - small.peakMiB);
+  std::printf(
+      "peak memory, all cores: %zu records %.1f MiB, %zu records %.1f MiB (difference %.1f MiB; goal <= 32 MiB "
+      "in all)\n",
+      few, small.peakMiB, records, large.peakMiB, large.peakMiB - small.peakMiB);
   fs::remove_all(dir);
   return 0;
 }

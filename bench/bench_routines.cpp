@@ -13,10 +13,10 @@
 #include "angles/radians.hpp"
 #include "geodesy/constants.hpp"
 #include "geodesy/ellipsoid.hpp"
+#include "geodesy/geographiclib_reference.hpp"
 #include "geodesy/rhumb.hpp"
 #include "geodesy/sphere.hpp"
 #include "geodesy/vincenty.hpp"
-#include "geodesy/geographiclib_reference.hpp"
 #include "ratio_reporter.hpp"
 
 namespace {
@@ -59,7 +59,8 @@ void PerLine(benchmark::State& state, Call call) {
 
 void BM_VincentyInverse(benchmark::State& state) {
   PerLine(state, [](const Line& l) {
-    benchmark::DoNotOptimize(VincentyInverse(ToRadians(l.lat1), ToRadians(l.lon1), ToRadians(l.lat2), ToRadians(l.lon2)));
+    benchmark::DoNotOptimize(
+        VincentyInverse(ToRadians(l.lat1), ToRadians(l.lon1), ToRadians(l.lat2), ToRadians(l.lon2)));
   });
 }
 void BM_GeodesicInverse(benchmark::State& state) {
@@ -82,7 +83,8 @@ void BM_GeodesicDirect(benchmark::State& state) {
   });
 }
 void BM_RhumbDistance(benchmark::State& state) {
-  PerLine(state, [](const Line& l) { benchmark::DoNotOptimize(RhumbDistance(Unit::Metres, l.lat1, l.lon1, l.lat2, l.lon2)); });
+  PerLine(state,
+          [](const Line& l) { benchmark::DoNotOptimize(RhumbDistance(Unit::Metres, l.lat1, l.lon1, l.lat2, l.lon2)); });
 }
 void BM_RhumbInverse(benchmark::State& state) {
   PerLine(state, [](const Line& l) {
@@ -106,10 +108,14 @@ void BM_RhumbDirect(benchmark::State& state) {
   });
 }
 void BM_SphereDistance(benchmark::State& state) {
-  PerLine(state, [](const Line& l) { benchmark::DoNotOptimize(SphereDistance(Unit::Kilometres, l.lat1, l.lon1, l.lat2, l.lon2)); });
+  PerLine(state, [](const Line& l) {
+    benchmark::DoNotOptimize(SphereDistance(Unit::Kilometres, l.lat1, l.lon1, l.lat2, l.lon2));
+  });
 }
 void BM_EllipsoidDistance(benchmark::State& state) {
-  PerLine(state, [](const Line& l) { benchmark::DoNotOptimize(EllipsoidDistance(Unit::Kilometres, l.lat1, l.lon1, l.lat2, l.lon2)); });
+  PerLine(state, [](const Line& l) {
+    benchmark::DoNotOptimize(EllipsoidDistance(Unit::Kilometres, l.lat1, l.lon1, l.lat2, l.lon2));
+  });
 }
 
 BENCHMARK(BM_VincentyInverse);
@@ -141,7 +147,8 @@ int main(int argc, char** argv) {
   for (const auto& [ours, reference] : pairs) {
     const auto a = reporter.timePerIteration.find(ours), b = reporter.timePerIteration.find(reference);
     if (a == reporter.timePerIteration.end() || b == reporter.timePerIteration.end()) continue;
-    std::printf("%-22s %-22s %10.1f %10.1f %7.2f\n", ours + 3, reference + 3, a->second, b->second, a->second / b->second);
+    std::printf("%-22s %-22s %10.1f %10.1f %7.2f\n", ours + 3, reference + 3, a->second, b->second,
+                a->second / b->second);
   }
   return 0;
 }

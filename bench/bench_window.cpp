@@ -1,13 +1,13 @@
 // The 100-step great-circle command of the second tab, from the click to the
 // last line shown, beside its 100 VincentyDirect calls alone; prints the
 // ratio. Runs on Qt's offscreen platform unless a display is set.
+#include <benchmark/benchmark.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -98,11 +98,13 @@ int main(int argc, char** argv) {
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  const double click = reporter.timePerIteration["BM_Click100Steps"], calls = reporter.timePerIteration["BM_VincentyDirect100"];
+  const double click = reporter.timePerIteration["BM_Click100Steps"],
+               calls = reporter.timePerIteration["BM_VincentyDirect100"];
   const double floor = reporter.timePerIteration["BM_PlainTextEdit100Lines"];
   if (click > 0 && calls > 0 && floor > 0) {
-    std::printf("\n100-step command, click to last line shown: %.1f us; its 100 VincentyDirect calls: %.1f us; ratio %.2f\n",
-                click, calls, click / calls);
+    std::printf(
+        "\n100-step command, click to last line shown: %.1f us; its 100 VincentyDirect calls: %.1f us; ratio %.2f\n",
+        click, calls, click / calls);
     std::printf("a bare QPlainTextEdit taking and painting 100 such lines: %.1f us, %.2f times the calls\n", floor,
                 floor / calls);
   }

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out;
   AnswerLine(line, 1, o, out);
   const bool passedThrough = line.empty() || line == "\r" || line.front() == '#';
-  if (out.empty() && !(passedThrough && (o.outputFormat == OutputFormat::Json || o.outputFormat == OutputFormat::Gpx))) std::abort();
+  if (out.empty() && !(passedThrough && (o.outputFormat == OutputFormat::Json || o.outputFormat == OutputFormat::Gpx)))
+    std::abort();
   if (!out.empty() && out.back() != '\n') std::abort();
   // Figures never read "nan" or "inf" (the input fields, echoed, may).
   if (line.find("nan") == std::string_view::npos && line.find("inf") == std::string_view::npos) {

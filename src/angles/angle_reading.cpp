@@ -13,7 +13,10 @@ AngleReading DescribeReading(const AngleParse& parsed, Axis axis, char decimalSe
   reading.degrees = FormatFixed(std::fabs(value), 6, decimalSeparator) + "\xC2\xB0 ";
   reading.degrees += latitude ? (value < 0 ? 'S' : 'N') : (value < 0 ? 'W' : 'E');
 
-  if (latitude && std::fabs(value) > 90.0L) reading.warnings.push_back("beyond \xC2\xB1" "90\xC2\xB0, past a pole");
+  if (latitude && std::fabs(value) > 90.0L)
+    reading.warnings.push_back(
+        "beyond \xC2\xB1"
+        "90\xC2\xB0, past a pole");
   if (std::fabs(parsed.minutes) >= 60.0L) reading.warnings.push_back("minutes of 60 or more");
   if (std::fabs(parsed.seconds) >= 60.0L) reading.warnings.push_back("seconds of 60 or more");
   const char m = parsed.marker;

@@ -1,12 +1,12 @@
 #include "angles/angle_text.hpp"
 
+#include <locale.h>
 #include <cerrno>
 #include <cfenv>
 #include <clocale>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <locale.h>
 
 namespace brenvik {
 namespace {
@@ -39,7 +39,11 @@ char UpperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 
 
 bool IsMarker(char c) {
   switch (UpperAscii(c)) {
-    case '-': case 'E': case 'N': case 'S': case 'W': return true;
+    case '-':
+    case 'E':
+    case 'N':
+    case 'S':
+    case 'W': return true;
     default: return false;
   }
 }
@@ -83,8 +87,8 @@ std::optional<long double> QuickDecimal(std::string_view field) {
 
 // Converts a field named `name`; on failure sets `message` to the box text
 // that quotes `wholeText`, the text as ParseAngleText received it.
-std::optional<long double> ParseNumberField(std::string_view field, std::string_view name,
-                                            std::string_view wholeText, std::string& message) {
+std::optional<long double> ParseNumberField(std::string_view field, std::string_view name, std::string_view wholeText,
+                                            std::string& message) {
   if (auto value = ParseDecimalNumber(field)) return value;
   message = "Invalid character in ";
   message += name;
@@ -154,8 +158,10 @@ std::optional<AngleParse> QuickPlainDegrees(std::string_view trimmed) {
   std::size_t i = !number.empty() && number.front() == '+' ? 1 : 0;
   bool digit = false;
   for (; i < number.size(); ++i) {
-    if (IsDigit(number[i])) digit = true;
-    else if (number[i] != '.') return std::nullopt;
+    if (IsDigit(number[i]))
+      digit = true;
+    else if (number[i] != '.')
+      return std::nullopt;
   }
   if (!digit) return std::nullopt;
   const auto value = ParseDecimalNumber(number);  // one point at most, and in range
@@ -190,8 +196,10 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
   char marker = '\0';
   if (!s.empty()) {
     std::size_t markerAt = std::string::npos;
-    if (IsMarker(s.front())) markerAt = 0;
-    else if (IsMarker(s.back())) markerAt = s.size() - 1;
+    if (IsMarker(s.front()))
+      markerAt = 0;
+    else if (IsMarker(s.back()))
+      markerAt = s.size() - 1;
     if (markerAt != std::string::npos) {
       marker = UpperAscii(s[markerAt]);
       if (marker == '-' || marker == 'S' || marker == 'W') sign = -1;
@@ -217,9 +225,12 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
       const std::string_view field = rest.substr(0, p - 1);
       // A minute or second mark before any degree separator ("30'15") ends
       // the degrees: the text before it is never silently lost.
-      if (fieldCounter == 0) degreesField = field;
-      else if (fieldCounter == 1) minutesField = field;
-      else if (fieldCounter == 2) secondsField = field;
+      if (fieldCounter == 0)
+        degreesField = field;
+      else if (fieldCounter == 1)
+        minutesField = field;
+      else if (fieldCounter == 2)
+        secondsField = field;
       rest.remove_prefix(p);
       while (!rest.empty() && sets.has(rest.front(), EndsMinSec)) rest.remove_prefix(1);
       ++fieldCounter;
@@ -240,8 +251,8 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
   const auto seconds = defaultOr(secondsField, DefaultSeconds, "seconds");
   if (!seconds) return result;
 
-  const auto [sum, fault] =
-      CheckFpFaults([&] { return (*minutes / 60.0L + *degrees + *seconds / 3600.0L) * static_cast<long double>(sign); });
+  const auto [sum, fault] = CheckFpFaults(
+      [&] { return (*minutes / 60.0L + *degrees + *seconds / 3600.0L) * static_cast<long double>(sign); });
   if (fault != FpFault::None) {
     result.fault = fault;
     result.message = FpFaultText(fault);

@@ -25,9 +25,12 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t& i) {
   }
   std::size_t length = 0;
   char32_t c = 0, least = 0;
-  if ((lead & 0xE0) == 0xC0) length = 2, c = lead & 0x1Fu, least = 0x80;
-  else if ((lead & 0xF0) == 0xE0) length = 3, c = lead & 0x0Fu, least = 0x800;
-  else if ((lead & 0xF8) == 0xF0) length = 4, c = lead & 0x07u, least = 0x10000;
+  if ((lead & 0xE0) == 0xC0)
+    length = 2, c = lead & 0x1Fu, least = 0x80;
+  else if ((lead & 0xF0) == 0xE0)
+    length = 3, c = lead & 0x0Fu, least = 0x800;
+  else if ((lead & 0xF8) == 0xF0)
+    length = 4, c = lead & 0x07u, least = 0x10000;
   if (length == 0 || i + length > text.size()) {
     ++i;
     return std::nullopt;
@@ -81,9 +84,7 @@ char Cp1252ByteOf(char32_t c) {
   return '?';
 }
 
-char32_t UnicodeOfCp1252(unsigned char byte) {
-  return (byte >= 0x80 && byte < 0xA0) ? High[byte - 0x80] : byte;
-}
+char32_t UnicodeOfCp1252(unsigned char byte) { return (byte >= 0x80 && byte < 0xA0) ? High[byte - 0x80] : byte; }
 
 std::optional<std::string> Utf8ToCp1252(std::string_view text) {
   if (IsAscii(text)) return std::string(text);
@@ -111,8 +112,10 @@ std::string ValidUtf8(std::string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t from = i;
-    if (DecodeUtf8(text, i)) out.append(text.substr(from, i - from));
-    else AppendUtf8(out, 0xFFFD);
+    if (DecodeUtf8(text, i))
+      out.append(text.substr(from, i - from));
+    else
+      AppendUtf8(out, 0xFFFD);
   }
   return out;
 }

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdlib>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 
@@ -51,8 +51,7 @@ std::string FormatFixed(long double value, int decimals, char decimalSeparator) 
 
   // Sign, every integer digit of the largest long double, the point, the decimals.
   std::string text(static_cast<std::size_t>(std::numeric_limits<long double>::max_exponent10 + decimals + 16), '\0');
-  const auto result = std::to_chars(text.data(), text.data() + text.size(), value,
-                                    std::chars_format::fixed, decimals);
+  const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
   text.resize(static_cast<std::size_t>(result.ptr - text.data()));
   if (decimalSeparator != '.') {
     if (const auto point = text.find('.'); point != std::string::npos) text[point] = decimalSeparator;

@@ -60,7 +60,8 @@ TForm1::TForm1(Shell& shell, QWidget* parent)
       saveRouteGpx_(QStringLiteral("Save Route as GPX...")),
       saveRouteCsv_(QStringLiteral("Save Route as CSV...")) {
   // The help texts' font, where the desktop lacks it: a sans serif of about its size.
-  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
+  QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                             {QStringLiteral("Liberation Sans"), QStringLiteral("Arial")});
   ui_.setupUi(this);
   ui_.Panel1->setVisible(false);
   CollectItems(ui_.UnitsGrp, unitsGrp_);
@@ -90,7 +91,8 @@ TForm1::TForm1(Shell& shell, QWidget* parent)
 
   TakeLocale();
   // The initial distance in the locale's own notation, which its conversion reads.
-  if (decimalSeparator_ != '.') ui_.Distedt->setText(ui_.Distedt->text().replace(QLatin1Char('.'), QLatin1Char(decimalSeparator_)));
+  if (decimalSeparator_ != '.')
+    ui_.Distedt->setText(ui_.Distedt->text().replace(QLatin1Char('.'), QLatin1Char(decimalSeparator_)));
 
   // The keyboard: typing goes into the first box from the start, Enter on a
   // focused push button runs its command as Space does.
@@ -288,8 +290,9 @@ void TForm1::VDirectBtnClick() {
   if (n > 1) {
     ui_.StepGrp->raise();
     ui_.Memo3->clear();
-    ui_.Label21->setText(mode == NavMode::GreatCircle ? QStringLiteral("Great Circle Route steps: Dist, Lat, Long, Bearing")
-                                                      : QStringLiteral("Rhumb Line Route: Dist, Lat, Long, Bearing"));
+    ui_.Label21->setText(mode == NavMode::GreatCircle
+                             ? QStringLiteral("Great Circle Route steps: Dist, Lat, Long, Bearing")
+                             : QStringLiteral("Rhumb Line Route: Dist, Lat, Long, Bearing"));
   }
   SetRoute(nullptr);
 
@@ -299,8 +302,10 @@ void TForm1::VDirectBtnClick() {
   WalkSteps(stepper, unit, n > 1, route->points);
 
   const RouteStep& end = route->points.back();
-  ShowResult(ui_.VDLat2, FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(end.lat), decimalSeparator_); })));
-  ShowResult(ui_.VDLon2, FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(end.lon), decimalSeparator_); })));
+  ShowResult(ui_.VDLat2,
+             FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(end.lat), decimalSeparator_); })));
+  ShowResult(ui_.VDLon2,
+             FromCp1252(Compute([&] { return FormatDegMinSec(0, ToDegrees(end.lon), decimalSeparator_); })));
   ShowResult(ui_.VDAZFinal, Fixed3(Compute([&] { return ToDegrees(end.finalBearing); })));
   ShowResult(ui_.VDAZBack, Fixed3(Compute([&] { return ToDegrees(end.backAzimuth); })));
   SetRoute(std::move(route));

@@ -81,7 +81,8 @@ void CompareTab::Build() {
   auto* input = new QGroupBox(QStringLiteral("How the input was read"), this);
   Name(input, "InputReading", QStringLiteral("How the input was read"));
   auto* inputLayout = new QVBoxLayout(input);
-  auto* source = new QLabel(QStringLiteral("The points are those of the first tab, \"Distance between points\"."), input);
+  auto* source =
+      new QLabel(QStringLiteral("The points are those of the first tab, \"Distance between points\"."), input);
   Name(source, "CompareSource", source->text());
   source->setWordWrap(true);
   inputLayout->addWidget(source);
@@ -116,9 +117,9 @@ void CompareTab::Build() {
   Name(factors_, "FactorsNote", QStringLiteral("Unit factors"));
   factors_->setWordWrap(true);
   factors_->setText(QStringLiteral("Each difference is from the method's own exact reference: the great circles' "
-                                    "from the exact geodesic, the rhumb line's from the exact rhumb line on the "
-                                    "ellipsoid. ") +
-                     FactorsNote());
+                                   "from the exact geodesic, the rhumb line's from the exact rhumb line on the "
+                                   "ellipsoid. ") +
+                    FactorsNote());
   layout->addWidget(factors_);
 
   copy_.setObjectName(QStringLiteral("CopyTableAction"));

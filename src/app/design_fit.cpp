@@ -4,9 +4,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QRadioButton>
 #include <QWidget>
 
 #include <algorithm>
@@ -49,7 +49,8 @@ void FitLabels(QWidget* form) {
     const QFontMetrics metrics(label->font());
     const QMargins margins = label->contentsMargins();
     QRect box = label->geometry();
-    box.setWidth(std::max(box.width(), metrics.horizontalAdvance(label->text()) + margins.left() + margins.right() + 1));
+    box.setWidth(
+        std::max(box.width(), metrics.horizontalAdvance(label->text()) + margins.left() + margins.right() + 1));
     box.setHeight(std::max(box.height(), metrics.height() + margins.top() + margins.bottom()));
     for (QWidget* other : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
       if (other == label || !IsDesigned(other) || !other->geometry().intersects(box)) continue;
@@ -105,8 +106,9 @@ void WidenIntoFreeRoom(QLineEdit* field, const QString& longestText) {
   const QMargins text = field->textMargins();
   const int textWidth = field->fontMetrics().horizontalAdvance(longestText) + text.left() + text.right();
   // What the field's frame and its inner margin take (QLineEdit's 2 pixels a side).
-  const int wanted =
-      field->style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(textWidth + 4, field->height()), field).width();
+  const int wanted = field->style()
+                         ->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(textWidth + 4, field->height()), field)
+                         .width();
   QRect box = field->geometry();
   if (box.width() >= wanted) return;
   int limit = parent->contentsRect().right();

@@ -7,9 +7,7 @@
 
 namespace brenvik {
 
-ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) {
-  setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-}
+ElidedLabel::ElidedLabel(QWidget* parent) : QLabel(parent) { setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed); }
 
 void ElidedLabel::SetWholeText(const QString& text) {
   setText(text);

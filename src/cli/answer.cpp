@@ -176,8 +176,10 @@ Status AnswerGpx(const ParsedRecord& r, std::uint64_t lineNumber, const Options&
 Status Answer(const std::vector<std::string>& fields, bool split, std::uint64_t lineNumber, const Options& o,
               std::string& out, const Flush& flush) {
   ParsedRecord record;
-  if (!split) record.status = Status::Refused("A quoted field is not closed, or has text after its closing quote");
-  else record = ParseRecord(fields, o);
+  if (!split)
+    record.status = Status::Refused("A quoted field is not closed, or has text after its closing quote");
+  else
+    record = ParseRecord(fields, o);
 
   if (o.outputFormat == OutputFormat::Gpx) return AnswerGpx(record, lineNumber, o, out, flush);
   RowWriter row(o, fields, out);

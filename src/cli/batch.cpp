@@ -16,7 +16,7 @@ namespace {
 // Whole input lines, and what answering them gave.
 struct Block {
   std::uint64_t firstLine = 0;
-  std::string text;                      // whole input lines; or nothing, for the given record
+  std::string text;                                  // whole input lines; or nothing, for the given record
   const std::vector<std::string>* record = nullptr;  // the command line's record, if that is the input
   std::string out;
   std::uint64_t records = 0, failed = 0;

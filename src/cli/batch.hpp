@@ -21,12 +21,12 @@ struct BatchInput {
 };
 
 struct Summary {
-  std::uint64_t records = 0;             // input records answered (not counting comments and the header)
+  std::uint64_t records = 0;  // input records answered (not counting comments and the header)
   std::uint64_t failed = 0;
   std::vector<std::uint64_t> firstFailures;  // line numbers, at most ten
-  bool stopped = false;                  // --strict stopped at a failure
-  std::uint64_t lastWrittenLine = 0;     // the last input line whose answer was written whole
-  std::string inputError, outputError;   // what went wrong reading or writing, if anything
+  bool stopped = false;                      // --strict stopped at a failure
+  std::uint64_t lastWrittenLine = 0;         // the last input line whose answer was written whole
+  std::string inputError, outputError;       // what went wrong reading or writing, if anything
 };
 
 // Answers every record of `in` into `out`, in order. `progress`, when set,

@@ -68,8 +68,10 @@ void RowWriter::Row(const std::vector<std::string>& values, const Status& status
   const FieldFormat f = o_.outputFormat == OutputFormat::Tsv ? FieldFormat::Tsv : FieldFormat::Csv;
   const char sep = f == FieldFormat::Tsv ? '\t' : ',';
   for (const std::string& field : fields_) {
-    if (IsAscii(field)) AppendField(out_, field, f);
-    else AppendField(out_, ValidUtf8(field), f);
+    if (IsAscii(field))
+      AppendField(out_, field, f);
+    else
+      AppendField(out_, ValidUtf8(field), f);
     out_ += sep;
   }
   for (const std::string& value : values) {

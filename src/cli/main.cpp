@@ -4,21 +4,21 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <utility>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "cli/batch.hpp"
-#include "version.hpp"
 #include "cli/output_file.hpp"
+#include "version.hpp"
 
 namespace {
 
@@ -45,15 +45,15 @@ CLI::Option* AddChoice(CLI::App& command, const std::string& name, T& value, con
                        const std::string& help) {
   std::string names;
   for (const auto& [text, choice] : choices) names += (names.empty() ? "" : ", ") + text;
-  CLI::Option* option = command.add_option(name, value, help)
-                            ->transform(CLI::CheckedTransformer(choices).description("{" + names + "}"));
+  CLI::Option* option =
+      command.add_option(name, value, help)->transform(CLI::CheckedTransformer(choices).description("{" + names + "}"));
   for (const auto& [text, choice] : choices)
     if (choice == value) option->default_str(text);
   return option;
 }
 
 const Choices<InverseMethod> InverseMethods = {
-    {"vincenty", InverseMethod::Vincenty}, {"sphere", InverseMethod::Sphere},
+    {"vincenty", InverseMethod::Vincenty},   {"sphere", InverseMethod::Sphere},
     {"flattened", InverseMethod::Flattened}, {"rhumb", InverseMethod::Rhumb},
     {"exact", InverseMethod::Exact},         {"exact-rhumb", InverseMethod::ExactRhumb}};
 const Choices<NavMode> DirectMethods = {{"vincenty", NavMode::GreatCircle},
@@ -70,17 +70,20 @@ void AddCommonOptions(CLI::App& command, Arguments& a, bool direct) {
                    "Convert with the window's own factors of the method and unit instead of exactly "
                    "(bearings stay in [0, 360), where the window shows a rhumb line's in [-180, 180])");
   command.add_option("--input", a.input, "Read records from this file instead of standard input");
-  command.add_option("--output", a.output, "Write answers to this file (whole, or not at all) instead of standard output");
-  AddChoice<FieldFormat>(command, "--input-format", o.inputFields, {{"csv", FieldFormat::Csv}, {"tsv", FieldFormat::Tsv}},
+  command.add_option("--output", a.output,
+                     "Write answers to this file (whole, or not at all) instead of standard output");
+  AddChoice<FieldFormat>(command, "--input-format", o.inputFields,
+                         {{"csv", FieldFormat::Csv}, {"tsv", FieldFormat::Tsv}},
                          "Fields of input records: csv (RFC 4180) or tsv");
-  Choices<OutputFormat> formats = {{"csv", OutputFormat::Csv}, {"tsv", OutputFormat::Tsv}, {"json", OutputFormat::Json}};
+  Choices<OutputFormat> formats = {
+      {"csv", OutputFormat::Csv}, {"tsv", OutputFormat::Tsv}, {"json", OutputFormat::Json}};
   if (direct) formats.emplace_back("gpx", OutputFormat::Gpx);
   AddChoice<OutputFormat>(command, "--format", o.outputFormat, formats,
                           direct ? "Output: csv, tsv, json (an object a line) or gpx (a route a record)"
                                  : "Output: csv, tsv or json (an object a line)");
   command.add_flag("--header", o.header, "The first input line is a header; it is echoed with the result columns");
-  command.add_option("--precision", o.precision,
-                     "Decimals of every number (default: distances 3, in metres 6; degrees 9)")
+  command
+      .add_option("--precision", o.precision, "Decimals of every number (default: distances 3, in metres 6; degrees 9)")
       ->check(CLI::Range(0, 30));
   command.add_flag("--strict", o.strict, "Stop at the first record that fails (exit status 1)");
   o.jobs = std::max(1u, std::thread::hardware_concurrency());
@@ -104,7 +107,8 @@ class ProgressBar {
     const double left = share > 0 ? seconds * (1.0 - share) / share : 0.0;
     const int filled = static_cast<int>(share * 30);
     std::fprintf(stderr, "\r[%-30.*s] %5.1f%%  %.0f records/s  %.0f s left ", filled,
-                 "==============================", share * 100, seconds > 0 ? static_cast<double>(records) / seconds : 0.0, left);
+                 "==============================", share * 100,
+                 seconds > 0 ? static_cast<double>(records) / seconds : 0.0, left);
     shown_ = true;
   }
   ~ProgressBar() {
@@ -123,12 +127,14 @@ int Run(const Arguments& a, Command command) {
   o.command = command;
   o.factors = a.windowFactors ? UnitFactors::Window : UnitFactors::Exact;
   if (!a.values.empty() && a.values.size() != 4) {
-    std::fprintf(stderr, "brenvik-cli: give all four values of one record, or none to read records; "
-                         "run with --help for more\n");
+    std::fprintf(stderr,
+                 "brenvik-cli: give all four values of one record, or none to read records; "
+                 "run with --help for more\n");
     return ExitUsage;
   }
   if (!a.values.empty() && !a.input.empty()) {
-    std::fprintf(stderr, "brenvik-cli: --input and the values of a record exclude each other; run with --help for more\n");
+    std::fprintf(stderr,
+                 "brenvik-cli: --input and the values of a record exclude each other; run with --help for more\n");
     return ExitUsage;
   }
 
@@ -194,8 +200,9 @@ int main(int argc, char** argv) {
   // A file that grows past its size limit is reported as a failed write, as
   // a full disk is, instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
-  CLI::App app{"Distances, bearings and end points on the earth's surface, for one record or a million.\n"
-               "Coordinates are read as the Brenvik window reads them: 40:40:11N, 73 56 38 W, -33.5, 40\u00B030'15\"..."};
+  CLI::App app{
+      "Distances, bearings and end points on the earth's surface, for one record or a million.\n"
+      "Coordinates are read as the Brenvik window reads them: 40:40:11N, 73 56 38 W, -33.5, 40\u00B030'15\"..."};
   app.name("brenvik-cli");
   app.set_version_flag("--version", std::string("brenvik-cli ") + brenvik::Version);
   app.require_subcommand(1);
@@ -208,13 +215,17 @@ int main(int argc, char** argv) {
   inverse->add_option("values", inverseArgs.values, "LAT1 LON1 LAT2 LON2: one record; without them, records are read")
       ->expected(4);
 
-  CLI::App* direct = app.add_subcommand("direct", "End point (and points along the way) from a start, a bearing and a distance");
+  CLI::App* direct =
+      app.add_subcommand("direct", "End point (and points along the way) from a start, a bearing and a distance");
   AddChoice(*direct, "--method", directArgs.options.directMode, DirectMethods, "vincenty, rhumb, exact or exact-rhumb");
-  direct->add_option("--steps", directArgs.options.steps, "Points along the route, 1 to 1000000; the start is step 0 when more than 1")
+  direct
+      ->add_option("--steps", directArgs.options.steps,
+                   "Points along the route, 1 to 1000000; the start is step 0 when more than 1")
       ->check(CLI::Range(1, 1000000))
       ->capture_default_str();
   AddCommonOptions(*direct, directArgs, true);
-  direct->add_option("values", directArgs.values, "LAT LON BEARING DISTANCE: one record; without them, records are read")
+  direct
+      ->add_option("values", directArgs.values, "LAT LON BEARING DISTANCE: one record; without them, records are read")
       ->expected(4);
 
   try {

@@ -75,9 +75,12 @@ std::string RouteFileName(const RouteRecord& route, std::string_view extension) 
   const std::size_t steps = route.points.empty() ? 0 : route.points.size() - 1;
   std::string name = "route-";
   for (const char c : ModeWords(route.mode)) {
-    if (c >= 'A' && c <= 'Z') name += static_cast<char>(c - 'A' + 'a');
-    else if (c >= 'a' && c <= 'z') name += c;
-    else if (c == ' ' && name.back() != '-') name += '-';
+    if (c >= 'A' && c <= 'Z')
+      name += static_cast<char>(c - 'A' + 'a');
+    else if (c >= 'a' && c <= 'z')
+      name += c;
+    else if (c == ' ' && name.back() != '-')
+      name += '-';
   }
   if (name.back() != '-') name += '-';
   name += std::to_string(steps);

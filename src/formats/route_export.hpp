@@ -17,11 +17,11 @@ namespace brenvik {
 // One route of the end-point command as it was run.
 struct RouteRecord {
   NavMode mode = NavMode::GreatCircle;
-  Unit unit = Unit::Miles;         // of the distance, and of the step list's distances
-  long double distance = 0.0L;     // whole length as typed, in that unit
+  Unit unit = Unit::Miles;                   // of the distance, and of the step list's distances
+  long double distance = 0.0L;               // whole length as typed, in that unit
   long double latDeg = 0.0L, lonDeg = 0.0L;  // start point as typed, decimal degrees
-  long double bearingDeg = 0.0L;   // initial bearing as typed, degrees
-  std::vector<RouteStep> points;   // the start point (step 0), then every step
+  long double bearingDeg = 0.0L;             // initial bearing as typed, degrees
+  std::vector<RouteStep> points;             // the start point (step 0), then every step
 };
 
 // Returns the route as CSV with CRLF line ends: the header

@@ -70,10 +70,10 @@ ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double az
 ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM) {
   const KeepFpFlags keep;
   double lat2 = 0, lon2 = 0, S12 = 0;
-  RhumbOnEllipsoid().GenDirect(D(latDeg), D(lonDeg), D(azimuthDeg), D(distanceM),
-                               GeographicLib::Rhumb::LATITUDE | GeographicLib::Rhumb::LONGITUDE |
-                                   GeographicLib::Rhumb::LONG_UNROLL,
-                               lat2, lon2, S12);
+  RhumbOnEllipsoid().GenDirect(
+      D(latDeg), D(lonDeg), D(azimuthDeg), D(distanceM),
+      GeographicLib::Rhumb::LATITUDE | GeographicLib::Rhumb::LONGITUDE | GeographicLib::Rhumb::LONG_UNROLL, lat2, lon2,
+      S12);
   return {lat2, lon2, azimuthDeg};
 }
 

@@ -20,9 +20,9 @@ struct ExactLine {
 };
 
 struct ExactEnd {
-  long double latDeg = 0.0L;             // end point, degrees, in [-90, 90]
-  long double lonDeg = 0.0L;             // end point, degrees, the start's longitude plus the way travelled (not folded)
-  long double finalAzimuthDeg = 0.0L;    // direction of travel at the end, degrees, in [-180, 180]
+  long double latDeg = 0.0L;           // end point, degrees, in [-90, 90]
+  long double lonDeg = 0.0L;           // end point, degrees, the start's longitude plus the way travelled (not folded)
+  long double finalAzimuthDeg = 0.0L;  // direction of travel at the end, degrees, in [-180, 180]
 };
 
 // Returns the shortest geodesic from (lat1Deg, lon1Deg) to (lat2Deg, lon2Deg)

@@ -38,8 +38,10 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
     case InverseMethod::Flattened: {
       const auto routine = method == InverseMethod::Sphere ? &SphereDistance : &EllipsoidDistance;
       InverseAnswer a;
-      if (window) a.distance = routine(unit, lat1, lon1, lat2, lon2);
-      else a.distance = fromMetres(routine(Unit::Kilometres, lat1, lon1, lat2, lon2) * 1000.0L);
+      if (window)
+        a.distance = routine(unit, lat1, lon1, lat2, lon2);
+      else
+        a.distance = fromMetres(routine(Unit::Kilometres, lat1, lon1, lat2, lon2) * 1000.0L);
       return a;
     }
     case InverseMethod::Vincenty: {
@@ -75,8 +77,8 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
     case InverseMethod::Exact:
     case InverseMethod::ExactRhumb: {
       if (std::fabs(lat1) > 90.0L || std::fabs(lat2) > 90.0L) return Failed(Outcome::LatitudeBeyond90);
-      const ExactLine line = method == InverseMethod::Exact ? ExactGeodesic(lat1, lon1, lat2, lon2)
-                                                            : ExactRhumb(lat1, lon1, lat2, lon2);
+      const ExactLine line =
+          method == InverseMethod::Exact ? ExactGeodesic(lat1, lon1, lat2, lon2) : ExactRhumb(lat1, lon1, lat2, lon2);
       return WithBearings(fromMetres(line.distanceM), line.initialAzimuthDeg, line.finalAzimuthDeg);
     }
   }
@@ -91,8 +93,8 @@ long double Degrees0To360(long double degrees) {
   return d >= 360.0L ? 0.0L : d;
 }
 
-InverseAnswer SolveInverse(InverseMethod method, long double lat1, long double lon1, long double lat2,
-                           long double lon2, Unit unit, InverseStyle style) {
+InverseAnswer SolveInverse(InverseMethod method, long double lat1, long double lon1, long double lat2, long double lon2,
+                           Unit unit, InverseStyle style) {
   const auto [answer, fault] = CheckFpFaults([&] { return Compute(method, lat1, lon1, lat2, lon2, unit, style); });
   if (answer.outcome != Outcome::Ok) return answer;
   if (fault != FpFault::None) return Failed(OutcomeOf(fault));

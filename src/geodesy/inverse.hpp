@@ -33,9 +33,9 @@ struct InverseStyle {
 inline constexpr InverseStyle WindowFigures{UnitFactors::Window, BearingRange::Window};
 
 struct InverseAnswer {
-  Outcome outcome = Outcome::Ok;  // when not Ok, the figures mean nothing
-  long double distance = 0.0L;    // in the unit
-  bool hasBearings = false;       // false for the sphere and flattened methods
+  Outcome outcome = Outcome::Ok;         // when not Ok, the figures mean nothing
+  long double distance = 0.0L;           // in the unit
+  bool hasBearings = false;              // false for the sphere and flattened methods
   long double initialBearingDeg = 0.0L;  // degrees clockwise from north
   long double finalBearingDeg = 0.0L;    // at point 2, direction of travel
   long double reverseBearingDeg = 0.0L;  // from point 2 back to point 1
@@ -48,8 +48,8 @@ struct InverseAnswer {
 // iteration, a latitude beyond ±90° given to the exact methods, and a result
 // that is not finite. A rhumb line's one bearing is both its initial and its
 // final bearing.
-InverseAnswer SolveInverse(InverseMethod method, long double lat1, long double lon1, long double lat2,
-                           long double lon2, Unit unit, InverseStyle style = {});
+InverseAnswer SolveInverse(InverseMethod method, long double lat1, long double lon1, long double lat2, long double lon2,
+                           Unit unit, InverseStyle style = {});
 
 // Returns the angle in degrees brought into [0, 360).
 long double Degrees0To360(long double degrees);

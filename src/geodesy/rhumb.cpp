@@ -72,8 +72,7 @@ long double EastWestScale(long double phi1, long double dphi, const Stretch& st)
 
 }  // namespace
 
-RhumbLine RhumbDistance(Unit unit, long double lat1, long double lon1, long double lat2,
-                        long double lon2) {
+RhumbLine RhumbDistance(Unit unit, long double lat1, long double lon1, long double lat2, long double lon2) {
   const long double phi1 = ToRadians(lat1);
   const long double lambda1 = ToRadians(lon1);
   const long double phi2 = ToRadians(lat2);

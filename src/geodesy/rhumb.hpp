@@ -24,8 +24,7 @@ struct RhumbLine {
 // when it exceeds half a turn. The distance is in `unit`, by its
 // rhumbFromMetres factor (0.00062137 miles and 0.00053996 nautical miles to
 // the metre).
-RhumbLine RhumbDistance(Unit unit, long double lat1, long double lon1, long double lat2,
-                        long double lon2);
+RhumbLine RhumbDistance(Unit unit, long double lat1, long double lon1, long double lat2, long double lon2);
 
 struct GeoPoint {
   long double lat = 0.0L;  // radians, not limited to [-pi/2, pi/2]

@@ -45,9 +45,12 @@ RouteStep RouteStepper::Next() {
   auto [step, fault] = CheckFpFaults([this] { return Compute(); });
   const bool finite = std::isfinite(step.lat) && std::isfinite(step.lon) && std::isfinite(step.finalBearing) &&
                       std::isfinite(step.backAzimuth);
-  if (fault != FpFault::None) step.outcome = OutcomeOf(fault);
-  else if (!finite) step.outcome = Outcome::NoAnswer;
-  else if (!step.converged) step.outcome = Outcome::NoConvergence;
+  if (fault != FpFault::None)
+    step.outcome = OutcomeOf(fault);
+  else if (!finite)
+    step.outcome = Outcome::NoAnswer;
+  else if (!step.converged)
+    step.outcome = Outcome::NoConvergence;
   if (step.outcome != Outcome::Ok && step.outcome != Outcome::NoConvergence) ended_ = step.outcome;
   return step;
 }
@@ -131,9 +134,8 @@ long double StepListDistance(long double metres, Unit unit) { return InfoOf(unit
 
 std::string StepListLine(const RouteStep& step, Unit unit, char decimalSeparator) {
   const char sep = decimalSeparator;
-  return FormatFixed(StepListDistance(step.distanceM, unit), 3, sep) + ", " +
-         FormatFixed(ToDegrees(step.lat), 3, sep) + ", " + FormatFixed(ToDegrees(step.lon), 3, sep) + ", " +
-         FormatFixed(ToDegrees(step.finalBearing), 3, sep);
+  return FormatFixed(StepListDistance(step.distanceM, unit), 3, sep) + ", " + FormatFixed(ToDegrees(step.lat), 3, sep) +
+         ", " + FormatFixed(ToDegrees(step.lon), 3, sep) + ", " + FormatFixed(ToDegrees(step.finalBearing), 3, sep);
 }
 
 }  // namespace brenvik

@@ -27,12 +27,12 @@ struct RouteStart {
 };
 
 struct RouteStep {
-  std::int32_t index = 0;           // 1 .. n; 0 for the start point itself
-  long double distanceM = 0.0L;     // from the start along the route
+  std::int32_t index = 0;              // 1 .. n; 0 for the start point itself
+  long double distanceM = 0.0L;        // from the start along the route
   long double lat = 0.0L, lon = 0.0L;  // end point; the longitude is not folded into [-pi, pi]
-  long double backAzimuth = 0.0L;   // from the end point back towards the start, raised into [0, ...)
-  long double finalBearing = 0.0L;  // direction of travel at the end point, raised into [0, ...)
-  bool converged = true;            // false: Vincenty's iteration did not settle and the step before is repeated
+  long double backAzimuth = 0.0L;      // from the end point back towards the start, raised into [0, ...)
+  long double finalBearing = 0.0L;     // direction of travel at the end point, raised into [0, ...)
+  bool converged = true;               // false: Vincenty's iteration did not settle and the step before is repeated
   // Ok; NoConvergence when not converged; a floating-point fault, NoAnswer
   // or LatitudeBeyond90 when the step has no end point (the figures then
   // mean nothing).

@@ -11,7 +11,6 @@ namespace brenvik {
 // into the unit by its sphereFromMiles factor (kilometres are miles times
 // 1.609344, nautical miles miles times 0.86897624). Coincident points give 0
 // and antipodes half a great circle (12436.2 miles).
-long double SphereDistance(Unit unit, long double lat1, long double lon1, long double lat2,
-                           long double lon2);
+long double SphereDistance(Unit unit, long double lat1, long double lon1, long double lat2, long double lon2);
 
 }  // namespace brenvik

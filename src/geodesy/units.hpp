@@ -25,9 +25,9 @@ struct UnitFactor {
 
 struct UnitInfo {
   Unit unit;
-  std::string_view name;       // as the unit radio groups show it: "Miles", "Kilometers", "Nautical miles"
-  std::string_view shortName;  // for column headings: "mi", "km", "nm", "m"
-  long double metres;          // exact metres in one unit; the end-point command's distance in metres
+  std::string_view name;          // as the unit radio groups show it: "Miles", "Kilometers", "Nautical miles"
+  std::string_view shortName;     // for column headings: "mi", "km", "nm", "m"
+  long double metres;             // exact metres in one unit; the end-point command's distance in metres
   UnitFactor sphereFromMiles;     // the sphere's miles (degrees of arc * 60 * 1.1515) to the unit
   UnitFactor flattenedFromMiles;  // the flattening-corrected circle's miles (its km / 1.609344) to the unit
   UnitFactor vincentyFromMetres;  // the Vincenty command's metres to the unit
@@ -39,10 +39,16 @@ struct UnitInfo {
 // both unit radio groups.
 inline constexpr std::array<UnitInfo, 4> Units = {{
     {Unit::Miles, "Miles", "mi", 1609.344L, {1.0L}, {1.0L}, {0.0006212L}, {0.00062137L}, {0.00062137L}},
-    {Unit::Kilometres, "Kilometers", "km", 1000.0L, {1.609344L}, {1.609344L}, {0.001L}, {0.001L},
-     {1000.0L, true}},
-    {Unit::NauticalMiles, "Nautical miles", "nm", 1852.0L, {0.86897624L}, {0.8689724L}, {0.0005398L},
-     {0.00053996L}, {0.00053996L}},
+    {Unit::Kilometres, "Kilometers", "km", 1000.0L, {1.609344L}, {1.609344L}, {0.001L}, {0.001L}, {1000.0L, true}},
+    {Unit::NauticalMiles,
+     "Nautical miles",
+     "nm",
+     1852.0L,
+     {0.86897624L},
+     {0.8689724L},
+     {0.0005398L},
+     {0.00053996L},
+     {0.00053996L}},
     {Unit::Metres, "Metres", "m", 1.0L, {1609.344L}, {1609.344L}, {1.0L}, {1.0L}, {1.0L}},
 }};
 

@@ -144,11 +144,11 @@ std::optional<DirectSolution> VincentyDirect(long double lat1, long double lon1,
     const long double offset = sigma - sigma0;
     sig = std::fabs(offset) < 0x1p-6L ? SinCosOfSum(sig0, offset) : SinCosOf(sigma);
     cos2SigmaM = twoSigma1.cos * sig.cos - twoSigma1.sin * sig.sin;
-    const long double deltaSigma =
-        B * sig.sin *
-        (cos2SigmaM + B / 4.0L *
-                          (sig.cos * (-1.0L + 2.0L * Square(cos2SigmaM)) -
-                           B / 6.0L * cos2SigmaM * (-3.0L + 4.0L * Square(sig.sin)) * (-3.0L + 4.0L * Square(cos2SigmaM))));
+    const long double deltaSigma = B * sig.sin *
+                                   (cos2SigmaM + B / 4.0L *
+                                                     (sig.cos * (-1.0L + 2.0L * Square(cos2SigmaM)) -
+                                                      B / 6.0L * cos2SigmaM * (-3.0L + 4.0L * Square(sig.sin)) *
+                                                          (-3.0L + 4.0L * Square(cos2SigmaM))));
     const long double previous = sigma;
     sigma = sigma0 + deltaSigma;
     if (std::fabs(sigma - previous) < 1e-13L) break;
@@ -157,8 +157,8 @@ std::optional<DirectSolution> VincentyDirect(long double lat1, long double lon1,
 
   DirectSolution end;
   const long double x = u1.sin * sig.sin - u1.cos * sig.cos * alpha1.cos;
-  end.lat2 = Atan2Of(u1.sin * sig.cos + u1.cos * sig.sin * alpha1.cos,
-                        (1.0L - f) * std::sqrt(Square(sinAlpha) + Square(x)));
+  end.lat2 =
+      Atan2Of(u1.sin * sig.cos + u1.cos * sig.sin * alpha1.cos, (1.0L - f) * std::sqrt(Square(sinAlpha) + Square(x)));
   const long double lambda = Atan2Of(sig.sin * alpha1.sin, u1.cos * sig.cos - u1.sin * sig.sin * alpha1.cos);
   const long double C = f / 16.0L * cosSqAlpha * (4.0L + f * (4.0L - 3.0L * cosSqAlpha));
   const long double L =

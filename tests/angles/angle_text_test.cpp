@@ -41,7 +41,7 @@ const Accepted kAccepted[] = {
     {"40  30", 40.5L},
     {"+40 30", 40.5L},
     {"40:-30", 39.5L},
-    {"\t 40N\r\n", 40.0L},      // blanks and control characters trimmed at both ends
+    {"\t 40N\r\n", 40.0L},       // blanks and control characters trimmed at both ends
     {"w73;56;38", -73.943889L},  // lower-case marker in front, semicolons
     {"1.5E2", 150.0L},
     {"40 .5", 40.008333L},       // digits may be missing before the point...
@@ -85,24 +85,24 @@ struct Rejected {
 
 const Rejected kRejected[] = {
     {"40:4x:11N", '.', "minutes"},
-    {"S 33 30", '.', "degrees"},   // the blank after the marker ends an empty degrees field
+    {"S 33 30", '.', "degrees"},  // the blank after the marker ends an empty degrees field
     {"- 40" + Deg + " 30" + Min + " 15.00" + Min + Min, '.', "degrees"},
-    {"-40S", '.', "degrees"},      // only the leading marker goes
-    {"40N30", '.', "degrees"},     // a marker inside the text is an ordinary character
-    {"40 30+", '.', "minutes"},    // a trailing "+" is no marker
+    {"-40S", '.', "degrees"},    // only the leading marker goes
+    {"40N30", '.', "degrees"},   // a marker inside the text is an ordinary character
+    {"40 30+", '.', "minutes"},  // a trailing "+" is no marker
     {"40" + Deg + "30" + Deg + "15", '.', "minutes"},
     {"", '.', "degrees"},
     {" \t ", '.', "degrees"},
     {"N", '.', "degrees"},
     {"-", '.', "degrees"},
     {"40 30 x", '.', "seconds"},
-    {"x 30 y", '.', "degrees"},    // the first bad field is the only one named
+    {"x 30 y", '.', "degrees"},  // the first bad field is the only one named
     {"40 1.2.3", '.', "minutes"},
-    {"40 5e+", '.', "minutes"},    // an exponent needs a digit
-    {"40 +", '.', "minutes"},      // a sign with nothing behind it
-    {"1e5000", '.', "degrees"},    // beyond the range of long double
+    {"40 5e+", '.', "minutes"},  // an exponent needs a digit
+    {"40 +", '.', "minutes"},    // a sign with nothing behind it
+    {"1e5000", '.', "degrees"},  // beyond the range of long double
     {"40 30 " + std::string(5000, '9'), '.', "seconds"},
-    {"40\x81", '.', "degrees"},    // no separator set holds a byte outside the code page
+    {"40\x81", '.', "degrees"},  // no separator set holds a byte outside the code page
     {"47, 14, 24.5", ',', "degrees"},
     {"74,625", ',', "degrees"},
 };
@@ -133,11 +133,11 @@ TEST(ParseDecimalNumber, FollowsTheFieldGrammar) {
     bool ok;
     long double value;
   } rows[] = {
-      {"5.", true, 5.0L},     {".5", true, 0.5L},    {".", true, 0.0L},     {"-0.25", true, -0.25L},
-      {"+7", true, 7.0L},     {"1.5E2", true, 150.0L}, {"2e-1", true, 0.2L}, {"2E+01", true, 20.0L},
-      {"", false, 0},         {"+", false, 0},       {"-", false, 0},       {"1,5", false, 0},
-      {"5-", false, 0},       {"0x10", false, 0},    {"inf", false, 0},     {"nan", false, 0},
-      {"1e", false, 0},       {"1e+", false, 0},     {" 1", false, 0},      {"1e99999", false, 0},
+      {"5.", true, 5.0L}, {".5", true, 0.5L},      {".", true, 0.0L},    {"-0.25", true, -0.25L},
+      {"+7", true, 7.0L}, {"1.5E2", true, 150.0L}, {"2e-1", true, 0.2L}, {"2E+01", true, 20.0L},
+      {"", false, 0},     {"+", false, 0},         {"-", false, 0},      {"1,5", false, 0},
+      {"5-", false, 0},   {"0x10", false, 0},      {"inf", false, 0},    {"nan", false, 0},
+      {"1e", false, 0},   {"1e+", false, 0},       {" 1", false, 0},     {"1e99999", false, 0},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);

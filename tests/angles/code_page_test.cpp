@@ -16,7 +16,13 @@ TEST(CodePage, Utf8ToCp1252) {
     const char* cp1252;  // nullptr: refused
   } rows[] = {
       {"ASCII", "40:40:11N", "40:40:11N"},
-      {"degree sign and acute accents", "40\xC2\xB0" "30\xC2\xB4" "15\xC2\xB4\xC2\xB4", "40\xB0" "30\xB4" "15\xB4\xB4"},
+      {"degree sign and acute accents",
+       "40\xC2\xB0"
+       "30\xC2\xB4"
+       "15\xC2\xB4\xC2\xB4",
+       "40\xB0"
+       "30\xB4"
+       "15\xB4\xB4"},
       {"euro sign, three bytes", "\xE2\x82\xAC", "\x80"},
       {"right single quote", "\xE2\x80\x99", "\x92"},
       {"outside the code page", "\xCE\xA9", "?"},

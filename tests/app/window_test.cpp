@@ -2,12 +2,9 @@
 // buttons and push buttons, and reads the fields and the message boxes that
 // would have been shown.
 #include <QAccessible>
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QFile>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -15,10 +12,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -85,8 +85,10 @@ class WindowTest : public QObject {
     e->selectAll();
     if (text.isEmpty()) QTest::keyClick(e, Qt::Key_Delete);
     for (const QChar c : text) {
-      if (c.unicode() < 0x80) QTest::keyClick(e, c.toLatin1());
-      else QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);  // as a compose key types it
+      if (c.unicode() < 0x80)
+        QTest::keyClick(e, c.toLatin1());
+      else
+        QTest::sendKeyEvent(QTest::Click, e, Qt::Key_unknown, QString(c), Qt::NoModifier);  // as a compose key types it
     }
   }
   void Click(const char* name) { QTest::mouseClick(Control(name), Qt::LeftButton); }
@@ -128,7 +130,8 @@ class WindowTest : public QObject {
   void startsWithTheDesignedState() {
     QCOMPARE(form_->windowTitle(), QStringLiteral("Brenvik   V3.2"));
     QCOMPARE(Control<QTabWidget>("PageControl1")->currentIndex(), 0);
-    QCOMPARE(Control<QTabWidget>("PageControl1")->tabText(1), QStringLiteral("   End point from point, bearing && distance  "));
+    QCOMPARE(Control<QTabWidget>("PageControl1")->tabText(1),
+             QStringLiteral("   End point from point, bearing && distance  "));
     QCOMPARE(Text("Loc1Lat"), QStringLiteral("40:40:11N"));
     QCOMPARE(Text("Loc2Lon"), QStringLiteral("8:32 :00E"));
     QCOMPARE(Text("Az12edt"), QStringLiteral("53.3267"));
@@ -144,7 +147,8 @@ class WindowTest : public QObject {
     ShowTab(1);
     QVERIFY(!StepListInFront());
     const QStringList help = Control<QPlainTextEdit>("Memo1")->toPlainText().split(QLatin1Char('\n'));
-    QCOMPARE(help.value(0), QStringLiteral("Enter latitude  (north/south angles from the equator) and longitude (east/west"));
+    QCOMPARE(help.value(0),
+             QStringLiteral("Enter latitude  (north/south angles from the equator) and longitude (east/west"));
     QCOMPARE(help.value(9), QString());
     QCOMPARE(help.value(10), QStringLiteral("Default initial coordinates represent New York and  Zurich."));
   }
@@ -152,8 +156,8 @@ class WindowTest : public QObject {
   void scalesTheDesignToTheScreen() {
     const qreal factor = Dpi() / 120.0;
     QCOMPARE(form_->width(), qRound(1038 * factor));
-    QCOMPARE(Control("Loc1Lat")->geometry(), QRect(qRound(135 * factor), qRound(45 * factor), qRound(136 * factor),
-                                                   qRound(25 * factor)));
+    QCOMPARE(Control("Loc1Lat")->geometry(),
+             QRect(qRound(135 * factor), qRound(45 * factor), qRound(136 * factor), qRound(25 * factor)));
     QCOMPARE(Control("Loc1Lat")->font().pointSizeF(), 15 * 72.0 / 120.0);
   }
 
@@ -165,18 +169,42 @@ class WindowTest : public QObject {
     const QStringList none;
     const QStringList vincenty = {"53.327", "116.126", "296.126"};
     const QStringList rhumb = {"83.547", "83.547", "263.547"};
-    QTest::newRow("sphere, miles") << "SphereBtn" << "UnitsGrpItem0" << "3928.335 Miles" << none;
-    QTest::newRow("sphere, kilometres") << "SphereBtn" << "UnitsGrpItem1" << "6322.042 Kilometers" << none;
-    QTest::newRow("sphere, nautical miles") << "SphereBtn" << "UnitsGrpItem2" << "3413.630 Nautical miles" << none;
-    QTest::newRow("ellipsoid, miles") << "EllispeBtn" << "UnitsGrpItem0" << "3939.025 Miles" << none;
-    QTest::newRow("ellipsoid, kilometres") << "EllispeBtn" << "UnitsGrpItem1" << "6339.246 Kilometers" << none;
-    QTest::newRow("ellipsoid, nautical miles") << "EllispeBtn" << "UnitsGrpItem2" << "3422.904 Nautical miles" << none;
-    QTest::newRow("Vincenty, miles") << "VInverseBtn" << "UnitsGrpItem0" << "3937.945 Miles" << vincenty;
-    QTest::newRow("Vincenty, kilometres") << "VInverseBtn" << "UnitsGrpItem1" << "6339.255 Kilometers" << vincenty;
-    QTest::newRow("Vincenty, nautical miles") << "VInverseBtn" << "UnitsGrpItem2" << "3421.930 Nautical miles" << vincenty;
-    QTest::newRow("rhumb line, miles") << "RhumbDistBtn" << "UnitsGrpItem0" << "4121.978 Miles" << rhumb;
-    QTest::newRow("rhumb line, kilometres") << "RhumbDistBtn" << "UnitsGrpItem1" << "6633.693 Kilometers" << rhumb;
-    QTest::newRow("rhumb line, nautical miles") << "RhumbDistBtn" << "UnitsGrpItem2" << "3581.929 Nautical miles" << rhumb;
+    QTest::newRow("sphere, miles") << "SphereBtn"
+                                   << "UnitsGrpItem0"
+                                   << "3928.335 Miles" << none;
+    QTest::newRow("sphere, kilometres") << "SphereBtn"
+                                        << "UnitsGrpItem1"
+                                        << "6322.042 Kilometers" << none;
+    QTest::newRow("sphere, nautical miles") << "SphereBtn"
+                                            << "UnitsGrpItem2"
+                                            << "3413.630 Nautical miles" << none;
+    QTest::newRow("ellipsoid, miles") << "EllispeBtn"
+                                      << "UnitsGrpItem0"
+                                      << "3939.025 Miles" << none;
+    QTest::newRow("ellipsoid, kilometres") << "EllispeBtn"
+                                           << "UnitsGrpItem1"
+                                           << "6339.246 Kilometers" << none;
+    QTest::newRow("ellipsoid, nautical miles") << "EllispeBtn"
+                                               << "UnitsGrpItem2"
+                                               << "3422.904 Nautical miles" << none;
+    QTest::newRow("Vincenty, miles") << "VInverseBtn"
+                                     << "UnitsGrpItem0"
+                                     << "3937.945 Miles" << vincenty;
+    QTest::newRow("Vincenty, kilometres") << "VInverseBtn"
+                                          << "UnitsGrpItem1"
+                                          << "6339.255 Kilometers" << vincenty;
+    QTest::newRow("Vincenty, nautical miles") << "VInverseBtn"
+                                              << "UnitsGrpItem2"
+                                              << "3421.930 Nautical miles" << vincenty;
+    QTest::newRow("rhumb line, miles") << "RhumbDistBtn"
+                                       << "UnitsGrpItem0"
+                                       << "4121.978 Miles" << rhumb;
+    QTest::newRow("rhumb line, kilometres") << "RhumbDistBtn"
+                                            << "UnitsGrpItem1"
+                                            << "6633.693 Kilometers" << rhumb;
+    QTest::newRow("rhumb line, nautical miles") << "RhumbDistBtn"
+                                                << "UnitsGrpItem2"
+                                                << "3581.929 Nautical miles" << rhumb;
   }
   void distanceCommands() {
     QFETCH(QString, button);
@@ -232,18 +260,28 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("minutes of latitude 1") << "Loc1Lat" << "40:4x:11N"
+    QTest::newRow("minutes of latitude 1")
+        << "Loc1Lat"
+        << "40:4x:11N"
         << QStringList{"message: Invalid character in minutes field in string 40:4x:11N",
                        "message: Format error in Latitude #1"};
-    QTest::newRow("longitude 1") << "Loc1Lon" << "-40S"
-        << QStringList{"message: Invalid character in degrees field in string -40S", "message: Format error in Longitude #1"};
-    QTest::newRow("latitude 2, empty") << "Loc2lat" << ""
-        << QStringList{"message: Invalid character in degrees field in string ", "message: Format error in Latitude #2"};
-    QTest::newRow("longitude 2, the last read") << "Loc2Lon" << "8:32:00EE"
+    QTest::newRow("longitude 1") << "Loc1Lon"
+                                 << "-40S"
+                                 << QStringList{"message: Invalid character in degrees field in string -40S",
+                                                "message: Format error in Longitude #1"};
+    QTest::newRow("latitude 2, empty") << "Loc2lat"
+                                       << ""
+                                       << QStringList{"message: Invalid character in degrees field in string ",
+                                                      "message: Format error in Latitude #2"};
+    QTest::newRow("longitude 2, the last read")
+        << "Loc2Lon"
+        << "8:32:00EE"
         << QStringList{"message: Invalid character in seconds field in string 8:32:00EE",
                        "message: Format error in Longitude #2"};
-    QTest::newRow("a character outside the code page") << "Loc1Lat" << QString::fromUtf8("40\u2713")
-        << QStringList{"message: Invalid character in degrees field in string 40?", "message: Format error in Latitude #1"};
+    QTest::newRow("a character outside the code page")
+        << "Loc1Lat" << QString::fromUtf8("40\u2713")
+        << QStringList{"message: Invalid character in degrees field in string 40?",
+                       "message: Format error in Latitude #1"};
   }
   void badLocationsShowTwoBoxesAndChangeNothing() {
     QFETCH(QString, edit);
@@ -319,21 +357,31 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QStringList>("results");
     const auto dms = [](const char* degrees, const char* minutes, const char* seconds) {
-      return QString::fromLatin1(degrees) + Deg + QString::fromLatin1(minutes) + Min + QString::fromLatin1(seconds) + Min + Min;
+      return QString::fromLatin1(degrees) + Deg + QString::fromLatin1(minutes) + Min + QString::fromLatin1(seconds) +
+             Min + Min;
     };
-    QTest::newRow("great circle, miles") << "NavModeGrpItem0" << "VDUnitsItem0"
-        << QStringList{dms(" 47", " 22", "    24"), dms("  8", " 30", "    35"), "116.107", "296.107"};
-    QTest::newRow("rhumb line, miles") << "NavModeGrpItem1" << "VDUnitsItem0"
-        << QStringList{dms(" 74", " 40", "     8"), dms(" 20", " 29", "    24"), "53.327", "233.327"};
+    QTest::newRow("great circle, miles") << "NavModeGrpItem0"
+                                         << "VDUnitsItem0"
+                                         << QStringList{dms(" 47", " 22", "    24"), dms("  8", " 30", "    35"),
+                                                        "116.107", "296.107"};
+    QTest::newRow("rhumb line, miles") << "NavModeGrpItem1"
+                                       << "VDUnitsItem0"
+                                       << QStringList{dms(" 74", " 40", "     8"), dms(" 20", " 29", "    24"),
+                                                      "53.327", "233.327"};
     // The end points of these rows are GeographicLib's on the same ellipsoid and sphere.
-    QTest::newRow("great circle, kilometres") << "NavModeGrpItem0" << "VDUnitsItem1"
-        << QStringList{dms(" 52", " 33", "    20"), dms("-24", " 16", "    45"), "90.691", "270.691"};
-    QTest::newRow("great circle, nautical miles") << "NavModeGrpItem0" << "VDUnitsItem2"
+    QTest::newRow("great circle, kilometres")
+        << "NavModeGrpItem0"
+        << "VDUnitsItem1" << QStringList{dms(" 52", " 33", "    20"), dms("-24", " 16", "    45"), "90.691", "270.691"};
+    QTest::newRow("great circle, nautical miles")
+        << "NavModeGrpItem0"
+        << "VDUnitsItem2"
         << QStringList{dms(" 43", "  4", "    37"), dms(" 19", "  3", "    59"), "123.616", "303.616"};
-    QTest::newRow("rhumb line, kilometres") << "NavModeGrpItem1" << "VDUnitsItem1"
-        << QStringList{dms(" 61", " 47", "    41"), dms("-27", " 31", "    54"), "53.327", "233.327"};
-    QTest::newRow("rhumb line, nautical miles") << "NavModeGrpItem1" << "VDUnitsItem2"
-        << QStringList{dms(" 79", " 47", "    45"), dms(" 52", "  4", "     8"), "53.327", "233.327"};
+    QTest::newRow("rhumb line, kilometres")
+        << "NavModeGrpItem1"
+        << "VDUnitsItem1" << QStringList{dms(" 61", " 47", "    41"), dms("-27", " 31", "    54"), "53.327", "233.327"};
+    QTest::newRow("rhumb line, nautical miles")
+        << "NavModeGrpItem1"
+        << "VDUnitsItem2" << QStringList{dms(" 79", " 47", "    45"), dms(" 52", "  4", "     8"), "53.327", "233.327"};
   }
   void endPointDefaults() {
     QFETCH(QString, mode);
@@ -383,9 +431,12 @@ class WindowTest : public QObject {
   void lastStepDistancePerUnit_data() {
     QTest::addColumn<QString>("unit");
     QTest::addColumn<QString>("lastDistance");
-    QTest::newRow("nautical miles") << "VDUnitsItem2" << "100.001";
-    QTest::newRow("miles") << "VDUnitsItem0" << "100.000";
-    QTest::newRow("kilometres") << "VDUnitsItem1" << "100.000";
+    QTest::newRow("nautical miles") << "VDUnitsItem2"
+                                    << "100.001";
+    QTest::newRow("miles") << "VDUnitsItem0"
+                           << "100.000";
+    QTest::newRow("kilometres") << "VDUnitsItem1"
+                                << "100.000";
   }
   void lastStepDistancePerUnit() {
     QFETCH(QString, unit);
@@ -402,8 +453,8 @@ class WindowTest : public QObject {
     QTest::addColumn<QStringList>("inputs");  // lat, lon, bearing, distance (km)
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QStringList>("bearings");
-    QTest::newRow("north-east from the origin") << QStringList{"0", "0", "45", "100"} << "NavModeGrpItem0"
-                                                << QStringList{"45.004", "225.004"};
+    QTest::newRow("north-east from the origin")
+        << QStringList{"0", "0", "45", "100"} << "NavModeGrpItem0" << QStringList{"45.004", "225.004"};
     QTest::newRow("over the north pole") << QStringList{"80", "0", "0", "2000"} << "NavModeGrpItem0"
                                          << QStringList{"180.000", "360.000"};
     QTest::newRow("rhumb, due north") << QStringList{"0", "0", "0", "100"} << "NavModeGrpItem1"
@@ -412,10 +463,10 @@ class WindowTest : public QObject {
                                      << QStringList{"270.000", "90.000"};
     QTest::newRow("rhumb, -30") << QStringList{"0", "0", "-30", "100"} << "NavModeGrpItem1"
                                 << QStringList{"330.000", "150.000"};
-    QTest::newRow("rhumb, 370 is only lifted when negative") << QStringList{"0", "0", "370", "100"} << "NavModeGrpItem1"
-                                                              << QStringList{"370.000", "190.000"};
-    QTest::newRow("a bearing of a billion turns ends") << QStringList{"0", "0", "-360e9", "100"} << "NavModeGrpItem1"
-                                                       << QStringList{"0.000", "180.000"};
+    QTest::newRow("rhumb, 370 is only lifted when negative")
+        << QStringList{"0", "0", "370", "100"} << "NavModeGrpItem1" << QStringList{"370.000", "190.000"};
+    QTest::newRow("a bearing of a billion turns ends")
+        << QStringList{"0", "0", "-360e9", "100"} << "NavModeGrpItem1" << QStringList{"0.000", "180.000"};
   }
   void endPointEdgeCases() {
     QFETCH(QStringList, inputs);
@@ -445,18 +496,24 @@ class WindowTest : public QObject {
     QTest::addColumn<QStringList>("messages");
     const QString distance = QStringLiteral("message: Distance must be a valid number greater than 0");
     QTest::newRow("latitude") << QStringList{"40:4x", "73:56:38W", "53", "10"}
-        << QStringList{"message: Invalid character in minutes field in string 40:4x", "message: Format error in Latitude #1"};
-    QTest::newRow("latitude before a bad distance") << QStringList{"x", "73:56:38W", "53", "abc"}
-        << QStringList{"message: Invalid character in degrees field in string x", "message: Format error in Latitude #1"};
+                              << QStringList{"message: Invalid character in minutes field in string 40:4x",
+                                             "message: Format error in Latitude #1"};
+    QTest::newRow("latitude before a bad distance")
+        << QStringList{"x", "73:56:38W", "53", "abc"}
+        << QStringList{"message: Invalid character in degrees field in string x",
+                       "message: Format error in Latitude #1"};
     QTest::newRow("longitude") << QStringList{"40", "W 73", "53", "10"}
-        << QStringList{"message: Invalid character in degrees field in string W 73", "message: Format error in Longitude #1"};
+                               << QStringList{"message: Invalid character in degrees field in string W 73",
+                                              "message: Format error in Longitude #1"};
     QTest::newRow("bearing") << QStringList{"40", "73W", "53x", "10"}
-        << QStringList{"message: Invalid character in degrees field in string 53x", "message: Format error in Bearing"};
+                             << QStringList{"message: Invalid character in degrees field in string 53x",
+                                            "message: Format error in Bearing"};
     QTest::newRow("distance 0") << QStringList{"40", "73W", "53", "0"} << QStringList{distance};
     QTest::newRow("distance -5") << QStringList{"40", "73W", "53", "-5"} << QStringList{distance};
     QTest::newRow("distance abc") << QStringList{"40", "73W", "53", "abc"} << QStringList{distance};
     QTest::newRow("distance empty") << QStringList{"40", "73W", "53", ""} << QStringList{distance};
-    QTest::newRow("distance with a decimal comma") << QStringList{"40", "73W", "53", "3937,945"} << QStringList{distance};
+    QTest::newRow("distance with a decimal comma")
+        << QStringList{"40", "73W", "53", "3937,945"} << QStringList{distance};
   }
   void badEndPointInputsShowTheirBoxesAndChangeNothing() {
     QFETCH(QStringList, inputs);
@@ -669,8 +726,8 @@ class WindowTest : public QObject {
     std::signal(SIGXFSZ, previousHandler);
 
     QCOMPARE(shell_->shown.size(), 1);
-    QVERIFY2(shell_->shown[0].startsWith(QStringLiteral("message: The route could not be saved to ") + dir.filePath(where) +
-                                         QStringLiteral(": ")),
+    QVERIFY2(shell_->shown[0].startsWith(QStringLiteral("message: The route could not be saved to ") +
+                                         dir.filePath(where) + QStringLiteral(": ")),
              qPrintable(shell_->shown[0]));
     QCOMPARE(ReadFile(old), QByteArray("the old route\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.gpx"});  // no half file left
@@ -695,7 +752,7 @@ class WindowTest : public QObject {
     QCOMPARE(QString::fromStdString(FormatFixed(metres(2) * 0.0006212L, 3, '.')), QStringLiteral("3937.945"));
     QCOMPARE(QString::fromStdString(FormatFixed(metres(3) * 0.00062137L, 3, '.')), QStringLiteral("4121.978"));
     QCOMPARE(Cell(4, 2), QStringLiteral("6339254.547"));  // GeodSolve: 6339254.546807
-    QCOMPARE(Cell(2, 1), QStringLiteral("3939.030"));      // exact miles: 6339254.547 / 1609.344
+    QCOMPARE(Cell(2, 1), QStringLiteral("3939.030"));     // exact miles: 6339254.547 / 1609.344
     QCOMPARE(Cell(2, 5), QStringLiteral("53.327"));
     QCOMPARE(Cell(3, 6), QStringLiteral("83.547"));
     QCOMPARE(Control<QLabel>("Reading1Lat")->text(), QStringLiteral("Latitude #1: 40:40:11N \u2192 40.669722\u00B0 N"));
@@ -780,8 +837,9 @@ class WindowTest : public QObject {
     const int width = form_->width();
     const int screen = form_->screen()->availableGeometry().width();
     ShowTab(2);
-    for (const QString& text : {QStringLiteral("40.") + QString(40, QLatin1Char('1')),
-                                QStringLiteral("4") + QString(10000, QLatin1Char('0')), QString(10000, QLatin1Char('x'))}) {
+    for (const QString& text :
+         {QStringLiteral("40.") + QString(40, QLatin1Char('1')), QStringLiteral("4") + QString(10000, QLatin1Char('0')),
+          QString(10000, QLatin1Char('x'))}) {
       Control<QLineEdit>("Loc1Lat")->setText(text);
       QApplication::processEvents();
       QVERIFY2(form_->width() <= std::max(width, screen), qPrintable(QString::number(form_->width())));
@@ -850,12 +908,15 @@ class WindowTest : public QObject {
         const QFontMetrics fm(w->font());
         if (auto* label = qobject_cast<QLabel*>(w)) {
           const QRect room = label->contentsRect();
-          const QRect need = fm.boundingRect(room, static_cast<int>(label->alignment()) |
-                                                       (label->wordWrap() ? Qt::TextWordWrap : 0),
-                                             label->text());
+          const QRect need = fm.boundingRect(
+              room, static_cast<int>(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0), label->text());
           if (need.width() > room.width() || fm.height() > room.height())
             problems << QStringLiteral("%1: text needs %2x%3, has %4x%5")
-                            .arg(name(w)).arg(need.width()).arg(need.height()).arg(room.width()).arg(room.height());
+                            .arg(name(w))
+                            .arg(need.width())
+                            .arg(need.height())
+                            .arg(room.width())
+                            .arg(room.height());
         } else if (auto* radio = qobject_cast<QRadioButton*>(w)) {
           QStyleOptionButton option;
           option.initFrom(radio);
@@ -863,8 +924,11 @@ class WindowTest : public QObject {
           const QRect contents = radio->style()->subElementRect(QStyle::SE_RadioButtonContents, &option, radio);
           if (fm.horizontalAdvance(radio->text()) > contents.width() || fm.height() > radio->height())
             problems << QStringLiteral("%1 (%2): text needs %3x%4, has %5x%6")
-                            .arg(name(w), radio->text()).arg(fm.horizontalAdvance(radio->text())).arg(fm.height())
-                            .arg(contents.width()).arg(radio->height());
+                            .arg(name(w), radio->text())
+                            .arg(fm.horizontalAdvance(radio->text()))
+                            .arg(fm.height())
+                            .arg(contents.width())
+                            .arg(radio->height());
           const QRect inside = radio->parentWidget()->contentsRect();
           if (!inside.contains(radio->geometry()))
             problems << QStringLiteral("%1 (%2) is not inside its group's frame").arg(name(w), radio->text());
@@ -873,7 +937,11 @@ class WindowTest : public QObject {
           const QRect need = fm.boundingRect(room, Qt::AlignCenter | Qt::TextWordWrap, button->text());
           if (need.width() > room.width() || need.height() > room.height())
             problems << QStringLiteral("%1: caption needs %2x%3, has %4x%5")
-                            .arg(name(w)).arg(need.width()).arg(need.height()).arg(room.width()).arg(room.height());
+                            .arg(name(w))
+                            .arg(need.width())
+                            .arg(need.height())
+                            .arg(room.width())
+                            .arg(room.height());
         } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
           if (fm.horizontalAdvance(group->title()) > group->width())
             problems << QStringLiteral("%1: title does not fit").arg(name(w));
@@ -890,8 +958,8 @@ class WindowTest : public QObject {
         }
       }
     }
-    QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("at %1 dpi: ").arg(Dpi()) +
-                                            problems.join(QStringLiteral("; "))));
+    QVERIFY2(problems.isEmpty(),
+             qPrintable(QStringLiteral("at %1 dpi: ").arg(Dpi()) + problems.join(QStringLiteral("; "))));
   }
 
   // A result longer than its field shows its beginning, where the number is
@@ -986,7 +1054,8 @@ class WindowTest : public QObject {
     for (int i = 0; i < 6; ++i) {
       order << w->objectName();
       w = w->nextInFocusChain();
-      while (w->focusPolicy() == Qt::NoFocus || w->objectName().startsWith(QStringLiteral("qt_"))) w = w->nextInFocusChain();
+      while (w->focusPolicy() == Qt::NoFocus || w->objectName().startsWith(QStringLiteral("qt_")))
+        w = w->nextInFocusChain();
     }
     QCOMPARE(order, QStringList({"Loc1Lat", "Memo1", "UnitsGrpItem0", "UnitsGrpItem1", "UnitsGrpItem2", "SphereBtn"}));
   }

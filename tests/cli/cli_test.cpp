@@ -88,8 +88,8 @@ TEST_F(Cli, TheFirstTabsFiguresWithItsFactors) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::string(row.method) + " " + row.unit);
-    const Result r = Run(std::string("inverse --window-factors --unit ") + row.unit + " --method " + row.method + " " +
-                         Defaults);
+    const Result r =
+        Run(std::string("inverse --window-factors --unit ") + row.unit + " --method " + row.method + " " + Defaults);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(Field(r.out, 4), row.distance) << r.out;
   }
@@ -104,9 +104,9 @@ TEST_F(Cli, ExactUnitsAndTheExactMethods) {
     const char* initial;
   };
   const Row rows[] = {
-      {"--unit mi", "3939.030", "53.326727192"},       // 6339254.547 m / 1609.344
-      {"--unit nm", "3422.924", "53.326727192"},       // / 1852
-      {"", "6339254.546841", "53.326727192"},          // metres, six decimals
+      {"--unit mi", "3939.030", "53.326727192"},  // 6339254.547 m / 1609.344
+      {"--unit nm", "3422.924", "53.326727192"},  // / 1852
+      {"", "6339254.546841", "53.326727192"},     // metres, six decimals
       {"--method exact --unit km", "6339.255", "53.326727192"},
       {"--method exact-rhumb --unit km", "6644.105", "83.569592570"},  // RhumbSolve: 6644104.578 m, 83.5695925697
       {"--method sphere --unit km", "6322.042", ""},
@@ -132,7 +132,9 @@ TEST_F(Cli, FilesOfRecordsKeepEveryRecordInItsPlace) {
       "1,2,3\n"
       "\"40 30\",\"8 30 E\",\"47 22\",\"8 32 E\"\n"
       "\"unclosed,1,2,3\n"
-      "40\xC2\xB0" "30\xC2\xB4" "15\xC2\xB4\xC2\xB4,0,0,0\n"
+      "40\xC2\xB0"
+      "30\xC2\xB4"
+      "15\xC2\xB4\xC2\xB4,0,0,0\n"
       "40\xFF,0,0,0\n"
       "40\u2713,0,0,0\n"
       "0,0,0,1\n";
@@ -157,10 +159,11 @@ TEST_F(Cli, FilesOfRecordsKeepEveryRecordInItsPlace) {
   EXPECT_EQ(r.err, "brenvik-cli: 9 records read, 5 failed; at lines 5, 6, 8, 10, 11\n");
 
   // Tab-separated in and out, and --strict stops at the first failure.
-  const Result tsv = Run("inverse --input-format tsv --format tsv --precision 3 --unit km",
-                         "0\t0\t0\t1\n47, 14, 24.5\t8\t47\t8\n");
-  EXPECT_EQ(tsv.out, "0\t0\t0\t1\t111.319\t90.000\t90.000\t270.000\tok\n"
-                     "47, 14, 24.5\t8\t47\t8\t26.697\t180.000\t180.000\t0.000\tok\n");  // GeodSolve: 26697.005 m
+  const Result tsv =
+      Run("inverse --input-format tsv --format tsv --precision 3 --unit km", "0\t0\t0\t1\n47, 14, 24.5\t8\t47\t8\n");
+  EXPECT_EQ(tsv.out,
+            "0\t0\t0\t1\t111.319\t90.000\t90.000\t270.000\tok\n"
+            "47, 14, 24.5\t8\t47\t8\t26.697\t180.000\t180.000\t0.000\tok\n");  // GeodSolve: 26697.005 m
   const Result strict = Run("inverse --strict --precision 1", "0,0,0,1\nx,0,0,0\n0,0,0,2\n");
   EXPECT_EQ(strict.status, 1);
   EXPECT_EQ(Lines(strict.out).size(), 2u);
@@ -170,19 +173,28 @@ TEST_F(Cli, LinesOfAnyLengthNulBytesAndWindowsLineEnds) {
   const std::string longField(3 << 20, '7');  // a field of 3 MiB
   std::string input = "0,0,0,1\r\n";
   input += longField + ",0,0,0\n";
-  input += std::string("40\0" "30", 5) + ",0,0,0\n";
+  input += std::string(
+               "40\0"
+               "30",
+               5) +
+           ",0,0,0\n";
   input += "0,0,0,2";  // no line end at the end of the file
   const Result r = Run("inverse --unit km --precision 3 --quiet", input);
   EXPECT_EQ(r.status, 1);
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "0,0,0,1,111.319,90.000,90.000,270.000,ok");
-  EXPECT_EQ(lines[1].size(), longField.size() + std::string(",0,0,0,,,,,").size() +
-                                 std::string("Format error in Latitude #1: Invalid character in degrees field in string ")
-                                     .size() + longField.size());
-  const std::string withNul("40\0" "30", 5);
-  EXPECT_EQ(lines[2], withNul + ",0,0,0,,,,,Format error in Latitude #1: Invalid character in degrees field in string " +
-                          withNul);
+  EXPECT_EQ(lines[1].size(),
+            longField.size() + std::string(",0,0,0,,,,,").size() +
+                std::string("Format error in Latitude #1: Invalid character in degrees field in string ").size() +
+                longField.size());
+  const std::string withNul(
+      "40\0"
+      "30",
+      5);
+  EXPECT_EQ(
+      lines[2],
+      withNul + ",0,0,0,,,,,Format error in Latitude #1: Invalid character in degrees field in string " + withNul);
   EXPECT_EQ(lines[3], "0,0,0,2,222.639,90.000,90.000,270.000,ok");
 }
 
@@ -273,7 +285,8 @@ TEST_F(Cli, OutputFilesAreWholeOrMissing) {
   EXPECT_NE(r.err.find("the last input line answered whole is"), std::string::npos) << r.err;
   EXPECT_EQ(ReadAll(out), before);
   std::size_t files = 0;
-  for (const auto& entry : fs::directory_iterator(dir_)) files += entry.path().filename().string().rfind("answers", 0) == 0;
+  for (const auto& entry : fs::directory_iterator(dir_))
+    files += entry.path().filename().string().rfind("answers", 0) == 0;
   EXPECT_EQ(files, 1u);
 }
 

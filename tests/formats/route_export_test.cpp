@@ -89,8 +89,9 @@ TEST(RouteGpx, ValidGpxWithEveryPoint) {
   EXPECT_NE(gpx.find("<name>WP000</name>"), std::string::npos);
   EXPECT_NE(gpx.find("<name>WP100</name>"), std::string::npos);
   EXPECT_NE(gpx.find("<time>2025-12-22T10:40:00Z</time>"), std::string::npos);
-  EXPECT_NE(gpx.find("<name>Rhumb line from 40\u00B040'1&quot;N 73\u00B056'38&quot;W, 53.3267\u00B0, 3937.945 mi</name>"),
-            std::string::npos);
+  EXPECT_NE(
+      gpx.find("<name>Rhumb line from 40\u00B040'1&quot;N 73\u00B056'38&quot;W, 53.3267\u00B0, 3937.945 mi</name>"),
+      std::string::npos);
 }
 
 TEST(RouteGpx, LongitudesAcross180StayInRange) {

@@ -37,8 +37,7 @@ struct Line {
 
 std::vector<Line> InverseLines() {
   std::mt19937_64 random(20261222);
-  std::uniform_real_distribution<double> lat(-89.9, 89.9), lon(-180.0, 180.0), small(-0.01, 0.01),
-      near(-1.0, 1.0);
+  std::uniform_real_distribution<double> lat(-89.9, 89.9), lon(-180.0, 180.0), small(-0.01, 0.01), near(-1.0, 1.0);
   std::vector<Line> lines;
   for (int i = 0; i < 300; ++i) lines.push_back({"random", lat(random), lon(random), lat(random), lon(random)});
   for (int i = 0; i < 60; ++i) {
@@ -62,7 +61,8 @@ std::vector<Line> InverseLines() {
   for (int i = 0; i < 60; ++i) {
     // Long lines, 150 to 170 degrees of longitude apart.
     const double la = lat(random), lo = lon(random);
-    lines.push_back({"long", la, lo, std::clamp(-la + 20.0 * near(random), -89.9, 89.9), lo + 160.0 + 10.0 * near(random)});
+    lines.push_back(
+        {"long", la, lo, std::clamp(-la + 20.0 * near(random), -89.9, 89.9), lo + 160.0 + 10.0 * near(random)});
   }
   return lines;
 }
@@ -75,8 +75,8 @@ TEST(VincentyInverseReference, AgreesWithGeographicLib) {
     ReferenceEllipsoid().Inverse(line.lat1, line.lon1, line.lat2, line.lon2, s12, azi1, azi2);
     const InverseSolution ours =
         VincentyInverse(ToRadians(line.lat1), ToRadians(line.lon1), ToRadians(line.lat2), ToRadians(line.lon2));
-    const std::string trace = line.kind + ": " + std::to_string(line.lat1) + " " + std::to_string(line.lon1) +
-                              " to " + std::to_string(line.lat2) + " " + std::to_string(line.lon2);
+    const std::string trace = line.kind + ": " + std::to_string(line.lat1) + " " + std::to_string(line.lon1) + " to " +
+                              std::to_string(line.lat2) + " " + std::to_string(line.lon2);
     SCOPED_TRACE(trace);
     if (!ours.converged) {
       // Vincenty's iteration fails only near the antipode.
@@ -96,8 +96,8 @@ TEST(VincentyInverseReference, AgreesWithGeographicLib) {
       worstAzimuth = std::max(worstAzimuth, dAzimuth);
     }
   }
-  std::printf("VincentyInverse: largest deviation %.3g m, %.3g degrees; %d lines did not converge\n",
-              worstDistance, worstAzimuth, unconverged);
+  std::printf("VincentyInverse: largest deviation %.3g m, %.3g degrees; %d lines did not converge\n", worstDistance,
+              worstAzimuth, unconverged);
 }
 
 TEST(VincentyDirectReference, AgreesWithGeographicLib) {
@@ -111,12 +111,12 @@ TEST(VincentyDirectReference, AgreesWithGeographicLib) {
     double lat2, lon2, azi2;
     ReferenceEllipsoid().Direct(lat1, lon1, azi1, s12, lat2, lon2, azi2);
     const auto ours = VincentyDirect(ToRadians(lat1), ToRadians(lon1), ToRadians(azi1), s12);
-    SCOPED_TRACE(std::to_string(lat1) + " " + std::to_string(lon1) + " azimuth " + std::to_string(azi1) +
-                 " for " + std::to_string(s12) + " m");
+    SCOPED_TRACE(std::to_string(lat1) + " " + std::to_string(lon1) + " azimuth " + std::to_string(azi1) + " for " +
+                 std::to_string(s12) + " m");
     ASSERT_TRUE(ours.has_value());
     double apart, unusedAzi1, unusedAzi2;
-    ReferenceEllipsoid().Inverse(static_cast<double>(ToDegrees(ours->lat2)), static_cast<double>(ToDegrees(ours->lon2)), lat2,
-                        lon2, apart, unusedAzi1, unusedAzi2);
+    ReferenceEllipsoid().Inverse(static_cast<double>(ToDegrees(ours->lat2)), static_cast<double>(ToDegrees(ours->lon2)),
+                                 lat2, lon2, apart, unusedAzi1, unusedAzi2);
     EXPECT_LT(apart, kDistanceToleranceM);
     const double dAzimuth = AzimuthDifference(static_cast<double>(ToDegrees(ours->backAzimuth)) - 180.0, azi2);
     EXPECT_LT(dAzimuth, kAzimuthToleranceDeg);
@@ -150,12 +150,12 @@ TEST(RhumbReference, AgreesWithGeographicLibOnTheSphere) {
     ReferenceSphere().Direct(lat1, lon1, azi12, s12, refLat2, refLon2);
     double apart, unusedAzi;
     ReferenceSphere().Inverse(static_cast<double>(ToDegrees(end.lat)), static_cast<double>(ToDegrees(end.lon)), refLat2,
-                     refLon2, apart, unusedAzi);
+                              refLon2, apart, unusedAzi);
     EXPECT_LT(apart, kDistanceToleranceM);
     worstPosition = std::max(worstPosition, apart);
   }
-  std::printf("Rhumb lines: largest deviation %.3g m and %.3g degrees (inverse), %.3g m (destination)\n",
-              worstDistance, worstAzimuth, worstPosition);
+  std::printf("Rhumb lines: largest deviation %.3g m and %.3g degrees (inverse), %.3g m (destination)\n", worstDistance,
+              worstAzimuth, worstPosition);
 }
 
 // A point typed as exactly 90 or -90 is that pole, not the opposite one: the
@@ -200,10 +200,11 @@ TEST(VincentyAtThePoles, AgreesWithGeographicLib) {
       const auto ours = VincentyDirect(ToRadians(lat1), ToRadians(10.0L), ToRadians(azimuth), 1e6L);
       ASSERT_TRUE(ours.has_value());
       double apart, unused1, unused2;
-      ReferenceEllipsoid().Inverse(static_cast<double>(ToDegrees(ours->lat2)), static_cast<double>(ToDegrees(ours->lon2)),
-                                   lat2, lon2, apart, unused1, unused2);
+      ReferenceEllipsoid().Inverse(static_cast<double>(ToDegrees(ours->lat2)),
+                                   static_cast<double>(ToDegrees(ours->lon2)), lat2, lon2, apart, unused1, unused2);
       EXPECT_LT(apart, kDistanceToleranceM);
-      EXPECT_LT(AzimuthDifference(static_cast<double>(ToDegrees(ours->backAzimuth)) - 180.0, azi2), kAzimuthToleranceDeg);
+      EXPECT_LT(AzimuthDifference(static_cast<double>(ToDegrees(ours->backAzimuth)) - 180.0, azi2),
+                kAzimuthToleranceDeg);
     }
   }
 }
@@ -246,8 +247,8 @@ TEST(RhumbNearlyAlongAParallel, WithinAMillimetreOfGeographicLib) {
   ReferenceSphere().Inverse(static_cast<double>(ToDegrees(end.lat)), static_cast<double>(ToDegrees(end.lon)), refLat2,
                             refLon2, apart, unused);
   EXPECT_LT(apart, 1e-3);
-  std::printf("Rhumb lines along a parallel: largest deviation %.3g m (inverse), %.3g m (destination)\n",
-              worstInverse, std::max(worstDirect, apart));
+  std::printf("Rhumb lines along a parallel: largest deviation %.3g m (inverse), %.3g m (destination)\n", worstInverse,
+              std::max(worstDirect, apart));
 }
 
 }  // namespace

@@ -118,12 +118,9 @@ TEST(RouteExport, PositionsAsGpxWantsThem) {
     long double lat, lon, wantLat, wantLon;
   };
   const Row rows[] = {
-      {"inside", 47.5L, 8.5L, 47.5L, 8.5L},
-      {"east of 180", 10, 190, 10, -170},
-      {"exactly 180", 10, 180, 10, -180},
-      {"two turns west", 10, -725, 10, -5},
-      {"past the north pole", 100, 20, 80, -160},
-      {"past the south pole", -95, -10, -85, 170},
+      {"inside", 47.5L, 8.5L, 47.5L, 8.5L},       {"east of 180", 10, 190, 10, -170},
+      {"exactly 180", 10, 180, 10, -180},         {"two turns west", 10, -725, 10, -5},
+      {"past the north pole", 100, 20, 80, -160}, {"past the south pole", -95, -10, -85, 170},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

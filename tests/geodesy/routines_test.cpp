@@ -12,11 +12,11 @@
 #include "geodesy/bearing.hpp"
 #include "geodesy/constants.hpp"
 #include "geodesy/ellipsoid.hpp"
-#include "numeric/fp_fault.hpp"
 #include "geodesy/int_power.hpp"
 #include "geodesy/rhumb.hpp"
 #include "geodesy/sphere.hpp"
 #include "geodesy/vincenty.hpp"
+#include "numeric/fp_fault.hpp"
 
 namespace brenvik {
 namespace {
@@ -118,8 +118,14 @@ TEST_F(VincentyInverseTest, Figures) {
       {"defaults, miles", DefaultLine(), 0.0006212L, "3937.945", "53.327", "116.126", "296.126", 4},
       {"defaults, kilometres", DefaultLine(), 0.001L, "6339.255", "53.327", "116.126", "296.126", 4},
       {"defaults, nautical miles", DefaultLine(), 0.0005398L, "3421.930", "53.327", "116.126", "296.126", 4},
-      {"cos sigma below 0: New York to Tokyo", {Deg("40:40:11N"), Deg("73:56:38W"), 35.6762L, 139.6503L},
-       0.001L, "10882.367", "333.070", "205.024", "25.024", 5},
+      {"cos sigma below 0: New York to Tokyo",
+       {Deg("40:40:11N"), Deg("73:56:38W"), 35.6762L, 139.6503L},
+       0.001L,
+       "10882.367",
+       "333.070",
+       "205.024",
+       "25.024",
+       5},
       // Distances of these rows are GeographicLib's on the same ellipsoid.
       {"meridian northward", {10, 20, 30, 20}, 0.001L, "2214.259", "0.000", "0.000", "180.000", 1},
       {"meridian southward", {30, 20, 10, 20}, 0.001L, "2214.259", "180.000", "180.000", "0.000", 1},
@@ -131,7 +137,8 @@ TEST_F(VincentyInverseTest, Figures) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const auto& l = row.line;
-    const InverseSolution s = VincentyInverse(ToRadians(l.lat1), ToRadians(l.lon1), ToRadians(l.lat2), ToRadians(l.lon2));
+    const InverseSolution s =
+        VincentyInverse(ToRadians(l.lat1), ToRadians(l.lon1), ToRadians(l.lat2), ToRadians(l.lon2));
     ASSERT_TRUE(s.converged);
     EXPECT_EQ(F3(s.distanceM * row.factor), row.distance);
     EXPECT_EQ(F3(ToDegrees(s.initialBearing)), row.initial);
@@ -152,13 +159,15 @@ TEST_F(VincentyInverseTest, NearlyAntipodalPointsDoNotConverge) {
 
 TEST_F(VincentyInverseTest, BearingsStayInOneTurn) {
   for (const Line l : {Line{10, 20, -30, -40}, Line{-60, 170, 50, -175}, Line{0.5L, 0, -0.5L, 0.1L}}) {
-    const InverseSolution s = VincentyInverse(ToRadians(l.lat1), ToRadians(l.lon1), ToRadians(l.lat2), ToRadians(l.lon2));
+    const InverseSolution s =
+        VincentyInverse(ToRadians(l.lat1), ToRadians(l.lon1), ToRadians(l.lat2), ToRadians(l.lon2));
     ASSERT_TRUE(s.converged);
     for (const long double b : {s.initialBearing, s.finalBearing, s.reverseBearing}) {
       EXPECT_GE(b, 0.0L);
       EXPECT_LT(b, TwoPi);
     }
-    EXPECT_NEAR(static_cast<double>(std::fmod(s.finalBearing + Pi, TwoPi)), static_cast<double>(s.reverseBearing), 1e-12);
+    EXPECT_NEAR(static_cast<double>(std::fmod(s.finalBearing + Pi, TwoPi)), static_cast<double>(s.reverseBearing),
+                1e-12);
   }
 }
 
@@ -179,7 +188,12 @@ TEST_F(RhumbDistanceTest, Figures) {
       {"along a parallel, eastward", Unit::Kilometres, {45, 0, 45, 10}, "787.147", "90.000", "270.000"},
       {"along a parallel, westward", Unit::Kilometres, {45, 10, 45, 0}, "787.147", "-90.000", "90.000"},
       {"equator, no fold", Unit::Kilometres, {0, 0, 0, 100}, "11131.946", "90.000", "270.000"},
-      {"equator, folded across the 180th meridian", Unit::Kilometres, {0, 170, 0, -170}, "2226.389", "90.000", "270.000"},
+      {"equator, folded across the 180th meridian",
+       Unit::Kilometres,
+       {0, 170, 0, -170},
+       "2226.389",
+       "90.000",
+       "270.000"},
       {"north-westward", Unit::Kilometres, {10, 20, 20, -30}, "5482.705", "-78.285", "101.715"},
       {"both at the north pole", Unit::Kilometres, {90, 0, 90, 0}, "0.000", "0.000", "180.000"},
       {"metres", Unit::Metres, {0, 0, 0, 100}, "11131945.589", "90.000", "270.000"},
@@ -202,8 +216,8 @@ TEST_F(VincentyDirectTest, Figures) {
     long double lat1, lon1, bearing, distanceM;
     long double lat2, lon2, backAzimuth;  // degrees
   } rows[] = {
-      {"second tab's defaults", Deg("40:40:1"), Deg("73:56:38W"), 53.3267L, 3937.945L * 1609.344L,
-       47.373241L, 8.509610L, 296.106533L},
+      {"second tab's defaults", Deg("40:40:1"), Deg("73:56:38W"), 53.3267L, 3937.945L * 1609.344L, 47.373241L,
+       8.509610L, 296.106533L},
       {"north-east from the origin", 0, 0, 45, 100000, 0.639472L, 0.635231L, 225.003545L},
       {"a third of the equator", 0, 0, 90, VincentyMajorAxisM * ToRadians(120.0L), 0, 120, 270},
       {"due north", 0, 0, 0, 1000000, 9.042944L, 0, 180},
@@ -229,7 +243,8 @@ TEST_F(RhumbDestinationTest, Figures) {
     long double lat1, lon1, bearing, distanceM;
     long double lat2, lon2;  // degrees
   } rows[] = {
-      {"second tab's defaults", Deg("40:40:1"), Deg("73:56:38W"), 53.3267L, 3937.945L * 1609.344L, 74.668961L, 20.490014L},
+      {"second tab's defaults", Deg("40:40:1"), Deg("73:56:38W"), 53.3267L, 3937.945L * 1609.344L, 74.668961L,
+       20.490014L},
       {"south-eastward", 40, -74, 135, 1000000, 33.647950L, -66.056067L},
       {"due east", 60, 0, 90, 1000000, 60, 17.966311L},
       {"due north", 10, 20, 0, 1000000, 18.983156L, 20},
@@ -238,7 +253,8 @@ TEST_F(RhumbDestinationTest, Figures) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    const GeoPoint end = RhumbDestination(ToRadians(row.lat1), ToRadians(row.lon1), ToRadians(row.bearing), row.distanceM);
+    const GeoPoint end =
+        RhumbDestination(ToRadians(row.lat1), ToRadians(row.lon1), ToRadians(row.bearing), row.distanceM);
     EXPECT_NEAR(static_cast<double>(ToDegrees(end.lat)), static_cast<double>(row.lat2), 5e-7);
     EXPECT_NEAR(static_cast<double>(ToDegrees(end.lon)), static_cast<double>(row.lon2), 5e-7);
   }
@@ -253,7 +269,7 @@ TEST(RaiseToPositiveTurn, AddsWholeTurnsWhileNegative) {
     SCOPED_TRACE(static_cast<double>(x));
     EXPECT_EQ(RaiseToPositiveTurn(x), plainLoop(x));
   }
-  EXPECT_EQ(RaiseToPositiveTurn(TwoPi), TwoPi);   // 2 pi or more is left alone
+  EXPECT_EQ(RaiseToPositiveTurn(TwoPi), TwoPi);  // 2 pi or more is left alone
   EXPECT_EQ(RaiseToPositiveTurn(10.0L), 10.0L);
 }
 
@@ -279,9 +295,9 @@ TEST(IntPower, RepeatsTheLow32BitsOfTheExponentWithWrapAround) {
   EXPECT_EQ(IntPower(2, 63), INT64_MIN);
   EXPECT_EQ(IntPower(3, 100), repeated(3, 100));
   EXPECT_EQ(IntPower(-7, 45), repeated(-7, 45));
-  EXPECT_EQ(IntPower(2, 0x100000003LL), 8);       // only the low 32 bits count
-  EXPECT_EQ(IntPower(2, 0x80000000LL), 1);        // low 32 bits negative
-  EXPECT_EQ(IntPower(10, 0x100000000LL), 1);      // low 32 bits zero
+  EXPECT_EQ(IntPower(2, 0x100000003LL), 8);   // only the low 32 bits count
+  EXPECT_EQ(IntPower(2, 0x80000000LL), 1);    // low 32 bits negative
+  EXPECT_EQ(IntPower(10, 0x100000000LL), 1);  // low 32 bits zero
 }
 
 }  // namespace

@@ -85,14 +85,15 @@ std::optional<DirectSolution> TextbookDirect(long double lat1, long double lon1,
     if (pass == 100) return std::nullopt;
   }
   DirectSolution end;
-  end.lat2 = std::atan2(sinU1 * cosSigma + cosU1 * sinSigma * std::cos(alpha1),
-                        (1 - f) * std::sqrt(sinAlpha * sinAlpha +
-                                            std::pow(sinU1 * sinSigma - cosU1 * cosSigma * std::cos(alpha1), 2)));
+  end.lat2 = std::atan2(
+      sinU1 * cosSigma + cosU1 * sinSigma * std::cos(alpha1),
+      (1 - f) * std::sqrt(sinAlpha * sinAlpha + std::pow(sinU1 * sinSigma - cosU1 * cosSigma * std::cos(alpha1), 2)));
   const long double lambda =
       std::atan2(sinSigma * std::sin(alpha1), cosU1 * cosSigma - sinU1 * sinSigma * std::cos(alpha1));
   const long double C = f / 16 * cosSqAlpha * (4 + f * (4 - 3 * cosSqAlpha));
-  const long double L = lambda - (1 - C) * f * sinAlpha *
-                                     (sigma + C * sinSigma * (cos2SigmaM + C * cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM)));
+  const long double L =
+      lambda - (1 - C) * f * sinAlpha *
+                   (sigma + C * sinSigma * (cos2SigmaM + C * cosSigma * (-1 + 2 * cos2SigmaM * cos2SigmaM)));
   end.lon2 = lon1 + L;
   end.backAzimuth = std::atan2(sinAlpha, -sinU1 * sinSigma + cosU1 * cosSigma * std::cos(alpha1)) + Pi;
   return end;
