@@ -17,6 +17,7 @@ if [[ "${1:-}" == "screenshots" ]]; then
 fi
 if [[ "${1:-}" == "test" ]]; then
   packages+=(libgtest-dev libbenchmark-dev libxml2-utils geographiclib-tools clang libclang-rt-14-dev
+             clang-format clang-tidy
              xvfb xauth x11-utils at-spi2-core python3-gi gir1.2-atspi-2.0 dbus-daemon)
 fi
 

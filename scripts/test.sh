@@ -1,25 +1,38 @@
 #!/usr/bin/env bash
-# Builds Brenvik and runs every check: the tests in the optimised build, the
-# same tests under AddressSanitizer and UndefinedBehaviorSanitizer, a short
-# fuzzing run of the coordinate parser, and a smoke run of the benchmarks.
+# Builds Brenvik and runs every check: the layout of the sources, the
+# optimised build with warnings as errors and its tests, clang-tidy, the same
+# tests under AddressSanitizer and UndefinedBehaviorSanitizer, brenvik-cli's
+# threads under ThreadSanitizer, a short fuzzing run of the coordinate parser
+# and of brenvik-cli's records, and a smoke run of the benchmarks.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh test
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 
+echo "== Layout of the sources (.clang-format)"
+git ls-files -z '*.cpp' '*.hpp' | xargs -0 clang-format --dry-run --Werror
+
 echo "== Release build (-O2)"
-cmake --preset release -DBUILD_TESTING=ON >/dev/null
+cmake --preset release -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build/release -j "$jobs"
 ctest --preset release -j "$jobs"
 
+echo "== clang-tidy (.clang-tidy)"
+git ls-files -z 'src/*.cpp' | xargs -0 -n 1 -P "$jobs" clang-tidy -p build/release --quiet
+
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake --preset sanitize -DBUILD_TESTING=ON >/dev/null
+cmake --preset sanitize -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build/sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs"
 
+echo "== ThreadSanitizer (brenvik-cli's threads)"
+cmake --preset tsan -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
+cmake --build build/tsan -j "$jobs"
+ctest --preset tsan -j "$jobs"
+
 echo "== Fuzzing the coordinate parser and formatter, and brenvik-cli's records"
-cmake --preset fuzz >/dev/null
+cmake --preset fuzz -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 cmake --build build/fuzz -j "$jobs"
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT

@@ -79,7 +79,7 @@ std::string Fixed(long double value, int decimals) { return FormatFixed(value, d
 Status AnswerInverse(const ParsedRecord& r, const Options& o, RowWriter& row) {
   const InverseAnswer a =
       SolveInverse(o.inverseMethod, r.values[0], r.values[1], r.values[2], r.values[3], o.unit, {o.factors});
-  const Status status = Status::Of(a.outcome);
+  Status status = Status::Of(a.outcome);
   if (!status.Ok()) {
     row.Row({"", "", "", ""}, status);
     return status;
@@ -105,7 +105,7 @@ template <typename Take>
 Status WalkRoute(const ParsedRecord& r, const Options& o, Take&& take) {
   const RoutePlan plan = PlanRoute(r.values[0], r.values[1], r.values[2], r.values[3], o.unit);
   if (plan.outcome != Outcome::Ok) {
-    const Status status = Status::Of(plan.outcome);
+    Status status = Status::Of(plan.outcome);
     RouteStep step;
     for (std::int32_t i = o.steps > 1 ? 0 : 1; i <= o.steps; ++i) {
       step.index = i;
@@ -158,7 +158,7 @@ Status AnswerGpx(const ParsedRecord& r, std::uint64_t lineNumber, const Options&
   gpx.BeginRoute(RouteName(record));
   // A route of one step is still its start and its end.
   if (o.steps == 1) gpx.AddPoint(r.values[0], r.values[1], WaypointName(point++));
-  const Status status = WalkRoute(r, o, [&](const RouteStep& step, const Status& stepStatus) {
+  Status status = WalkRoute(r, o, [&](const RouteStep& step, const Status& stepStatus) {
     if (stepStatus.Ok()) gpx.AddPoint(ToDegrees(step.lat), ToDegrees(step.lon), WaypointName(point));
     ++point;
     if (point % 4096 == 0) {

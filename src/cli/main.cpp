@@ -196,7 +196,7 @@ int Run(const Arguments& a, Command command) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv) try {
   // A file that grows past its size limit is reported as a failed write, as
   // a full disk is, instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
@@ -240,10 +240,11 @@ int main(int argc, char** argv) {
     app.exit(e);  // the message, and a hint to --help
     return ExitUsage;
   }
-  try {
-    return inverse->parsed() ? Run(inverseArgs, Command::Inverse) : Run(directArgs, Command::Direct);
-  } catch (const std::exception& e) {
-    std::fprintf(stderr, "brenvik-cli: %s\n", e.what());
-    return ExitInputOutput;
-  }
+  return inverse->parsed() ? Run(inverseArgs, Command::Inverse) : Run(directArgs, Command::Direct);
+} catch (const std::exception& e) {
+  std::fprintf(stderr, "brenvik-cli: %s\n", e.what());
+  return ExitInputOutput;
+} catch (...) {
+  std::fprintf(stderr, "brenvik-cli: unexpected failure\n");
+  return ExitInputOutput;
 }

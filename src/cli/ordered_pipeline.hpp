@@ -59,23 +59,28 @@ void RunInOrder(unsigned threads, std::size_t inFlight, const std::function<bool
       }
     });
   }
-  bool go = true;
-  // Puts the finished slots at the head; first waits for the head when `wait`.
+  // Puts the finished slots at the head; first waits for the head when
+  // `wait`. Returns false once `put` has refused an item.
   const auto drain = [&](bool wait) {
-    while (go) {
+    while (true) {
       std::shared_ptr<Slot> head;
       {
         std::unique_lock lock(mutex);
-        if (inOrder.empty()) return;
+        if (inOrder.empty()) return true;
         if (wait) slotDone.wait(lock, [&] { return inOrder.front()->done; });
         wait = false;
-        if (!inOrder.front()->done) return;
+        if (!inOrder.front()->done) return true;
         head = inOrder.front();
         inOrder.pop_front();
       }
-      go = put(head->item);
+      if (!put(head->item)) return false;
     }
   };
+  const auto inFlightNow = [&] {
+    std::lock_guard lock(mutex);
+    return inOrder.size();
+  };
+  bool go = true;
   while (go) {
     auto slot = std::make_shared<Slot>();
     if (!next(slot->item)) break;
@@ -87,15 +92,9 @@ void RunInOrder(unsigned threads, std::size_t inFlight, const std::function<bool
       size = inOrder.size();
     }
     workReady.notify_one();
-    drain(size >= inFlight);
+    go = drain(size >= inFlight);
   }
-  while (go) {
-    {
-      std::lock_guard lock(mutex);
-      if (inOrder.empty()) break;
-    }
-    drain(true);
-  }
+  while (go && inFlightNow() > 0) go = drain(true);
   {
     std::lock_guard lock(mutex);
     finished = true;

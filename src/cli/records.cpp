@@ -59,7 +59,7 @@ void AppendField(std::string& out, std::string_view field, FieldFormat format) {
   // The bytes that make a CSV field need quotes.
   static constexpr auto Special = [] {
     std::array<bool, 256> table{};
-    for (const unsigned char c : {',', '"', '\r', '\n'}) table[c] = true;
+    for (const char c : {',', '"', '\r', '\n'}) table[static_cast<unsigned char>(c)] = true;
     return table;
   }();
   bool quote = !field.empty() && (field.front() == ' ' || field.back() == ' ');
