@@ -41,9 +41,9 @@ mkdir "$corpus/angles" "$corpus/records"
 cp fuzz/corpus/* "$corpus/angles"/
 cp fuzz/corpus-records/* "$corpus/records"/
 build/fuzz/fuzz/fuzz_angle_text -max_total_time="$((seconds / 2))" -timeout=5 -max_len=4096 \
-  -print_final_stats=1 "$corpus/angles" 2>&1 | tail -n 3
+  -print_final_stats=1 -artifact_prefix=build/fuzz/ "$corpus/angles" 2>&1 | tail -n 3
 build/fuzz/fuzz/fuzz_records -max_total_time="$((seconds - seconds / 2))" -timeout=5 -max_len=4096 \
-  -print_final_stats=1 "$corpus/records" 2>&1 | tail -n 3
+  -print_final_stats=1 -artifact_prefix=build/fuzz/ "$corpus/records" 2>&1 | tail -n 3
 
 echo "== Benchmarks (smoke run; see docs/performance.md for real figures)"
 build/release/bench/bench_routines --benchmark_min_time=0.01 | tail -n 5

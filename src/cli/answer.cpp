@@ -206,8 +206,9 @@ bool IsRecord(std::string_view line) {
 
 Status AnswerLine(std::string_view line, std::uint64_t lineNumber, const Options& o, std::string& out,
                   const Flush& flush) {
+  const bool record = IsRecord(line);
   if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (!IsRecord(line)) {
+  if (!record) {
     if (o.outputFormat == OutputFormat::Csv || o.outputFormat == OutputFormat::Tsv) {
       out.append(line);
       out += '\n';

@@ -241,6 +241,19 @@ TEST_F(Cli, JsonLines) {
             "Invalid character in degrees field in string x\"}\n");
 }
 
+// A line of a lone carriage return before the line end is a record, not a
+// blank line: answered in every format, and counted as failed.
+TEST_F(Cli, ALoneCarriageReturnIsARecordInEveryFormat) {
+  for (const char* format : {"csv", "json"}) {
+    const Result r = Run(std::string("inverse --unit km --format ") + format, "0,0,0,1\n\r\r\n");
+    EXPECT_EQ(r.status, 1) << format;
+    const std::vector<std::string> lines = Lines(r.out);
+    ASSERT_EQ(lines.size(), 2u) << format;
+    EXPECT_NE(lines[1].find("Expected 4 fields, found 1"), std::string::npos) << format;
+    EXPECT_NE(r.err.find("2 records read, 1 failed; at lines 2"), std::string::npos) << format;
+  }
+}
+
 TEST_F(Cli, ExitStatuses) {
   struct Row {
     const char* args;
