@@ -1,8 +1,9 @@
 """Finds controls of the running Brenvik window on the accessibility bus by
 their accessible descriptions (the controls' names) and prints their roles and
 accessible names. A name given as "cell:TEXT" is a table cell whose text is
-TEXT; "--tab NAME" first chooses the tab of that caption, as a screen reader
-user would. Fails unless every control given is found within 20 seconds."""
+TEXT; "NAME~TEXT" is the control NAME whose accessible name holds TEXT, as a
+screen reader reads it; "--tab NAME" first chooses the tab of that caption, as
+a screen reader user would. Fails unless every control given is found within 20 seconds."""
 import sys
 import time
 
@@ -49,7 +50,8 @@ def main():
     tab = None
     if args[:1] == ["--tab"]:
         tab, args = args[1], args[2:]
-    wanted = set(args)
+    heard = dict(arg.split("~", 1) for arg in args if "~" in arg)
+    wanted = {arg.split("~", 1)[0] for arg in args}
     found = {}
     deadline = time.monotonic() + 20
     while tab is not None and time.monotonic() < deadline:
@@ -63,7 +65,10 @@ def main():
         time.sleep(0.3)
     for name in sorted(wanted):
         print(f"{name}: {found.get(name, 'NOT FOUND')}")
-    return 0 if wanted <= set(found) else 1
+    unheard = [name for name, text in heard.items() if text not in ((found.get(name) or ("", ""))[1] or "")]
+    for name in unheard:
+        print(f"{name}: its accessible name does not hold {heard[name]!r}")
+    return 0 if wanted <= set(found) and not unheard else 1
 
 
 if __name__ == "__main__":

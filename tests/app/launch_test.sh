@@ -41,7 +41,7 @@ echo "window shown: $caption"
 
 /usr/bin/python3 "$here/find_controls.py" Loc1Lat Loc1Lon Loc2lat Loc2Lon UnitsGrp SphereBtn VInverseBtn VIDist \
   Memo1 TabSheet1 TabSheet2 StaticText1 VDLat1 Distedt NavModeGrp VDirectBtn VDAZFinal TabSheet3
-/usr/bin/python3 "$here/find_controls.py" --tab "Compare methods" CompareTable Reading1Lat "cell:Exact geodesic" \
+/usr/bin/python3 "$here/find_controls.py" --tab "Compare methods" CompareTable "Reading1Lat~Latitude #1: 40:40:11N" "cell:Exact geodesic" \
   "cell:6339254.547"
 
 kill -0 "$app" 2>/dev/null || { echo "the program ended on its own"; exit 1; }
