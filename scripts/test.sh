@@ -19,7 +19,7 @@ cmake --build build/release -j "$jobs"
 ctest --preset release -j "$jobs"
 
 echo "== clang-tidy (.clang-tidy)"
-git ls-files -z 'src/*.cpp' | xargs -0 -n 1 -P "$jobs" clang-tidy -p build/release --quiet
+git ls-files -z 'src/*.cpp' | xargs -0 -n 1 -P "$jobs" clang-tidy -p build/release --quiet 2> >(grep -v ' warnings generated.$' >&2)
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null

@@ -9,6 +9,7 @@
 #include "cli/columns.hpp"
 #include "cli/line_reader.hpp"
 #include "cli/ordered_pipeline.hpp"
+#include "cli/output_file.hpp"
 
 namespace brenvik::cli {
 namespace {
@@ -23,6 +24,10 @@ struct Block {
   std::vector<std::uint64_t> failures;  // line numbers
   bool stop = false;                    // --strict: a failure ends the run here
   std::uint64_t lastLine = 0;           // the last line answered
+  // Where each line's answer ends among the bytes the block gave out (those
+  // flushed while answering, then `out`), for the exact last line written.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> lineEnds;  // (end, line)
+  std::uint64_t flushed = 0;                                      // bytes given out before `out`
 };
 
 // Counts one answered record into the block; false when the run is to stop.
@@ -36,9 +41,20 @@ bool Count(Block& block, std::uint64_t lineNumber, const Status& status, const O
 }
 
 void Answer(Block& block, const Options& o, const Flush& flush) {
+  Flush counted;
+  if (flush) {
+    counted = [&](std::string& text) {
+      block.flushed += text.size();
+      flush(text);
+    };
+  }
+  const auto ended = [&](std::uint64_t lineNumber) {
+    block.lastLine = lineNumber;
+    block.lineEnds.emplace_back(block.flushed + block.out.size(), lineNumber);
+  };
   if (block.record != nullptr) {
-    Count(block, block.firstLine, AnswerFields(*block.record, block.firstLine, o, block.out, flush), o);
-    block.lastLine = block.firstLine;
+    Count(block, block.firstLine, AnswerFields(*block.record, block.firstLine, o, block.out, counted), o);
+    ended(block.firstLine);
     return;
   }
   std::string_view rest = block.text;
@@ -46,52 +62,65 @@ void Answer(Block& block, const Options& o, const Flush& flush) {
     const std::size_t end = rest.find('\n');
     const std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    const Status status = AnswerLine(line, lineNumber, o, block.out, flush);
-    block.lastLine = lineNumber;
+    const Status status = AnswerLine(line, lineNumber, o, block.out, counted);
+    ended(lineNumber);
     if (IsRecord(line) && !Count(block, lineNumber, status, o)) break;
   }
   block.text.clear();
   block.text.shrink_to_fit();
 }
 
-// Writes blocks out in input order and keeps the summary.
+// Writes blocks out in input order and keeps the summary, with the last
+// input line whose answer reached the output whole.
 class Writer {
  public:
-  Writer(std::FILE* out, Summary& summary) : out_(out), summary_(summary) {}
+  Writer(OutputFile& out, Summary& summary) : out_(out), summary_(summary) {}
 
   bool Write(std::string_view text) {
+    handed_ += text.size();
     if (!summary_.outputError.empty()) return false;
-    if (!text.empty() && std::fwrite(text.data(), 1, text.size(), out_) != text.size()) {
-      summary_.outputError = std::strerror(errno);
+    std::string error;
+    if (!out_.Write(text, error)) {
+      summary_.outputError = error;
       return false;
     }
     return true;
   }
+  // Writes a line that is not answered (the header) whole, or fails.
+  bool WriteLine(std::string_view text, std::uint64_t lineNumber) {
+    if (!Write(text)) return false;
+    summary_.lastWrittenLine = lineNumber;
+    return true;
+  }
   // Returns false when writing failed or the run is to stop.
   bool Put(Block& block) {
-    if (!Write(block.out)) return false;
+    // The block's first byte, counted among all the bytes handed out.
+    const std::uint64_t blockStart = handed_ - block.flushed;
+    if (!Write(block.out)) {
+      // The lines whose answers all reached the output, in a block written in part.
+      for (const auto& [end, line] : block.lineEnds)
+        if (blockStart + end <= out_.Written()) summary_.lastWrittenLine = line;
+      return false;
+    }
     block.out.clear();
     summary_.records += block.records;
     summary_.failed += block.failed;
     for (const std::uint64_t line : block.failures)
       if (summary_.firstFailures.size() < 10) summary_.firstFailures.push_back(line);
-    if (std::fflush(out_) != 0) {
-      summary_.outputError = std::strerror(errno);
-      return false;
-    }
     summary_.lastWrittenLine = block.lastLine;
     if (block.stop) summary_.stopped = true;
     return !block.stop;
   }
 
  private:
-  std::FILE* out_;
+  OutputFile& out_;
   Summary& summary_;
+  std::uint64_t handed_ = 0;  // bytes given to Write, written or not
 };
 
 }  // namespace
 
-Summary RunBatch(const BatchInput& in, std::FILE* out, const Options& o,
+Summary RunBatch(const BatchInput& in, OutputFile& out, const Options& o,
                  const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
   Summary summary;
   Writer writer(out, summary);
@@ -100,14 +129,13 @@ Summary RunBatch(const BatchInput& in, std::FILE* out, const Options& o,
 
   if (o.outputFormat == OutputFormat::Gpx && !writer.Write(GpxHead())) return summary;
   if (o.header && in.stream == nullptr) {
-    if (!writer.Write(HeaderLine(o, std::nullopt))) return summary;
+    if (!writer.WriteLine(HeaderLine(o, std::nullopt), 0)) return summary;
   } else if (o.header) {
     std::string line;
     if (reader.Next(line)) {
       ++lineNumber;
       if (!line.empty() && line.back() == '\r') line.pop_back();
-      if (!writer.Write(HeaderLine(o, line))) return summary;
-      summary.lastWrittenLine = lineNumber;
+      if (!writer.WriteLine(HeaderLine(o, line), lineNumber)) return summary;
     }
   }
 
@@ -149,7 +177,6 @@ Summary RunBatch(const BatchInput& in, std::FILE* out, const Options& o,
 
   if (!reader.Error().empty()) summary.inputError = reader.Error();
   if (o.outputFormat == OutputFormat::Gpx && summary.outputError.empty()) writer.Write(GpxTail());
-  if (std::fflush(out) != 0 && summary.outputError.empty()) summary.outputError = std::strerror(errno);
   return summary;
 }
 

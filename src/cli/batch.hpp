@@ -12,6 +12,8 @@
 
 namespace brenvik::cli {
 
+class OutputFile;
+
 // Where the records come from: the lines of a stream, or, without one, one
 // record given as its fields (the command line's values). The record then
 // is line 1, and with --header its header line has the default names.
@@ -25,13 +27,13 @@ struct Summary {
   std::uint64_t failed = 0;
   std::vector<std::uint64_t> firstFailures;  // line numbers, at most ten
   bool stopped = false;                      // --strict stopped at a failure
-  std::uint64_t lastWrittenLine = 0;         // the last input line whose answer was written whole
+  std::uint64_t lastWrittenLine = 0;         // the last input line whose answer reached the output whole
   std::string inputError, outputError;       // what went wrong reading or writing, if anything
 };
 
 // Answers every record of `in` into `out`, in order. `progress`, when set,
 // is called now and then with the bytes read so far.
-Summary RunBatch(const BatchInput& in, std::FILE* out, const Options& options,
+Summary RunBatch(const BatchInput& in, OutputFile& out, const Options& options,
                  const std::function<void(std::uint64_t bytesRead, std::uint64_t records)>& progress = {});
 
 }  // namespace brenvik::cli

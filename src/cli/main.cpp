@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -157,14 +158,16 @@ int Run(const Arguments& a, Command command) {
         return ExitInputOutput;
       }
     }
-    if (!a.quiet && !a.input.empty() && isatty(STDERR_FILENO)) {
+    // The bar shares no terminal with the rows.
+    const bool rowsOnTerminal = a.output.empty() && isatty(STDOUT_FILENO);
+    if (!a.quiet && !a.input.empty() && isatty(STDERR_FILENO) && !rowsOnTerminal) {
       std::fseek(input.stream, 0, SEEK_END);
       const long size = std::ftell(input.stream);
       std::fseek(input.stream, 0, SEEK_SET);
       bar = std::make_unique<ProgressBar>(size > 0 ? static_cast<std::uint64_t>(size) : 0);
     }
   }
-  Summary summary = RunBatch(input, output.Stream(), o, [&](std::uint64_t bytes, std::uint64_t records) {
+  Summary summary = RunBatch(input, output, o, [&](std::uint64_t bytes, std::uint64_t records) {
     if (bar) bar->Show(bytes, records);
   });
   bar.reset();
@@ -172,9 +175,12 @@ int Run(const Arguments& a, Command command) {
 
   if (summary.outputError.empty() && !output.Commit(error)) summary.outputError = error;
   if (!summary.outputError.empty()) {
-    std::fprintf(stderr, "brenvik-cli: writing %s failed: %s; the last input line answered whole is %llu\n",
-                 a.output.empty() ? "standard output" : a.output.c_str(), summary.outputError.c_str(),
-                 static_cast<unsigned long long>(summary.lastWrittenLine));
+    const std::string kept = output.DiscardsOnFailure()
+                                 ? std::string("nothing was kept")
+                                 : "the last input line whose answer reached the output whole is " +
+                                       std::to_string(summary.lastWrittenLine);
+    std::fprintf(stderr, "brenvik-cli: writing %s failed: %s; %s\n",
+                 a.output.empty() ? "standard output" : a.output.c_str(), summary.outputError.c_str(), kept.c_str());
     return ExitInputOutput;
   }
   if (!summary.inputError.empty()) {
@@ -192,6 +198,43 @@ int Run(const Arguments& a, Command command) {
                  lines.c_str(), summary.stopped ? "; stopped at the first failure (--strict)" : "");
   }
   return summary.failed > 0 ? ExitFailedRecords : ExitOk;
+}
+
+// Prints the help or the version, and fails as any write does when
+// standard output cannot take it.
+int ExitPrinted(CLI::App& app, const CLI::Error& e) {
+  const int status = app.exit(e);
+  std::cout.flush();
+  if (!std::cout || std::fflush(stdout) != 0 || std::ferror(stdout) != 0) {
+    std::fprintf(stderr, "brenvik-cli: writing standard output failed: %s\n", std::strerror(errno));
+    return ExitInputOutput;
+  }
+  return status;
+}
+
+// The first word of the command line that names no subcommand or no option
+// of its subcommand ("unknown option --methd"), or nothing. Values never
+// start with "--"; a lone "--" ends the options.
+std::string UnknownWord(CLI::App& app, int argc, char** argv) {
+  CLI::App* command = nullptr;
+  for (int i = 1; i < argc; ++i) {
+    const std::string word = argv[i];
+    if (word == "--") return {};
+    if (word.rfind("--", 0) == 0) {
+      const std::string name = word.substr(0, word.find('='));
+      if (name == "--help" || name == "--version") continue;
+      const CLI::Option* option = command != nullptr ? command->get_option_no_throw(name) : nullptr;
+      if (option == nullptr) return "unknown option " + name;
+      if (option->get_expected_min() > 0 && word.find('=') == std::string::npos) ++i;  // its value
+      continue;
+    }
+    if (command == nullptr && word.front() != '-') {
+      for (CLI::App* sub : app.get_subcommands({}))
+        if (sub->get_name() == word) command = sub;
+      if (command == nullptr) return "unknown subcommand " + word;
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -228,14 +271,18 @@ int main(int argc, char** argv) try {
       ->add_option("values", directArgs.values, "LAT LON BEARING DISTANCE: one record; without them, records are read")
       ->expected(4);
 
+  if (const std::string unknown = UnknownWord(app, argc, argv); !unknown.empty()) {
+    std::fprintf(stderr, "brenvik-cli: %s; run with --help for more\n", unknown.c_str());
+    return ExitUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
-    return app.exit(e);
+    return ExitPrinted(app, e);
   } catch (const CLI::CallForAllHelp& e) {
-    return app.exit(e);
+    return ExitPrinted(app, e);
   } catch (const CLI::CallForVersion& e) {
-    return app.exit(e);
+    return ExitPrinted(app, e);
   } catch (const CLI::ParseError& e) {
     app.exit(e);  // the message, and a hint to --help
     return ExitUsage;

@@ -4,66 +4,177 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
-#include <cstdlib>
+#include <csignal>
 #include <cstring>
+#include <random>
 #include <vector>
 
 namespace brenvik::cli {
+namespace {
+
+// The named temporary file to remove when a signal ends the program: a
+// fixed buffer, since a signal handler may not allocate.
+std::array<char, 4096> pendingName{};
+volatile std::sig_atomic_t pending = 0;
+
+extern "C" void RemovePendingAndEnd(int signal) {
+  if (pending != 0) unlink(pendingName.data());
+  std::signal(signal, SIG_DFL);
+  std::raise(signal);
+}
+
+void SetPending(const std::string& name) {
+  pending = 0;
+  if (name.empty() || name.size() >= pendingName.size()) return;
+  std::memcpy(pendingName.data(), name.c_str(), name.size() + 1);
+  pending = 1;
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  struct sigaction action {};
+  action.sa_handler = RemovePendingAndEnd;
+  sigemptyset(&action.sa_mask);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    struct sigaction before {};
+    // A signal the program was started to ignore (SIGINT in a script's
+    // background job) stays ignored.
+    if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+  }
+}
+
+std::string Folder(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// `path` with its symbolic links followed to the file they name (which need
+// not exist yet); `path` itself when there are none, or too many.
+std::string FollowLinks(std::string path) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+    std::vector<char> target(4096);
+    const ssize_t size = readlink(path.c_str(), target.data(), target.size());
+    if (size <= 0 || static_cast<std::size_t>(size) >= target.size()) return path;
+    std::string next(target.data(), static_cast<std::size_t>(size));
+    path = next.front() == '/' ? next : Folder(path) + "/" + next;
+  }
+  return path;
+}
+
+std::string Reason(const std::string& what, const std::string& path) {
+  return "cannot " + what + " " + path + ": " + std::strerror(errno);
+}
+
+std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
+}  // namespace
 
 OutputFile::~OutputFile() {
-  if (!temporary_.empty()) {
-    if (stream_ != nullptr) std::fclose(stream_);
-    std::remove(temporary_.c_str());
-  }
+  Discard();
+  if (fd_ > 2) close(fd_);
+}
+
+void OutputFile::Discard() {
+  if (!whole_) return;
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  if (!temporary_.empty()) unlink(temporary_.c_str());
+  temporary_.clear();
+  SetPending("");
+  whole_ = false;
 }
 
 bool OutputFile::Open(const std::string& path, std::string& error) {
   if (path.empty()) return true;
-  path_ = path;
-  std::vector<char> name(path.begin(), path.end());
-  const char suffix[] = ".partial-XXXXXX";
-  name.insert(name.end(), suffix, suffix + sizeof suffix);
-  const int fd = mkstemp(name.data());
-  if (fd < 0) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
+  target_ = FollowLinks(path);
+  struct stat info {};
+  if (stat(target_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+    fd_ = open(target_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd_ < 0) {
+      error = Reason("write", path);
+      return false;
+    }
+    return true;
+  }
+  whole_ = true;
+  // A file without a name leaves nothing behind, whatever ends the program;
+  // it gets its name through /proc at the end.
+  fd_ = open(Folder(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd_ >= 0 && access(FdPath(fd_).c_str(), F_OK) == 0) {
+    anonymous_ = true;
+    return true;
+  }
+  if (fd_ >= 0) close(fd_);
+  std::string name = target_ + ".partial-XXXXXX";
+  fd_ = mkstemp(name.data());
+  if (fd_ < 0) {
+    whole_ = false;
+    error = Reason("write", path);
     return false;
   }
-  temporary_ = name.data();
+  temporary_ = name;
+  SetPending(temporary_);
   // mkstemp makes the file private; the answer gets the usual rights.
   const mode_t mask = umask(0);
   umask(mask);
-  fchmod(fd, 0666 & ~mask);
-  stream_ = fdopen(fd, "wb");
-  if (stream_ == nullptr) {
-    error = "cannot write " + path + ": " + std::strerror(errno);
-    close(fd);
-    return false;
+  fchmod(fd_, 0666 & ~mask);
+  return true;
+}
+
+bool OutputFile::Write(std::string_view text, std::string& error) {
+  while (!text.empty()) {
+    const ssize_t n = write(fd_, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n < 0 ? std::strerror(errno) : "nothing written";
+      return false;
+    }
+    written_ += static_cast<std::uint64_t>(n);
+    text.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
 }
 
 bool OutputFile::Commit(std::string& error) {
-  if (temporary_.empty()) {
-    if (std::fflush(stdout) != 0) {
+  if (!whole_) return true;
+  if (fsync(fd_) != 0) {
+    error = std::strerror(errno);
+    Discard();
+    return false;
+  }
+  if (anonymous_) {
+    // linkat cannot replace a file: the answer gets a free name beside the
+    // target first, and is renamed over it.
+    std::mt19937_64 random(std::random_device{}());
+    for (int tries = 0; tries < 100 && temporary_.empty(); ++tries) {
+      const std::string name = target_ + ".partial-" + std::to_string(random() % 1000000000);
+      SetPending(name);
+      if (linkat(AT_FDCWD, FdPath(fd_).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        temporary_ = name;
+      else if (errno != EEXIST)
+        break;
+    }
+    if (temporary_.empty()) {
       error = std::strerror(errno);
+      Discard();
       return false;
     }
-    return true;
   }
-  bool ok = std::fflush(stream_) == 0 && fsync(fileno(stream_)) == 0;
-  if (!ok) error = std::strerror(errno);
-  if (std::fclose(stream_) != 0 && ok) {
-    ok = false;
+  if (close(fd_) != 0 || std::rename(temporary_.c_str(), target_.c_str()) != 0) {
     error = std::strerror(errno);
+    fd_ = -1;
+    Discard();
+    return false;
   }
-  stream_ = nullptr;
-  if (ok && std::rename(temporary_.c_str(), path_.c_str()) != 0) {
-    ok = false;
-    error = std::strerror(errno);
-  }
-  if (ok) temporary_.clear();
-  return ok;
+  fd_ = -1;
+  temporary_.clear();
+  SetPending("");
+  whole_ = false;
+  return true;
 }
 
 }  // namespace brenvik::cli

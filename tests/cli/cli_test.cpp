@@ -2,8 +2,14 @@
 // output and their exit status.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -273,6 +279,13 @@ TEST_F(Cli, ExitStatuses) {
       {"inverse --input /no/such/file", 3, "/no/such/file"},
       {"inverse --output /no/such/folder/out.csv 0 0 0 1", 3, "/no/such/folder/out.csv"},
       {"inverse 0 0 0 1 >/dev/full", 3, "No space left on device"},
+      {"--help >/dev/full", 3, "No space left on device"},
+      {"inverse --help >/dev/full", 3, "No space left on device"},
+      {"--version >/dev/full", 3, "No space left on device"},
+      {"inverse --methd exact 0 0 0 1", 2, "unknown option --methd"},
+      {"inverse --method=exact --bogus=1 0 0 0 1", 2, "unknown option --bogus"},
+      {"bogus 0 0 0 1", 2, "unknown subcommand bogus"},
+      {"inverse --unit km -- -1 0 0 1", 0, ""},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.args);
@@ -295,12 +308,91 @@ TEST_F(Cli, OutputFilesAreWholeOrMissing) {
   const std::string before = ReadAll(out);
   r = Run("inverse --output '" + out.string() + "' --quiet --jobs 2", many, 64);
   EXPECT_EQ(r.status, 3) << r.err;
-  EXPECT_NE(r.err.find("the last input line answered whole is"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("File too large; nothing was kept"), std::string::npos) << r.err;
   EXPECT_EQ(ReadAll(out), before);
   std::size_t files = 0;
   for (const auto& entry : fs::directory_iterator(dir_))
     files += entry.path().filename().string().rfind("answers", 0) == 0;
   EXPECT_EQ(files, 1u);
+}
+
+// A write that fails part way names the last input line whose row reached
+// the output whole, so that a run can resume after it.
+TEST_F(Cli, AFailedWriteNamesTheLastLineWrittenWhole) {
+  std::string many;
+  for (int i = 0; i < 40000; ++i) many += "0,0,0," + std::to_string(i % 90) + "\n";
+  for (const char* jobs : {"1", "8"}) {
+    SCOPED_TRACE(jobs);
+    const Result r = Run(std::string("inverse --quiet --jobs ") + jobs, many, 64);
+    EXPECT_EQ(r.status, 3);
+    const std::size_t whole = static_cast<std::size_t>(std::count(r.out.begin(), r.out.end(), '\n'));
+    EXPECT_GT(whole, 0u);
+    EXPECT_NE(r.err.find("the last input line whose answer reached the output whole is " + std::to_string(whole) +
+                         "\n"),
+              std::string::npos)
+        << r.err;
+  }
+}
+
+// Devices, FIFOs and symbolic links are written through, never replaced.
+TEST_F(Cli, OutputTargetsThatAreNotRegularFiles) {
+  const fs::path null = dir_ / "null", full = dir_ / "full";
+  if (::mknod(null.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) != 0 ||
+      ::mknod(full.c_str(), S_IFCHR | 0666, ::makedev(1, 7)) != 0)
+    GTEST_SKIP() << "making device nodes needs root";
+  Result r = Run("inverse 0 0 0 1 --output '" + null.string() + "'");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(fs::is_character_file(null));
+  r = Run("inverse 0 0 0 1 --output '" + full.string() + "'");
+  EXPECT_EQ(r.status, 3);
+  EXPECT_NE(r.err.find("No space left on device; the last input line whose answer reached the output whole is 0"),
+            std::string::npos)
+      << r.err;
+  EXPECT_TRUE(fs::is_character_file(full));
+
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  r = Run("inverse --unit km 0 0 0 1 --output '" + fifo.string() + "' & cat '" + fifo.string() + "'; wait $!");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "0,0,0,1,111.319,90.000000000,90.000000000,270.000000000,ok\n");
+  EXPECT_TRUE(fs::is_fifo(fifo));
+
+  const fs::path real = dir_ / "real.csv", link = dir_ / "link.csv", dangling = dir_ / "dangling.csv";
+  WriteAll(real, "old\n");
+  fs::create_symlink("real.csv", link);
+  fs::create_symlink("made.csv", dangling);
+  EXPECT_EQ(Run("inverse --unit km 0 0 0 1 --output '" + link.string() + "'").status, 0);
+  EXPECT_EQ(Run("inverse --unit km 0 0 0 1 --output '" + dangling.string() + "'").status, 0);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::is_symlink(dangling));
+  EXPECT_EQ(ReadAll(real), "0,0,0,1,111.319,90.000000000,90.000000000,270.000000000,ok\n");
+  EXPECT_EQ(ReadAll(dir_ / "made.csv"), ReadAll(real));
+}
+
+// A run ended by a signal leaves no part of its output behind. (Started
+// without a shell, which would have the program ignore SIGINT.)
+TEST_F(Cli, InterruptedRunsLeaveNothing) {
+  const fs::path out = dir_ / "out" / "answers.csv", routes = dir_ / "routes.csv";
+  fs::create_directories(out.parent_path());
+  std::string text;  // a minute's work, or more
+  for (int i = 0; i < 500; ++i) text += "0,0,45,10000\n";
+  WriteAll(routes, text);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGKILL}) {
+    SCOPED_TRACE(signal);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::execl(BRENVIK_CLI, BRENVIK_CLI, "direct", "--steps", "1000000", "--jobs", "1", "--quiet", "--input",
+              routes.c_str(), "--output", out.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::usleep(300000);
+    ::kill(child, signal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    EXPECT_TRUE(fs::is_empty(out.parent_path()));
+  }
 }
 
 TEST_F(Cli, SameAnswersOnOneThreadAndOnEight) {
