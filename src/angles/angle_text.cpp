@@ -188,7 +188,15 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
   std::string_view trimmed = text;
   while (!trimmed.empty() && IsBlankOrControl(trimmed.front())) trimmed.remove_prefix(1);
   while (!trimmed.empty() && IsBlankOrControl(trimmed.back())) trimmed.remove_suffix(1);
-  if (auto quick = QuickPlainDegrees(trimmed)) return *quick;
+  bool controlAtEnds = false;
+  for (const std::string_view end :
+       {text.substr(0, static_cast<std::size_t>(trimmed.data() - text.data())),
+        text.substr(static_cast<std::size_t>(trimmed.data() - text.data()) + trimmed.size())})
+    for (const char c : end) controlAtEnds = controlAtEnds || (c != ' ' && c != '\t');
+  if (auto quick = QuickPlainDegrees(trimmed)) {
+    quick->controlAtEnds = controlAtEnds;
+    return *quick;
+  }
 
   // One hemisphere marker at most, first end first. Blanks behind a leading
   // marker stay: "S 33 30" gets an empty degrees field.
@@ -263,6 +271,8 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
   result.marker = marker;
   result.minutes = *minutes;
   result.seconds = *seconds;
+  result.droppedFields = fieldCounter > 3 ? fieldCounter - 3 : 0;
+  result.controlAtEnds = controlAtEnds;
   for (const std::string_view field : {degreesField, minutesField, secondsField})
     for (const char c : field) result.exponent = result.exponent || c == 'e' || c == 'E';
   return result;

@@ -41,6 +41,8 @@ struct AngleParse {
   char marker = '\0';
   long double minutes = 0.0L, seconds = 0.0L;
   bool exponent = false;
+  int droppedFields = 0;       // numbers after the third, not read ("1 2 3 4" drops one)
+  bool controlAtEnds = false;  // a control character (below code 32, not a tab) was trimmed off an end
 };
 
 // Parses one coordinate or bearing text into signed decimal degrees. Tests no

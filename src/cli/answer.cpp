@@ -3,6 +3,7 @@
 #include <ctime>
 #include <optional>
 
+#include "angles/angle_reading.hpp"
 #include "angles/angle_text.hpp"
 #include "angles/code_page.hpp"
 #include "angles/fixed_text.hpp"
@@ -35,6 +36,8 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
   static constexpr InputField Inverse[] = {InputField::Latitude1, InputField::Longitude1, InputField::Latitude2,
                                            InputField::Longitude2};
   static constexpr InputField Direct[] = {InputField::Latitude1, InputField::Longitude1, InputField::Bearing};
+  static constexpr Axis Axes[] = {Axis::Latitude, Axis::Longitude, Axis::Latitude, Axis::Longitude};
+  static constexpr Axis DirectAxes[] = {Axis::Latitude, Axis::Longitude, Axis::Bearing};
   ParsedRecord r;
   if (fields.size() < 4) {
     r.status = Status::Refused("Expected 4 fields, found " + std::to_string(fields.size()));
@@ -62,6 +65,17 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
       return r;
     }
     r.values[i] = parsed.degrees;
+    const AngleReading reading = DescribeReading(parsed, inverse ? Axes[i] : DirectAxes[i], '.');
+    if (reading.doubtful) {
+      std::string what = std::string(FieldName(field)) + ": ";
+      for (std::size_t w = 0; w < reading.warnings.size(); ++w) what += (w > 0 ? ", " : "") + reading.warnings[w];
+      what += " (reads " + reading.degrees + ")";
+      if (!o.lenient) {
+        r.status = Status::Refused("Doubtful " + what + "; --lenient reads it so");
+        return r;
+      }
+      if (r.status.Text() == "ok") r.status = Status::Warned(what);
+    }
   }
   if (!inverse) {
     const auto distance = ParseDistanceText(fields[3]);
@@ -79,7 +93,7 @@ std::string Fixed(long double value, int decimals) { return FormatFixed(value, d
 Status AnswerInverse(const ParsedRecord& r, const Options& o, RowWriter& row) {
   const InverseAnswer a =
       SolveInverse(o.inverseMethod, r.values[0], r.values[1], r.values[2], r.values[3], o.unit, {o.factors});
-  Status status = Status::Of(a.outcome);
+  Status status = a.outcome == Outcome::Ok ? r.status : Status::Of(a.outcome);
   if (!status.Ok()) {
     row.Row({"", "", "", ""}, status);
     return status;
@@ -114,14 +128,18 @@ Status WalkRoute(const ParsedRecord& r, const Options& o, Take&& take) {
     return status;
   }
   RouteStepper stepper(plan.start, plan.distanceM, o.steps, o.directMode);
-  Status route;
+  // A step answered keeps the record's own status (ok, or a warning).
+  const auto statusOf = [&](const RouteStep& step) {
+    return step.outcome == Outcome::Ok ? r.status : Status::Of(step.outcome);
+  };
+  Status route = r.status;
   if (o.steps > 1) {
     const RouteStep start = stepper.StartPoint();
-    take(start, Status::Of(start.outcome));
+    take(start, statusOf(start));
   }
   while (!stepper.Done()) {
     const RouteStep step = stepper.Next();
-    const Status status = Status::Of(step.outcome);
+    const Status status = statusOf(step);
     if (route.Ok() && !status.Ok()) route = status;
     take(step, status);
   }

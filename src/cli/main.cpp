@@ -87,6 +87,9 @@ void AddCommonOptions(CLI::App& command, Arguments& a, bool direct) {
       .add_option("--precision", o.precision, "Decimals of every number (default: distances 3, in metres 6; degrees 9)")
       ->check(CLI::Range(0, 30));
   command.add_flag("--strict", o.strict, "Stop at the first record that fails (exit status 1)");
+  command.add_flag("--lenient", o.lenient,
+                   "Read doubtful coordinates (a latitude beyond 90, minutes of 60 or more, a number not read, ...) "
+                   "as the window does, answered with a \"warning: ...\" status, instead of refusing them");
   o.jobs = std::max(1u, std::thread::hardware_concurrency());
   command.add_option("--jobs", o.jobs, "Threads that answer records (default: the processor's cores)")
       ->check(CLI::Range(1u, 1024u))

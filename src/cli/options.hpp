@@ -27,6 +27,9 @@ struct Options {
   int precision = -1;      // decimals of every number; -1: distances 3 (metres 6), degrees 9
   std::int32_t steps = 1;  // direct: points along the route, 1 to 1,000,000
   bool strict = false;     // stop at the first failed record
+  // Read doubtful texts (a latitude beyond 90°, minutes of 60, a dropped
+  // number, ...) as the window does, answered with a warning; refused else.
+  bool lenient = false;
   unsigned jobs = 1;       // threads that answer records
 };
 

@@ -18,12 +18,19 @@ class Status {
   // A record that could not be read: `reason` says why ("Format error in
   // Latitude #1: ...").
   static Status Refused(std::string reason) { return Status(Outcome::Ok, std::move(reason), true); }
+  // Answered, from a text read leniently that most likely does not say what
+  // its writer meant: the status column reads "warning: " and `what`.
+  static Status Warned(std::string what) {
+    Status status;
+    status.text_ = "warning: " + std::move(what);
+    return status;
+  }
 
   bool Ok() const { return outcome_ == Outcome::Ok && !refused_; }
   // "No convergence" keeps a route going: its later steps are computed.
   bool NoConvergence() const { return outcome_ == Outcome::NoConvergence; }
-  // The text of the status column: "ok" or the reason.
-  std::string_view Text() const { return Ok() ? std::string_view("ok") : std::string_view(text_); }
+  // The text of the status column: "ok", the warning, or the reason.
+  std::string_view Text() const { return Ok() && text_.empty() ? std::string_view("ok") : std::string_view(text_); }
 
  private:
   Status(Outcome outcome, std::string text, bool refused = false)

@@ -237,6 +237,43 @@ TEST_F(Cli, RoutesAndTheirSteps) {
   EXPECT_EQ(std::system(validate.c_str()), 0) << r.out.substr(0, 1000);
 }
 
+// Texts the window reads leniently are refused in a batch, with the reason,
+// unless --lenient asks for the window's reading (answered, with a warning).
+TEST_F(Cli, DoubtfulTextsAreRefusedUnlessLenient) {
+  struct Row {
+    const char* record;
+    const char* reason;
+  };
+  const Row rows[] = {
+      {"+4230,0,0,1", "Latitude #1: beyond \u00B190\u00B0, past a pole (reads 4230.000000\u00B0 N)"},
+      {"0,0,-95,1", "Latitude #2: beyond \u00B190\u00B0, past a pole (reads 95.000000\u00B0 S)"},
+      {"40:75,0,0,1", "Latitude #1: minutes of 60 or more (reads 41.250000\u00B0 N)"},
+      {"40:30:60,0,0,1", "Latitude #1: seconds of 60 or more (reads 40.516667\u00B0 N)"},
+      {"40:-30,0,0,1", "Latitude #1: negative minutes (reads 39.500000\u00B0 N)"},
+      {"40 30 15 20,0,0,1", "Latitude #1: numbers after the third, not read (reads 40.504167\u00B0 N)"},
+      {"40E,0,0,1", "Latitude #1: the longitude letter E in a latitude (reads 40.000000\u00B0 N)"},
+      {"0,10N,0,1", "Longitude #1: the latitude letter N in a longitude (reads 10.000000\u00B0 E)"},
+      {"40\x01,0,0,1", "Latitude #1: a control character at an end (reads 40.000000\u00B0 N)"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.record);
+    Result r = Run("inverse --unit km", std::string(row.record) + "\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find(std::string("Doubtful ") + row.reason + "; --lenient reads it so"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find(",,,,"), std::string::npos) << r.out;  // not answered
+    r = Run("inverse --unit km --lenient", std::string(row.record) + "\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find(std::string("warning: ") + row.reason), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(",,,,"), std::string::npos) << r.out;  // answered
+  }
+  // An exponent is worth a word in the window, not a refusal; a bearing has no hemisphere.
+  EXPECT_EQ(Run("inverse --unit km 1e1 0 0 1").out,
+            "1e1,0,0,1,1111.387,174.222272459,174.309764811,354.309764811,ok\n");
+  EXPECT_NE(Run("direct 0 0 45N 100").out.find("Doubtful Bearing: the hemisphere letter N in a bearing"),
+            std::string::npos);
+}
+
 TEST_F(Cli, JsonLines) {
   const Result r = Run("inverse --format json --unit km --precision 3", "0,0,0,1\nx,0,0,0\n");
   EXPECT_EQ(r.out,
@@ -327,9 +364,9 @@ TEST_F(Cli, AFailedWriteNamesTheLastLineWrittenWhole) {
     EXPECT_EQ(r.status, 3);
     const std::size_t whole = static_cast<std::size_t>(std::count(r.out.begin(), r.out.end(), '\n'));
     EXPECT_GT(whole, 0u);
-    EXPECT_NE(r.err.find("the last input line whose answer reached the output whole is " + std::to_string(whole) +
-                         "\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.err.find("the last input line whose answer reached the output whole is " + std::to_string(whole) + "\n"),
+        std::string::npos)
         << r.err;
   }
 }

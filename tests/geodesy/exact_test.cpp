@@ -140,6 +140,12 @@ TEST(DescribeReading, DegreesHemisphereAndWarnings) {
       {"40W", Axis::Latitude, "40.000000\u00B0 S", {"the longitude letter W in a latitude"}},
       {"8N", Axis::Longitude, "8.000000\u00B0 E", {"the latitude letter N in a longitude"}},
       {"1e1", Axis::Longitude, "10.000000\u00B0 E", {"a number with an exponent"}},
+      {"40:-30", Axis::Latitude, "39.500000\u00B0 N", {"negative minutes"}},
+      {"40 30 15 20", Axis::Latitude, "40.504167\u00B0 N", {"numbers after the third, not read"}},
+      {"40\x01", Axis::Latitude, "40.000000\u00B0 N", {"a control character at an end"}},
+      {" 40\t", Axis::Latitude, "40.000000\u00B0 N", {}},
+      {"45N", Axis::Bearing, "45.000000\u00B0", {"the hemisphere letter N in a bearing"}},
+      {"-45", Axis::Bearing, "-45.000000\u00B0", {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
@@ -148,6 +154,8 @@ TEST(DescribeReading, DegreesHemisphereAndWarnings) {
     const AngleReading reading = DescribeReading(parsed, row.axis, '.');
     EXPECT_EQ(reading.degrees, row.degrees);
     EXPECT_EQ(reading.warnings, row.warnings);
+    // Doubtful: any warning but the exponent's.
+    EXPECT_EQ(reading.doubtful, !row.warnings.empty() && row.warnings[0] != "a number with an exponent");
   }
 }
 
