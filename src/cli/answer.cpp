@@ -1,5 +1,6 @@
 #include "cli/answer.hpp"
 
+#include <algorithm>
 #include <ctime>
 #include <optional>
 
@@ -24,6 +25,19 @@ int DistanceDecimals(const Options& o) {
 }
 int DegreeDecimals(const Options& o) { return o.precision >= 0 ? o.precision : 9; }
 
+// The names of the command's inputs, "lat1, lon1, lat2, lon2".
+std::string InputNames(const Options& o) {
+  std::string names;
+  for (const std::string_view name : ColumnsOf(o).input) names += (names.empty() ? "" : ", ") + std::string(name);
+  return names;
+}
+
+// A reason that quotes a text, cut after 100 bytes of it.
+std::string Shortened(const std::string& reason) {
+  constexpr std::size_t Longest = 160;
+  return reason.size() <= Longest ? reason : reason.substr(0, Longest) + "...";
+}
+
 struct ParsedRecord {
   Status status;
   long double values[4] = {};
@@ -39,29 +53,44 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
   static constexpr Axis Axes[] = {Axis::Latitude, Axis::Longitude, Axis::Latitude, Axis::Longitude};
   static constexpr Axis DirectAxes[] = {Axis::Latitude, Axis::Longitude, Axis::Bearing};
   ParsedRecord r;
-  if (fields.size() < 4) {
-    r.status = Status::Refused("Expected 4 fields, found " + std::to_string(fields.size()));
-    return r;
+  const std::string* in[4] = {};
+  if (o.inputColumns.empty()) {
+    if (fields.size() != 4) {
+      r.status = Status::Refused("Expected 4 fields, found " + std::to_string(fields.size()) +
+                                 (fields.size() > 4 ? std::string("; --columns, or a --header naming ") +
+                                                          InputNames(o) + ", says which to read"
+                                                    : ""));
+      return r;
+    }
+    for (std::size_t i = 0; i < 4; ++i) in[i] = &fields[i];
+  } else {
+    const std::size_t needed = *std::max_element(o.inputColumns.begin(), o.inputColumns.end()) + 1;
+    if (fields.size() < needed) {
+      r.status = Status::Refused("Expected at least " + std::to_string(needed) + " fields, found " +
+                                 std::to_string(fields.size()));
+      return r;
+    }
+    for (std::size_t i = 0; i < 4; ++i) in[i] = &fields[o.inputColumns[i]];
   }
   const bool inverse = o.command == Command::Inverse;
   const std::size_t angles = inverse ? 4 : 3;
   for (std::size_t i = 0; i < angles; ++i) {
     const InputField field = inverse ? Inverse[i] : Direct[i];
     std::optional<std::string> converted;
-    if (!IsAscii(fields[i])) {
-      converted = Utf8ToCp1252(fields[i]);
+    if (!IsAscii(*in[i])) {
+      converted = Utf8ToCp1252(*in[i]);
       if (!converted) {
         r.status = Status::Refused(FormatErrorText(field) + ": not valid UTF-8 text");
         return r;
       }
     }
-    const AngleParse parsed = ParseAngleText(converted ? std::string_view(*converted) : std::string_view(fields[i]));
+    const AngleParse parsed = ParseAngleText(converted ? std::string_view(*converted) : std::string_view(*in[i]));
     if (parsed.fault != FpFault::None) {
       r.status = Status::Of(OutcomeOf(parsed.fault));
       return r;
     }
     if (!parsed.ok) {
-      r.status = Status::Refused(FormatErrorText(field) + ": " + Cp1252ToUtf8(parsed.message));
+      r.status = Status::Refused(FormatErrorText(field) + ": " + Cp1252ToUtf8(Shortened(parsed.message)));
       return r;
     }
     r.values[i] = parsed.degrees;
@@ -78,7 +107,7 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
     }
   }
   if (!inverse) {
-    const auto distance = ParseDistanceText(fields[3]);
+    const auto distance = ParseDistanceText(*in[3]);
     if (!distance) {
       r.status = Status::Refused(DistanceError);
       return r;
@@ -189,13 +218,13 @@ Status AnswerGpx(const ParsedRecord& r, std::uint64_t lineNumber, const Options&
   return status;
 }
 
-// Answers a record whose fields could be read or not (`split` empty: an
-// unclosed quote); `fields` are echoed either way.
-Status Answer(const std::vector<std::string>& fields, bool split, std::uint64_t lineNumber, const Options& o,
-              std::string& out, const Flush& flush) {
+// Answers a record, or refuses it with `refusal` when that is set (a line
+// that could not be split into fields); `fields` are echoed either way.
+Status Answer(const std::vector<std::string>& fields, const std::optional<Status>& refusal, std::uint64_t lineNumber,
+              const Options& o, std::string& out, const Flush& flush) {
   ParsedRecord record;
-  if (!split)
-    record.status = Status::Refused("A quoted field is not closed, or has text after its closing quote");
+  if (refusal)
+    record.status = *refusal;
   else
     record = ParseRecord(fields, o);
 
@@ -233,14 +262,21 @@ Status AnswerLine(std::string_view line, std::uint64_t lineNumber, const Options
     }
     return {};
   }
+  if (line.size() > LongestRecord)
+    return Answer({std::string(line.substr(0, 64)) + "..."},
+                  Status::Refused("Record longer than " + std::to_string(LongestRecord) + " bytes, not read"),
+                  lineNumber, o, out, flush);
   auto split = SplitFields(line, o.inputFields);
-  if (!split) return Answer({std::string(line)}, false, lineNumber, o, out, flush);
-  return Answer(*split, true, lineNumber, o, out, flush);
+  if (!split)
+    return Answer({std::string(line)},
+                  Status::Refused("A quoted field is not closed, or has text after its closing quote"), lineNumber, o,
+                  out, flush);
+  return Answer(*split, std::nullopt, lineNumber, o, out, flush);
 }
 
 Status AnswerFields(const std::vector<std::string>& fields, std::uint64_t lineNumber, const Options& o,
                     std::string& out, const Flush& flush) {
-  return Answer(fields, true, lineNumber, o, out, flush);
+  return Answer(fields, std::nullopt, lineNumber, o, out, flush);
 }
 
 std::string GpxHead() {

@@ -120,22 +120,33 @@ class Writer {
 
 }  // namespace
 
-Summary RunBatch(const BatchInput& in, OutputFile& out, const Options& o,
+Summary RunBatch(const BatchInput& in, OutputFile& out, const Options& options,
                  const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
+  Options o = options;
   Summary summary;
   Writer writer(out, summary);
-  LineReader reader(in.stream != nullptr ? in.stream : stdin);
+  LineReader reader(in.stream != nullptr ? in.stream : stdin, LongestRecord);
   std::uint64_t lineNumber = 0;
 
   if (o.outputFormat == OutputFormat::Gpx && !writer.Write(GpxHead())) return summary;
   if (o.header && in.stream == nullptr) {
     if (!writer.WriteLine(HeaderLine(o, std::nullopt), 0)) return summary;
   } else if (o.header) {
+    // The header is the first line that is neither blank nor a comment;
+    // those before it pass through as they do elsewhere.
     std::string line;
-    if (reader.Next(line)) {
+    while (reader.Next(line)) {
       ++lineNumber;
+      if (!IsRecord(line)) {
+        std::string echo;
+        AnswerLine(line, lineNumber, o, echo);
+        if (!writer.WriteLine(echo, lineNumber)) return summary;
+        continue;
+      }
       if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (o.inputColumns.empty()) o.inputColumns = NamedColumns(o, line);
       if (!writer.WriteLine(HeaderLine(o, line), lineNumber)) return summary;
+      break;
     }
   }
 

@@ -43,6 +43,31 @@ std::string HeaderLine(const Options& o, std::optional<std::string_view> inputHe
   return line;
 }
 
+std::vector<std::size_t> NamedColumns(const Options& o, std::string_view inputHeader) {
+  const auto fields = SplitFields(inputHeader, o.inputFields);
+  if (!fields) return {};
+  const auto normal = [](std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    std::string lower(text);
+    for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return lower;
+  };
+  const Columns columns = ColumnsOf(o);
+  std::vector<std::size_t> at;
+  for (const std::string_view name : columns.input) {
+    std::size_t found = fields->size(), count = 0;
+    for (std::size_t i = 0; i < fields->size(); ++i) {
+      if (normal((*fields)[i]) != name) continue;
+      found = i;
+      ++count;
+    }
+    if (count != 1) return {};
+    at.push_back(found);
+  }
+  return at;
+}
+
 RowWriter::RowWriter(const Options& o, const std::vector<std::string>& fields, std::string& out)
     : o_(o), fields_(fields), out_(out), columns_(ColumnsOf(o)) {}
 

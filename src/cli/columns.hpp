@@ -1,6 +1,7 @@
 // The columns of brenvik-cli's output, and one output row in each format.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,12 @@ std::string ResultName(std::string_view column, const Options& options);
 // header fields, or without one the default names of the input columns, then
 // the result columns. Empty for JSON and GPX.
 std::string HeaderLine(const Options& options, std::optional<std::string_view> inputHeader);
+
+// Returns where the command's inputs are among the fields of an input
+// header: the fields named as the default names (lat1, lon1, lat2, lon2;
+// lat, lon, bearing, distance), in any order, blanks and case aside.
+// Empty unless the header names each input once.
+std::vector<std::size_t> NamedColumns(const Options& options, std::string_view inputHeader);
 
 // Writes rows of one record: its input fields, then the result values (an
 // empty text is a missing value), then the status.

@@ -1,5 +1,6 @@
 #include "cli/line_reader.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -11,32 +12,32 @@ bool LineReader::Next(std::string& line) {
     const void* nl = std::memchr(buffer_ + pos_, '\n', end_ - pos_);
     if (nl != nullptr) {
       const auto at = static_cast<std::size_t>(static_cast<const char*>(nl) - buffer_);
-      line.append(buffer_ + pos_, at - pos_);
+      Take(line, at, 0);
       pos_ = at + 1;
+      dropping_ = false;
       return true;
     }
-    Take(line, end_);
+    Take(line, end_, 0);
   }
   return !line.empty();
 }
 
 bool LineReader::NextChunk(std::string& chunk, std::size_t target) {
   chunk.clear();
+  std::size_t lineStart = 0;  // where the line being read begins in `chunk`
   while (Refill()) {
-    if (chunk.size() + (end_ - pos_) < target) {
-      Take(chunk, end_);
+    const void* nl = std::memchr(buffer_ + pos_, '\n', end_ - pos_);
+    if (nl == nullptr) {
+      Take(chunk, end_, lineStart);
       continue;
     }
-    // Enough: up to the last line end in what is buffered, if any; a line
-    // longer than the buffer goes on.
-    std::size_t last = end_;
-    while (last > pos_ && buffer_[last - 1] != '\n') --last;
-    if (last == pos_) {
-      Take(chunk, end_);
-      continue;
-    }
-    Take(chunk, last);
-    return true;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(nl) - buffer_);
+    Take(chunk, at, lineStart);
+    chunk += '\n';
+    pos_ = at + 1;
+    dropping_ = false;
+    lineStart = chunk.size();
+    if (chunk.size() >= target) return true;
   }
   return !chunk.empty();
 }
@@ -44,18 +45,25 @@ bool LineReader::NextChunk(std::string& chunk, std::size_t target) {
 bool LineReader::Refill() {
   if (pos_ < end_) return true;
   if (eof_) return false;
+  const bool first = bytes_ == 0;
   end_ = std::fread(buffer_, 1, sizeof buffer_, in_);
   pos_ = 0;
   bytes_ += end_;
+  if (first && end_ >= 3 && std::memcmp(buffer_, "\xEF\xBB\xBF", 3) == 0) pos_ = 3;  // Excel's "CSV UTF-8"
   if (end_ == 0) {
     eof_ = true;
     if (std::ferror(in_)) error_ = std::strerror(errno);
   }
-  return end_ > 0;
+  return pos_ < end_ || (end_ > 0 && Refill());
 }
 
-void LineReader::Take(std::string& text, std::size_t upTo) {
-  text.append(buffer_ + pos_, upTo - pos_);
+void LineReader::Take(std::string& text, std::size_t upTo, std::size_t lineStart) {
+  if (!dropping_) {
+    const std::size_t room = longest_ + 1 - std::min(longest_ + 1, text.size() - lineStart);
+    const std::size_t n = std::min(room, upTo - pos_);
+    text.append(buffer_ + pos_, n);
+    dropping_ = n < upTo - pos_;
+  }
   pos_ = upTo;
 }
 

@@ -1,17 +1,21 @@
-// Reading brenvik-cli's input: lines of any length, with NUL bytes in them,
-// from a stream, in chunks of whole lines.
+// Reading brenvik-cli's input: lines with NUL bytes in them, from a stream,
+// in chunks of whole lines, in memory bounded by the longest line kept. A
+// UTF-8 byte-order mark at the start of the input is skipped.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace brenvik::cli {
 
 class LineReader {
  public:
-  explicit LineReader(std::FILE* in) : in_(in) {}
+  // A line longer than `longestLine` bytes is kept as its first
+  // longestLine + 1 bytes, so that whoever reads it knows it was cut.
+  LineReader(std::FILE* in, std::size_t longestLine) : in_(in), longest_(longestLine) {}
 
   // Reads the next line without its "\n" into `line`; false at the end.
   bool Next(std::string& line);
@@ -21,6 +25,9 @@ class LineReader {
   // false at the end. The lines are split by whoever answers them.
   bool NextChunk(std::string& chunk, std::size_t target);
 
+  // True when `line` (as read) is longer than the longest line kept.
+  bool Cut(std::string_view line) const { return line.size() > longest_; }
+
   // The bytes read so far.
   std::uint64_t Bytes() const { return bytes_; }
   // Why reading failed; empty when it did not.
@@ -29,10 +36,13 @@ class LineReader {
  private:
   // Makes sure that the buffer holds unread bytes; false at the end of the input.
   bool Refill();
-  // Appends the buffer's bytes up to `upTo` to `text`.
-  void Take(std::string& text, std::size_t upTo);
+  // Appends the buffer's bytes of one line up to `upTo` to `text`, whose
+  // line began at `lineStart`; past the longest line, drops the rest of it.
+  void Take(std::string& text, std::size_t upTo, std::size_t lineStart);
 
   std::FILE* in_;
+  std::size_t longest_;
+  bool dropping_ = false;  // in the rest of a line that was cut
   char buffer_[1 << 16];
   std::size_t pos_ = 0, end_ = 0;
   bool eof_ = false;

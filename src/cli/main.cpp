@@ -33,6 +33,7 @@ struct Arguments {
   Options options;
   std::string input, output;  // paths; empty for standard input and output
   std::vector<std::string> values;
+  std::vector<std::size_t> columns;  // --columns, from 1
   bool windowFactors = false, quiet = false;
 };
 
@@ -82,7 +83,19 @@ void AddCommonOptions(CLI::App& command, Arguments& a, bool direct) {
   AddChoice<OutputFormat>(command, "--format", o.outputFormat, formats,
                           direct ? "Output: csv, tsv, json (an object a line) or gpx (a route a record)"
                                  : "Output: csv, tsv or json (an object a line)");
-  command.add_flag("--header", o.header, "The first input line is a header; it is echoed with the result columns");
+  command.add_flag("--header", o.header,
+                   std::string("The first input line (not blank, not a comment) is a header; it is echoed with the "
+                               "result columns. Columns named ") +
+                       (direct ? "lat, lon, bearing, distance" : "lat1, lon1, lat2, lon2") +
+                       " in any order are the inputs, and the other columns pass through");
+  command
+      .add_option("--columns", a.columns,
+                  std::string("Field numbers (from 1) of the inputs ") +
+                      (direct ? "LAT,LON,BEARING,DISTANCE" : "LAT1,LON1,LAT2,LON2") +
+                      ", for records with more fields than four")
+      ->delimiter(',')
+      ->expected(4)
+      ->check(CLI::PositiveNumber);
   command
       .add_option("--precision", o.precision, "Decimals of every number (default: distances 3, in metres 6; degrees 9)")
       ->check(CLI::Range(0, 30));
@@ -130,10 +143,15 @@ int Run(const Arguments& a, Command command) {
   Options o = a.options;
   o.command = command;
   o.factors = a.windowFactors ? UnitFactors::Window : UnitFactors::Exact;
+  for (const std::size_t column : a.columns) o.inputColumns.push_back(column - 1);
   if (!a.values.empty() && a.values.size() != 4) {
     std::fprintf(stderr,
                  "brenvik-cli: give all four values of one record, or none to read records; "
                  "run with --help for more\n");
+    return ExitUsage;
+  }
+  if (!a.values.empty() && !a.columns.empty()) {
+    std::fprintf(stderr, "brenvik-cli: --columns is for records read from input; run with --help for more\n");
     return ExitUsage;
   }
   if (!a.values.empty() && !a.input.empty()) {
@@ -178,10 +196,10 @@ int Run(const Arguments& a, Command command) {
 
   if (summary.outputError.empty() && !output.Commit(error)) summary.outputError = error;
   if (!summary.outputError.empty()) {
-    const std::string kept = output.DiscardsOnFailure()
-                                 ? std::string("nothing was kept")
-                                 : "the last input line whose answer reached the output whole is " +
-                                       std::to_string(summary.lastWrittenLine);
+    const std::string kept =
+        output.DiscardsOnFailure()
+            ? std::string("nothing was kept")
+            : "the last input line whose answer reached the output whole is " + std::to_string(summary.lastWrittenLine);
     std::fprintf(stderr, "brenvik-cli: writing %s failed: %s; %s\n",
                  a.output.empty() ? "standard output" : a.output.c_str(), summary.outputError.c_str(), kept.c_str());
     return ExitInputOutput;

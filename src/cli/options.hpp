@@ -1,7 +1,9 @@
 // What one run of brenvik-cli is asked to do.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "cli/records.hpp"
 #include "geodesy/inverse.hpp"
@@ -23,14 +25,17 @@ struct Options {
   UnitFactors factors = UnitFactors::Exact;
   FieldFormat inputFields = FieldFormat::Csv;
   OutputFormat outputFormat = OutputFormat::Csv;
-  bool header = false;     // the first line is a header, echoed with the result columns
+  bool header = false;  // the first line is a header, echoed with the result columns
+  // Where the command's four inputs are among a record's fields (from 0),
+  // by --columns or the header's names; empty: a record is those four.
+  std::vector<std::size_t> inputColumns;
   int precision = -1;      // decimals of every number; -1: distances 3 (metres 6), degrees 9
   std::int32_t steps = 1;  // direct: points along the route, 1 to 1,000,000
   bool strict = false;     // stop at the first failed record
   // Read doubtful texts (a latitude beyond 90°, minutes of 60, a dropped
   // number, ...) as the window does, answered with a warning; refused else.
   bool lenient = false;
-  unsigned jobs = 1;       // threads that answer records
+  unsigned jobs = 1;  // threads that answer records
 };
 
 }  // namespace brenvik::cli

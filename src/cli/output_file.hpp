@@ -43,9 +43,9 @@ class OutputFile {
 
   std::string target_;  // the file that gets the answer, symbolic links followed
   int fd_ = 1;
-  bool whole_ = false;       // replaced whole at Commit
-  bool anonymous_ = false;   // made with O_TMPFILE: no name until Commit
-  std::string temporary_;    // the named temporary file, when not anonymous
+  bool whole_ = false;      // replaced whole at Commit
+  bool anonymous_ = false;  // made with O_TMPFILE: no name until Commit
+  std::string temporary_;   // the named temporary file, when not anonymous
   std::uint64_t written_ = 0;
 };
 

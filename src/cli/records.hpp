@@ -1,7 +1,9 @@
-// Records of the command line's input and output: CSV (RFC 4180) or
+// Records of the command line's input and output: CSV (RFC 4180, except
+// that a record is one line: a line break inside quotes is not read) or
 // tab-separated fields, one record a line.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +12,10 @@
 namespace brenvik::cli {
 
 enum class FieldFormat { Csv, Tsv };
+
+// The longest record read, in bytes; a longer line is refused (its first
+// bytes echoed), so that memory stays bounded whatever the input.
+inline constexpr std::size_t LongestRecord = 1 << 16;
 
 // Splits one line (without its line end) into fields. CSV fields in double
 // quotes may hold commas and doubled quotes ("47, 14, 24.5" is one field);

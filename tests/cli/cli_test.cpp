@@ -190,10 +190,8 @@ TEST_F(Cli, LinesOfAnyLengthNulBytesAndWindowsLineEnds) {
   const std::vector<std::string> lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 4u);
   EXPECT_EQ(lines[0], "0,0,0,1,111.319,90.000,90.000,270.000,ok");
-  EXPECT_EQ(lines[1].size(),
-            longField.size() + std::string(",0,0,0,,,,,").size() +
-                std::string("Format error in Latitude #1: Invalid character in degrees field in string ").size() +
-                longField.size());
+  // A record too long to be coordinates is refused, and only its start echoed.
+  EXPECT_EQ(lines[1], std::string(64, '7') + "...,,,,,\"Record longer than 65536 bytes, not read\"");
   const std::string withNul(
       "40\0"
       "30",
@@ -272,6 +270,41 @@ TEST_F(Cli, DoubtfulTextsAreRefusedUnlessLenient) {
             "1e1,0,0,1,1111.387,174.222272459,174.309764811,354.309764811,ok\n");
   EXPECT_NE(Run("direct 0 0 45N 100").out.find("Doubtful Bearing: the hemisphere letter N in a bearing"),
             std::string::npos);
+}
+
+// A record of more fields than four is refused with the count, unless the
+// header's names or --columns say where the inputs are; the other fields
+// pass through in their places. The header is the first line that is
+// neither blank nor a comment, and a byte-order mark is no part of it.
+TEST_F(Cli, InputColumnsByNameOrNumber) {
+  Result r = Run("inverse --unit km", "1,40.7,-74,51.5,-0.12\n40,-74,45,1,5\n");
+  EXPECT_EQ(r.status, 1);
+  for (const std::string& line : Lines(r.out))
+    EXPECT_NE(line.find(",,,,,\"Expected 4 fields, found 5; --columns, or a --header naming lat1, lon1, lat2, lon2, "
+                        "says which to read\""),
+              std::string::npos)
+        << line;
+
+  const char* answer = "5586.501,51.241602133,108.363006697,288.363006697,ok";
+  r = Run("inverse --unit km --header",
+          "\xEF\xBB\xBF# exported\n\nid,LAT2, lon2 ,name,lat1,lon1\n1,51.5,-0.12,x,40.7,-74\n2,51.5\n");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, std::string("# exported\n\nid,LAT2,\" lon2 \",name,lat1,lon1,distance_km,initial_bearing_deg,"
+                               "final_bearing_deg,reverse_bearing_deg,status\n1,51.5,-0.12,x,40.7,-74,") +
+                       answer + "\n2,51.5,,,,,\"Expected at least 6 fields, found 2\"\n");
+
+  r = Run("inverse --unit km --columns 2,3,4,5",
+          "\xEF\xBB\xBF"
+          "1,40.7,-74,51.5,-0.12\n");
+  EXPECT_EQ(r.out, std::string("1,40.7,-74,51.5,-0.12,") + answer + "\n");
+  r = Run("direct --unit km --header", "distance,bearing,lon,lat\n100,90,0,0\n");
+  EXPECT_EQ(Lines(r.out).at(1), "100,90,0,0,1,100.000,0.000000000,0.898315284,90.000000000,270.000000000,ok");
+  // A header that does not name every input once leaves records of four fields as they were.
+  r = Run("inverse --unit km --header", "lat1,lat1,lat2,lon2\n40.7,-74,51.5,-0.12\n");
+  EXPECT_EQ(Lines(r.out).at(1), std::string("40.7,-74,51.5,-0.12,") + answer);
+  EXPECT_EQ(Run("inverse --columns 1,2,3 0 0 0 1").status, 2);
+  EXPECT_EQ(Run("inverse --columns 1,2,3,4 0 0 0 1").status, 2);
+  EXPECT_EQ(Run("inverse --columns 0,1,2,3 0 0 0 1").status, 2);
 }
 
 TEST_F(Cli, JsonLines) {
