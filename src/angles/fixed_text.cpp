@@ -92,4 +92,18 @@ std::string PadLeft(std::string text, int width) {
   return text;
 }
 
+std::string FormatFixedNoMinusZero(long double value, int decimals, char decimalSeparator) {
+  std::string text = FormatFixed(value, decimals, decimalSeparator);
+  if (!text.empty() && text.front() == '-' && text.find_first_not_of("-0.,") == std::string::npos &&
+      text.find_first_of("0123456789") != std::string::npos)
+    text.erase(0, 1);
+  return text;
+}
+
+std::string FormatBearing(long double degrees0To360, int decimals, char decimalSeparator) {
+  std::string text = FormatFixedNoMinusZero(degrees0To360, decimals, decimalSeparator);
+  if (text == FormatFixed(360.0L, decimals, decimalSeparator)) text = FormatFixed(0.0L, decimals, decimalSeparator);
+  return text;
+}
+
 }  // namespace brenvik

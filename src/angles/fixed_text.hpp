@@ -17,6 +17,14 @@ inline constexpr int MaxFixedDecimals = 200;
 // faults before they format, so neither reaches the screen.
 std::string FormatFixed(long double value, int decimals, char decimalSeparator);
 
+// FormatFixed without a "-" on a text of zeros: -0.0004 and -0 with three
+// decimals read "0.000".
+std::string FormatFixedNoMinusZero(long double value, int decimals, char decimalSeparator);
+
+// Returns a bearing in [0, 360) as FormatFixedNoMinusZero writes it, except
+// that one that rounds up to a whole turn ("360.000") reads "0.000".
+std::string FormatBearing(long double degrees0To360, int decimals, char decimalSeparator);
+
 // Returns `value` with `digits` significant digits (at least; whole digits
 // are never cut), "0" for zero: in fixed-point notation down to 0.001
 // (0.01723, 12.35, 12346), below that with an exponent (1.235e-07).

@@ -138,9 +138,7 @@ void CompareTab::Show(const std::array<QString, 4>& locationTexts, Unit unit, ch
   Build();
   // One format a column: a fixed number of decimals, and no "-0.000".
   const auto fixed = [decimalSeparator](long double x, int decimals) {
-    QString text = QString::fromLatin1(FormatFixed(x, decimals, decimalSeparator));
-    if (text.startsWith(QLatin1Char('-')) && text.count(QLatin1Char('0')) == text.size() - 2) text.remove(0, 1);
-    return text;
+    return QString::fromLatin1(FormatFixedNoMinusZero(x, decimals, decimalSeparator));
   };
   const auto f3 = [&](long double x) { return fixed(x, 3); };
   std::array<long double, 4> degrees{};

@@ -117,20 +117,22 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
   return r;
 }
 
-std::string Fixed(long double value, int decimals) { return FormatFixed(value, decimals, '.'); }
+// Figures as the columns show them: no "-0.000", bearings in [0, 360) and never "360.000".
+std::string Fixed(long double value, int decimals) { return FormatFixedNoMinusZero(value, decimals, '.'); }
+std::string Bearing(long double degrees, int decimals) { return FormatBearing(Degrees0To360(degrees), decimals, '.'); }
 
 Status AnswerInverse(const ParsedRecord& r, const Options& o, RowWriter& row) {
   const InverseAnswer a =
       SolveInverse(o.inverseMethod, r.values[0], r.values[1], r.values[2], r.values[3], o.unit, {o.factors});
-  Status status = a.outcome == Outcome::Ok ? r.status : Status::Of(a.outcome);
+  Status status = a.outcome == Outcome::Ok ? r.status : Status::Of(a.outcome, a.meetsPole);
   if (!status.Ok()) {
     row.Row({"", "", "", ""}, status);
     return status;
   }
   const int dd = DistanceDecimals(o), ad = DegreeDecimals(o);
   if (a.hasBearings)
-    row.Row({Fixed(a.distance, dd), Fixed(a.initialBearingDeg, ad), Fixed(a.finalBearingDeg, ad),
-             Fixed(a.reverseBearingDeg, ad)},
+    row.Row({Fixed(a.distance, dd), Bearing(a.initialBearingDeg, ad), Bearing(a.finalBearingDeg, ad),
+             Bearing(a.reverseBearingDeg, ad)},
             status);
   else
     row.Row({Fixed(a.distance, dd), "", "", ""}, status);
@@ -146,7 +148,7 @@ long double StepDistance(const RouteStep& step, const Options& o) {
 // the route's status: its first failure, else Ok.
 template <typename Take>
 Status WalkRoute(const ParsedRecord& r, const Options& o, Take&& take) {
-  const RoutePlan plan = PlanRoute(r.values[0], r.values[1], r.values[2], r.values[3], o.unit);
+  const RoutePlan plan = PlanRoute(r.values[0], r.values[1], r.values[2], r.values[3], o.unit, CheckedRoutes);
   if (plan.outcome != Outcome::Ok) {
     Status status = Status::Of(plan.outcome);
     RouteStep step;
@@ -159,7 +161,7 @@ Status WalkRoute(const ParsedRecord& r, const Options& o, Take&& take) {
   RouteStepper stepper(plan.start, plan.distanceM, o.steps, o.directMode);
   // A step answered keeps the record's own status (ok, or a warning).
   const auto statusOf = [&](const RouteStep& step) {
-    return step.outcome == Outcome::Ok ? r.status : Status::Of(step.outcome);
+    return step.outcome == Outcome::Ok ? r.status : Status::Of(step.outcome, step.meetsPole);
   };
   Status route = r.status;
   if (o.steps > 1) {
@@ -184,7 +186,7 @@ Status AnswerDirect(const ParsedRecord& r, const Options& o, RowWriter& row, std
     } else {
       const LatLonDeg p = NormalizedPosition(ToDegrees(step.lat), ToDegrees(step.lon));
       row.Row({index, Fixed(StepDistance(step, o), dd), Fixed(p.lat, ad), Fixed(p.lon, ad),
-               Fixed(ToDegrees(step.finalBearing), ad), Fixed(ToDegrees(step.backAzimuth), ad)},
+               Bearing(ToDegrees(step.finalBearing), ad), Bearing(ToDegrees(step.backAzimuth), ad)},
               status);
     }
     if (flush && out.size() >= FlushBytes) flush(out);

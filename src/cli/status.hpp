@@ -15,6 +15,13 @@ class Status {
   Status() = default;
   // The outcome of a computation of the core.
   static Status Of(Outcome outcome) { return Status(outcome, std::string(OutcomeText(outcome))); }
+  // The same, with the cause of a fault: "Invalid floating point operation;
+  // the rhumb line meets a pole".
+  static Status Of(Outcome outcome, bool meetsPole) {
+    Status status = Of(outcome);
+    if (meetsPole && !status.Ok()) status.text_ += "; the rhumb line meets a pole";
+    return status;
+  }
   // A record that could not be read: `reason` says why ("Format error in
   // Latitude #1: ...").
   static Status Refused(std::string reason) { return Status(Outcome::Ok, std::move(reason), true); }

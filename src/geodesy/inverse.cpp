@@ -32,6 +32,10 @@ InverseAnswer WithBearings(long double distance, long double initialDeg, long do
 InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, long double lat2, long double lon2,
                       Unit unit, InverseStyle style) {
   const bool window = style.factors == UnitFactors::Window;
+  if (style.foldLongitudes) {
+    lon1 = std::remainder(lon1, 360.0L);
+    lon2 = std::remainder(lon2, 360.0L);
+  }
   const auto fromMetres = [&](long double metres) { return metres / MetresPerUnit(unit); };
   switch (method) {
     case InverseMethod::Sphere:
@@ -97,7 +101,11 @@ InverseAnswer SolveInverse(InverseMethod method, long double lat1, long double l
                            Unit unit, InverseStyle style) {
   const auto [answer, fault] = CheckFpFaults([&] { return Compute(method, lat1, lon1, lat2, lon2, unit, style); });
   if (answer.outcome != Outcome::Ok) return answer;
-  if (fault != FpFault::None) return Failed(OutcomeOf(fault));
+  if (fault != FpFault::None) {
+    InverseAnswer failed = Failed(OutcomeOf(fault));
+    failed.meetsPole = method == InverseMethod::Rhumb && (std::fabs(lat1) >= 90.0L || std::fabs(lat2) >= 90.0L);
+    return failed;
+  }
   const bool finite = std::isfinite(answer.distance) && std::isfinite(answer.initialBearingDeg) &&
                       std::isfinite(answer.finalBearingDeg) && std::isfinite(answer.reverseBearingDeg);
   return finite ? answer : Failed(Outcome::NoAnswer);

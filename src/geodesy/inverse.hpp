@@ -27,10 +27,14 @@ enum class BearingRange {
 struct InverseStyle {
   UnitFactors factors = UnitFactors::Exact;
   BearingRange bearings = BearingRange::OneTurn;
+  // Each longitude folded into [-180, 180] first (exactly, by remainder),
+  // so that every method sees the same difference of longitudes however
+  // many turns a text gives (the first tab's rhumb line folds hers once).
+  bool foldLongitudes = true;
 };
 
 // The first tab's figures, digit for digit.
-inline constexpr InverseStyle WindowFigures{UnitFactors::Window, BearingRange::Window};
+inline constexpr InverseStyle WindowFigures{UnitFactors::Window, BearingRange::Window, false};
 
 struct InverseAnswer {
   Outcome outcome = Outcome::Ok;         // when not Ok, the figures mean nothing
@@ -39,6 +43,9 @@ struct InverseAnswer {
   long double initialBearingDeg = 0.0L;  // degrees clockwise from north
   long double finalBearingDeg = 0.0L;    // at point 2, direction of travel
   long double reverseBearingDeg = 0.0L;  // from point 2 back to point 1
+  // The outcome is a fault of the sphere's rhumb line with a point at or
+  // past a pole.
+  bool meetsPole = false;
 };
 
 // Solves the inverse problem from (lat1, lon1) to (lat2, lon2), decimal

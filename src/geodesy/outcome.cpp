@@ -8,6 +8,7 @@ std::string_view OutcomeText(Outcome outcome) {
     case Outcome::NoConvergence: return "No convergence";
     case Outcome::LatitudeBeyond90: return "Latitude beyond 90\xC2\xB0";
     case Outcome::NoAnswer: return "No answer";
+    case Outcome::RouteTooLong: return "Distance beyond 1000000 km";
     case Outcome::InvalidOperation:
     case Outcome::DivisionByZero:
     case Outcome::Overflow: return FpFaultText(FpFaultOf(outcome));

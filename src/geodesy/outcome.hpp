@@ -16,10 +16,12 @@ enum class Outcome {
   DivisionByZero,
   Overflow,
   NoAnswer,  // a result that is not a finite number, with no fault raised
+  RouteTooLong,  // a route longer than its rules allow (RouteRules)
 };
 
 // Returns the outcome's text: "ok", "No convergence", "Latitude beyond 90°"
-// (UTF-8), the fault's text (FpFaultText) or "No answer".
+// (UTF-8), the fault's text (FpFaultText), "No answer" or "Distance beyond
+// 1000000 km".
 std::string_view OutcomeText(Outcome outcome);
 
 // Returns the outcome of a floating-point fault; Ok for FpFault::None.

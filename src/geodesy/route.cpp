@@ -1,5 +1,7 @@
 #include "geodesy/route.hpp"
 
+#include "geodesy/constants.hpp"
+
 #include <cmath>
 
 #include "angles/angle_text.hpp"
@@ -40,6 +42,7 @@ RouteStep RouteStepper::Next() {
     step.index = next_++;
     step.distanceM = static_cast<long double>(step.index) * stepLengthM_;
     step.outcome = ended_;
+    step.meetsPole = endedAtPole_;
     return step;
   }
   auto [step, fault] = CheckFpFaults([this] { return Compute(); });
@@ -51,7 +54,13 @@ RouteStep RouteStepper::Next() {
     step.outcome = Outcome::NoAnswer;
   else if (!step.converged)
     step.outcome = Outcome::NoConvergence;
-  if (step.outcome != Outcome::Ok && step.outcome != Outcome::NoConvergence) ended_ = step.outcome;
+  if (step.outcome != Outcome::Ok && step.outcome != Outcome::NoConvergence) {
+    ended_ = step.outcome;
+    // The latitude of a rhumb line grows with the distance run north or south.
+    step.meetsPole = mode_ == NavMode::RhumbLine && std::fabs(start_.lat + step.distanceM * std::cos(start_.bearing) /
+                                                                               (EarthRadiusKm * 1000.0L)) >= Pi / 2.0L;
+    endedAtPole_ = step.meetsPole;
+  }
   return step;
 }
 
@@ -100,16 +109,25 @@ RouteStep RouteStepper::StartPoint() const {
   return step;
 }
 
-RoutePlan PlanRoute(long double latDeg, long double lonDeg, long double bearingDeg, long double distance, Unit unit) {
+RoutePlan PlanRoute(long double latDeg, long double lonDeg, long double bearingDeg, long double distance, Unit unit,
+                    RouteRules rules) {
   const auto [plan, fault] = CheckFpFaults([&] {
     RoutePlan p;
     p.distanceM = EndPointMetres(distance, unit);
+    if (rules.foldBearing) {
+      bearingDeg = std::fmod(bearingDeg, 360.0L);
+      if (bearingDeg < 0.0L) bearingDeg += 360.0L;
+    }
     p.start = {ToRadians(latDeg), ToRadians(lonDeg), ToRadians(bearingDeg)};
     return p;
   });
-  if (fault == FpFault::None) return plan;
   RoutePlan failed;
-  failed.outcome = OutcomeOf(fault);
+  if (fault != FpFault::None)
+    failed.outcome = OutcomeOf(fault);
+  else if (plan.distanceM > rules.longestM)
+    failed.outcome = Outcome::RouteTooLong;
+  else
+    return plan;
   return failed;
 }
 

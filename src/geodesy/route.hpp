@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ struct RouteStep {
   // or LatitudeBeyond90 when the step has no end point (the figures then
   // mean nothing).
   Outcome outcome = Outcome::Ok;
+  // The outcome is a fault of the sphere's rhumb line at or past a pole
+  // (which the line meets after a finite distance unless it runs east or west).
+  bool meetsPole = false;
 };
 
 // Walks the n steps of one route. Each call of Next computes one step and
@@ -87,6 +91,7 @@ class RouteStepper {
   std::int32_t next_ = 1;
   RouteStep previous_;
   Outcome ended_ = Outcome::Ok;  // the fault that ended the route, if any
+  bool endedAtPole_ = false;
 };
 
 // The end-point command's input, checked and in radians and metres.
@@ -96,12 +101,28 @@ struct RoutePlan {
   long double distanceM = 0.0L;
 };
 
+// What a route may be beyond what the window takes.
+struct RouteRules {
+  // Longer routes fail with Outcome::RouteTooLong.
+  long double longestM = std::numeric_limits<long double>::infinity();
+  // The bearing folded into [0, 360) first (exactly), so that 361 is 1.
+  bool foldBearing = false;
+};
+
+// The window's end-point command: any length, the bearing as typed.
+inline constexpr RouteRules WindowRoutes{};
+// Routes of a batch: at most 1e9 m (a million kilometres, 25,000 times
+// around the earth: no end point is meant beyond that), the bearing folded.
+inline constexpr RouteRules CheckedRoutes{1e9L, true};
+
 // Converts the end-point command's start (decimal degrees), initial bearing
 // (degrees) and distance (in `unit`, greater than 0) into a route's start
 // and length in metres (Units' exact metres: 1609.344 to the mile, 1000 to
-// the kilometre, 1852 to the nautical mile). A bearing or distance so large
-// that the conversion overflows gives that fault as the outcome.
-RoutePlan PlanRoute(long double latDeg, long double lonDeg, long double bearingDeg, long double distance, Unit unit);
+// the kilometre, 1852 to the nautical mile), by `rules`. A bearing or
+// distance so large that the conversion overflows gives that fault as the
+// outcome.
+RoutePlan PlanRoute(long double latDeg, long double lonDeg, long double bearingDeg, long double distance, Unit unit,
+                    RouteRules rules = WindowRoutes);
 
 // Reads the end-point command's distance text (Windows-1252 bytes) in the
 // notation of `decimalSeparator`: blanks and control characters (code 32 and

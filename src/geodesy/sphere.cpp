@@ -8,6 +8,7 @@
 namespace brenvik {
 
 long double SphereDistance(Unit unit, long double lat1, long double lon1, long double lat2, long double lon2) {
+  if (lat1 == lat2 && lon1 == lon2) return 0.0L;
   const long double phi1 = ToRadians(lat1);
   const long double phi2 = ToRadians(lat2);
   const long double dLambda = ToRadians(lon1 - lon2);

@@ -46,6 +46,32 @@ TEST(FormatFixed, SignsSeparatorAndOtherPrecisions) {
   EXPECT_EQ(FormatFixed(2.5L, -1, '.'), "2.500000");  // a negative precision means 6
 }
 
+TEST(FormatFixed, NoMinusZeroAndNoWholeTurn) {
+  struct Row {
+    long double value;
+    int decimals;
+    char separator;
+    const char* figure;
+    const char* bearing;
+  };
+  const Row rows[] = {
+      {-0.0L, 3, '.', "0.000", "0.000"},
+      {-0.0004L, 3, '.', "0.000", "0.000"},
+      {-0.0004L, 3, ',', "0,000", "0,000"},
+      {-0.0006L, 3, '.', "-0.001", "-0.001"},  // a figure that shows a digit keeps its sign
+      {-0.4L, 0, '.', "0", "0"},
+      {359.9999999996L, 9, '.', "360.000000000", "0.000000000"},
+      {359.9994L, 3, '.', "359.999", "359.999"},
+      {359.9996L, 3, ',', "360,000", "0,000"},
+      {180.0L, 3, '.', "180.000", "180.000"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(static_cast<double>(row.value));
+    EXPECT_EQ(FormatFixedNoMinusZero(row.value, row.decimals, row.separator), row.figure);
+    EXPECT_EQ(FormatBearing(row.value, row.decimals, row.separator), row.bearing);
+  }
+}
+
 TEST(FormatSignificant, FourFiguresInFixedNotation) {
   EXPECT_EQ(FormatSignificant(0.017234L, 4, '.'), "0.01723");
   EXPECT_EQ(FormatSignificant(-12.3456L, 4, ','), "-12,35");

@@ -217,8 +217,8 @@ TEST_F(Cli, RoutesAndTheirSteps) {
   lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[5], "80,0,0,2000,5,1000.000,88.983,0.000,0.000,180.000,ok");
-  EXPECT_EQ(lines[6], "80,0,0,2000,6,,,,,,Invalid floating point operation");
-  EXPECT_EQ(lines[10], "80,0,0,2000,10,,,,,,Invalid floating point operation");
+  EXPECT_EQ(lines[6], "80,0,0,2000,6,,,,,,Invalid floating point operation; the rhumb line meets a pole");
+  EXPECT_EQ(lines[10], "80,0,0,2000,10,,,,,,Invalid floating point operation; the rhumb line meets a pole");
 
   r = Run("direct --steps 3 40 0 10 -5");
   EXPECT_EQ(Lines(r.out).size(), 4u);
@@ -305,6 +305,36 @@ TEST_F(Cli, InputColumnsByNameOrNumber) {
   EXPECT_EQ(Run("inverse --columns 1,2,3 0 0 0 1").status, 2);
   EXPECT_EQ(Run("inverse --columns 1,2,3,4 0 0 0 1").status, 2);
   EXPECT_EQ(Run("inverse --columns 0,1,2,3 0 0 0 1").status, 2);
+}
+
+// Figures a user can mean, from any magnitude: the same folding of
+// longitudes and the same limit on a route's length for every method,
+// bearings in [0, 360), and a rhumb line that meets a pole says so.
+TEST_F(Cli, AbsurdMagnitudesGetMeantFiguresOrOneReason) {
+  for (const char* method : {"vincenty", "rhumb", "exact", "exact-rhumb"}) {
+    SCOPED_TRACE(method);
+    const std::string m = std::string(" --method ") + method;
+    EXPECT_EQ(Run("direct" + m + " 0 0 45 1e4000").out, "0,0,45,1e4000,1,,,,,,Distance beyond 1000000 km\n");
+    // A bearing of 361 is one of 1, to the last digit.
+    const auto answer = [&](const char* bearing) {
+      const std::string row = Run("direct" + m + " --unit km 0 0 " + bearing + " 100").out;
+      return row.substr(row.find(",100,"));
+    };
+    EXPECT_EQ(answer("361"), answer("1"));
+    EXPECT_EQ(answer("-1"), answer("359"));
+  }
+  for (const char* method : {"vincenty", "sphere", "flattened", "rhumb", "exact", "exact-rhumb"}) {
+    SCOPED_TRACE(method);
+    const std::string m = std::string(" --unit km --method ") + method;
+    const std::string folded = Field(Run("inverse" + m + " 0 -80 0 0").out, 4);
+    EXPECT_EQ(Field(Run("inverse" + m + " 0 1e3 0 0").out, 4), folded);
+    EXPECT_EQ(Field(Run("inverse" + m + " 0 1e308 0 0").out, 8).substr(0, 2), "ok");
+  }
+  EXPECT_EQ(Run("inverse --method rhumb 40 0 90 0").out,
+            "40,0,90,0,,,,,Invalid floating point operation; the rhumb line meets a pole\n");
+  const std::vector<std::string> route = Lines(Run("direct --method rhumb --unit km --steps 10 80 0 10 2000").out);
+  EXPECT_EQ(route.at(5).substr(route.at(5).size() - 3), ",ok");
+  EXPECT_EQ(route.at(6), "80,0,10,2000,6,,,,,,Invalid floating point operation; the rhumb line meets a pole");
 }
 
 TEST_F(Cli, JsonLines) {

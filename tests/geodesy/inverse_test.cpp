@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
+
 #include "support/support.hpp"
 
 namespace brenvik {
@@ -92,7 +95,7 @@ TEST(SolveInverse, EveryWayToGiveNoAnswerAndTheFlagsAfterwards) {
       {"the sphere's rhumb line to a pole", InverseMethod::Rhumb, {40, 0, 90, 0}, Outcome::InvalidOperation},
       {"from the south pole", InverseMethod::Rhumb, {-90, 0, 10, 5}, Outcome::DivisionByZero},
       {"degrees beyond the range", InverseMethod::Sphere, {1e4932L, 0, 0, 0}, Outcome::Overflow},
-      {"the same for the flattened circle", InverseMethod::Flattened, {0, 0, 0, 1e4932L}, Outcome::Overflow},
+      {"the same for the flattened circle", InverseMethod::Flattened, {0, 0, 1e4932L, 0}, Outcome::Overflow},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -100,6 +103,23 @@ TEST(SolveInverse, EveryWayToGiveNoAnswerAndTheFlagsAfterwards) {
     EXPECT_EQ(SolveInverse(row.method, l.lat1, l.lon1, l.lat2, l.lon2, Unit::Metres).outcome, row.outcome);
     EXPECT_EQ(RaisedFpFault(), FpFault::None);  // nothing left for the caller's next check
   }
+  // Longitudes are folded once for every method: a thousand degrees and a
+  // number near the top of the range are the same points to all of them.
+  for (const InverseMethod method : {InverseMethod::Sphere, InverseMethod::Flattened, InverseMethod::Vincenty,
+                                     InverseMethod::Rhumb, InverseMethod::Exact, InverseMethod::ExactRhumb}) {
+    SCOPED_TRACE(static_cast<int>(method));
+    const long double folded = std::remainder(1e4932L, 360.0L);
+    for (const auto& [given, same] : {std::pair{1e3L, 1e3L - 1080.0L}, std::pair{1e4932L, folded}}) {
+      const InverseAnswer a = SolveInverse(method, 0, given, 0, 0, Unit::Kilometres);
+      ASSERT_EQ(a.outcome, Outcome::Ok);
+      EXPECT_EQ(F3(a.distance), F3(SolveInverse(method, 0, same, 0, 0, Unit::Kilometres).distance));
+      EXPECT_LT(a.distance, 20040.0L);
+    }
+  }
+  // The sphere's rhumb line says when its fault is a pole.
+  EXPECT_TRUE(SolveInverse(InverseMethod::Rhumb, 40, 0, 90, 0, Unit::Metres).meetsPole);
+  EXPECT_FALSE(SolveInverse(InverseMethod::Rhumb, 40, 0, 60, 0, Unit::Metres).meetsPole);
+
   // The exact geodesic answers where Vincenty does not.
   const InverseAnswer exact = SolveInverse(InverseMethod::Exact, 10, 0, -10, 179.9L, Unit::Kilometres);
   EXPECT_EQ(exact.outcome, Outcome::Ok);

@@ -78,6 +78,14 @@ TEST_F(SphereDistanceTest, SymmetricAndBlindToWholeTurns) {
   EXPECT_EQ(F3(SphereDistance(Unit::Miles, l.lat1, l.lon1 + 360, l.lat2, l.lon2)), F3(d));
 }
 
+// Coincident points are 0 exactly, also where the law of cosines' rounding
+// would leave about 2 mm (the arc cosine of one unit below 1).
+TEST_F(SphereDistanceTest, CoincidentPointsAreZeroExactly) {
+  for (const Line& l : {Line{37.7749L, -122.4194L, 37.7749L, -122.4194L}, Line{-33.45L, -70.6667L, -33.45L, -70.6667L},
+                        Line{51.5072L, -0.1276L, 51.5072L, -0.1276L}, Line{1e-3L, 179.999L, 1e-3L, 179.999L}})
+    EXPECT_EQ(SphereDistance(Unit::Metres, l.lat1, l.lon1, l.lat2, l.lon2), 0.0L) << l.lat1 << " " << l.lon1;
+}
+
 using EllipsoidDistanceTest = NoFault;
 
 TEST_F(EllipsoidDistanceTest, Figures) {
