@@ -1,14 +1,33 @@
 // Feeds arbitrary bytes to brenvik-cli's record reader and answerer, as one
 // input line: CSV or TSV, either command, every output format. Every line
 // must come back answered, with a status, and with no NaN or infinity among
-// the figures.
+// the figures; every GPX output is a well-formed document, valid by the GPX
+// 1.1 schema.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include <libxml/parser.h>
+#include <libxml/xmlschemas.h>
+
 #include "cli/answer.hpp"
+
+namespace {
+
+xmlSchemaPtr GpxSchema() {
+  static xmlSchemaPtr schema = [] {
+    xmlSchemaParserCtxtPtr context = xmlSchemaNewParserCtxt(BRENVIK_GPX_SCHEMA);
+    xmlSchemaPtr parsed = xmlSchemaParse(context);
+    xmlSchemaFreeParserCtxt(context);
+    if (parsed == nullptr) std::abort();
+    return parsed;
+  }();
+  return schema;
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace brenvik::cli;
@@ -36,6 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (line.find("nan") == std::string_view::npos && line.find("inf") == std::string_view::npos) {
     for (const char* bad : {"nan", "inf"})
       if (out.find(bad) != std::string::npos) std::abort();
+  }
+  if (o.outputFormat == OutputFormat::Gpx) {
+    const std::string document = GpxHead() + out + GpxTail();
+    xmlDocPtr parsed = xmlReadMemory(document.data(), static_cast<int>(document.size()), "fuzz.gpx", nullptr,
+                                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING);
+    if (parsed == nullptr) std::abort();
+    xmlSchemaValidCtxtPtr validation = xmlSchemaNewValidCtxt(GpxSchema());
+    xmlSchemaSetValidErrors(validation, nullptr, nullptr, nullptr);
+    const int invalid = xmlSchemaValidateDoc(validation, parsed);
+    xmlSchemaFreeValidCtxt(validation);
+    xmlFreeDoc(parsed);
+    if (invalid != 0) std::abort();
   }
   return 0;
 }

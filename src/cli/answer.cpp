@@ -203,8 +203,25 @@ Status AnswerGpx(const ParsedRecord& r, std::uint64_t lineNumber, const Options&
     return r.status;
   }
   RouteRecord record{o.directMode, o.unit, r.values[3], r.values[0], r.values[1], r.values[2], {}};
+  // A route with points left out says so in its description, which GPX puts
+  // before the points: the route is walked once first to learn it.
+  std::int64_t leftOut = 0, firstLeftOut = -1;
+  Status firstFailure;
+  WalkRoute(r, o, [&](const RouteStep& step, const Status& stepStatus) {
+    if (stepStatus.Ok()) return;
+    if (leftOut++ == 0) {
+      firstLeftOut = step.index;
+      firstFailure = stepStatus;
+    }
+  });
+  std::string description = r.status.Text() == "ok" ? "" : std::string(r.status.Text());
+  if (leftOut > 0) {
+    description += (description.empty() ? "" : "; ") + std::string("Incomplete: ") + std::to_string(leftOut) + " of " +
+                   std::to_string(o.steps + 1) + " points left out, from step " + std::to_string(firstLeftOut) + ": " +
+                   std::string(firstFailure.Text());
+  }
   std::size_t point = 0;
-  gpx.BeginRoute(RouteName(record));
+  gpx.BeginRoute(RouteName(record), description);
   // A route of one step is still its start and its end.
   if (o.steps == 1) gpx.AddPoint(r.values[0], r.values[1], WaypointName(point++));
   Status status = WalkRoute(r, o, [&](const RouteStep& step, const Status& stepStatus) {

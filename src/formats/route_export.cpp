@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "angles/code_page.hpp"
 #include "angles/deg_min_sec.hpp"
 #include "angles/fixed_text.hpp"
 #include "angles/radians.hpp"
@@ -95,6 +96,30 @@ std::string WaypointName(std::size_t index) {
   return name;
 }
 
+namespace {
+
+// `text` as XML 1.0 may hold it: valid UTF-8, and U+FFFD in place of
+// what no XML document may contain (control characters other than tab,
+// line feed and carriage return; U+FFFE and U+FFFF).
+std::string XmlSafe(std::string_view text) {
+  std::string safe = ValidUtf8(text);
+  static constexpr std::string_view Replacement = "\xEF\xBF\xBD";
+  for (std::size_t i = 0; i < safe.size(); ++i) {
+    const auto c = static_cast<unsigned char>(safe[i]);
+    if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+      safe.replace(i, 1, Replacement);
+      i += Replacement.size() - 1;
+    } else if (c == 0xEF && safe.compare(i, 2, "\xEF\xBF") == 0 && i + 2 < safe.size() &&
+               (safe[i + 2] == '\xBE' || safe[i + 2] == '\xBF')) {
+      safe.replace(i, 3, Replacement);
+      i += Replacement.size() - 1;
+    }
+  }
+  return safe;
+}
+
+}  // namespace
+
 struct GpxWriter::State {
   xmlBufferPtr buffer = nullptr;
   xmlTextWriterPtr writer = nullptr;
@@ -104,11 +129,11 @@ struct GpxWriter::State {
   }
   // The texts are UTF-8; the writer escapes what XML needs escaped.
   void Element(const char* tag, std::string_view text) {
-    const std::string value(text);
+    const std::string value = XmlSafe(text);
     Check(xmlTextWriterWriteElement(writer, Xml(tag), Xml(value.c_str())));
   }
   void Attribute(const char* name, std::string_view text) {
-    const std::string value(text);
+    const std::string value = XmlSafe(text);
     Check(xmlTextWriterWriteAttribute(writer, Xml(name), Xml(value.c_str())));
   }
   void Start(const char* tag) { Check(xmlTextWriterStartElement(writer, Xml(tag))); }

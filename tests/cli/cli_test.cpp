@@ -235,6 +235,23 @@ TEST_F(Cli, RoutesAndTheirSteps) {
   EXPECT_EQ(std::system(validate.c_str()), 0) << r.out.substr(0, 1000);
 }
 
+// Every GPX file is valid, whatever its records hold, and a route with
+// points left out says so before its points.
+TEST_F(Cli, GpxFilesAreValidAndSayWhatIsMissing) {
+  const Result r = Run("direct --format gpx --steps 10 --method rhumb --unit km",
+                       std::string("0,0,45\x01\x1b,100\n4\x01x,0,45,100\n40\xFF,0,45,100\n80,0,10,2000\n") +
+                           std::string("1,2\0,3,4\n", 9));
+  EXPECT_EQ(r.status, 1);
+  WriteAll(dir_ / "routes.gpx", r.out);
+  const std::string validate = std::string("xmllint --noout --schema '") + BRENVIK_TEST_DATA + "/gpx-1.1.xsd' '" +
+                               (dir_ / "routes.gpx").string() + "' 2>/dev/null";
+  EXPECT_EQ(std::system(validate.c_str()), 0) << r.out.substr(0, 2000);
+  EXPECT_NE(r.out.find("<desc>Incomplete: 5 of 11 points left out, from step 6: Invalid floating point operation; the "
+                       "rhumb line meets a pole</desc>"),
+            std::string::npos)
+      << r.out;
+}
+
 // Texts the window reads leniently are refused in a batch, with the reason,
 // unless --lenient asks for the window's reading (answered, with a warning).
 TEST_F(Cli, DoubtfulTextsAreRefusedUnlessLenient) {
