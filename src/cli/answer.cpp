@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 #include <optional>
+#include <utility>
 
 #include "angles/angle_reading.hpp"
 #include "angles/angle_text.hpp"
@@ -146,16 +147,27 @@ long double StepDistance(const RouteStep& step, const Options& o) {
 
 // Walks the route and hands each step to `take` with its status. Returns
 // the route's status: its first failure, else Ok.
+// The steps of a whole route, or of the piece `range` when it is set.
+StepRange StepsOf(const Options& o, const StepRange* range) {
+  return range != nullptr ? *range : StepRange{o.steps > 1 ? 0 : 1, o.steps};
+}
+
+// Walks the route's steps `range` (all, when null) and hands each to `take`
+// with its status. Returns the first status that is not ok, else the
+// record's own; `ended`, when given, gets the fault that ended the route.
 template <typename Take>
-Status WalkRoute(const ParsedRecord& r, const Options& o, Take&& take) {
+Status WalkRoute(const ParsedRecord& r, const Options& o, Take&& take, const StepRange* range = nullptr,
+                 std::optional<Status>* ended = nullptr) {
+  const StepRange steps = StepsOf(o, range);
   const RoutePlan plan = PlanRoute(r.values[0], r.values[1], r.values[2], r.values[3], o.unit, CheckedRoutes);
   if (plan.outcome != Outcome::Ok) {
     Status status = Status::Of(plan.outcome);
     RouteStep step;
-    for (std::int32_t i = o.steps > 1 ? 0 : 1; i <= o.steps; ++i) {
+    for (std::int32_t i = steps.from; i <= steps.to; ++i) {
       step.index = i;
       take(step, status);
     }
+    if (ended != nullptr) *ended = status;
     return status;
   }
   RouteStepper stepper(plan.start, plan.distanceM, o.steps, o.directMode);
@@ -164,33 +176,43 @@ Status WalkRoute(const ParsedRecord& r, const Options& o, Take&& take) {
     return step.outcome == Outcome::Ok ? r.status : Status::Of(step.outcome, step.meetsPole);
   };
   Status route = r.status;
-  if (o.steps > 1) {
-    const RouteStep start = stepper.StartPoint();
-    take(start, statusOf(start));
-  }
-  while (!stepper.Done()) {
-    const RouteStep step = stepper.Next();
-    const Status status = statusOf(step);
+  const auto note = [&](const RouteStep& step, const Status& status) {
     if (route.Ok() && !status.Ok()) route = status;
+    if (ended != nullptr && !*ended && !status.Ok() && !status.NoConvergence()) *ended = status;
     take(step, status);
+  };
+  std::int32_t from = steps.from;
+  if (from == 0) {
+    const RouteStep start = stepper.StartPoint();
+    note(start, statusOf(start));
+    from = 1;
+  }
+  if (from > 1) stepper.SkipTo(from);
+  for (std::int32_t i = from; i <= steps.to; ++i) {
+    const RouteStep step = stepper.Next();
+    note(step, statusOf(step));
   }
   return route;
 }
 
-Status AnswerDirect(const ParsedRecord& r, const Options& o, RowWriter& row, std::string& out, const Flush& flush) {
+Status AnswerDirect(const ParsedRecord& r, const Options& o, RowWriter& row, std::string& out, const Flush& flush,
+                    const StepRange* range, std::optional<Status>* ended) {
   const int dd = DistanceDecimals(o), ad = DegreeDecimals(o);
-  return WalkRoute(r, o, [&](const RouteStep& step, const Status& status) {
-    const std::string index = std::to_string(step.index);
-    if (!status.Ok()) {
-      row.Row({index, "", "", "", "", ""}, status);
-    } else {
-      const LatLonDeg p = NormalizedPosition(ToDegrees(step.lat), ToDegrees(step.lon));
-      row.Row({index, Fixed(StepDistance(step, o), dd), Fixed(p.lat, ad), Fixed(p.lon, ad),
-               Bearing(ToDegrees(step.finalBearing), ad), Bearing(ToDegrees(step.backAzimuth), ad)},
-              status);
-    }
-    if (flush && out.size() >= FlushBytes) flush(out);
-  });
+  return WalkRoute(
+      r, o,
+      [&](const RouteStep& step, const Status& status) {
+        const std::string index = std::to_string(step.index);
+        if (!status.Ok()) {
+          row.Row({index, "", "", "", "", ""}, status);
+        } else {
+          const LatLonDeg p = NormalizedPosition(ToDegrees(step.lat), ToDegrees(step.lon));
+          row.Row({index, Fixed(StepDistance(step, o), dd), Fixed(p.lat, ad), Fixed(p.lon, ad),
+                   Bearing(ToDegrees(step.finalBearing), ad), Bearing(ToDegrees(step.backAzimuth), ad)},
+                  status);
+        }
+        if (flush && out.size() >= FlushBytes) flush(out);
+      },
+      range, ended);
 }
 
 Status AnswerGpx(const ParsedRecord& r, std::uint64_t lineNumber, const Options& o, std::string& out,
@@ -240,7 +262,8 @@ Status AnswerGpx(const ParsedRecord& r, std::uint64_t lineNumber, const Options&
 // Answers a record, or refuses it with `refusal` when that is set (a line
 // that could not be split into fields); `fields` are echoed either way.
 Status Answer(const std::vector<std::string>& fields, const std::optional<Status>& refusal, std::uint64_t lineNumber,
-              const Options& o, std::string& out, const Flush& flush) {
+              const Options& o, std::string& out, const Flush& flush, const StepRange* range = nullptr,
+              std::optional<Status>* ended = nullptr) {
   ParsedRecord record;
   if (refusal)
     record.status = *refusal;
@@ -250,17 +273,19 @@ Status Answer(const std::vector<std::string>& fields, const std::optional<Status
   if (o.outputFormat == OutputFormat::Gpx) return AnswerGpx(record, lineNumber, o, out, flush);
   RowWriter row(o, fields, out);
   if (!record.status.Ok()) {
-    const std::size_t rows = o.command == Command::Direct && o.steps > 1 ? static_cast<std::size_t>(o.steps) + 1 : 1;
+    const StepRange steps = o.command == Command::Direct ? StepsOf(o, range) : StepRange{0, 0};
     const std::vector<std::string> empty(ColumnsOf(o).results.size() - 1);
-    for (std::size_t i = 0; i < rows; ++i) {
+    for (std::int32_t i = steps.from; i <= steps.to; ++i) {
       std::vector<std::string> values = empty;
-      if (o.command == Command::Direct) values[0] = std::to_string(o.steps > 1 ? i : 1);
+      if (o.command == Command::Direct) values[0] = std::to_string(i);
       row.Row(values, record.status);
       if (flush && out.size() >= FlushBytes) flush(out);
     }
+    if (ended != nullptr) *ended = record.status;
     return record.status;
   }
-  return o.command == Command::Inverse ? AnswerInverse(record, o, row) : AnswerDirect(record, o, row, out, flush);
+  return o.command == Command::Inverse ? AnswerInverse(record, o, row)
+                                       : AnswerDirect(record, o, row, out, flush, range, ended);
 }
 
 }  // namespace
@@ -270,27 +295,65 @@ bool IsRecord(std::string_view line) {
   return !line.empty() && line.front() != '#';
 }
 
-Status AnswerLine(std::string_view line, std::uint64_t lineNumber, const Options& o, std::string& out,
-                  const Flush& flush) {
-  const bool record = IsRecord(line);
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (!record) {
-    if (o.outputFormat == OutputFormat::Csv || o.outputFormat == OutputFormat::Tsv) {
-      out.append(line);
-      out += '\n';
-    }
-    return {};
-  }
+namespace {
+
+// Answers a record line (its "\r" taken off): too long, not split, or its fields.
+Status AnswerRecord(std::string_view line, std::uint64_t lineNumber, const Options& o, std::string& out,
+                    const Flush& flush, const StepRange* range, std::optional<Status>* ended) {
   if (line.size() > LongestRecord)
     return Answer({std::string(line.substr(0, 64)) + "..."},
                   Status::Refused("Record longer than " + std::to_string(LongestRecord) + " bytes, not read"),
-                  lineNumber, o, out, flush);
+                  lineNumber, o, out, flush, range, ended);
   auto split = SplitFields(line, o.inputFields);
   if (!split)
     return Answer({std::string(line)},
                   Status::Refused("A quoted field is not closed, or has text after its closing quote"), lineNumber, o,
-                  out, flush);
-  return Answer(*split, std::nullopt, lineNumber, o, out, flush);
+                  out, flush, range, ended);
+  return Answer(*split, std::nullopt, lineNumber, o, out, flush, range, ended);
+}
+
+std::string_view WithoutReturn(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+Status AnswerLine(std::string_view line, std::uint64_t lineNumber, const Options& o, std::string& out,
+                  const Flush& flush) {
+  if (!IsRecord(line)) {
+    if (o.outputFormat == OutputFormat::Csv || o.outputFormat == OutputFormat::Tsv) {
+      out.append(WithoutReturn(line));
+      out += '\n';
+    }
+    return {};
+  }
+  return AnswerRecord(WithoutReturn(line), lineNumber, o, out, flush, nullptr, nullptr);
+}
+
+PieceAnswer AnswerRoutePiece(RouteRecordText record, std::uint64_t lineNumber, const Options& o, StepRange steps,
+                             std::string& out) {
+  PieceAnswer answer;
+  if (record.fields != nullptr)
+    answer.first = Answer(*record.fields, std::nullopt, lineNumber, o, out, {}, &steps, &answer.ended);
+  else
+    answer.first = AnswerRecord(WithoutReturn(record.line), lineNumber, o, out, {}, &steps, &answer.ended);
+  return answer;
+}
+
+void AnswerEndedSteps(RouteRecordText record, std::uint64_t lineNumber, const Options& o, StepRange steps,
+                      const Status& ended, std::string& out) {
+  const std::string_view line = WithoutReturn(record.line);
+  std::vector<std::string> fields;  // echoed as AnswerRecord echoes them
+  if (record.fields != nullptr)
+    fields = *record.fields;
+  else if (line.size() > LongestRecord)
+    fields = {std::string(line.substr(0, 64)) + "..."};
+  else if (auto split = SplitFields(line, o.inputFields))
+    fields = std::move(*split);
+  else
+    fields = {std::string(line)};
+  Answer(fields, ended, lineNumber, o, out, {}, &steps, nullptr);
 }
 
 Status AnswerFields(const std::vector<std::string>& fields, std::uint64_t lineNumber, const Options& o,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,6 +32,35 @@ Status AnswerLine(std::string_view line, std::uint64_t lineNumber, const Options
 // The same for a record given as its fields (the command line's values).
 Status AnswerFields(const std::vector<std::string>& fields, std::uint64_t lineNumber, const Options& options,
                     std::string& out, const Flush& flush = {});
+
+// Steps `from` to `to` of a route (0 is the start point, in routes of more
+// than one step), for answering a long route in pieces on several threads.
+struct StepRange {
+  std::int32_t from = 0, to = 0;
+};
+
+// What answering a piece of a route gave.
+struct PieceAnswer {
+  Status first;                 // the first status of its steps that is not ok; else the record's own
+  std::optional<Status> ended;  // the fault that ended the route within the piece, if one did
+};
+
+// A route's record: an input line (without its line end), or the fields
+// of the command line's record when `fields` is set.
+struct RouteRecordText {
+  std::string_view line;
+  const std::vector<std::string>* fields = nullptr;
+};
+
+// Appends the rows of the steps `steps` of the route that `record` gives
+// (direct, CSV, TSV or JSON), as AnswerLine writes them for the whole route.
+PieceAnswer AnswerRoutePiece(RouteRecordText record, std::uint64_t lineNumber, const Options& options,
+                             StepRange steps, std::string& out);
+
+// Appends the rows of the steps `steps` of a route that the fault `ended`
+// ended before them: each carries it, with no figures.
+void AnswerEndedSteps(RouteRecordText record, std::uint64_t lineNumber, const Options& options, StepRange steps,
+                      const Status& ended, std::string& out);
 
 // What the GPX output has before and after its routes.
 std::string GpxHead();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 
 #include "cli/answer.hpp"
@@ -28,7 +29,17 @@ struct Block {
   // flushed while answering, then `out`), for the exact last line written.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> lineEnds;  // (end, line)
   std::uint64_t flushed = 0;                                      // bytes given out before `out`
+
+  // A piece of one long route: its record is `text` (one line, without its
+  // line end) or `record`, and only these steps are answered here.
+  std::optional<StepRange> piece;
+  bool lastPiece = false;
+  PieceAnswer pieceAnswer;
 };
+
+// Steps of a long route that one block answers: enough to be worth a
+// thread, few enough that the pieces in flight stay small.
+constexpr std::int32_t PieceSteps = 4096;
 
 // Counts one answered record into the block; false when the run is to stop.
 bool Count(Block& block, std::uint64_t lineNumber, const Status& status, const Options& o) {
@@ -52,6 +63,10 @@ void Answer(Block& block, const Options& o, const Flush& flush) {
     block.lastLine = lineNumber;
     block.lineEnds.emplace_back(block.flushed + block.out.size(), lineNumber);
   };
+  if (block.piece) {
+    block.pieceAnswer = AnswerRoutePiece({block.text, block.record}, block.firstLine, o, *block.piece, block.out);
+    return;
+  }
   if (block.record != nullptr) {
     Count(block, block.firstLine, AnswerFields(*block.record, block.firstLine, o, block.out, counted), o);
     ended(block.firstLine);
@@ -93,7 +108,8 @@ class Writer {
     return true;
   }
   // Returns false when writing failed or the run is to stop.
-  bool Put(Block& block) {
+  bool Put(Block& block, const Options& o) {
+    if (block.piece) CarryAcrossPieces(block, o);
     // The block's first byte, counted among all the bytes handed out.
     const std::uint64_t blockStart = handed_ - block.flushed;
     if (!Write(block.out)) {
@@ -113,9 +129,32 @@ class Writer {
   }
 
  private:
+  // A route answered in pieces is one record: a fault in one piece ends it
+  // for the pieces after (their rows are written again, carrying it), and
+  // it is counted once, with its first failure, at its last piece.
+  void CarryAcrossPieces(Block& block, const Options& o) {
+    if (block.piece->from <= (o.steps > 1 ? 0 : 1)) {
+      routeFirst_ = Status();
+      routeEnded_.reset();
+    }
+    if (routeEnded_) {
+      block.out.clear();
+      AnswerEndedSteps({block.text, block.record}, block.firstLine, o, *block.piece, *routeEnded_, block.out);
+    } else {
+      if (routeFirst_.Ok() && !block.pieceAnswer.first.Ok()) routeFirst_ = block.pieceAnswer.first;
+      routeEnded_ = block.pieceAnswer.ended;
+    }
+    if (!block.lastPiece) return;
+    Count(block, block.firstLine, routeFirst_, o);
+    block.lastLine = block.firstLine;
+    block.lineEnds.emplace_back(block.out.size(), block.firstLine);
+  }
+
   OutputFile& out_;
   Summary& summary_;
-  std::uint64_t handed_ = 0;  // bytes given to Write, written or not
+  std::uint64_t handed_ = 0;          // bytes given to Write, written or not
+  Status routeFirst_;                 // the route in pieces: its first failure so far
+  std::optional<Status> routeEnded_;  // and the fault that ended it, if one has
 };
 
 }  // namespace
@@ -150,18 +189,54 @@ Summary RunBatch(const BatchInput& in, OutputFile& out, const Options& options,
     }
   }
 
-  // Bytes of input a block: fewer for long routes, so that a block's answer stays small.
+  // Long routes go in pieces of steps, so that every thread shares them
+  // (GPX writes a route at once); other records in blocks of input bytes,
+  // fewer for routes, so that a block's answer stays small.
   const std::uint64_t rowsPerRecord = o.command == Command::Direct ? static_cast<std::uint64_t>(o.steps) + 1 : 1;
+  const bool pieces = rowsPerRecord > PieceSteps && o.outputFormat != OutputFormat::Gpx;
   const std::size_t blockBytes = static_cast<std::size_t>(std::max<std::uint64_t>(1, (32u << 10) / rowsPerRecord));
   bool recordGiven = false;
+  std::string route;                                      // the long route's record line
+  const std::vector<std::string>* routeFields = nullptr;  // or the command line's record
+  std::uint64_t routeLine = 0;
+  std::int32_t nextStep = -1;  // its next piece's first step; -1: no route in pieces
+  const auto nextPiece = [&](Block& block) {
+    block.firstLine = routeLine;
+    block.text = route;
+    block.record = routeFields;
+    const std::int32_t to = std::min(o.steps, nextStep + PieceSteps - 1);
+    block.piece = StepRange{nextStep, to};
+    block.lastPiece = to == o.steps;
+    block.lastLine = routeLine - 1;
+    nextStep = block.lastPiece ? -1 : to + 1;
+    return true;
+  };
   const std::function<bool(Block&)> next = [&](Block& block) {
+    if (nextStep >= 0) return nextPiece(block);
     block.firstLine = lineNumber + 1;
     if (in.stream == nullptr) {
       if (recordGiven) return false;
       recordGiven = true;
-      block.record = &in.record;
       lineNumber = 1;
+      if (pieces) {
+        routeFields = &in.record;
+        routeLine = 1;
+        nextStep = o.steps > 1 ? 0 : 1;
+        return nextPiece(block);
+      }
+      block.record = &in.record;
       return true;
+    }
+    if (pieces) {
+      if (!reader.Next(route)) return false;
+      ++lineNumber;
+      if (!IsRecord(route)) {
+        block.text = route + '\n';
+        return true;
+      }
+      routeLine = lineNumber;
+      nextStep = o.steps > 1 ? 0 : 1;
+      return nextPiece(block);
     }
     if (!reader.NextChunk(block.text, blockBytes)) return false;
     auto lines = static_cast<std::uint64_t>(std::count(block.text.begin(), block.text.end(), '\n'));
@@ -170,13 +245,14 @@ Summary RunBatch(const BatchInput& in, OutputFile& out, const Options& options,
     return true;
   };
   const std::function<bool(Block&)> put = [&](Block& block) {
-    const bool go = writer.Put(block);
+    const bool go = writer.Put(block, o);
     if (progress) progress(reader.Bytes(), summary.records);
     return go;
   };
 
-  // On one thread (and for long routes) a route's rows are written as they come.
-  const bool streaming = o.jobs <= 1 || rowsPerRecord > 1000;
+  // GPX's long routes are written as they come, on one thread; so is
+  // everything when there is one thread.
+  const bool streaming = o.jobs <= 1 || (rowsPerRecord > PieceSteps && !pieces);
   const Flush flush = [&](std::string& text) {
     writer.Write(text);
     text.clear();
@@ -184,7 +260,7 @@ Summary RunBatch(const BatchInput& in, OutputFile& out, const Options& options,
   const std::function<void(Block&)> work = [&](Block& block) { Answer(block, o, streaming ? flush : Flush{}); };
   // Enough blocks to keep every thread busy while the oldest is written; no more, so that memory stays bounded.
   const std::size_t inFlight = 2 * static_cast<std::size_t>(o.jobs) + 2;
-  RunInOrder<Block>(streaming ? 1 : o.jobs, inFlight, next, work, put);
+  RunInOrder<Block>(streaming && !pieces ? 1 : o.jobs, inFlight, next, work, put);
 
   if (!reader.Error().empty()) summary.inputError = reader.Error();
   if (o.outputFormat == OutputFormat::Gpx && summary.outputError.empty()) writer.Write(GpxTail());

@@ -64,6 +64,19 @@ RouteStep RouteStepper::Next() {
   return step;
 }
 
+void RouteStepper::SkipTo(std::int32_t step) {
+  const RouteStep fallback = RouteStepper(start_, stepLengthM_, 1, mode_, direct_).previous_;
+  previous_ = fallback;
+  // The last step before `step` that settles is the one a walk would repeat.
+  for (std::int32_t before = step - 1; before >= 1 && mode_ == NavMode::GreatCircle; --before) {
+    previous_ = fallback;
+    next_ = before;
+    if (CheckFpFaults([this] { return Compute(); }).value.converged) break;
+    previous_ = fallback;
+  }
+  next_ = step;
+}
+
 RouteStep RouteStepper::Compute() {
   RouteStep step = previous_;
   step.index = next_;

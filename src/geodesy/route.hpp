@@ -77,6 +77,13 @@ class RouteStepper {
   // the route's own when it cannot start.
   RouteStep StartPoint() const;
 
+  // Makes `step` (1 .. n) the next step, for walking a route in pieces on
+  // several threads: the step before is computed afresh where a step that
+  // does not settle would repeat it, so every step comes out as in one walk.
+  // A fault of a step before `step` is not known here: whoever walks the
+  // pieces carries it on.
+  void SkipTo(std::int32_t step);
+
   std::int32_t Steps() const { return steps_; }
   NavMode Mode() const { return mode_; }
 

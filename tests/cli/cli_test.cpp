@@ -512,6 +512,30 @@ TEST_F(Cli, InterruptedRunsLeaveNothing) {
   }
 }
 
+// Long routes are shared by the threads in pieces of steps: the same rows,
+// records and failures as on one thread, a fault carried to the route's end.
+TEST_F(Cli, LongRoutesInPiecesAreTheRoutesOfOneThread) {
+  const std::string input = "80,0,10,2000\n0,0,45,100\n# a comment\nx,0,45,100\n80,0,10,2000\n";
+  const std::string args = " --method rhumb --unit km --steps 10000 --input '" + (dir_ / "routes.csv").string() + "'";
+  WriteAll(dir_ / "routes.csv", input);
+  const Result one = Run("direct --jobs 1" + args), eight = Run("direct --jobs 8" + args);
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(eight.status, 1);
+  EXPECT_EQ(one.out, eight.out);
+  EXPECT_NE(eight.err.find("4 records read, 3 failed; at lines 1, 4, 5"), std::string::npos) << eight.err;
+  const std::vector<std::string> lines = Lines(eight.out);
+  ASSERT_EQ(lines.size(), 4u * 10001u + 1u);
+  EXPECT_EQ(lines[10000], "80,0,10,2000,10000,,,,,,Invalid floating point operation; the rhumb line meets a pole");
+  EXPECT_EQ(lines[20002], "# a comment");
+  std::size_t pole = 0;
+  for (const std::string& line : lines) pole += line.find("meets a pole") != std::string::npos;
+  EXPECT_EQ(pole % 2, 0u);
+  EXPECT_GT(pole, 2u * 4096u);  // the fault goes on across pieces
+
+  // --strict stops after the whole of the first failing route.
+  EXPECT_EQ(Lines(Run("direct --jobs 8 --strict" + args).out).size(), 10001u);
+}
+
 TEST_F(Cli, SameAnswersOnOneThreadAndOnEight) {
   std::mt19937_64 random(7);
   std::uniform_real_distribution<double> lat(-90, 90), lon(-180, 180);

@@ -102,6 +102,39 @@ TEST(RouteStepper, AStepThatDoesNotSettleRepeatsTheOneBefore) {
   EXPECT_TRUE(stepper.Done());
 }
 
+// A stand-in that does not settle for steps 3 and 4 of 100 km steps.
+std::optional<DirectSolution> SettlesExceptAt300And400Km(long double, long double, long double, long double d) {
+  if (d > 250000 && d < 450000) return std::nullopt;
+  return DirectSolution{d / 1e6L, d / 2e6L, 1.0L + d / 1e7L};
+}
+
+TEST(RouteStepper, PiecesOfARouteAreTheWalkOfAllOfIt) {
+  const RouteStart start{0, 0, ToRadians(30.0L)};
+  const auto walk = [&](std::int32_t from, std::int32_t to) {
+    RouteStepper stepper(start, 800000, 8, NavMode::GreatCircle, &SettlesExceptAt300And400Km);
+    stepper.SkipTo(from);
+    std::vector<RouteStep> steps;
+    for (std::int32_t i = from; i <= to; ++i) steps.push_back(stepper.Next());
+    return steps;
+  };
+  const std::vector<RouteStep> whole = walk(1, 8);
+  for (const std::int32_t from : {1, 2, 3, 4, 5, 8}) {
+    SCOPED_TRACE(from);
+    const std::vector<RouteStep> piece = walk(from, 8);
+    for (std::size_t i = 0; i < piece.size(); ++i) {
+      const RouteStep& a = piece[i];
+      const RouteStep& b = whole[static_cast<std::size_t>(from - 1) + i];
+      EXPECT_EQ(a.index, b.index);
+      EXPECT_EQ(a.converged, b.converged);
+      EXPECT_EQ(a.lat, b.lat);
+      EXPECT_EQ(a.lon, b.lon);
+      EXPECT_EQ(a.backAzimuth, b.backAzimuth);
+      EXPECT_EQ(a.finalBearing, b.finalBearing);
+    }
+  }
+  EXPECT_EQ(whole[3].lat, whole[1].lat);  // step 4 repeats step 2
+}
+
 TEST(RouteStepper, FaultComesAtTheStepThatPassesThePole) {
   RouteStepper stepper({ToRadians(80.0L), 0, 0}, 2000000, 10, NavMode::RhumbLine);
   int faultAt = 0;
