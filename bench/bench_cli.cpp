@@ -1,8 +1,10 @@
 // brenvik-cli against GeodSolve (GeographicLib's own tool) on the same
-// random records, each in its own input form, output to files, side by side
-// in one run: wall time and peak resident memory, and their ratios. Also the
-// degrees-minutes-seconds form of the same records, and the peak memory of a
-// small and a large input.
+// random records, each in its own input form: whole processes, each reading
+// its input file and writing to /dev/null (GeodSolve with --input-file and
+// its default precision), run in pairs one after the other, five pairs; the
+// median of the pairs' ratios of wall time, and peak resident memory. Also
+// the degrees-minutes-seconds form of the same records, and the peak memory
+// of a small and a large input. Prints every command it times.
 //
 // Usage: bench_cli [RECORDS] (default 1000000)
 #include <fcntl.h>
@@ -11,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -59,19 +62,50 @@ Measure Time(const std::vector<std::string>& args, const fs::path& in, const fs:
   return m;
 }
 
-// The best of three runs (the machine is shared).
-Measure Best(const std::vector<std::string>& args, const fs::path& in, const fs::path& out) {
-  Measure best;
-  for (int i = 0; i < 3; ++i) {
-    const Measure m = Time(args, in, out);
-    // brenvik-cli ends with 1 when a record failed: nearly antipodal pairs do not converge.
-    if (m.status != 0 && m.status != 1) {
-      std::fprintf(stderr, "%s ended with %d\n", args[0].c_str(), m.status);
-      std::exit(1);
-    }
-    if (i == 0 || m.seconds < best.seconds) best = m;
+// Stops the benchmark when a program fails. brenvik-cli ends with 1 when a
+// record failed: nearly antipodal pairs do not converge.
+void Check(const Measure& m, const std::vector<std::string>& args) {
+  if (m.status == 0 || m.status == 1) return;
+  std::fprintf(stderr, "%s ended with %d\n", args[0].c_str(), m.status);
+  std::exit(1);
+}
+
+struct Paired {
+  Measure ours, theirs;  // the medians of each
+  double ratio = 0;      // the median of the pairs' ratios
+};
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+// Runs `ours` and `theirs` one after the other, `pairs` times (the machine
+// is shared: a pair sees the same load), with no standard input.
+Paired Pair(const std::vector<std::string>& ours, const std::vector<std::string>& theirs, int pairs = 5) {
+  std::vector<double> ratios, ourSeconds, theirSeconds, ourMiB, theirMiB;
+  for (int i = 0; i < pairs; ++i) {
+    const Measure a = Time(ours, "/dev/null", "/dev/null");
+    Check(a, ours);
+    const Measure b = Time(theirs, "/dev/null", "/dev/null");
+    Check(b, theirs);
+    ratios.push_back(a.seconds / b.seconds);
+    ourSeconds.push_back(a.seconds);
+    theirSeconds.push_back(b.seconds);
+    ourMiB.push_back(a.peakMiB);
+    theirMiB.push_back(b.peakMiB);
   }
-  return best;
+  Paired p;
+  p.ratio = Median(ratios);
+  p.ours = {Median(ourSeconds), Median(ourMiB), 0};
+  p.theirs = {Median(theirSeconds), Median(theirMiB), 0};
+  return p;
+}
+
+std::string Words(const std::vector<std::string>& args) {
+  std::string line;
+  for (const std::string& a : args) line += (line.empty() ? "" : " ") + a;
+  return line;
 }
 
 std::string Dms(double degrees, char positive, char negative) {
@@ -104,9 +138,11 @@ void Write(const fs::path& path, std::size_t records, bool direct, int form) {
   std::fclose(f);
 }
 
-void Row(const char* what, const Measure& m, const Measure& geod, std::size_t records) {
-  std::printf("%-44s %8.3f s %7.2f us/record %7.1f MiB   %6.3f of GeodSolve's time\n", what, m.seconds,
-              m.seconds / static_cast<double>(records) * 1e6, m.peakMiB, m.seconds / geod.seconds);
+void Row(const std::string& what, const Paired& p, std::size_t records, const std::vector<std::string>& args) {
+  std::printf("%-46s %7.3f s %6.2f us/record %6.1f MiB   %6.3f of GeodSolve's time (GeodSolve %.3f s)\n", what.c_str(),
+              p.ours.seconds, p.ours.seconds / static_cast<double>(records) * 1e6, p.ours.peakMiB, p.ratio,
+              p.theirs.seconds);
+  std::printf("    %s\n", Words(args).c_str());
 }
 
 }  // namespace
@@ -117,49 +153,39 @@ int main(int argc, char** argv) {
   const std::string cores = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
   const fs::path dir = fs::temp_directory_path() / ("brenvik-bench-cli-" + std::to_string(getpid()));
   fs::create_directories(dir);
-  const fs::path out = dir / "out";
-  const std::string ellipsoid = "6378137", flattening = "0.0033528107031880554";
-  std::printf("%zu records; this machine has %s cores\n\n", records, cores.c_str());
+  std::printf("%zu records; this machine has %s cores; medians of 5 pairs of whole runs\n\n", records, cores.c_str());
 
   for (const bool direct : {false, true}) {
     const char* command = direct ? "direct" : "inverse";
     Write(dir / "dd.csv", records, direct, 0);
     Write(dir / "geod.txt", records, direct, 1);
     Write(dir / "dms.csv", records, direct, 2);
-    const Measure geod =
-        Best({"GeodSolve", direct ? "-f" : "-i", "-e", ellipsoid, flattening, "-p", "6"}, dir / "geod.txt", out);
-    // Standard output to a file, as GeodSolve's; and, apart, --output, which
-    // also syncs the file to the disk before it takes its name.
-    const Measure one =
-        Best({cli, command, "--quiet", "--jobs", "1", "--input", (dir / "dd.csv").string()}, dir / "dd.csv", out);
-    const Measure all =
-        Best({cli, command, "--quiet", "--jobs", cores, "--input", (dir / "dd.csv").string()}, dir / "dd.csv", out);
-    const Measure whole = Best({cli, command, "--quiet", "--jobs", cores, "--input", (dir / "dd.csv").string(),
-                                "--output", (dir / "whole.csv").string()},
-                               dir / "dd.csv", out);
-    const Measure dms =
-        Best({cli, command, "--quiet", "--jobs", "1", "--input", (dir / "dms.csv").string()}, dir / "dms.csv", out);
-    std::printf("%s\n", command);
-    Row("  GeodSolve", geod, geod, records);
-    Row("  brenvik-cli --jobs 1 (goal 0.25)", one, geod, records);
-    Row(("  brenvik-cli --jobs " + cores + " (goal 0.03)").c_str(), all, geod, records);
-    Row(("  brenvik-cli --jobs " + cores + " --output (synced)").c_str(), whole, geod, records);
-    Row("  brenvik-cli --jobs 1, degrees-minutes-seconds", dms, geod, records);
-    std::printf("  the parser's share: degrees-minutes-seconds cost %.2f us/record more than decimal degrees\n\n",
-                (dms.seconds - one.seconds) / static_cast<double>(records) * 1e6);
+    const std::vector<std::string> geod = {"GeodSolve", direct ? "-f" : "-i", "--input-file",
+                                           (dir / "geod.txt").string()};
+    const auto ours = [&](const std::string& jobs, const fs::path& input) {
+      return std::vector<std::string>{cli, command, "--quiet", "--jobs", jobs, "--input", input.string()};
+    };
+    std::printf("%s (GeodSolve: %s)\n", command, Words(geod).c_str());
+    Row("  brenvik-cli --jobs 1 (goal at most 0.25)", Pair(ours("1", dir / "dd.csv"), geod), records,
+        ours("1", dir / "dd.csv"));
+    Row("  brenvik-cli --jobs " + cores + " (goal at most 0.03)", Pair(ours(cores, dir / "dd.csv"), geod), records,
+        ours(cores, dir / "dd.csv"));
+    Row("  brenvik-cli --jobs 1, degrees-minutes-seconds", Pair(ours("1", dir / "dms.csv"), geod), records,
+        ours("1", dir / "dms.csv"));
+    std::printf("\n");
   }
 
   // Peak memory against the input's size: a hundredth of the records, then all.
   const std::size_t few = std::max<std::size_t>(records / 100, 1);
   Write(dir / "few.csv", few, false, 0);
   Write(dir / "dd.csv", records, false, 0);
-  const std::vector<std::string> all = {cli, "inverse", "--quiet", "--jobs", cores};
-  const Measure small = Best(all, dir / "few.csv", out);
-  const Measure large = Best(all, dir / "dd.csv", out);
-  std::printf(
-      "peak memory, all cores: %zu records %.1f MiB, %zu records %.1f MiB (difference %.1f MiB; goal <= 32 MiB "
-      "in all)\n",
-      few, small.peakMiB, records, large.peakMiB, large.peakMiB - small.peakMiB);
+  const auto all = [&](const fs::path& input) {
+    return std::vector<std::string>{cli, "inverse", "--quiet", "--jobs", cores, "--input", input.string()};
+  };
+  const Measure small = Time(all(dir / "few.csv"), "/dev/null", "/dev/null");
+  const Measure large = Time(all(dir / "dd.csv"), "/dev/null", "/dev/null");
+  std::printf("peak memory, all cores: %zu records %.1f MiB, %zu records %.1f MiB (goal at most 32 MiB)\n", few,
+              small.peakMiB, records, large.peakMiB);
   fs::remove_all(dir);
   return 0;
 }

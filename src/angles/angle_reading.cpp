@@ -6,30 +6,74 @@
 
 namespace brenvik {
 
+namespace {
+
+// What a text reads as that its writer hardly meant.
+enum class Doubt {
+  BeyondPole,
+  MinutesOf60,
+  SecondsOf60,
+  NegativeMinutes,
+  NegativeSeconds,
+  OtherAxisLetter,
+  LetterInBearing,
+  NumbersDropped,
+  ControlCharacter
+};
+
+// Calls `f` with each doubt of a parsed text, in the order of the warnings.
+template <typename F>
+void ForEachDoubt(const AngleParse& parsed, Axis axis, F&& f) {
+  const char m = parsed.marker;
+  if (axis == Axis::Latitude && std::fabs(parsed.degrees) > 90.0L) f(Doubt::BeyondPole);
+  if (std::fabs(parsed.minutes) >= 60.0L) f(Doubt::MinutesOf60);
+  if (std::fabs(parsed.seconds) >= 60.0L) f(Doubt::SecondsOf60);
+  if (std::signbit(parsed.minutes)) f(Doubt::NegativeMinutes);
+  if (std::signbit(parsed.seconds)) f(Doubt::NegativeSeconds);
+  if ((axis == Axis::Latitude && (m == 'E' || m == 'W')) || (axis == Axis::Longitude && (m == 'N' || m == 'S')))
+    f(Doubt::OtherAxisLetter);
+  if (axis == Axis::Bearing && (m == 'N' || m == 'S' || m == 'E' || m == 'W')) f(Doubt::LetterInBearing);
+  if (parsed.droppedFields > 0) f(Doubt::NumbersDropped);
+  if (parsed.controlAtEnds) f(Doubt::ControlCharacter);
+}
+
+std::string WarningText(Doubt doubt, char marker) {
+  switch (doubt) {
+    case Doubt::BeyondPole:
+      return "beyond \xC2\xB1"
+             "90\xC2\xB0, past a pole";
+    case Doubt::MinutesOf60: return "minutes of 60 or more";
+    case Doubt::SecondsOf60: return "seconds of 60 or more";
+    case Doubt::NegativeMinutes: return "negative minutes";
+    case Doubt::NegativeSeconds: return "negative seconds";
+    case Doubt::OtherAxisLetter:
+      return marker == 'E' || marker == 'W' ? std::string("the longitude letter ") + marker + " in a latitude"
+                                            : std::string("the latitude letter ") + marker + " in a longitude";
+    case Doubt::LetterInBearing: return std::string("the hemisphere letter ") + marker + " in a bearing";
+    case Doubt::NumbersDropped: return "numbers after the third, not read";
+    case Doubt::ControlCharacter: return "a control character at an end";
+  }
+  return {};
+}
+
+}  // namespace
+
+bool IsDoubtfulReading(const AngleParse& parsed, Axis axis) {
+  bool doubtful = false;
+  ForEachDoubt(parsed, axis, [&](Doubt) { doubtful = true; });
+  return doubtful;
+}
+
 AngleReading DescribeReading(const AngleParse& parsed, Axis axis, char decimalSeparator) {
-  const bool latitude = axis == Axis::Latitude, bearing = axis == Axis::Bearing;
   const long double value = parsed.degrees;
   AngleReading reading;
-  reading.degrees = FormatFixed(bearing ? value : std::fabs(value), 6, decimalSeparator) + "\xC2\xB0";
-  if (!bearing) reading.degrees += latitude ? (value < 0 ? " S" : " N") : (value < 0 ? " W" : " E");
-
-  if (latitude && std::fabs(value) > 90.0L)
-    reading.warnings.push_back(
-        "beyond \xC2\xB1"
-        "90\xC2\xB0, past a pole");
-  if (std::fabs(parsed.minutes) >= 60.0L) reading.warnings.push_back("minutes of 60 or more");
-  if (std::fabs(parsed.seconds) >= 60.0L) reading.warnings.push_back("seconds of 60 or more");
-  if (std::signbit(parsed.minutes)) reading.warnings.push_back("negative minutes");
-  if (std::signbit(parsed.seconds)) reading.warnings.push_back("negative seconds");
-  const char m = parsed.marker;
-  if (latitude && (m == 'E' || m == 'W'))
-    reading.warnings.push_back(std::string("the longitude letter ") + m + " in a latitude");
-  if (axis == Axis::Longitude && (m == 'N' || m == 'S'))
-    reading.warnings.push_back(std::string("the latitude letter ") + m + " in a longitude");
-  if (bearing && (m == 'N' || m == 'S' || m == 'E' || m == 'W'))
-    reading.warnings.push_back(std::string("the hemisphere letter ") + m + " in a bearing");
-  if (parsed.droppedFields > 0) reading.warnings.push_back("numbers after the third, not read");
-  if (parsed.controlAtEnds) reading.warnings.push_back("a control character at an end");
+  if (axis == Axis::Bearing) {
+    reading.degrees = FormatFixed(value, 6, decimalSeparator) + "\xC2\xB0";
+  } else {
+    reading.degrees = FormatFixed(std::fabs(value), 6, decimalSeparator) + "\xC2\xB0 ";
+    reading.degrees += axis == Axis::Latitude ? (value < 0 ? 'S' : 'N') : (value < 0 ? 'W' : 'E');
+  }
+  ForEachDoubt(parsed, axis, [&](Doubt doubt) { reading.warnings.push_back(WarningText(doubt, parsed.marker)); });
   reading.doubtful = !reading.warnings.empty();
   if (parsed.exponent) reading.warnings.push_back("a number with an exponent");
   return reading;

@@ -27,4 +27,7 @@ struct AngleReading {
 // the third (dropped), a control character at an end, or an exponent.
 AngleReading DescribeReading(const AngleParse& parsed, Axis axis, char decimalSeparator);
 
+// DescribeReading(...).doubtful, without writing the texts.
+bool IsDoubtfulReading(const AngleParse& parsed, Axis axis);
+
 }  // namespace brenvik

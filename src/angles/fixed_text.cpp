@@ -1,15 +1,27 @@
 #include "angles/fixed_text.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace brenvik {
 namespace {
+
+// x rounded to the nearest whole number by the x87's own rounding (to
+// nearest), in one instruction: floor() and a cast each switch the rounding
+// mode, which costs more than the rest of the formatting.
+long long RoundToNearest(long double x) {
+  long long n = 0;
+  asm("fistpll %0" : "=m"(n) : "t"(x) : "st");
+  return n;
+}
 
 // "%.*f" with 0 to 9 decimals from the value's scaled whole number
 // x = |value| * 10^decimals, below 2^62. The one rounding of that product is
@@ -17,18 +29,20 @@ namespace {
 // nearest whole is printf's unless x lies within a unit in the last place
 // (or 1e-6) of a half, where the exact decimal expansion decides (nothing is
 // returned then).
-std::optional<std::string> QuickFixed(long double value, int decimals, char decimalSeparator) {
+// Writes the text into the end of `buffer` and returns where it starts;
+// nothing for the values it leaves to the exact conversion.
+std::optional<std::string_view> QuickFixed(long double value, int decimals, char decimalSeparator,
+                                           std::array<char, 40>& buffer) {
   static constexpr long double Scale[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L};
   if (decimals < 0 || decimals > 9) return std::nullopt;
   const long double x = std::fabs(value) * Scale[decimals];
   if (!(x < 0x1p62L)) return std::nullopt;
-  const long double whole = std::floor(x);
-  const long double fraction = x - whole;
+  const long long nearest = RoundToNearest(x);
+  const long double fraction = x - static_cast<long double>(nearest);  // in [-0.5, 0.5], exactly
   // x * 2^-63 is at least a unit in the last place of x.
-  if (std::fabs(fraction - 0.5L) < std::max(1e-6L, x * 0x1p-63L)) return std::nullopt;
-  auto scaled = static_cast<std::uint64_t>(whole) + (fraction > 0.5L ? 1u : 0u);
-  char digits[40];
-  char* end = digits + sizeof digits;
+  if (std::fabs(std::fabs(fraction) - 0.5L) < std::max(1e-6L, x * 0x1p-63L)) return std::nullopt;
+  auto scaled = static_cast<std::uint64_t>(nearest);
+  char* end = buffer.data() + buffer.size();
   char* p = end;
   for (int i = 0; i < decimals; ++i, scaled /= 10) *--p = static_cast<char>('0' + scaled % 10);
   if (decimals > 0) *--p = decimalSeparator;
@@ -37,7 +51,7 @@ std::optional<std::string> QuickFixed(long double value, int decimals, char deci
     scaled /= 10;
   } while (scaled != 0);
   if (std::signbit(value)) *--p = '-';
-  return std::string(p, end);
+  return std::string_view(p, static_cast<std::size_t>(end - p));
 }
 
 }  // namespace
@@ -47,7 +61,8 @@ std::string FormatFixed(long double value, int decimals, char decimalSeparator) 
   if (decimals > MaxFixedDecimals) decimals = MaxFixedDecimals;
   if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  if (auto quick = QuickFixed(value, decimals, decimalSeparator)) return *quick;
+  std::array<char, 40> buffer;
+  if (const auto quick = QuickFixed(value, decimals, decimalSeparator, buffer)) return std::string(*quick);
 
   // Sign, every integer digit of the largest long double, the point, the decimals.
   std::string text(static_cast<std::size_t>(std::numeric_limits<long double>::max_exponent10 + decimals + 16), '\0');
@@ -95,14 +110,16 @@ std::string PadLeft(std::string text, int width) {
 std::string FormatFixedNoMinusZero(long double value, int decimals, char decimalSeparator) {
   std::string text = FormatFixed(value, decimals, decimalSeparator);
   if (!text.empty() && text.front() == '-' && text.find_first_not_of("-0.,") == std::string::npos &&
-      text.find_first_of("0123456789") != std::string::npos)
+      text.find('0') != std::string::npos)
     text.erase(0, 1);
   return text;
 }
 
 std::string FormatBearing(long double degrees0To360, int decimals, char decimalSeparator) {
   std::string text = FormatFixedNoMinusZero(degrees0To360, decimals, decimalSeparator);
-  if (text == FormatFixed(360.0L, decimals, decimalSeparator)) text = FormatFixed(0.0L, decimals, decimalSeparator);
+  // Below 360, only rounding up makes "360".
+  if (text.compare(0, 3, "360") == 0 && (text.size() == 3 || !std::isdigit(static_cast<unsigned char>(text[3]))))
+    text = FormatFixed(0.0L, decimals, decimalSeparator);
   return text;
 }
 

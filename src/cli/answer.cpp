@@ -95,8 +95,9 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
       return r;
     }
     r.values[i] = parsed.degrees;
-    const AngleReading reading = DescribeReading(parsed, inverse ? Axes[i] : DirectAxes[i], '.');
-    if (reading.doubtful) {
+    const Axis axis = inverse ? Axes[i] : DirectAxes[i];
+    if (IsDoubtfulReading(parsed, axis)) {
+      const AngleReading reading = DescribeReading(parsed, axis, '.');
       std::string what = std::string(FieldName(field)) + ": ";
       for (std::size_t w = 0; w < reading.warnings.size(); ++w) what += (w > 0 ? ", " : "") + reading.warnings[w];
       what += " (reads " + reading.degrees + ")";

@@ -71,7 +71,7 @@ std::vector<std::size_t> NamedColumns(const Options& o, std::string_view inputHe
 RowWriter::RowWriter(const Options& o, const std::vector<std::string>& fields, std::string& out)
     : o_(o), fields_(fields), out_(out), columns_(ColumnsOf(o)) {}
 
-void RowWriter::Row(const std::vector<std::string>& values, const Status& status) {
+void RowWriter::Row(const std::string* values, std::size_t count, const Status& status) {
   if (o_.outputFormat == OutputFormat::Json) {
     out_ += "{\"input\":[";
     for (std::size_t i = 0; i < fields_.size(); ++i) {
@@ -79,7 +79,7 @@ void RowWriter::Row(const std::vector<std::string>& values, const Status& status
       AppendJsonString(out_, IsAscii(fields_[i]) ? fields_[i] : ValidUtf8(fields_[i]));
     }
     out_ += ']';
-    for (std::size_t i = 0; i < values.size(); ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
       out_ += ",\"";
       out_ += ResultName(columns_.results[i], o_);
       out_ += "\":";
@@ -99,8 +99,8 @@ void RowWriter::Row(const std::vector<std::string>& values, const Status& status
       AppendField(out_, ValidUtf8(field), f);
     out_ += sep;
   }
-  for (const std::string& value : values) {
-    out_ += value;
+  for (std::size_t i = 0; i < count; ++i) {
+    out_ += values[i];
     out_ += sep;
   }
   AppendField(out_, status.Text(), f);

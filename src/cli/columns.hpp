@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,9 +44,16 @@ class RowWriter {
   RowWriter(const Options& options, const std::vector<std::string>& fields, std::string& out);
 
   // `values` are the result columns without the status.
-  void Row(const std::vector<std::string>& values, const Status& status);
+  void Row(const std::vector<std::string>& values, const Status& status) {
+    Row(values.data(), values.size(), status);
+  }
+  void Row(std::initializer_list<std::string> values, const Status& status) {
+    Row(values.begin(), values.size(), status);
+  }
 
  private:
+  void Row(const std::string* values, std::size_t count, const Status& status);
+
   const Options& o_;
   const std::vector<std::string>& fields_;
   std::string& out_;

@@ -33,8 +33,9 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
                       Unit unit, InverseStyle style) {
   const bool window = style.factors == UnitFactors::Window;
   if (style.foldLongitudes) {
-    lon1 = std::remainder(lon1, 360.0L);
-    lon2 = std::remainder(lon2, 360.0L);
+    // remainder returns a longitude in [-180, 180] as it is.
+    if (!(std::fabs(lon1) <= 180.0L)) lon1 = std::remainder(lon1, 360.0L);
+    if (!(std::fabs(lon2) <= 180.0L)) lon2 = std::remainder(lon2, 360.0L);
   }
   const auto fromMetres = [&](long double metres) { return metres / MetresPerUnit(unit); };
   switch (method) {
@@ -92,6 +93,8 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
 }  // namespace
 
 long double Degrees0To360(long double degrees) {
+  // Most bearings are in one turn already; fmod would return them as they are.
+  if (degrees >= 0.0L && degrees < 360.0L) return degrees;
   long double d = std::fmod(degrees, 360.0L);
   if (d < 0.0L) d += 360.0L;
   return d >= 360.0L ? 0.0L : d;
