@@ -164,7 +164,9 @@ std::optional<AngleParse> QuickPlainDegrees(std::string_view trimmed) {
       return std::nullopt;
   }
   if (!digit) return std::nullopt;
-  const auto value = ParseDecimalNumber(number);  // one point at most, and in range
+  // One point at most, and in range; the quick road first, as ParseDecimalNumber takes it.
+  auto value = QuickDecimal(number);
+  if (!value) value = ParseDecimalNumber(number);
   if (!value) return std::nullopt;
   AngleParse result;
   result.ok = true;

@@ -54,8 +54,8 @@ struct RouteRecordText {
 
 // Appends the rows of the steps `steps` of the route that `record` gives
 // (direct, CSV, TSV or JSON), as AnswerLine writes them for the whole route.
-PieceAnswer AnswerRoutePiece(RouteRecordText record, std::uint64_t lineNumber, const Options& options,
-                             StepRange steps, std::string& out);
+PieceAnswer AnswerRoutePiece(RouteRecordText record, std::uint64_t lineNumber, const Options& options, StepRange steps,
+                             std::string& out);
 
 // Appends the rows of the steps `steps` of a route that the fault `ended`
 // ended before them: each carries it, with no figures.

@@ -44,9 +44,7 @@ class RowWriter {
   RowWriter(const Options& options, const std::vector<std::string>& fields, std::string& out);
 
   // `values` are the result columns without the status.
-  void Row(const std::vector<std::string>& values, const Status& status) {
-    Row(values.data(), values.size(), status);
-  }
+  void Row(const std::vector<std::string>& values, const Status& status) { Row(values.data(), values.size(), status); }
   void Row(std::initializer_list<std::string> values, const Status& status) {
     Row(values.begin(), values.size(), status);
   }

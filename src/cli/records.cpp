@@ -7,6 +7,7 @@ namespace brenvik::cli {
 
 std::optional<std::vector<std::string>> SplitFields(std::string_view line, FieldFormat format) {
   std::vector<std::string> fields;
+  fields.reserve(8);  // a record's fields, and a few more, without growing
   if (format == FieldFormat::Tsv) {
     std::size_t from = 0;
     for (std::size_t at; (at = line.find('\t', from)) != std::string_view::npos; from = at + 1)

@@ -15,7 +15,7 @@ enum class Outcome {
   InvalidOperation,  // the floating-point faults, as FpFault
   DivisionByZero,
   Overflow,
-  NoAnswer,  // a result that is not a finite number, with no fault raised
+  NoAnswer,      // a result that is not a finite number, with no fault raised
   RouteTooLong,  // a route longer than its rules allow (RouteRules)
 };
 
