@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace brenvik::cli {
@@ -60,7 +61,8 @@ std::string FollowLinks(std::string path) {
     const ssize_t size = readlink(path.c_str(), target.data(), target.size());
     if (size <= 0 || static_cast<std::size_t>(size) >= target.size()) return path;
     std::string next(target.data(), static_cast<std::size_t>(size));
-    path = next.front() == '/' ? next : Folder(path) + "/" + next;
+    if (next.front() != '/') next = Folder(path).append("/").append(next);
+    path = std::move(next);
   }
   return path;
 }
