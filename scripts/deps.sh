@@ -6,7 +6,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2
-          libxml2-dev libgeographiclib-dev libcli11-dev)
+          libxml2-dev libgeographiclib-dev libcli11-dev pybind11-dev python3-dev python3-numpy)
 if [[ "${1:-}" == "package" ]]; then
   packages+=(dpkg-dev lintian desktop-file-utils appstream xvfb xauth x11-utils at-spi2-core python3-gi
              gir1.2-atspi-2.0 dbus-daemon)
@@ -17,7 +17,8 @@ if [[ "${1:-}" == "screenshots" ]]; then
 fi
 if [[ "${1:-}" == "test" ]]; then
   packages+=(libgtest-dev libbenchmark-dev libxml2-utils geographiclib-tools clang libclang-rt-14-dev
-             clang-format clang-tidy
+             clang-format clang-tidy python3-pandas python3-dask python3-distributed python3-pyproj
+             python3-geographiclib
              xvfb xauth x11-utils at-spi2-core python3-gi gir1.2-atspi-2.0 dbus-daemon)
 fi
 

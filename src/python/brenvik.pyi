@@ -1,0 +1,44 @@
+# Type stubs of the brenvik module (built from src/python/module.cpp).
+from typing import NamedTuple, Optional, Sequence, Union
+
+import numpy as np
+import numpy.typing as npt
+
+__version__: str
+STATUS: dict[int, str]
+OK: int
+NO_CONVERGENCE: int
+INVALID_INPUT: int
+FLOATING_POINT_FAULT: int
+LATITUDE_BEYOND_90: int
+METHODS: tuple[str, ...]
+UNITS: tuple[str, ...]
+
+ArrayLike = npt.ArrayLike
+
+class InverseResult(NamedTuple):
+    distance: npt.NDArray[np.float64]
+    initial_bearing: npt.NDArray[np.float64]
+    final_bearing: npt.NDArray[np.float64]
+    reverse_bearing: npt.NDArray[np.float64]
+    status: npt.NDArray[np.int8]
+
+class DirectResult(NamedTuple):
+    lat: npt.NDArray[np.float64]
+    lon: npt.NDArray[np.float64]
+    final_bearing: npt.NDArray[np.float64]
+    back_azimuth: npt.NDArray[np.float64]
+    status: npt.NDArray[np.int8]
+
+class ParseResult(NamedTuple):
+    degrees: Union[float, npt.NDArray[np.float64]]
+    status: Union[int, npt.NDArray[np.int8]]
+
+def inverse(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, method: str = "exact",
+            unit: str = "m", window_factors: bool = False, jobs: Optional[int] = None) -> InverseResult: ...
+def direct(lat: ArrayLike, lon: ArrayLike, bearing: ArrayLike, distance: ArrayLike, method: str = "exact",
+           unit: str = "m", steps: int = 0, jobs: Optional[int] = None) -> DirectResult: ...
+def parse(texts: Union[str, Sequence[str], npt.NDArray[np.str_]], axis: Optional[str] = None,
+          jobs: Optional[int] = None) -> ParseResult: ...
+def format_dms(degrees: ArrayLike, precision: int = 0,
+               hemisphere: Optional[str] = None) -> Union[Optional[str], npt.NDArray[np.object_]]: ...

@@ -1,0 +1,438 @@
+// brenvik for Python: the calculator's routines on numpy arrays. Arguments
+// broadcast as numpy broadcasts them; every element is computed in long
+// double by the core and comes out as float64, with a status of its own;
+// the GIL is released while computing, and the elements are shared by
+// threads (the results do not depend on how many).
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "angles/angle_reading.hpp"
+#include "angles/angle_text.hpp"
+#include "angles/code_page.hpp"
+#include "angles/deg_min_sec.hpp"
+#include "angles/radians.hpp"
+#include "geodesy/inverse.hpp"
+#include "geodesy/position.hpp"
+#include "geodesy/route.hpp"
+#include "numeric/fp_fault.hpp"
+#include "numeric/parallel_for.hpp"
+#include "version.hpp"
+
+namespace py = pybind11;
+
+namespace {
+
+using brenvik::InverseMethod;
+using brenvik::NavMode;
+using brenvik::Outcome;
+using brenvik::Unit;
+
+// The status of one element; brenvik.STATUS names them.
+enum Status : std::int8_t {
+  Ok = 0,
+  NoConvergence = 1,
+  InvalidInput = 2,
+  FloatingPointFault = 3,
+  LatitudeBeyond90 = 4,
+};
+
+const std::vector<std::pair<int, const char*>> StatusNames = {
+    {Ok, "ok"},
+    {NoConvergence, "no convergence"},
+    {InvalidInput, "invalid input"},
+    {FloatingPointFault, "floating-point fault"},
+    {LatitudeBeyond90, "latitude beyond 90\u00B0"},
+};
+
+Status StatusOf(Outcome outcome) {
+  switch (outcome) {
+    case Outcome::Ok: return Ok;
+    case Outcome::NoConvergence: return NoConvergence;
+    case Outcome::LatitudeBeyond90: return LatitudeBeyond90;
+    case Outcome::InvalidOperation:
+    case Outcome::DivisionByZero:
+    case Outcome::Overflow:
+    case Outcome::NoAnswer: return FloatingPointFault;
+    case Outcome::RouteTooLong: return InvalidInput;
+  }
+  return FloatingPointFault;
+}
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+template <typename T>
+T Choice(const std::vector<std::pair<const char*, T>>& choices, const std::string& given, const char* what) {
+  std::string names;
+  for (const auto& [name, value] : choices) {
+    if (given == name) return value;
+    names += (names.empty() ? "" : ", ") + std::string("\"") + name + "\"";
+  }
+  throw py::value_error("unknown " + std::string(what) + " \"" + given + "\"; choose one of " + names);
+}
+
+const std::vector<std::pair<const char*, InverseMethod>> InverseMethods = {
+    {"vincenty", InverseMethod::Vincenty}, {"sphere", InverseMethod::Sphere},
+    {"flattened", InverseMethod::Flattened}, {"rhumb", InverseMethod::Rhumb},
+    {"exact", InverseMethod::Exact},       {"exact-rhumb", InverseMethod::ExactRhumb}};
+const std::vector<std::pair<const char*, NavMode>> DirectMethods = {{"vincenty", NavMode::GreatCircle},
+                                                                   {"rhumb", NavMode::RhumbLine},
+                                                                   {"exact", NavMode::ExactGeodesic},
+                                                                   {"exact-rhumb", NavMode::ExactRhumb}};
+const std::vector<std::pair<const char*, Unit>> Units = {
+    {"m", Unit::Metres}, {"km", Unit::Kilometres}, {"mi", Unit::Miles}, {"nm", Unit::NauticalMiles}};
+
+unsigned Jobs(const py::object& jobs) {
+  if (jobs.is_none()) return 0;
+  const int n = jobs.cast<int>();
+  if (n < 1) throw py::value_error("jobs must be 1 or more, or None for every core");
+  return static_cast<unsigned>(n);
+}
+
+using Doubles = py::array_t<double, py::array::c_style>;
+
+// The arguments broadcast against each other, as contiguous float64 arrays.
+std::vector<Doubles> Broadcast(const std::vector<py::object>& args) {
+  const py::module_ numpy = py::module_::import("numpy");
+  py::list converted;
+  for (const py::object& arg : args) converted.append(numpy.attr("asarray")(arg, "float64"));
+  py::tuple broadcast;
+  try {
+    broadcast = numpy.attr("broadcast_arrays")(*converted);
+  } catch (py::error_already_set& e) {
+    if (!e.matches(PyExc_ValueError)) throw;
+    throw py::value_error("the arguments' shapes do not broadcast together: " + std::string(e.what()));
+  }
+  std::vector<Doubles> arrays;
+  // Copied only where broadcasting made a view that is not contiguous; 0-d stays 0-d.
+  for (const py::handle a : broadcast)
+    arrays.push_back(numpy.attr("array")(a, "float64", py::arg("copy") = false, py::arg("order") = "C")
+                         .cast<Doubles>());
+  return arrays;
+}
+
+std::vector<py::ssize_t> ShapeOf(const py::array& a) { return {a.shape(), a.shape() + a.ndim()}; }
+
+bool BadLatitude(double lat) { return std::fabs(lat) > 90.0; }
+
+// A named result type (collections.namedtuple), picklable as brenvik.NAME.
+py::object ResultType(py::module_& m, const char* name, const std::vector<const char*>& fields, const char* doc) {
+  py::list names;
+  for (const char* field : fields) names.append(field);
+  py::object type = py::module_::import("collections").attr("namedtuple")(name, names);
+  type.attr("__module__") = "brenvik";
+  type.attr("__doc__") = doc;
+  m.attr(name) = type;
+  return type;
+}
+
+py::object InverseResult, DirectResult, ParseResult;
+
+py::object Inverse(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
+                   const std::string& method, const std::string& unit, bool windowFactors, const py::object& jobs) {
+  const InverseMethod m = Choice(InverseMethods, method, "method");
+  const Unit u = Choice(Units, unit, "unit");
+  const unsigned threads = Jobs(jobs);
+  const std::vector<Doubles> in = Broadcast({lat1, lon1, lat2, lon2});
+  const std::vector<py::ssize_t> shape = ShapeOf(in[0]);
+  Doubles distance(shape), initial(shape), final(shape), reverse(shape);
+  py::array_t<std::int8_t> status(shape);
+  const std::size_t n = static_cast<std::size_t>(in[0].size());
+  const double *a = in[0].data(), *b = in[1].data(), *c = in[2].data(), *d = in[3].data();
+  double *dist = distance.mutable_data(), *ini = initial.mutable_data(), *fin = final.mutable_data(),
+         *rev = reverse.mutable_data();
+  std::int8_t* st = status.mutable_data();
+  const brenvik::InverseStyle style{windowFactors ? brenvik::UnitFactors::Window : brenvik::UnitFactors::Exact};
+  {
+    py::gil_scoped_release release;
+    brenvik::ParallelFor(n, threads, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        dist[i] = ini[i] = fin[i] = rev[i] = NaN;
+        if (!std::isfinite(a[i]) || !std::isfinite(b[i]) || !std::isfinite(c[i]) || !std::isfinite(d[i])) {
+          st[i] = InvalidInput;
+          continue;
+        }
+        if (BadLatitude(a[i]) || BadLatitude(c[i])) {
+          st[i] = LatitudeBeyond90;
+          continue;
+        }
+        const brenvik::InverseAnswer r = brenvik::SolveInverse(m, a[i], b[i], c[i], d[i], u, style);
+        st[i] = StatusOf(r.outcome);
+        if (r.outcome != Outcome::Ok) continue;
+        dist[i] = static_cast<double>(r.distance);
+        if (!r.hasBearings) continue;
+        ini[i] = static_cast<double>(r.initialBearingDeg);
+        fin[i] = static_cast<double>(r.finalBearingDeg);
+        rev[i] = static_cast<double>(r.reverseBearingDeg);
+      }
+    });
+  }
+  return InverseResult(distance, initial, final, reverse, status);
+}
+
+py::object Direct(const py::object& lat, const py::object& lon, const py::object& bearing, const py::object& distance,
+                  const std::string& method, const std::string& unit, int steps, const py::object& jobs) {
+  const NavMode mode = Choice(DirectMethods, method, "method");
+  const Unit u = Choice(Units, unit, "unit");
+  const unsigned threads = Jobs(jobs);
+  if (steps < 0 || steps > 1000000) throw py::value_error("steps must be 0 (the end point alone) to 1000000");
+  const std::vector<Doubles> in = Broadcast({lat, lon, bearing, distance});
+  std::vector<py::ssize_t> shape = ShapeOf(in[0]);
+  const auto points = static_cast<std::size_t>(steps > 0 ? steps + 1 : 1);
+  if (steps > 0) shape.push_back(static_cast<py::ssize_t>(points));
+  Doubles outLat(shape), outLon(shape), outFinal(shape), outBack(shape);
+  py::array_t<std::int8_t> status(shape);
+  const std::size_t n = static_cast<std::size_t>(in[0].size());
+  const double *a = in[0].data(), *b = in[1].data(), *c = in[2].data(), *d = in[3].data();
+  double *la = outLat.mutable_data(), *lo = outLon.mutable_data(), *fi = outFinal.mutable_data(),
+         *ba = outBack.mutable_data();
+  std::int8_t* st = status.mutable_data();
+  {
+    py::gil_scoped_release release;
+    brenvik::ParallelFor(n, threads, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        const std::size_t at = i * points;
+        const auto put = [&](std::size_t k, const brenvik::RouteStep* step, std::int8_t s) {
+          st[at + k] = s;
+          la[at + k] = lo[at + k] = fi[at + k] = ba[at + k] = NaN;
+          if (step == nullptr || s != Ok) return;
+          const brenvik::LatLonDeg p = brenvik::NormalizedPosition(brenvik::ToDegrees(step->lat),
+                                                                   brenvik::ToDegrees(step->lon));
+          la[at + k] = static_cast<double>(p.lat);
+          lo[at + k] = static_cast<double>(p.lon);
+          fi[at + k] = static_cast<double>(brenvik::Degrees0To360(brenvik::ToDegrees(step->finalBearing)));
+          ba[at + k] = static_cast<double>(brenvik::Degrees0To360(brenvik::ToDegrees(step->backAzimuth)));
+        };
+        std::int8_t refused = Ok;
+        if (!std::isfinite(a[i]) || !std::isfinite(b[i]) || !std::isfinite(c[i]) || !std::isfinite(d[i]) ||
+            !(d[i] > 0.0))
+          refused = InvalidInput;
+        else if (BadLatitude(a[i]))
+          refused = LatitudeBeyond90;
+        const brenvik::RoutePlan plan =
+            refused == Ok ? brenvik::PlanRoute(a[i], b[i], c[i], d[i], u, brenvik::CheckedRoutes)
+                          : brenvik::RoutePlan{};
+        if (refused == Ok && plan.outcome != Outcome::Ok) refused = StatusOf(plan.outcome);
+        if (refused != Ok) {
+          for (std::size_t k = 0; k < points; ++k) put(k, nullptr, refused);
+          continue;
+        }
+        brenvik::RouteStepper stepper(plan.start, plan.distanceM, steps > 0 ? steps : 1, mode);
+        std::size_t k = 0;
+        if (steps > 0) {
+          const brenvik::RouteStep start = stepper.StartPoint();
+          put(k++, &start, StatusOf(start.outcome));
+        }
+        while (!stepper.Done()) {
+          const brenvik::RouteStep step = stepper.Next();
+          put(k++, &step, StatusOf(step.outcome));
+        }
+      }
+    });
+  }
+  return DirectResult(outLat, outLon, outFinal, outBack, status);
+}
+
+// The texts of a str, a sequence of str, or an array of str, in order.
+std::vector<std::string> Texts(const py::object& texts, std::vector<py::ssize_t>& shape) {
+  if (py::isinstance<py::str>(texts)) return {texts.cast<std::string>()};
+  const py::array a = py::module_::import("numpy").attr("asarray")(texts, "object");
+  shape = ShapeOf(a);
+  std::vector<std::string> out;
+  out.reserve(static_cast<std::size_t>(a.size()));
+  for (const py::handle item : a.attr("ravel")()) {
+    if (!py::isinstance<py::str>(item)) throw py::value_error("parse takes str, or a sequence or array of str");
+    out.push_back(item.cast<std::string>());
+  }
+  return out;
+}
+
+py::object Parse(const py::object& texts, const py::object& axisName, const py::object& jobs) {
+  std::optional<brenvik::Axis> axis;
+  if (!axisName.is_none()) {
+    axis = Choice<brenvik::Axis>({{"lat", brenvik::Axis::Latitude},
+                                  {"lon", brenvik::Axis::Longitude},
+                                  {"bearing", brenvik::Axis::Bearing}},
+                                 axisName.cast<std::string>(), "axis");
+  }
+  const unsigned threads = Jobs(jobs);
+  std::vector<py::ssize_t> shape;
+  const std::vector<std::string> in = Texts(texts, shape);
+  Doubles degrees(shape);
+  py::array_t<std::int8_t> status(shape);
+  double* deg = degrees.mutable_data();
+  std::int8_t* st = status.mutable_data();
+  {
+    py::gil_scoped_release release;
+    brenvik::ParallelFor(in.size(), threads, [&](std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        deg[i] = NaN;
+        st[i] = InvalidInput;
+        // UTF-8 to the window's code page, as brenvik-cli reads a field.
+        std::optional<std::string> converted;
+        if (!brenvik::IsAscii(in[i]) && !(converted = brenvik::Utf8ToCp1252(in[i]))) continue;
+        const brenvik::AngleParse parsed = brenvik::ParseAngleText(converted ? *converted : in[i]);
+        if (parsed.fault != brenvik::FpFault::None) st[i] = FloatingPointFault;
+        if (!parsed.ok) continue;
+        if (axis && brenvik::IsDoubtfulReading(parsed, *axis)) {
+          if (*axis == brenvik::Axis::Latitude && std::fabs(parsed.degrees) > 90.0L) st[i] = LatitudeBeyond90;
+          continue;
+        }
+        deg[i] = static_cast<double>(parsed.degrees);
+        st[i] = Ok;
+      }
+    });
+  }
+  if (py::isinstance<py::str>(texts)) return ParseResult(degrees.attr("item")(0), status.attr("item")(0));
+  return ParseResult(degrees, status);
+}
+
+py::object FormatDms(const py::object& degrees, int precision, const py::object& hemisphere) {
+  if (precision < 0 || precision > 9) throw py::value_error("precision must be 0 to 9 decimals of the seconds");
+  char positive = '\0', negative = '\0';
+  if (!hemisphere.is_none()) {
+    const auto letters = Choice<std::pair<char, char>>({{"lat", {'N', 'S'}}, {"lon", {'E', 'W'}}},
+                                                       hemisphere.cast<std::string>(), "hemisphere");
+    positive = letters.first;
+    negative = letters.second;
+  }
+  const bool scalar = py::isinstance<py::float_>(degrees) || py::isinstance<py::int_>(degrees);
+  const Doubles in = Broadcast({degrees})[0];
+  py::list out;
+  for (py::ssize_t i = 0; i < in.size(); ++i) {
+    const double value = in.data()[i];
+    if (!std::isfinite(value) || std::fabs(value) > 1e15) {
+      out.append(py::none());
+      continue;
+    }
+    const long double shown = positive != '\0' ? std::fabs(static_cast<long double>(value)) : value;
+    std::string text = brenvik::Cp1252ToUtf8(brenvik::FormatDegMinSec(precision, shown));
+    // The window pads its fields into columns; a text of its own has single blanks.
+    std::string single;
+    for (const char c : text)
+      if (c != ' ' || (!single.empty() && single.back() != ' ' && single.back() != '-')) single += c;
+    while (!single.empty() && single.back() == ' ') single.pop_back();
+    if (positive != '\0') single += std::string(" ") + (value < 0 ? negative : positive);
+    out.append(single);
+  }
+  if (scalar) return out[0];
+  return py::module_::import("numpy").attr("array")(out, "object").attr("reshape")(ShapeOf(in));
+}
+
+}  // namespace
+
+PYBIND11_MODULE(brenvik, m) {
+  m.doc() =
+      "brenvik: distances, bearings and end points on the earth's surface, on numpy arrays.\n\n"
+      "Every function takes the LATITUDE FIRST, then the longitude (pyproj's Geod.inv takes the\n"
+      "longitude first). Angles are decimal degrees, north and east positive. Arguments broadcast\n"
+      "as numpy broadcasts them; results are float64 arrays with a status per element\n"
+      "(brenvik.STATUS names the codes); an element that fails has NaN in its other outputs.";
+  m.attr("__version__") = brenvik::Version;
+  py::dict names;
+  for (const auto& [code, name] : StatusNames) names[py::int_(code)] = name;
+  m.attr("STATUS") = names;
+  m.attr("OK") = static_cast<int>(Ok);
+  m.attr("NO_CONVERGENCE") = static_cast<int>(NoConvergence);
+  m.attr("INVALID_INPUT") = static_cast<int>(InvalidInput);
+  m.attr("FLOATING_POINT_FAULT") = static_cast<int>(FloatingPointFault);
+  m.attr("LATITUDE_BEYOND_90") = static_cast<int>(LatitudeBeyond90);
+  m.attr("METHODS") = py::make_tuple("vincenty", "sphere", "flattened", "rhumb", "exact", "exact-rhumb");
+  m.attr("UNITS") = py::make_tuple("m", "km", "mi", "nm");
+
+  InverseResult = ResultType(m, "InverseResult",
+                             {"distance", "initial_bearing", "final_bearing", "reverse_bearing", "status"},
+                             "inverse's answer: arrays of the arguments' broadcast shape.");
+  DirectResult = ResultType(m, "DirectResult", {"lat", "lon", "final_bearing", "back_azimuth", "status"},
+                            "direct's answer: arrays of the arguments' broadcast shape (and steps + 1 more).");
+  ParseResult = ResultType(m, "ParseResult", {"degrees", "status"}, "parse's answer.");
+
+  m.def("inverse", &Inverse, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
+        py::arg("method") = "exact", py::arg("unit") = "m", py::arg("window_factors") = false,
+        py::arg("jobs") = py::none(),
+        R"(inverse(lat1, lon1, lat2, lon2, method="exact", unit="m", window_factors=False, jobs=None)
+
+Distance and bearings from point 1 to point 2. LATITUDE FIRST: lat1, lon1,
+lat2, lon2, decimal degrees (north and east positive), array-likes that
+broadcast together (a scalar start against an array of ends works).
+
+method: "vincenty" (Vincenty's inverse formulae on the ellipsoid), "sphere"
+  (great circle on a sphere), "flattened" (the flattening-corrected great
+  circle), "rhumb" (the rhumb line on the sphere), "exact" (GeographicLib's
+  geodesic on the ellipsoid, the default), "exact-rhumb" (the rhumb line on
+  the ellipsoid).
+unit: "m", "km", "mi" (1609.344 m) or "nm" (1852 m).
+window_factors: convert with the calculator window's own factors of each
+  method instead of exactly, as brenvik-cli's --window-factors does.
+jobs: threads to use (None: every core); the results do not depend on it.
+
+Returns InverseResult(distance, initial_bearing, final_bearing,
+reverse_bearing, status): float64 arrays of the broadcast shape, bearings
+in degrees in [0, 360) (NaN for "sphere" and "flattened", which give none),
+status int8 codes (brenvik.STATUS). An element whose status is not OK
+(NaN or infinite input, a latitude beyond 90, no convergence of Vincenty's
+iteration, a floating-point fault) has NaN in the other outputs.
+Longitudes are folded into one turn. Raises ValueError for an unknown
+method or unit, or shapes that do not broadcast.)");
+
+  m.def("direct", &Direct, py::arg("lat"), py::arg("lon"), py::arg("bearing"), py::arg("distance"),
+        py::arg("method") = "exact", py::arg("unit") = "m", py::arg("steps") = 0, py::arg("jobs") = py::none(),
+        R"(direct(lat, lon, bearing, distance, method="exact", unit="m", steps=0, jobs=None)
+
+The end point from a start, an initial bearing and a distance. LATITUDE
+FIRST: lat, lon (decimal degrees), bearing (degrees clockwise from north),
+distance (in unit, greater than 0, at most 1e9 m): array-likes that
+broadcast together.
+
+method: "vincenty" (Vincenty's direct formulae), "rhumb" (the rhumb line on
+  the sphere), "exact" (GeographicLib's geodesic, the default),
+  "exact-rhumb" (the rhumb line on the ellipsoid).
+unit: "m", "km", "mi" or "nm".
+steps: 0 for the end point alone; N for the start and N evenly spaced
+  points along the way, as the calculator's route: every output then has one
+  more axis of length N + 1 (index 0 the start, N the end).
+jobs: threads to use (None: every core).
+
+Returns DirectResult(lat, lon, final_bearing, back_azimuth, status):
+latitudes and longitudes (in [-180, 180)) of the points, the direction of
+travel there and back towards the start (degrees in [0, 360)), and int8
+status codes (brenvik.STATUS); NaN where the status is not OK.)");
+
+  m.def("parse", &Parse, py::arg("texts"), py::arg("axis") = py::none(), py::arg("jobs") = py::none(),
+        R"(parse(texts, axis=None, jobs=None)
+
+Reads coordinate texts as the calculator's window reads them: decimal
+degrees ("-33.5", "74.625") or degrees, minutes and seconds ("40:40:11N",
+"73 56 38 W", "47, 14, 24.5", "40°30'15\"") with a hemisphere letter or a
+sign at either end. texts: a str, or a sequence or array of str (UTF-8).
+
+axis: None reads every text the window reads; "lat", "lon" or "bearing"
+  also refuses what the text most likely does not mean in that place (a
+  latitude beyond 90, minutes or seconds of 60 or more or negative, numbers
+  after the third, the other axis's hemisphere letter, a control
+  character), as brenvik-cli does without --lenient.
+
+Returns ParseResult(degrees, status): signed decimal degrees (float64; a
+float for one str) and int8 status codes (brenvik.STATUS: INVALID_INPUT for
+a text that does not read, LATITUDE_BEYOND_90 for such a latitude).)");
+
+  m.def("format_dms", &FormatDms, py::arg("degrees"), py::arg("precision") = 0, py::arg("hemisphere") = py::none(),
+        R"(format_dms(degrees, precision=0, hemisphere=None)
+
+Writes decimal degrees as degrees, minutes and seconds in the window's
+notation ("47° 22´ 24´´"), with precision decimals of the seconds (0 to 9).
+hemisphere: None keeps the sign ("-73° 56´ 38´´"); "lat" writes N or S and
+"lon" E or W after the unsigned angle. parse reads every such text back.
+
+Returns a str for one number, else an object array of str of the same
+shape; None where the number is NaN, infinite or beyond 1e15.)");
+}

@@ -1,0 +1,207 @@
+"""brenvik for Python: every function on arrays, broadcasting, statuses, bad
+arguments, threads against one thread, pickling, GeographicLib as the
+reference, brenvik-cli's figures, and a Dask cluster of worker processes.
+
+Run with Debian's /usr/bin/python3, the module's folder on PYTHONPATH and
+BRENVIK_CLI naming brenvik-cli (CTest sets both)."""
+import math
+import os
+import pickle
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import numpy as np
+
+import brenvik
+
+NEW_YORK = (40.669722, -73.943889)
+# The program's ellipsoid: a = 6378137 m, b = 6356752.314 m.
+A, B = 6378137.0, 6356752.314
+
+
+def reference():
+    from geographiclib.geodesic import Geodesic
+
+    return Geodesic(A, (A - B) / A)
+
+ZURICH = (47.366667, 8.533333)
+
+
+def random_lines(n, seed=7):
+    rng = np.random.default_rng(seed)
+    return (rng.uniform(-89, 89, n), rng.uniform(-180, 180, n), rng.uniform(-89, 89, n), rng.uniform(-180, 180, n))
+
+
+class Inverse(unittest.TestCase):
+    def test_exact_against_geographiclib(self):
+        geod = reference()
+        lat1, lon1, lat2, lon2 = random_lines(2000)
+        r = brenvik.inverse(lat1, lon1, lat2, lon2)
+        self.assertTrue((r.status == brenvik.OK).all())
+        for i in range(0, 2000, 7):
+            g = geod.Inverse(lat1[i], lon1[i], lat2[i], lon2[i])
+            self.assertLess(abs(r.distance[i] - g["s12"]), 1e-6)
+            self.assertLess(abs((r.initial_bearing[i] - g["azi1"] + 180) % 360 - 180), 1e-9)
+            self.assertLess(abs((r.final_bearing[i] - g["azi2"] + 180) % 360 - 180), 1e-9)
+
+    def test_every_method_equals_brenvik_cli_digit_for_digit(self):
+        lat1, lon1, lat2, lon2 = random_lines(300, seed=11)
+        text = "".join(f"{a!r},{b!r},{c!r},{d!r}\n" for a, b, c, d in zip(lat1, lon1, lat2, lon2))
+        for method in brenvik.METHODS:
+            for unit in brenvik.UNITS:
+                cli = subprocess.run([os.environ["BRENVIK_CLI"], "inverse", "--quiet", "--method", method,
+                                      "--unit", unit, "--precision", "6"], input=text, capture_output=True,
+                                     text=True)
+                rows = [line.split(",") for line in cli.stdout.splitlines()]
+                r = brenvik.inverse(lat1, lon1, lat2, lon2, method=method, unit=unit)
+                for i, row in enumerate(rows):
+                    if row[-1] != "ok":
+                        self.assertNotEqual(r.status[i], brenvik.OK, (method, row))
+                        continue
+                    self.assertEqual(f"{r.distance[i]:.6f}", row[4], (method, unit, i))
+                    if row[5]:
+                        self.assertEqual(f"{r.initial_bearing[i]:.6f}".replace("360.000000", "0.000000"), row[5])
+
+    def test_the_first_tabs_figures_with_window_factors(self):
+        r = brenvik.inverse(*NEW_YORK, *ZURICH, method="vincenty", unit="mi", window_factors=True)
+        self.assertEqual(f"{float(r.distance):.3f}", "3937.945")
+        self.assertEqual(f"{float(r.initial_bearing):.3f}", "53.327")
+
+    def test_broadcasting_shapes_and_pandas(self):
+        import pandas as pd
+
+        ends = np.array([[10.0, 20.0, 30.0], [40.0, 50.0, 60.0]])
+        r = brenvik.inverse(0.0, 0.0, ends, 5.0, unit="km")
+        self.assertEqual(r.distance.shape, (2, 3))
+        one = brenvik.inverse(0.0, 0.0, 30.0, 5.0, unit="km")
+        self.assertEqual(r.distance[0, 2], float(one.distance))
+        frame = pd.DataFrame({"lat1": [0.0, 10.0], "lon1": [0.0, 0.0], "lat2": [1.0, 11.0], "lon2": [0.0, 0.0]})
+        s = brenvik.inverse(frame.lat1, frame.lon1, frame.lat2, frame.lon2)
+        self.assertEqual(s.distance.shape, (2,))
+        with self.assertRaisesRegex(ValueError, "broadcast"):
+            brenvik.inverse([1.0, 2.0], 0.0, [1.0, 2.0, 3.0], 0.0)
+
+    def test_statuses_and_nan(self):
+        r = brenvik.inverse([np.nan, 95.0, 10.0, 0.0, 0.0], [0.0, 0.0, 0.0, 0.0, 0.0],
+                            [0.0, 0.0, -10.0, 0.0, 0.0], [1.0, 1.0, 179.9, 0.0, 1e300],
+                            method="vincenty")
+        self.assertEqual(list(r.status), [brenvik.INVALID_INPUT, brenvik.LATITUDE_BEYOND_90,
+                                          brenvik.NO_CONVERGENCE, brenvik.OK, brenvik.OK])
+        self.assertTrue(np.isnan(r.distance[:3]).all() and np.isnan(r.initial_bearing[:3]).all())
+        self.assertEqual(r.distance[3], 0.0)
+        self.assertEqual(set(brenvik.STATUS), {0, 1, 2, 3, 4})
+        sphere = brenvik.inverse(0, 0, 0, 1, method="sphere")
+        self.assertTrue(np.isnan(sphere.initial_bearing))
+        pole = brenvik.inverse(40, 0, 90, 0, method="rhumb")
+        self.assertEqual(int(pole.status), brenvik.FLOATING_POINT_FAULT)
+
+    def test_bad_arguments_name_the_choices(self):
+        with self.assertRaisesRegex(ValueError, '"vincenty", "sphere"'):
+            brenvik.inverse(0, 0, 1, 1, method="haversine")
+        with self.assertRaisesRegex(ValueError, '"m", "km", "mi", "nm"'):
+            brenvik.inverse(0, 0, 1, 1, unit="furlong")
+        with self.assertRaisesRegex(ValueError, "jobs"):
+            brenvik.inverse(0, 0, 1, 1, jobs=0)
+
+    def test_threads_give_the_same_bits(self):
+        lines = random_lines(100000, seed=3)
+        for method in ("vincenty", "exact-rhumb"):
+            one = brenvik.inverse(*lines, method=method, jobs=1)
+            many = brenvik.inverse(*lines, method=method, jobs=8)
+            for a, b in zip(one, many):
+                np.testing.assert_array_equal(a, b)
+
+    def test_results_pickle(self):
+        r = brenvik.inverse(*random_lines(10))
+        back = pickle.loads(pickle.dumps(r))
+        self.assertIsInstance(back, brenvik.InverseResult)
+        np.testing.assert_array_equal(back.distance, r.distance)
+
+
+class Direct(unittest.TestCase):
+    def test_end_point_and_steps(self):
+        end = brenvik.direct(40.66694, -73.94389, 53.3267, 6337508.0)
+        g = reference().Direct(40.66694, -73.94389, 53.3267, 6337508.0)
+        self.assertLess(abs(float(end.lat) - g["lat2"]), 1e-9)
+        self.assertLess(abs(float(end.lon) - g["lon2"]), 1e-9)
+        route = brenvik.direct([0.0, 10.0], 0.0, 90.0, 1000.0, unit="km", steps=10, method="rhumb")
+        self.assertEqual(route.lat.shape, (2, 11))
+        self.assertEqual(route.lat[0, 0], 0.0)
+        self.assertAlmostEqual(route.lon[0, 10], 1000 / 6378.135 * 180 / math.pi, places=9)
+        pole = brenvik.direct(80.0, 0.0, 10.0, 2000.0, unit="km", steps=10, method="rhumb")
+        self.assertEqual(list(pole.status[:6]), [brenvik.OK] * 6)
+        self.assertTrue((pole.status[6:] == brenvik.FLOATING_POINT_FAULT).all())
+        bad = brenvik.direct([0.0, 0.0, 95.0], 0.0, 0.0, [-1.0, 1e20, 1.0])
+        self.assertEqual(list(bad.status), [brenvik.INVALID_INPUT, brenvik.INVALID_INPUT,
+                                            brenvik.LATITUDE_BEYOND_90])
+        with self.assertRaisesRegex(ValueError, "method"):
+            brenvik.direct(0, 0, 0, 1, method="sphere")
+
+
+class Texts(unittest.TestCase):
+    def test_parse_the_windows_forms(self):
+        r = brenvik.parse(["40:40:11N", "73:56:38W", "8:32 :00E", "-33.5", "47, 14, 24.5", "40\u00b030'15\"", "x"])
+        np.testing.assert_allclose(r.degrees[:6], [40.669722, -73.943889, 8.533333, -33.5, 47.240139, 40.504167],
+                                   atol=1e-6)
+        self.assertTrue(np.isnan(r.degrees[6]))
+        self.assertEqual(list(r.status), [brenvik.OK] * 6 + [brenvik.INVALID_INPUT])
+        one = brenvik.parse("40:40:11N")
+        self.assertIsInstance(one.degrees, float)
+
+    def test_parse_with_an_axis_refuses_doubtful_texts(self):
+        texts = ["+4230", "40:75", "40 30 15 20", "40E", "45"]
+        lenient = brenvik.parse(texts)
+        self.assertTrue((lenient.status == brenvik.OK).all())
+        strict = brenvik.parse(texts, axis="lat")
+        self.assertEqual(list(strict.status), [brenvik.LATITUDE_BEYOND_90] + [brenvik.INVALID_INPUT] * 3 +
+                         [brenvik.OK])
+
+    def test_format_dms_reads_back(self):
+        values = np.array([47.37324, -73.9438889, -0.25, 0.0, 179.99999])
+        for hemisphere in (None, "lat", "lon"):
+            texts = brenvik.format_dms(values, precision=2, hemisphere=hemisphere)
+            back = brenvik.parse(list(texts))
+            np.testing.assert_allclose(back.degrees, values, atol=0.5 / 3600 / 100)
+        self.assertEqual(brenvik.format_dms(47.37324, hemisphere="lat"), "47\u00b0 22\u00b4 24\u00b4\u00b4 N")
+        self.assertIsNone(brenvik.format_dms(float("nan")))
+
+    def test_docstrings_say_latitude_first(self):
+        for f in (brenvik.inverse, brenvik.direct):
+            self.assertIn("LATITUDE", f.__doc__)
+        self.assertTrue(brenvik.__version__)
+
+
+class DaskCluster(unittest.TestCase):
+    def test_a_million_records_on_worker_processes(self):
+        import dask.dataframe as dd
+        from distributed import Client, LocalCluster
+
+        n = 1_000_000
+        lat1, lon1, lat2, lon2 = random_lines(n, seed=2026)
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "lines.csv")
+            np.savetxt(path, np.column_stack([lat1, lon1, lat2, lon2]), delimiter=",", fmt="%.9f",
+                       header="lat1,lon1,lat2,lon2", comments="")
+            whole = np.loadtxt(path, delimiter=",", skiprows=1)
+            expected = brenvik.inverse(whole[:, 0], whole[:, 1], whole[:, 2], whole[:, 3], method="vincenty")
+
+            def answer(part):
+                r = brenvik.inverse(part.lat1.values, part.lon1.values, part.lat2.values, part.lon2.values,
+                                    method="vincenty", jobs=1)
+                return part.assign(distance=r.distance, initial=r.initial_bearing, status=r.status)
+
+            with LocalCluster(n_workers=3, threads_per_worker=1, processes=True, host="127.0.0.1",
+                              dashboard_address=None) as cluster, Client(cluster) as client:
+                frame = dd.read_csv(path, blocksize=8_000_000)
+                meta = frame._meta.assign(distance=np.float64(), initial=np.float64(), status=np.int8())
+                got = frame.map_partitions(answer, meta=meta).compute(scheduler=client)
+                self.assertGreater(frame.npartitions, 2)
+        np.testing.assert_array_equal(got.distance.values, expected.distance)
+        np.testing.assert_array_equal(got.initial.values, expected.initial_bearing)
+        np.testing.assert_array_equal(got.status.values, expected.status)
+
+
+if __name__ == "__main__":
+    sys.exit(unittest.main())
