@@ -35,6 +35,9 @@ remove() { DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get remove --purge -y
 trap remove EXIT
 [[ -x /usr/bin/brenvik ]] || { echo "/usr/bin/brenvik is missing"; exit 1; }
 tests/app/launch_test.sh /usr/bin/brenvik
+# The Python module, from where Debian's interpreter finds installed modules.
+(cd / && env -u PYTHONPATH /usr/bin/python3 -c \
+  'import brenvik; print("brenvik", brenvik.__version__, "for Python:", brenvik.inverse(0, 0, 0, 1, unit="km").distance)')
 
 echo "== Removing the package"
 trap - EXIT
