@@ -7,6 +7,7 @@
 #include <cfenv>
 
 #include "geodesy/constants.hpp"
+#include "numeric/fp_fault.hpp"
 
 namespace brenvik {
 namespace {
@@ -29,15 +30,22 @@ double D(long double x) { return static_cast<double>(x); }
 // GeographicLib passes through infinities on its way to sound answers (at a
 // pole, say), raising flags that would read as faults of ours: the exact
 // references leave the flags as they found them.
+// Reading the flags and clearing them are cheap, where saving and loading
+// the whole floating-point environment (fesetexceptflag) is not; the fault
+// flags found are raised again only when there were any, which is seldom
+// (inexact and underflow, raised by nearly everything, are no faults).
 class KeepFpFlags {
  public:
-  KeepFpFlags() { std::fegetexceptflag(&saved_, FE_ALL_EXCEPT); }
-  ~KeepFpFlags() { std::fesetexceptflag(&saved_, FE_ALL_EXCEPT); }
+  KeepFpFlags() : saved_(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) {}
+  ~KeepFpFlags() {
+    ClearFpFaults();
+    if (saved_ != 0) std::feraiseexcept(saved_);
+  }
   KeepFpFlags(const KeepFpFlags&) = delete;
   KeepFpFlags& operator=(const KeepFpFlags&) = delete;
 
  private:
-  std::fexcept_t saved_{};
+  int saved_;
 };
 
 }  // namespace

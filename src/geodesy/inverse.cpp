@@ -102,7 +102,13 @@ long double Degrees0To360(long double degrees) {
 
 InverseAnswer SolveInverse(InverseMethod method, long double lat1, long double lon1, long double lat2, long double lon2,
                            Unit unit, InverseStyle style) {
-  const auto [answer, fault] = CheckFpFaults([&] { return Compute(method, lat1, lon1, lat2, lon2, unit, style); });
+  // The exact references keep the flags as they find them: nothing of
+  // theirs to check, and the flags are left clear as after any method.
+  const bool exact = method == InverseMethod::Exact || method == InverseMethod::ExactRhumb;
+  const auto [answer, fault] =
+      exact ? FpChecked<InverseAnswer>{Compute(method, lat1, lon1, lat2, lon2, unit, style), FpFault::None}
+            : CheckFpFaults([&] { return Compute(method, lat1, lon1, lat2, lon2, unit, style); });
+  if (exact) ClearFpFaults();
   if (answer.outcome != Outcome::Ok) return answer;
   if (fault != FpFault::None) {
     InverseAnswer failed = Failed(OutcomeOf(fault));

@@ -81,13 +81,13 @@ T Choice(const std::vector<std::pair<const char*, T>>& choices, const std::strin
 }
 
 const std::vector<std::pair<const char*, InverseMethod>> InverseMethods = {
-    {"vincenty", InverseMethod::Vincenty}, {"sphere", InverseMethod::Sphere},
+    {"vincenty", InverseMethod::Vincenty},   {"sphere", InverseMethod::Sphere},
     {"flattened", InverseMethod::Flattened}, {"rhumb", InverseMethod::Rhumb},
-    {"exact", InverseMethod::Exact},       {"exact-rhumb", InverseMethod::ExactRhumb}};
+    {"exact", InverseMethod::Exact},         {"exact-rhumb", InverseMethod::ExactRhumb}};
 const std::vector<std::pair<const char*, NavMode>> DirectMethods = {{"vincenty", NavMode::GreatCircle},
-                                                                   {"rhumb", NavMode::RhumbLine},
-                                                                   {"exact", NavMode::ExactGeodesic},
-                                                                   {"exact-rhumb", NavMode::ExactRhumb}};
+                                                                    {"rhumb", NavMode::RhumbLine},
+                                                                    {"exact", NavMode::ExactGeodesic},
+                                                                    {"exact-rhumb", NavMode::ExactRhumb}};
 const std::vector<std::pair<const char*, Unit>> Units = {
     {"m", Unit::Metres}, {"km", Unit::Kilometres}, {"mi", Unit::Miles}, {"nm", Unit::NauticalMiles}};
 
@@ -115,8 +115,8 @@ std::vector<Doubles> Broadcast(const std::vector<py::object>& args) {
   std::vector<Doubles> arrays;
   // Copied only where broadcasting made a view that is not contiguous; 0-d stays 0-d.
   for (const py::handle a : broadcast)
-    arrays.push_back(numpy.attr("array")(a, "float64", py::arg("copy") = false, py::arg("order") = "C")
-                         .cast<Doubles>());
+    arrays.push_back(
+        numpy.attr("array")(a, "float64", py::arg("copy") = false, py::arg("order") = "C").cast<Doubles>());
   return arrays;
 }
 
@@ -205,8 +205,8 @@ py::object Direct(const py::object& lat, const py::object& lon, const py::object
           st[at + k] = s;
           la[at + k] = lo[at + k] = fi[at + k] = ba[at + k] = NaN;
           if (step == nullptr || s != Ok) return;
-          const brenvik::LatLonDeg p = brenvik::NormalizedPosition(brenvik::ToDegrees(step->lat),
-                                                                   brenvik::ToDegrees(step->lon));
+          const brenvik::LatLonDeg p =
+              brenvik::NormalizedPosition(brenvik::ToDegrees(step->lat), brenvik::ToDegrees(step->lon));
           la[at + k] = static_cast<double>(p.lat);
           lo[at + k] = static_cast<double>(p.lon);
           fi[at + k] = static_cast<double>(brenvik::Degrees0To360(brenvik::ToDegrees(step->finalBearing)));
@@ -218,9 +218,9 @@ py::object Direct(const py::object& lat, const py::object& lon, const py::object
           refused = InvalidInput;
         else if (BadLatitude(a[i]))
           refused = LatitudeBeyond90;
-        const brenvik::RoutePlan plan =
-            refused == Ok ? brenvik::PlanRoute(a[i], b[i], c[i], d[i], u, brenvik::CheckedRoutes)
-                          : brenvik::RoutePlan{};
+        const brenvik::RoutePlan plan = refused == Ok
+                                            ? brenvik::PlanRoute(a[i], b[i], c[i], d[i], u, brenvik::CheckedRoutes)
+                                            : brenvik::RoutePlan{};
         if (refused == Ok && plan.outcome != Outcome::Ok) refused = StatusOf(plan.outcome);
         if (refused != Ok) {
           for (std::size_t k = 0; k < points; ++k) put(k, nullptr, refused);
@@ -242,27 +242,39 @@ py::object Direct(const py::object& lat, const py::object& lon, const py::object
   return DirectResult(outLat, outLon, outFinal, outBack, status);
 }
 
-// The texts of a str, a sequence of str, or an array of str, in order.
+// One text, as UTF-8 (the str's own cached UTF-8, without a copy by Python).
+std::string Utf8Of(py::handle item) {
+  if (!PyUnicode_Check(item.ptr())) throw py::value_error("parse takes str, or a sequence or array of str");
+  Py_ssize_t size = 0;
+  const char* text = PyUnicode_AsUTF8AndSize(item.ptr(), &size);
+  if (text == nullptr) throw py::error_already_set();
+  return {text, static_cast<std::size_t>(size)};
+}
+
+// The texts of a str, a list or tuple of str, or an array of str, in order.
 std::vector<std::string> Texts(const py::object& texts, std::vector<py::ssize_t>& shape) {
-  if (py::isinstance<py::str>(texts)) return {texts.cast<std::string>()};
+  if (py::isinstance<py::str>(texts)) return {Utf8Of(texts)};
+  std::vector<std::string> out;
+  if (PyList_Check(texts.ptr()) || PyTuple_Check(texts.ptr())) {
+    const py::sequence items = texts;
+    shape = {static_cast<py::ssize_t>(items.size())};
+    out.reserve(items.size());
+    for (const py::handle item : items) out.push_back(Utf8Of(item));
+    return out;
+  }
   const py::array a = py::module_::import("numpy").attr("asarray")(texts, "object");
   shape = ShapeOf(a);
-  std::vector<std::string> out;
   out.reserve(static_cast<std::size_t>(a.size()));
-  for (const py::handle item : a.attr("ravel")()) {
-    if (!py::isinstance<py::str>(item)) throw py::value_error("parse takes str, or a sequence or array of str");
-    out.push_back(item.cast<std::string>());
-  }
+  for (const py::handle item : a.attr("ravel")()) out.push_back(Utf8Of(item));
   return out;
 }
 
 py::object Parse(const py::object& texts, const py::object& axisName, const py::object& jobs) {
   std::optional<brenvik::Axis> axis;
   if (!axisName.is_none()) {
-    axis = Choice<brenvik::Axis>({{"lat", brenvik::Axis::Latitude},
-                                  {"lon", brenvik::Axis::Longitude},
-                                  {"bearing", brenvik::Axis::Bearing}},
-                                 axisName.cast<std::string>(), "axis");
+    axis = Choice<brenvik::Axis>(
+        {{"lat", brenvik::Axis::Latitude}, {"lon", brenvik::Axis::Longitude}, {"bearing", brenvik::Axis::Bearing}},
+        axisName.cast<std::string>(), "axis");
   }
   const unsigned threads = Jobs(jobs);
   std::vector<py::ssize_t> shape;
@@ -349,9 +361,9 @@ PYBIND11_MODULE(brenvik, m) {
   m.attr("METHODS") = py::make_tuple("vincenty", "sphere", "flattened", "rhumb", "exact", "exact-rhumb");
   m.attr("UNITS") = py::make_tuple("m", "km", "mi", "nm");
 
-  InverseResult = ResultType(m, "InverseResult",
-                             {"distance", "initial_bearing", "final_bearing", "reverse_bearing", "status"},
-                             "inverse's answer: arrays of the arguments' broadcast shape.");
+  InverseResult =
+      ResultType(m, "InverseResult", {"distance", "initial_bearing", "final_bearing", "reverse_bearing", "status"},
+                 "inverse's answer: arrays of the arguments' broadcast shape.");
   DirectResult = ResultType(m, "DirectResult", {"lat", "lon", "final_bearing", "back_azimuth", "status"},
                             "direct's answer: arrays of the arguments' broadcast shape (and steps + 1 more).");
   ParseResult = ResultType(m, "ParseResult", {"degrees", "status"}, "parse's answer.");
