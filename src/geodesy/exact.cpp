@@ -2,9 +2,12 @@
 
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>
+#include <GeographicLib/Gnomonic.hpp>
+#include <GeographicLib/PolygonArea.hpp>
 #include <GeographicLib/Rhumb.hpp>
 
 #include <cfenv>
+#include <cmath>
 
 #include "geodesy/constants.hpp"
 #include "numeric/fp_fault.hpp"
@@ -83,6 +86,46 @@ ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimu
       GeographicLib::Rhumb::LATITUDE | GeographicLib::Rhumb::LONGITUDE | GeographicLib::Rhumb::LONG_UNROLL, lat2, lon2,
       S12);
   return {lat2, lon2, azimuthDeg};
+}
+
+GnomonicXY ExactGnomonicForward(long double centreLatDeg, long double centreLonDeg, long double latDeg,
+                                long double lonDeg) {
+  const KeepFpFlags keep;
+  static const GeographicLib::Gnomonic gnomonic(Ellipsoid());
+  double x = 0, y = 0, azi = 0, rk = 0;
+  gnomonic.Forward(D(centreLatDeg), D(centreLonDeg), D(latDeg), D(lonDeg), x, y, azi, rk);
+  GnomonicXY p;
+  p.valid = rk > 0 && std::isfinite(x) && std::isfinite(y);
+  p.x = x;
+  p.y = y;
+  return p;
+}
+
+GnomonicPoint ExactGnomonicReverse(long double centreLatDeg, long double centreLonDeg, long double x, long double y) {
+  const KeepFpFlags keep;
+  static const GeographicLib::Gnomonic gnomonic(Ellipsoid());
+  double lat = 0, lon = 0, azi = 0, rk = 0;
+  gnomonic.Reverse(D(centreLatDeg), D(centreLonDeg), D(x), D(y), lat, lon, azi, rk);
+  GnomonicPoint p;
+  p.valid = std::isfinite(lat) && std::isfinite(lon);
+  p.latDeg = lat;
+  p.lonDeg = lon;
+  return p;
+}
+
+ExactArea ExactPolygonArea(const long double* latLonDeg, std::size_t count, bool rhumbEdges) {
+  const KeepFpFlags keep;
+  double perimeter = 0, area = 0;
+  const auto ring = [&](auto polygon) {
+    for (std::size_t i = 0; i < count; ++i) polygon.AddPoint(D(latLonDeg[2 * i]), D(latLonDeg[2 * i + 1]));
+    // Signed: a clockwise ring comes out negative, and its size is the same.
+    polygon.Compute(false, true, perimeter, area);
+  };
+  if (rhumbEdges)
+    ring(GeographicLib::PolygonAreaRhumb(RhumbOnEllipsoid(), false));
+  else
+    ring(GeographicLib::PolygonArea(Ellipsoid(), false));
+  return {std::fabs(static_cast<long double>(area)), perimeter};
 }
 
 }  // namespace brenvik

@@ -11,6 +11,8 @@
 // attains.
 #pragma once
 
+#include <cstddef>
+
 namespace brenvik {
 
 struct ExactLine {
@@ -40,5 +42,35 @@ ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double az
 // Returns the end of the rhumb line from the same inputs. A line that would
 // pass a pole ends at the pole; its longitude then means nothing.
 ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM);
+
+// A point of the ellipsoidal gnomonic projection centred at a point: the
+// geodesics through the centre are straight lines, and all geodesics nearly
+// so close to it. x east, y north, metres; `valid` false for a point a
+// quarter of the earth or more from the centre.
+struct GnomonicXY {
+  long double x = 0.0L, y = 0.0L;
+  bool valid = false;
+};
+
+GnomonicXY ExactGnomonicForward(long double centreLatDeg, long double centreLonDeg, long double latDeg,
+                                long double lonDeg);
+// The point of the projection at (x, y); `valid` false where there is none.
+struct GnomonicPoint {
+  long double latDeg = 0.0L, lonDeg = 0.0L;
+  bool valid = false;
+};
+GnomonicPoint ExactGnomonicReverse(long double centreLatDeg, long double centreLonDeg, long double x, long double y);
+
+struct ExactArea {
+  long double areaM2 = 0.0L;  // never negative, whichever way round the ring goes
+  long double perimeterM = 0.0L;
+};
+
+// Returns the area and perimeter of the ring through `count` points
+// (degrees, latitude then longitude, `count` * 2 numbers), closed from the
+// last point back to the first, with geodesic edges or, when `rhumbEdges`,
+// rhumb-line edges. A ring and its reverse give the same area: that of the
+// part of the earth the ring goes round that is smaller.
+ExactArea ExactPolygonArea(const long double* latLonDeg, std::size_t count, bool rhumbEdges);
 
 }  // namespace brenvik

@@ -1,0 +1,106 @@
+// The navigation answers after distance and bearing: a point at any
+// fraction of a line, where two courses cross, how far a point is off a
+// track, and the area inside a ring. Each on the sphere of the first tab's
+// great-circle distance and on the program's ellipsoid (by the exact
+// references, geodesy/exact.hpp), and for rhumb lines where the question has
+// a rhumb-line answer.
+//
+// Notation: positions are decimal degrees, latitude first, north and east
+// positive; lengths are metres; bearings degrees clockwise from north in
+// [0, 360). Nothing here raises a floating-point fault or returns NaN: an
+// answer that cannot be given has an outcome and a reason.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "angles/radians.hpp"
+
+namespace brenvik {
+
+// The sphere of the first tab's great-circle distance: 60 nautical miles of
+// 1.1515 statute miles to the degree, a radius of 6370693.486 m.
+inline constexpr long double NavigationSphereRadiusM = 60.0L * 1.1515L * 1609.344L * 180.0L / Pi;
+
+enum class Earth { Sphere, Ellipsoid };
+enum class Track { GreatCircle, Rhumb };  // great circle: the geodesic on the ellipsoid
+
+struct Spot {
+  long double latDeg = 0.0L, lonDeg = 0.0L;  // longitude in [-180, 180)
+};
+
+// Why an answer could not be given.
+enum class NavFailure {
+  None,
+  LatitudeBeyond90,  // a point beyond a pole
+  CoincidentPoints,  // a line of no length where one is needed
+  AntipodalPoints,   // the great circle through two antipodal points is not one
+  BeyondAPole,       // a rhumb line extended past a pole
+  DoNotCross,        // parallel courses, or segments that miss each other
+  NotConverged,      // the iteration stopped at its bound
+  Unavailable,       // the question has no answer of this kind (an area with rhumb edges on the sphere)
+  TooFewPoints,      // a ring of fewer than three distinct points
+};
+
+// Returns the reason's text: "the points coincide", "the courses do not cross", ...
+std::string_view NavFailureText(NavFailure failure);
+
+struct PointOnLine {
+  NavFailure failure = NavFailure::None;
+  Spot point;
+  long double bearingDeg = 0.0L;  // the direction of travel there, from a towards b
+};
+
+// Returns the point at fraction `f` of the line from a to b (0 is a, 1 is
+// b, 0.5 the midpoint; below 0 or above 1 the line extended), and the
+// direction of travel there. Coincident points give a itself.
+PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long double f);
+
+struct OffTrack {
+  NavFailure failure = NavFailure::None;
+  long double crossTrackM = 0.0L;  // from the endless line through a and b; right of the track positive
+  long double alongTrackM = 0.0L;  // from a to the foot of the perpendicular, negative behind a
+  Spot foot;                       // where the perpendicular from p meets the endless line
+  Spot closest;                    // the point of the segment a-b closest to p (the foot, or an end)
+  int iterations = 0;              // of the ellipsoid's iteration (0 on the sphere)
+};
+
+// Returns how far p is off the great-circle (geodesic) track from a to b.
+// On the ellipsoid the foot is found by Newton's iteration along the track
+// (each step the sphere's along-track distance from the last estimate, by
+// the exact distance and angle), converged to 0.1 µm, at most 50 steps.
+OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p);
+
+struct Crossing {
+  NavFailure failure = NavFailure::None;
+  Spot point;
+  long double distanceFromAM = 0.0L;  // along course a, negative behind a
+  long double distanceFromBM = 0.0L;  // along course b, negative behind b
+  Spot other;                         // great circles: the crossing on the far side (the antipode on the sphere)
+  int iterations = 0;
+};
+
+// Returns where the course from a with bearing `bearingA` crosses the course
+// from b with bearing `bearingB` (degrees, any value), the crossing nearer to
+// a and b: for great circles (the ellipsoid's geodesics, by the gnomonic
+// iteration, converged to 0.1 mm) or rhumb lines (straight lines of the
+// Mercator projection). Parallel courses, and courses on one line, do not
+// cross.
+Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot b, long double bearingB);
+
+struct RingArea {
+  NavFailure failure = NavFailure::None;
+  long double areaM2 = 0.0L;  // positive whichever way round the ring goes
+  long double perimeterM = 0.0L;
+};
+
+// Returns the area inside the ring through `points` (closed from the last
+// back to the first) and its perimeter, with great-circle (geodesic) or
+// rhumb-line edges: on the ellipsoid by GeographicLib's polygon area, on
+// the sphere by the spherical excess (great-circle edges only). A clockwise
+// ring gives the same positive area as the counter-clockwise one: the area
+// of the smaller part of the earth that the ring bounds.
+RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points);
+
+}  // namespace brenvik

@@ -1,0 +1,205 @@
+// The navigation answers, each checked by its defining property against
+// the exact references (and GeographicLib's polygon area), over tables of
+// long lines, lines near the poles and across the antimeridian, and the
+// cases that have no answer.
+#include "geodesy/navigation.hpp"
+
+#include <gtest/gtest.h>
+#include <GeographicLib/PolygonArea.hpp>
+
+#include <cmath>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "geodesy/exact.hpp"
+#include "geodesy/geographiclib_reference.hpp"
+
+namespace brenvik {
+namespace {
+
+// The difference of two azimuths, degrees, in [-180, 180].
+long double AngleBetween(long double a, long double b) { return std::remainder(a - b, 360.0L); }
+
+struct Pair {
+  const char* name;
+  Spot a, b;
+};
+
+const Pair Lines[] = {
+    {"New York to Zurich", {40.669722L, -73.943889L}, {47.366667L, 8.533333L}},
+    {"across the antimeridian", {-33.9L, 151.2L}, {21.3L, -157.9L}},
+    {"near the north pole", {85.0L, -30.0L}, {84.0L, 120.0L}},
+    {"along the equator", {0.0L, 10.0L}, {0.0L, 100.0L}},
+    {"15,000 km", {-34.6L, -58.4L}, {35.7L, 139.7L}},
+    {"a few metres", {51.5L, -0.1276L}, {51.50001L, -0.12759L}},
+};
+
+TEST(Navigation, PointsAtFractionsLieOnTheLineAtTheirShare) {
+  for (const Pair& line : Lines) {
+    SCOPED_TRACE(line.name);
+    const ExactLine whole = ExactGeodesic(line.a.latDeg, line.a.lonDeg, line.b.latDeg, line.b.lonDeg);
+    for (const long double f : {0.5L, 0.25L, 1.0L, -0.5L}) {
+      const PointOnLine p = PointAtFraction(Earth::Ellipsoid, Track::GreatCircle, line.a, line.b, f);
+      ASSERT_EQ(p.failure, NavFailure::None);
+      const ExactLine toP = ExactGeodesic(line.a.latDeg, line.a.lonDeg, p.point.latDeg, p.point.lonDeg);
+      EXPECT_NEAR(static_cast<double>(toP.distanceM), static_cast<double>(std::fabs(f) * whole.distanceM), 1e-6);
+      if (f == 0.5L && whole.distanceM > 1000.0L) {  // azimuths of a line of metres are good to 1e-8° only
+        const ExactLine rest = ExactGeodesic(p.point.latDeg, p.point.lonDeg, line.b.latDeg, line.b.lonDeg);
+        EXPECT_NEAR(static_cast<double>(toP.distanceM), static_cast<double>(rest.distanceM), 1e-6);  // 1 µm
+        EXPECT_NEAR(static_cast<double>(AngleBetween(p.bearingDeg, rest.initialAzimuthDeg)), 0.0, 1e-9);
+      }
+    }
+    // The rhumb line's midpoint: half its length from each end, on its bearing.
+    for (const Earth earth : {Earth::Ellipsoid, Earth::Sphere}) {
+      const PointOnLine m = PointAtFraction(earth, Track::Rhumb, line.a, line.b, 0.5L);
+      ASSERT_EQ(m.failure, NavFailure::None);
+      if (earth == Earth::Ellipsoid) {
+        const ExactLine half = ExactRhumb(line.a.latDeg, line.a.lonDeg, m.point.latDeg, m.point.lonDeg);
+        const ExactLine rest = ExactRhumb(m.point.latDeg, m.point.lonDeg, line.b.latDeg, line.b.lonDeg);
+        EXPECT_NEAR(static_cast<double>(half.distanceM), static_cast<double>(rest.distanceM), 1e-6);
+        if (half.distanceM > 1000.0L) {
+          EXPECT_NEAR(static_cast<double>(AngleBetween(half.initialAzimuthDeg, m.bearingDeg)), 0.0, 1e-9);
+        }
+      }
+    }
+    // The sphere's midpoint: equidistant by the sphere's own arc.
+    const PointOnLine s = PointAtFraction(Earth::Sphere, Track::GreatCircle, line.a, line.b, 0.5L);
+    ASSERT_EQ(s.failure, NavFailure::None);
+    const OffTrack on = OffTrackOf(Earth::Sphere, line.a, line.b, s.point);
+    EXPECT_LT(std::fabs(on.crossTrackM), 1e-6L);
+  }
+  EXPECT_EQ(PointAtFraction(Earth::Sphere, Track::GreatCircle, {10, 20}, {-10, -160}, 0.5L).failure,
+            NavFailure::AntipodalPoints);
+  EXPECT_EQ(PointAtFraction(Earth::Ellipsoid, Track::GreatCircle, {95, 0}, {0, 0}, 0.5L).failure,
+            NavFailure::LatitudeBeyond90);
+  EXPECT_EQ(PointAtFraction(Earth::Sphere, Track::Rhumb, {80, 0}, {85, 10}, 3.0L).failure, NavFailure::BeyondAPole);
+  const PointOnLine same = PointAtFraction(Earth::Sphere, Track::GreatCircle, {10, 20}, {10, 20}, 0.5L);
+  EXPECT_EQ(same.failure, NavFailure::None);
+  EXPECT_EQ(same.point.latDeg, 10.0L);
+}
+
+TEST(Navigation, TheFootOfThePerpendicularMeetsTheTrackAtRightAngles) {
+  const Spot points[] = {{45.0L, -20.0L}, {60.0L, 40.0L}, {-10.0L, 170.0L}, {89.0L, 0.0L}};
+  for (const Pair& line : Lines) {
+    for (const Spot& p : points) {
+      SCOPED_TRACE(std::string(line.name) + " from " + std::to_string(static_cast<double>(p.latDeg)));
+      const OffTrack off = OffTrackOf(Earth::Ellipsoid, line.a, line.b, p);
+      ASSERT_EQ(off.failure, NavFailure::None);
+      if (std::fabs(off.crossTrackM) < 1.0L) continue;  // on the line: no direction to it
+      // The track's azimuth at the foot and the azimuth from the foot to p differ by 90°.
+      const ExactLine track = ExactGeodesic(line.a.latDeg, line.a.lonDeg, line.b.latDeg, line.b.lonDeg);
+      const ExactEnd foot = ExactGeodesicEnd(line.a.latDeg, line.a.lonDeg, track.initialAzimuthDeg, off.alongTrackM);
+      const ExactLine toP = ExactGeodesic(off.foot.latDeg, off.foot.lonDeg, p.latDeg, p.lonDeg);
+      const long double turn = AngleBetween(toP.initialAzimuthDeg, foot.finalAzimuthDeg);
+      EXPECT_NEAR(static_cast<double>(std::fabs(turn)), 90.0, 1e-9) << off.iterations;
+      EXPECT_EQ(turn > 0, off.crossTrackM > 0);  // right of the track is positive
+      EXPECT_NEAR(static_cast<double>(toP.distanceM), static_cast<double>(std::fabs(off.crossTrackM)), 1e-6);
+      // And the sphere's, by its own geometry: within a few percent of the ellipsoid's.
+      const OffTrack sphere = OffTrackOf(Earth::Sphere, line.a, line.b, p);
+      EXPECT_NEAR(static_cast<double>(sphere.crossTrackM / off.crossTrackM), 1.0, 0.03);
+    }
+  }
+  const OffTrack behind = OffTrackOf(Earth::Ellipsoid, {0, 0}, {0, 10}, {1, -5});
+  EXPECT_LT(behind.alongTrackM, 0.0L);
+  EXPECT_EQ(behind.closest.lonDeg, 0.0L);  // the segment's nearest point is its start
+  EXPECT_LT(behind.crossTrackM, 0.0L);     // north of an eastward track: left of it
+  EXPECT_EQ(OffTrackOf(Earth::Sphere, {1, 2}, {1, 2}, {3, 4}).failure, NavFailure::CoincidentPoints);
+  EXPECT_EQ(OffTrackOf(Earth::Ellipsoid, {10, 20}, {-10, -160}, {3, 4}).failure, NavFailure::AntipodalPoints);
+}
+
+TEST(Navigation, CrossingsLieOnBothCourses) {
+  struct Row {
+    const char* name;
+    Spot a;
+    long double bearingA;
+    Spot b;
+    long double bearingB;
+  };
+  const Row rows[] = {
+      {"two lines of position", {51.8853L, 0.2545L}, 108.55L, {49.0034L, 2.5735L}, 32.44L},
+      {"across the antimeridian", {-10.0L, 175.0L}, 80.0L, {10.0L, 179.0L}, 170.0L},
+      {"far apart", {40.0L, -74.0L}, 60.0L, {-34.0L, 18.0L}, 350.0L},
+      {"near the pole", {80.0L, 0.0L}, 10.0L, {80.0L, 90.0L}, 330.0L},
+      {"bearings beyond a turn", {0.0L, 0.0L}, 405.0L, {0.0L, 10.0L}, -45.0L},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Crossing x = CrossingOf(Earth::Ellipsoid, Track::GreatCircle, row.a, row.bearingA, row.b, row.bearingB);
+    ASSERT_EQ(x.failure, NavFailure::None);
+    for (const auto& [from, bearing, along] :
+         {std::tuple{row.a, row.bearingA, x.distanceFromAM}, std::tuple{row.b, row.bearingB, x.distanceFromBM}}) {
+      const ExactEnd end = ExactGeodesicEnd(from.latDeg, from.lonDeg, bearing, along);
+      const ExactLine apart = ExactGeodesic(end.latDeg, end.lonDeg, x.point.latDeg, x.point.lonDeg);
+      EXPECT_LT(apart.distanceM, 1e-3L) << x.iterations;  // 1 mm
+      const ExactLine to = ExactGeodesic(from.latDeg, from.lonDeg, x.point.latDeg, x.point.lonDeg);
+      EXPECT_NEAR(static_cast<double>(std::fabs(AngleBetween(to.initialAzimuthDeg, bearing + (along < 0 ? 180 : 0)))),
+                  0.0, 1e-9);
+    }
+    // The rhumb lines' crossing: on both rhumb lines, by their azimuths.
+    for (const Earth earth : {Earth::Ellipsoid}) {
+      const Crossing r = CrossingOf(earth, Track::Rhumb, row.a, row.bearingA, row.b, row.bearingB);
+      if (r.failure != NavFailure::None) continue;
+      for (const auto& [from, bearing, along] :
+           {std::tuple{row.a, row.bearingA, r.distanceFromAM}, std::tuple{row.b, row.bearingB, r.distanceFromBM}}) {
+        const ExactLine to = ExactRhumb(from.latDeg, from.lonDeg, r.point.latDeg, r.point.lonDeg);
+        if (to.distanceM < 1.0L) continue;
+        EXPECT_NEAR(static_cast<double>(std::fabs(AngleBetween(to.initialAzimuthDeg, bearing + (along < 0 ? 180 : 0)))),
+                    0.0, 1e-8);
+        EXPECT_NEAR(static_cast<double>(to.distanceM), static_cast<double>(std::fabs(along)), 1e-3);
+      }
+    }
+  }
+  for (const Earth earth : {Earth::Sphere, Earth::Ellipsoid}) {
+    EXPECT_EQ(CrossingOf(earth, Track::GreatCircle, {0, 0}, 90, {0, 10}, 90).failure, NavFailure::DoNotCross);
+    EXPECT_EQ(CrossingOf(earth, Track::Rhumb, {0, 0}, 45, {1, 0}, 45).failure, NavFailure::DoNotCross);
+  }
+}
+
+TEST(Navigation, AreasAgainstGeographicLibsPolygonArea) {
+  struct Row {
+    const char* name;
+    std::vector<Spot> ring;
+  };
+  const Row rows[] = {
+      {"a small field", {{52.0L, 5.0L}, {52.0L, 5.001L}, {52.001L, 5.001L}, {52.001L, 5.0L}}},
+      {"a country", {{47.8L, 5.9L}, {47.5L, 10.5L}, {45.8L, 10.4L}, {45.9L, 6.8L}}},
+      {"round the north pole", {{80.0L, 0.0L}, {80.0L, 90.0L}, {80.0L, 180.0L}, {80.0L, -90.0L}}},
+      {"across the antimeridian", {{-15.0L, 175.0L}, {-15.0L, -175.0L}, {-20.0L, -175.0L}, {-20.0L, 175.0L}}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const bool rhumb : {false, true}) {
+      double perimeter = 0, reference = 0;
+      if (rhumb) {
+        GeographicLib::PolygonAreaRhumb polygon(GeographicLib::Rhumb(6378137.0, (6378137.0 - 6356752.314) / 6378137.0),
+                                                false);
+        for (const Spot& s : row.ring) polygon.AddPoint(static_cast<double>(s.latDeg), static_cast<double>(s.lonDeg));
+        polygon.Compute(false, true, perimeter, reference);
+      } else {
+        GeographicLib::PolygonArea polygon(ReferenceEllipsoid(), false);
+        for (const Spot& s : row.ring) polygon.AddPoint(static_cast<double>(s.latDeg), static_cast<double>(s.lonDeg));
+        polygon.Compute(false, true, perimeter, reference);
+      }
+      const RingArea area = AreaOf(Earth::Ellipsoid, rhumb ? Track::Rhumb : Track::GreatCircle, row.ring);
+      ASSERT_EQ(area.failure, NavFailure::None);
+      EXPECT_NEAR(static_cast<double>(area.areaM2 / std::fabs(reference)), 1.0, 1e-6);
+      std::vector<Spot> clockwise(row.ring.rbegin(), row.ring.rend());
+      EXPECT_EQ(AreaOf(Earth::Ellipsoid, rhumb ? Track::Rhumb : Track::GreatCircle, clockwise).areaM2, area.areaM2);
+    }
+    // The sphere's spherical excess against GeographicLib on the same sphere.
+    const GeographicLib::Geodesic sphere(static_cast<double>(NavigationSphereRadiusM), 0.0);
+    GeographicLib::PolygonArea polygon(sphere, false);
+    for (const Spot& s : row.ring) polygon.AddPoint(static_cast<double>(s.latDeg), static_cast<double>(s.lonDeg));
+    double perimeter = 0, reference = 0;
+    polygon.Compute(false, true, perimeter, reference);
+    const RingArea area = AreaOf(Earth::Sphere, Track::GreatCircle, row.ring);
+    EXPECT_NEAR(static_cast<double>(area.areaM2 / std::fabs(reference)), 1.0, 1e-6);
+    EXPECT_NEAR(static_cast<double>(area.perimeterM / perimeter), 1.0, 1e-9);
+  }
+  EXPECT_EQ(AreaOf(Earth::Ellipsoid, Track::GreatCircle, {{1, 1}, {2, 2}, {1, 1}}).failure, NavFailure::TooFewPoints);
+  EXPECT_EQ(AreaOf(Earth::Sphere, Track::Rhumb, {{1, 1}, {2, 2}, {1, 3}}).failure, NavFailure::Unavailable);
+}
+
+}  // namespace
+}  // namespace brenvik
