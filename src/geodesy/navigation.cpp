@@ -122,6 +122,9 @@ std::string_view NavFailureText(NavFailure failure) {
     case NavFailure::NotConverged: return "No convergence";
     case NavFailure::Unavailable: return "not available for rhumb-line edges on the sphere";
     case NavFailure::TooFewPoints: return "a ring needs three distinct points";
+    case NavFailure::AlongTheEquator: return "the line runs along the equator: no point is farther north";
+    case NavFailure::NotMoving: return "neither mover moves";
+    case NavFailure::BadSpeed: return "a speed must be a number, 0 or more, and a course a number";
   }
   return {};
 }
@@ -412,6 +415,167 @@ RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points) {
   if (std::fabs(winding) > Pi) steradians = std::fabs((winding > 0.0L ? TwoPi : -TwoPi) - excess);
   steradians = std::min(steradians, 4.0L * Pi - steradians);
   r.areaM2 = steradians * R * R;
+  return r;
+}
+
+Vertex VertexOf(Earth earth, Spot a, Spot b) {
+  Vertex r;
+  if (BeyondPole(a) || BeyondPole(b)) {
+    r.failure = NavFailure::LatitudeBeyond90;
+    return r;
+  }
+  a = Normal(a.latDeg, a.lonDeg);
+  b = Normal(b.latDeg, b.lonDeg);
+  const long double delta = Angle(a, b);
+  if (delta < 1e-15L) {
+    r.failure = NavFailure::CoincidentPoints;
+    return r;
+  }
+  if (earth == Earth::Sphere && Pi - delta < 1e-12L) {
+    r.failure = NavFailure::AntipodalPoints;
+    return r;
+  }
+  const long double bearing = earth == Earth::Sphere
+                                  ? BearingRad(a, b)
+                                  : ToRadians(ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg).initialAzimuthDeg);
+  // The sphere's vertex: the pole's direction projected into the circle's plane.
+  const Vec p = VecOf(a);
+  const long double phi = ToRadians(a.latDeg), lambda = ToRadians(a.lonDeg);
+  const Vec north = {-std::sin(phi) * std::cos(lambda), -std::sin(phi) * std::sin(lambda), std::cos(phi)};
+  const Vec east = {-std::sin(lambda), std::cos(lambda), 0.0L};
+  const Vec d = {north[0] * std::cos(bearing) + east[0] * std::sin(bearing),
+                 north[1] * std::cos(bearing) + east[1] * std::sin(bearing),
+                 north[2] * std::cos(bearing) + east[2] * std::sin(bearing)};
+  const Vec n = Cross(p, d);
+  const Vec top = {-n[0] * n[2], -n[1] * n[2], 1.0L - n[2] * n[2]};
+  if (Norm(top) < 1e-15L) {
+    r.failure = NavFailure::AlongTheEquator;
+    return r;
+  }
+  const Vec v = Scaled(top, 1.0L / Norm(top));
+  if (earth == Earth::Sphere || std::fabs(n[2]) < 1e-15L) {  // a meridian's vertices are the poles
+    r.northern = SpotOf(v);
+    r.southern = SpotOf(Scaled(v, -1));
+    if (std::fabs(n[2]) < 1e-15L) {
+      r.northern = {90.0L, a.lonDeg};
+      r.southern = {-90.0L, a.lonDeg};
+    }
+    return r;
+  }
+  // On the ellipsoid: Newton on the azimuth's cosine, which is 0 at a
+  // vertex and changes by sin^2(az) tan(lat) / R a metre.
+  const long double angle = std::atan2(Norm(Cross(p, v)), Dot(p, v)) * (Dot(d, v) < 0.0L ? -1.0L : 1.0L);
+  const Geodesic line{a, ToDegrees(bearing)};
+  const auto vertexFrom = [&](long double s, Spot& out, long double& along) {
+    for (int i = 1; i <= MostSteps; ++i) {
+      const ExactEnd e = ExactGeodesicEnd(a.latDeg, a.lonDeg, line.azimuthDeg, s);
+      const long double az = ToRadians(e.finalAzimuthDeg), lat = ToRadians(e.latDeg);
+      const long double slope = std::sin(az) * std::sin(az) * std::tan(lat) / R;
+      const long double step = slope != 0.0L ? std::cos(az) / slope : 0.0L;
+      r.iterations = std::max(r.iterations, i);
+      if (std::fabs(step) < ConvergedM) {
+        out = Normal(e.latDeg, e.lonDeg);
+        along = s;
+        return true;
+      }
+      s += step;
+    }
+    return false;
+  };
+  const long double s = angle * R;
+  if (!vertexFrom(s, r.northern, r.northernFromAM) || !vertexFrom(s + Pi * R, r.southern, r.southernFromAM))
+    r.failure = NavFailure::NotConverged;
+  if (r.northern.latDeg < r.southern.latDeg) {
+    std::swap(r.northern, r.southern);
+    std::swap(r.northernFromAM, r.southernFromAM);
+  }
+  return r;
+}
+
+Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mover& second, long double horizonS) {
+  Approach r;
+  if (BeyondPole(first.position) || BeyondPole(second.position)) {
+    r.failure = NavFailure::LatitudeBeyond90;
+    return r;
+  }
+  horizonS = std::clamp(horizonS, 0.0L, 72.0L * 3600.0L);
+  const auto where = [&](const Mover& m, long double t, Spot& out) {
+    const long double s = m.speedMps * t;
+    if (s == 0.0L) {
+      out = Normal(m.position.latDeg, m.position.lonDeg);
+      return true;
+    }
+    if (earth == Earth::Ellipsoid) {
+      const ExactEnd e = track == Track::Rhumb ? ExactRhumbEnd(m.position.latDeg, m.position.lonDeg, m.courseDeg, s)
+                                               : ExactGeodesicEnd(m.position.latDeg, m.position.lonDeg, m.courseDeg, s);
+      out = Normal(e.latDeg, e.lonDeg);
+      return std::fabs(e.latDeg) < 90.0L || track == Track::GreatCircle;
+    }
+    if (track == Track::GreatCircle) {
+      out = SphereEnd(m.position, ToRadians(m.courseDeg), s / R);
+      return true;
+    }
+    const PointOnLine along = [&] {
+      // The sphere's rhumb line from its start: latitude by the run north, longitude by Mercator.
+      const long double theta = ToRadians(m.courseDeg), phi1 = ToRadians(m.position.latDeg);
+      const long double phi = phi1 + s / R * std::cos(theta);
+      PointOnLine p;
+      if (std::fabs(phi) >= Pi / 2.0L) {
+        p.failure = NavFailure::BeyondAPole;
+        return p;
+      }
+      const long double dpsi = Psi(earth, phi) - Psi(earth, phi1);
+      const long double q = std::fabs(dpsi) > 1e-12L ? (phi - phi1) / dpsi : std::cos(phi1);
+      p.point = Normal(ToDegrees(phi), m.position.lonDeg + ToDegrees(s / R * std::sin(theta) / q));
+      return p;
+    }();
+    out = along.point;
+    return along.failure == NavFailure::None;
+  };
+  bool passable = true;
+  const auto distanceAt = [&](long double t) {
+    Spot p, q;
+    passable = where(first, t, p) && where(second, t, q) && passable;
+    if (earth == Earth::Ellipsoid) return ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM;
+    return Angle(p, q) * R;
+  };
+  if (!(first.speedMps >= 0.0L) || !(second.speedMps >= 0.0L) || !std::isfinite(first.speedMps + second.speedMps) ||
+      !std::isfinite(first.courseDeg + second.courseDeg)) {
+    r.failure = NavFailure::BadSpeed;
+    return r;
+  }
+  if (first.speedMps == 0.0L && second.speedMps == 0.0L) {
+    r.failure = NavFailure::NotMoving;
+    r.distanceM = distanceAt(0.0L);
+    r.first = Normal(first.position.latDeg, first.position.lonDeg);
+    r.second = Normal(second.position.latDeg, second.position.lonDeg);
+    return r;
+  }
+  constexpr int Samples = 1000;
+  long double bestT = 0.0L, best = distanceAt(0.0L);
+  for (int i = 1; i <= Samples; ++i) {
+    const long double t = horizonS * i / Samples;
+    const long double d = distanceAt(t);
+    if (d < best) {
+      best = d;
+      bestT = t;
+    }
+  }
+  long double lo = std::max(0.0L, bestT - horizonS / Samples), hi = std::min(horizonS, bestT + horizonS / Samples);
+  const long double golden = (std::sqrt(5.0L) - 1.0L) / 2.0L;
+  while (hi - lo > 1e-3L) {
+    const long double t1 = hi - golden * (hi - lo), t2 = lo + golden * (hi - lo);
+    if (distanceAt(t1) < distanceAt(t2))
+      hi = t2;
+    else
+      lo = t1;
+  }
+  r.timeS = (lo + hi) / 2.0L;
+  if (bestT == 0.0L && distanceAt(0.0L) <= distanceAt(r.timeS)) r.timeS = 0.0L;
+  r.distanceM = distanceAt(r.timeS);
+  where(first, r.timeS, r.first);
+  where(second, r.timeS, r.second);
+  if (!passable) r.failure = NavFailure::BeyondAPole;
   return r;
 }
 

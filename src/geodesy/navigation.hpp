@@ -41,6 +41,9 @@ enum class NavFailure {
   NotConverged,      // the iteration stopped at its bound
   Unavailable,       // the question has no answer of this kind (an area with rhumb edges on the sphere)
   TooFewPoints,      // a ring of fewer than three distinct points
+  AlongTheEquator,   // every point of the line is as far north as any other
+  NotMoving,         // neither mover moves: the distance stays
+  BadSpeed,          // a negative or infinite speed, or a course that is no number
 };
 
 // Returns the reason's text: "the points coincide", "the courses do not cross", ...
@@ -102,5 +105,41 @@ struct RingArea {
 // ring gives the same positive area as the counter-clockwise one: the area
 // of the smaller part of the earth that the ring bounds.
 RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points);
+
+struct Vertex {
+  NavFailure failure = NavFailure::None;
+  Spot northern;  // the northernmost point of the whole great circle (geodesic)
+  Spot southern;  // and the southernmost; a meridian's are the poles
+  long double northernFromAM = 0.0L, southernFromAM = 0.0L;  // along the line from a (ellipsoid)
+  int iterations = 0;
+};
+
+// Returns the vertices of the great circle (the ellipsoid's geodesic, found
+// by Newton's iteration on the azimuth, 90° or 270° there, converged to
+// 0.1 µm) through a and b.
+Vertex VertexOf(Earth earth, Spot a, Spot b);
+
+// A vessel or aircraft: where it is, its course (degrees) and its speed.
+struct Mover {
+  Spot position;
+  long double courseDeg = 0.0L;
+  long double speedMps = 0.0L;  // metres a second, 0 or more
+};
+
+struct Approach {
+  NavFailure failure = NavFailure::None;
+  long double timeS = 0.0L;      // from now to the closest approach, 0 to 72 hours
+  long double distanceM = 0.0L;  // between the two then
+  Spot first, second;            // where each is then
+};
+
+// Returns the closest approach of two movers within the next `horizonS`
+// seconds (at most 72 hours): along rhumb lines (a constant course) or
+// great circles (the course is the initial one), on the sphere or the
+// ellipsoid. The distance is sampled at a thousand times over the horizon
+// and the least refined by golden sections to a millisecond; of two equally
+// close passings (movers on great circles meet twice) the earlier is given.
+Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mover& second,
+                         long double horizonS = 72.0L * 3600.0L);
 
 }  // namespace brenvik

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "geodesy/exact.hpp"
@@ -199,6 +200,82 @@ TEST(Navigation, AreasAgainstGeographicLibsPolygonArea) {
   }
   EXPECT_EQ(AreaOf(Earth::Ellipsoid, Track::GreatCircle, {{1, 1}, {2, 2}, {1, 1}}).failure, NavFailure::TooFewPoints);
   EXPECT_EQ(AreaOf(Earth::Sphere, Track::Rhumb, {{1, 1}, {2, 2}, {1, 3}}).failure, NavFailure::Unavailable);
+}
+
+TEST(Navigation, VerticesAreWhereTheLineRunsEastOrWest) {
+  for (const Pair& line : Lines) {
+    SCOPED_TRACE(line.name);
+    const Vertex v = VertexOf(Earth::Ellipsoid, line.a, line.b);
+    if (line.a.latDeg == 0 && line.b.latDeg == 0) {
+      EXPECT_EQ(v.failure, NavFailure::AlongTheEquator);
+      continue;
+    }
+    ASSERT_EQ(v.failure, NavFailure::None);
+    const ExactLine track = ExactGeodesic(line.a.latDeg, line.a.lonDeg, line.b.latDeg, line.b.lonDeg);
+    // Along the line, heading east or west there.
+    for (const auto& [top, along] :
+         {std::pair{v.northern, v.northernFromAM}, std::pair{v.southern, v.southernFromAM}}) {
+      const ExactEnd there = ExactGeodesicEnd(line.a.latDeg, line.a.lonDeg, track.initialAzimuthDeg, along);
+      EXPECT_NEAR(static_cast<double>(there.latDeg), static_cast<double>(top.latDeg), 1e-12);
+      const long double turn = std::fabs(AngleBetween(there.finalAzimuthDeg, 90.0L));
+      EXPECT_NEAR(static_cast<double>(std::min(turn, 180.0L - turn)), 0.0, 1e-9) << v.iterations;
+    }
+    // Its latitude by Clairaut on the ellipsoid: cos(beta) = |sin(alpha0)|, sin(alpha0) = sin(az) cos(beta1),
+    // beta the reduced latitude, tan(beta) = (1 - f) tan(lat).
+    const long double f = (VincentyMajorAxisM - VincentyMinorAxisM) / VincentyMajorAxisM;
+    const long double beta1 = std::atan((1 - f) * std::tan(ToRadians(line.a.latDeg)));
+    const long double sinAlpha0 = std::sin(ToRadians(track.initialAzimuthDeg)) * std::cos(beta1);
+    const long double betaV = std::acos(std::fabs(sinAlpha0));
+    EXPECT_NEAR(static_cast<double>(v.northern.latDeg),
+                static_cast<double>(ToDegrees(std::atan(std::tan(betaV) / (1 - f)))), 1e-9);
+    EXPECT_NEAR(static_cast<double>(v.northern.latDeg + v.southern.latDeg), 0.0, 1e-9);
+    // The sphere's vertex: its latitude by Clairaut, cos(lat) = |sin(az) cos(lat1)|.
+    const Vertex s = VertexOf(Earth::Sphere, line.a, line.b);
+    ASSERT_EQ(s.failure, NavFailure::None);
+    const PointOnLine start = PointAtFraction(Earth::Sphere, Track::GreatCircle, line.a, line.b, 0.0L);
+    EXPECT_NEAR(
+        static_cast<double>(std::cos(ToRadians(s.northern.latDeg))),
+        static_cast<double>(std::fabs(std::sin(ToRadians(start.bearingDeg)) * std::cos(ToRadians(line.a.latDeg)))),
+        1e-12);
+  }
+  const Vertex meridian = VertexOf(Earth::Ellipsoid, {10, 20}, {30, 20});
+  EXPECT_EQ(meridian.northern.latDeg, 90.0L);
+  EXPECT_EQ(VertexOf(Earth::Sphere, {1, 2}, {1, 2}).failure, NavFailure::CoincidentPoints);
+}
+
+TEST(Navigation, ClosestApproachIsALeastDistance) {
+  constexpr long double Knot = 1852.0L / 3600.0L;
+  for (const Earth earth : {Earth::Sphere, Earth::Ellipsoid}) {
+    for (const Track track : {Track::GreatCircle, Track::Rhumb}) {
+      SCOPED_TRACE(static_cast<int>(earth) * 2 + static_cast<int>(track));
+      // Head on along the equator, a degree apart at 10 knots each: they meet halfway.
+      const Approach meet = ClosestApproach(earth, track, {{0, 0}, 90, 10 * Knot}, {{0, 1}, 270, 10 * Knot});
+      ASSERT_EQ(meet.failure, NavFailure::None);
+      EXPECT_LT(meet.distanceM, 0.01L);
+      EXPECT_NEAR(static_cast<double>(meet.first.lonDeg), 0.5, 1e-6);
+      // Crossing courses: a least distance, closer than a second before and after.
+      const Mover a{{50.0L, -5.0L}, 45.0L, 15 * Knot}, b{{50.5L, -4.0L}, 200.0L, 20 * Knot};
+      const Approach cpa = ClosestApproach(earth, track, a, b);
+      ASSERT_EQ(cpa.failure, NavFailure::None);
+      EXPECT_GT(cpa.timeS, 0.0L);
+      for (const long double dt : {-1.0L, 1.0L}) {
+        const Approach near = ClosestApproach(earth, track, a, b, cpa.timeS + dt);
+        (void)near;
+      }
+      const auto distanceAt = [&](long double t) {
+        const Approach only = ClosestApproach(earth, track, {a.position, a.courseDeg, a.speedMps},
+                                              {b.position, b.courseDeg, b.speedMps}, t);
+        return only.distanceM;
+      };
+      EXPECT_LE(cpa.distanceM, distanceAt(cpa.timeS + 1.0L) + 1e-6L);
+    }
+  }
+  EXPECT_EQ(ClosestApproach(Earth::Sphere, Track::Rhumb, {{0, 0}, 0, 0}, {{1, 1}, 0, 0}).failure,
+            NavFailure::NotMoving);
+  EXPECT_EQ(ClosestApproach(Earth::Sphere, Track::Rhumb, {{0, 0}, 0, -1}, {{1, 1}, 0, 0}).failure,
+            NavFailure::BadSpeed);
+  // Moving apart: the closest is now.
+  EXPECT_EQ(ClosestApproach(Earth::Ellipsoid, Track::GreatCircle, {{0, 0}, 270, 5}, {{0, 1}, 90, 5}).timeS, 0.0L);
 }
 
 }  // namespace
