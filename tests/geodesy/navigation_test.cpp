@@ -253,21 +253,30 @@ TEST(Navigation, ClosestApproachIsALeastDistance) {
       ASSERT_EQ(meet.failure, NavFailure::None);
       EXPECT_LT(meet.distanceM, 0.01L);
       EXPECT_NEAR(static_cast<double>(meet.first.lonDeg), 0.5, 1e-6);
-      // Crossing courses: a least distance, closer than a second before and after.
+      // Crossing courses: a least distance.
       const Mover a{{50.0L, -5.0L}, 45.0L, 15 * Knot}, b{{50.5L, -4.0L}, 200.0L, 20 * Knot};
       const Approach cpa = ClosestApproach(earth, track, a, b);
       ASSERT_EQ(cpa.failure, NavFailure::None);
       EXPECT_GT(cpa.timeS, 0.0L);
-      for (const long double dt : {-1.0L, 1.0L}) {
-        const Approach near = ClosestApproach(earth, track, a, b, cpa.timeS + dt);
-        (void)near;
+      // Nothing closer before it.
+      EXPECT_GT(ClosestApproach(earth, track, a, b, cpa.timeS - 60).distanceM, cpa.distanceM);
+      if (earth == Earth::Ellipsoid) {
+        // Farther a second before and after, by the exact references' own positions.
+        const auto at = [&](const Mover& m, long double t) {
+          return track == Track::Rhumb
+                     ? ExactRhumbEnd(m.position.latDeg, m.position.lonDeg, m.courseDeg, m.speedMps * t)
+                     : ExactGeodesicEnd(m.position.latDeg, m.position.lonDeg, m.courseDeg, m.speedMps * t);
+        };
+        for (const long double t : {cpa.timeS - 1, cpa.timeS, cpa.timeS + 1}) {
+          const ExactEnd p = at(a, t), q = at(b, t);
+          const long double d = ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM;
+          if (t == cpa.timeS) {
+            EXPECT_NEAR(static_cast<double>(d), static_cast<double>(cpa.distanceM), 1e-6);
+          } else {
+            EXPECT_GT(d, cpa.distanceM);
+          }
+        }
       }
-      const auto distanceAt = [&](long double t) {
-        const Approach only = ClosestApproach(earth, track, {a.position, a.courseDeg, a.speedMps},
-                                              {b.position, b.courseDeg, b.speedMps}, t);
-        return only.distanceM;
-      };
-      EXPECT_LE(cpa.distanceM, distanceAt(cpa.timeS + 1.0L) + 1e-6L);
     }
   }
   EXPECT_EQ(ClosestApproach(Earth::Sphere, Track::Rhumb, {{0, 0}, 0, 0}, {{1, 1}, 0, 0}).failure,
