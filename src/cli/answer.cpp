@@ -1,6 +1,7 @@
 #include "cli/answer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <optional>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "angles/radians.hpp"
 #include "cli/columns.hpp"
 #include "formats/route_export.hpp"
+#include "geodesy/navigation.hpp"
 #include "geodesy/position.hpp"
 
 namespace brenvik::cli {
@@ -41,29 +43,50 @@ std::string Shortened(const std::string& reason) {
 
 struct ParsedRecord {
   Status status;
-  long double values[4] = {};
+  std::array<long double, 8> values{};  // the command's inputs in their order
 };
 
-// Reads the record's four fields: angles through the window's parser (UTF-8
-// taken to Windows-1252 as the window takes what is typed), the direct
-// problem's distance as the window reads its distance box.
-ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& o) {
+enum class FieldKind { Latitude, Longitude, Bearing, Distance, Speed };
+
+// What an input column holds, by its name.
+FieldKind KindOf(std::string_view column) {
+  if (column.rfind("lat", 0) == 0) return FieldKind::Latitude;
+  if (column.rfind("lon", 0) == 0) return FieldKind::Longitude;
+  if (column.rfind("speed", 0) == 0) return FieldKind::Speed;
+  if (column.rfind("distance", 0) == 0) return FieldKind::Distance;
+  return FieldKind::Bearing;  // bearing, course
+}
+
+// The name of input i in messages: the window's box names for the window's
+// two commands ("Latitude #1"), the column's name for the others ("lat3").
+std::string LabelOf(const Options& o, std::size_t i, std::string_view column) {
   static constexpr InputField Inverse[] = {InputField::Latitude1, InputField::Longitude1, InputField::Latitude2,
                                            InputField::Longitude2};
   static constexpr InputField Direct[] = {InputField::Latitude1, InputField::Longitude1, InputField::Bearing};
-  static constexpr Axis Axes[] = {Axis::Latitude, Axis::Longitude, Axis::Latitude, Axis::Longitude};
-  static constexpr Axis DirectAxes[] = {Axis::Latitude, Axis::Longitude, Axis::Bearing};
+  if (o.command == Command::Inverse) return std::string(FieldName(Inverse[i]));
+  if (o.command == Command::Direct && i < 3) return std::string(FieldName(Direct[i]));
+  return std::string(column);
+}
+
+// Reads the record's fields: angles through the window's parser (UTF-8
+// taken to Windows-1252 as the window takes what is typed), the direct
+// problem's distance as the window reads its distance box, speeds as
+// numbers of 0 or more.
+ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& o) {
+  const Columns columns = ColumnsOf(o);
+  const std::size_t count = columns.input.size();
   ParsedRecord r;
-  const std::string* in[4] = {};
+  std::vector<const std::string*> in(count);
   if (o.inputColumns.empty()) {
-    if (fields.size() != 4) {
-      r.status = Status::Refused("Expected 4 fields, found " + std::to_string(fields.size()) +
-                                 (fields.size() > 4 ? std::string("; --columns, or a --header naming ") +
-                                                          InputNames(o) + ", says which to read"
-                                                    : ""));
+    if (fields.size() != count) {
+      r.status =
+          Status::Refused("Expected " + std::to_string(count) + " fields, found " + std::to_string(fields.size()) +
+                          (fields.size() > count ? std::string("; --columns, or a --header naming ") + InputNames(o) +
+                                                       ", says which to read"
+                                                 : ""));
       return r;
     }
-    for (std::size_t i = 0; i < 4; ++i) in[i] = &fields[i];
+    for (std::size_t i = 0; i < count; ++i) in[i] = &fields[i];
   } else {
     const std::size_t needed = *std::max_element(o.inputColumns.begin(), o.inputColumns.end()) + 1;
     if (fields.size() < needed) {
@@ -71,17 +94,37 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
                                  std::to_string(fields.size()));
       return r;
     }
-    for (std::size_t i = 0; i < 4; ++i) in[i] = &fields[o.inputColumns[i]];
+    for (std::size_t i = 0; i < count; ++i) in[i] = &fields[o.inputColumns[i]];
   }
-  const bool inverse = o.command == Command::Inverse;
-  const std::size_t angles = inverse ? 4 : 3;
-  for (std::size_t i = 0; i < angles; ++i) {
-    const InputField field = inverse ? Inverse[i] : Direct[i];
+  for (std::size_t i = 0; i < count; ++i) {
+    const FieldKind kind = KindOf(columns.input[i]);
+    const std::string label = LabelOf(o, i, columns.input[i]);
+    if (kind == FieldKind::Distance) {
+      const auto distance = ParseDistanceText(*in[i]);
+      if (!distance) {
+        r.status = Status::Refused(DistanceError);
+        return r;
+      }
+      r.values[i] = *distance;
+      continue;
+    }
+    if (kind == FieldKind::Speed) {
+      std::string_view text = *in[i];
+      while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
+      while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
+      const auto speed = ParseDecimalNumber(text);
+      if (!speed || !(*speed >= 0.0L)) {
+        r.status = Status::Refused("Format error in " + label + ": a speed is a number, 0 or more");
+        return r;
+      }
+      r.values[i] = *speed;
+      continue;
+    }
     std::optional<std::string> converted;
     if (!IsAscii(*in[i])) {
       converted = Utf8ToCp1252(*in[i]);
       if (!converted) {
-        r.status = Status::Refused(FormatErrorText(field) + ": not valid UTF-8 text");
+        r.status = Status::Refused("Format error in " + label + ": not valid UTF-8 text");
         return r;
       }
     }
@@ -91,14 +134,16 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
       return r;
     }
     if (!parsed.ok) {
-      r.status = Status::Refused(FormatErrorText(field) + ": " + Cp1252ToUtf8(Shortened(parsed.message)));
+      r.status = Status::Refused("Format error in " + label + ": " + Cp1252ToUtf8(Shortened(parsed.message)));
       return r;
     }
     r.values[i] = parsed.degrees;
-    const Axis axis = inverse ? Axes[i] : DirectAxes[i];
+    const Axis axis = kind == FieldKind::Latitude    ? Axis::Latitude
+                      : kind == FieldKind::Longitude ? Axis::Longitude
+                                                     : Axis::Bearing;
     if (IsDoubtfulReading(parsed, axis)) {
       const AngleReading reading = DescribeReading(parsed, axis, '.');
-      std::string what = std::string(FieldName(field)) + ": ";
+      std::string what = label + ": ";
       for (std::size_t w = 0; w < reading.warnings.size(); ++w) what += (w > 0 ? ", " : "") + reading.warnings[w];
       what += " (reads " + reading.degrees + ")";
       if (!o.lenient) {
@@ -107,14 +152,6 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
       }
       if (r.status.Text() == "ok") r.status = Status::Warned(what);
     }
-  }
-  if (!inverse) {
-    const auto distance = ParseDistanceText(*in[3]);
-    if (!distance) {
-      r.status = Status::Refused(DistanceError);
-      return r;
-    }
-    r.values[3] = *distance;
   }
   return r;
 }
@@ -216,6 +253,67 @@ Status AnswerDirect(const ParsedRecord& r, const Options& o, RowWriter& row, std
       range, ended);
 }
 
+// The navigation commands: one call of the core, one row.
+Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row) {
+  const Earth earth = o.navMethod == NavMethod::Sphere ? Earth::Sphere : Earth::Ellipsoid;
+  const Track track = o.navMethod == NavMethod::Rhumb ? Track::Rhumb : Track::GreatCircle;
+  const auto& v = r.values;
+  const auto spot = [&](std::size_t i) { return Spot{v[i], v[i + 1]}; };
+  const int dd = DistanceDecimals(o), ad = DegreeDecimals(o);
+  const long double unitM = MetresPerUnit(o.unit);
+  const auto length = [&](long double metres) { return Fixed(metres / unitM, dd); };
+  const auto failed = [&](NavFailure failure) {
+    const Status status = Status::Refused(std::string(NavFailureText(failure)));
+    row.Row(std::vector<std::string>(ColumnsOf(o).results.size() - 1), status);
+    return status;
+  };
+  switch (o.command) {
+    case Command::Midpoint: {
+      const PointOnLine p = PointAtFraction(earth, track, spot(0), spot(2), o.fraction);
+      if (p.failure != NavFailure::None) return failed(p.failure);
+      row.Row({Fixed(p.point.latDeg, ad), Fixed(p.point.lonDeg, ad), Bearing(p.bearingDeg, ad)}, r.status);
+      return r.status;
+    }
+    case Command::Intersect: {
+      const Crossing x = o.segments ? SegmentsCrossing(earth, track, spot(0), spot(2), spot(4), spot(6))
+                                    : CrossingOf(earth, track, spot(0), v[2], spot(3), v[5]);
+      if (x.failure != NavFailure::None) return failed(x.failure);
+      row.Row(
+          {Fixed(x.point.latDeg, ad), Fixed(x.point.lonDeg, ad), length(x.distanceFromAM), length(x.distanceFromBM)},
+          r.status);
+      return r.status;
+    }
+    case Command::CrossTrack: {
+      const OffTrack t = OffTrackOf(earth, spot(0), spot(2), spot(4));
+      if (t.failure != NavFailure::None) return failed(t.failure);
+      row.Row({length(t.crossTrackM), length(t.alongTrackM), Fixed(t.closest.latDeg, ad), Fixed(t.closest.lonDeg, ad)},
+              r.status);
+      return r.status;
+    }
+    case Command::Vertex: {
+      const Vertex top = VertexOf(earth, spot(0), spot(2));
+      if (top.failure != NavFailure::None) return failed(top.failure);
+      row.Row({Fixed(top.northern.latDeg, ad), Fixed(top.northern.lonDeg, ad)}, r.status);
+      return r.status;
+    }
+    case Command::Cpa: {
+      const long double perSecond = o.speedUnit == SpeedUnit::Knots               ? 1852.0L / 3600.0L
+                                    : o.speedUnit == SpeedUnit::KilometresPerHour ? 1000.0L / 3600.0L
+                                                                                  : 1609.344L / 3600.0L;
+      const Approach a =
+          ClosestApproach(earth, track, {spot(0), v[2], v[3] * perSecond}, {spot(4), v[6], v[7] * perSecond});
+      if (a.failure != NavFailure::None) return failed(a.failure);
+      row.Row({Fixed(a.timeS / 3600.0L, 6), length(a.distanceM), Fixed(a.first.latDeg, ad), Fixed(a.first.lonDeg, ad),
+               Fixed(a.second.latDeg, ad), Fixed(a.second.lonDeg, ad)},
+              r.status);
+      return r.status;
+    }
+    case Command::Inverse:
+    case Command::Direct: break;
+  }
+  return r.status;
+}
+
 Status AnswerGpx(const ParsedRecord& r, std::uint64_t lineNumber, const Options& o, std::string& out,
                  const Flush& flush) {
   GpxWriter gpx{GpxFragment{}};
@@ -285,8 +383,9 @@ Status Answer(const std::vector<std::string>& fields, const std::optional<Status
     if (ended != nullptr) *ended = record.status;
     return record.status;
   }
-  return o.command == Command::Inverse ? AnswerInverse(record, o, row)
-                                       : AnswerDirect(record, o, row, out, flush, range, ended);
+  if (o.command == Command::Inverse) return AnswerInverse(record, o, row);
+  if (o.command == Command::Direct) return AnswerDirect(record, o, row, out, flush, range, ended);
+  return AnswerNavigation(record, o, row);
 }
 
 }  // namespace

@@ -5,16 +5,35 @@
 namespace brenvik::cli {
 
 Columns ColumnsOf(const Options& o) {
-  if (o.command == Command::Inverse)
-    return {{"lat1", "lon1", "lat2", "lon2"},
-            {"distance", "initial_bearing_deg", "final_bearing_deg", "reverse_bearing_deg", "status"}};
-  return {{"lat", "lon", "bearing", "distance"},
-          {"step", "distance", "latitude_deg", "longitude_deg", "final_bearing_deg", "back_azimuth_deg", "status"}};
+  switch (o.command) {
+    case Command::Inverse:
+      return {{"lat1", "lon1", "lat2", "lon2"},
+              {"distance", "initial_bearing_deg", "final_bearing_deg", "reverse_bearing_deg", "status"}};
+    case Command::Direct:
+      return {{"lat", "lon", "bearing", "distance"},
+              {"step", "distance", "latitude_deg", "longitude_deg", "final_bearing_deg", "back_azimuth_deg", "status"}};
+    case Command::Midpoint:
+      return {{"lat1", "lon1", "lat2", "lon2"}, {"latitude_deg", "longitude_deg", "bearing_deg", "status"}};
+    case Command::Intersect:
+      return {o.segments ? std::vector<std::string_view>{"lat1", "lon1", "lat2", "lon2", "lat3", "lon3", "lat4", "lon4"}
+                         : std::vector<std::string_view>{"lat1", "lon1", "bearing1", "lat2", "lon2", "bearing2"},
+              {"latitude_deg", "longitude_deg", "distance1_", "distance2_", "status"}};
+    case Command::CrossTrack:
+      return {{"lat1", "lon1", "lat2", "lon2", "lat", "lon"},
+              {"cross_track_", "along_track_", "closest_latitude_deg", "closest_longitude_deg", "status"}};
+    case Command::Vertex: return {{"lat1", "lon1", "lat2", "lon2"}, {"latitude_deg", "longitude_deg", "status"}};
+    case Command::Cpa:
+      return {{"lat1", "lon1", "course1", "speed1", "lat2", "lon2", "course2", "speed2"},
+              {"time_h", "distance_", "latitude1_deg", "longitude1_deg", "latitude2_deg", "longitude2_deg", "status"}};
+  }
+  return {};
 }
 
 std::string ResultName(std::string_view column, const Options& o) {
-  if (column != "distance") return std::string(column);
-  return "distance_" + std::string(UnitAbbreviation(o.unit));
+  // "distance", and names that end in "_", take the unit: "distance_km", "cross_track_km".
+  if (column == "distance") return "distance_" + std::string(UnitAbbreviation(o.unit));
+  if (!column.empty() && column.back() == '_') return std::string(column) + std::string(UnitAbbreviation(o.unit));
+  return std::string(column);
 }
 
 std::string HeaderLine(const Options& o, std::optional<std::string_view> inputHeader) {

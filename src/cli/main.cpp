@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cli/batch.hpp"
+#include "cli/columns.hpp"
 #include "cli/output_file.hpp"
 #include "version.hpp"
 
@@ -63,14 +64,23 @@ const Choices<NavMode> DirectMethods = {{"vincenty", NavMode::GreatCircle},
                                         {"exact", NavMode::ExactGeodesic},
                                         {"exact-rhumb", NavMode::ExactRhumb}};
 
-void AddCommonOptions(CLI::App& command, Arguments& a, bool direct) {
+// What the options of a subcommand say about its records.
+struct Shape {
+  std::string inputs;   // "lat1, lon1, lat2, lon2"
+  bool gpx = false;     // routes: GPX output too
+  bool window = false;  // the window's own commands: --window-factors
+};
+
+void AddCommonOptions(CLI::App& command, Arguments& a, const Shape& shape) {
   Options& o = a.options;
+  const bool direct = shape.gpx;
   AddChoice<Unit>(command, "--unit", o.unit,
                   {{"m", Unit::Metres}, {"km", Unit::Kilometres}, {"mi", Unit::Miles}, {"nm", Unit::NauticalMiles}},
                   "Unit of distances: m, km, mi (1609.344 m) or nm (1852 m)");
-  command.add_flag("--window-factors", a.windowFactors,
-                   "Convert with the window's own factors of the method and unit instead of exactly "
-                   "(bearings stay in [0, 360), where the window shows a rhumb line's in [-180, 180])");
+  if (shape.window)
+    command.add_flag("--window-factors", a.windowFactors,
+                     "Convert with the window's own factors of the method and unit instead of exactly "
+                     "(bearings stay in [0, 360), where the window shows a rhumb line's in [-180, 180])");
   command.add_option("--input", a.input, "Read records from this file instead of standard input");
   command.add_option("--output", a.output,
                      "Write answers to this file (whole, or not at all) instead of standard output");
@@ -86,15 +96,12 @@ void AddCommonOptions(CLI::App& command, Arguments& a, bool direct) {
   command.add_flag("--header", o.header,
                    std::string("The first input line (not blank, not a comment) is a header; it is echoed with the "
                                "result columns. Columns named ") +
-                       (direct ? "lat, lon, bearing, distance" : "lat1, lon1, lat2, lon2") +
-                       " in any order are the inputs, and the other columns pass through");
+                       shape.inputs + " in any order are the inputs, and the other columns pass through");
   command
       .add_option("--columns", a.columns,
-                  std::string("Field numbers (from 1) of the inputs ") +
-                      (direct ? "LAT,LON,BEARING,DISTANCE" : "LAT1,LON1,LAT2,LON2") +
-                      ", for records with more fields than four")
+                  "Field numbers (from 1) of the inputs " + shape.inputs + ", for records of more fields")
       ->delimiter(',')
-      ->expected(4)
+      ->expected(1, 8)
       ->check(CLI::PositiveNumber);
   command
       .add_option("--precision", o.precision, "Decimals of every number (default: distances 3, in metres 6; degrees 9)")
@@ -144,10 +151,16 @@ int Run(const Arguments& a, Command command) {
   o.command = command;
   o.factors = a.windowFactors ? UnitFactors::Window : UnitFactors::Exact;
   for (const std::size_t column : a.columns) o.inputColumns.push_back(column - 1);
-  if (!a.values.empty() && a.values.size() != 4) {
+  const std::size_t inputs = ColumnsOf(o).input.size();
+  if (!a.values.empty() && a.values.size() != inputs) {
     std::fprintf(stderr,
-                 "brenvik-cli: give all four values of one record, or none to read records; "
-                 "run with --help for more\n");
+                 "brenvik-cli: give all %zu values of one record, or none to read records; "
+                 "run with --help for more\n",
+                 inputs);
+    return ExitUsage;
+  }
+  if (!a.columns.empty() && a.columns.size() != inputs) {
+    std::fprintf(stderr, "brenvik-cli: --columns takes %zu field numbers; run with --help for more\n", inputs);
     return ExitUsage;
   }
   if (!a.values.empty() && !a.columns.empty()) {
@@ -275,7 +288,7 @@ int main(int argc, char** argv) try {
   CLI::App* inverse = app.add_subcommand("inverse", "Distance and bearings between two points");
   AddChoice(*inverse, "--method", inverseArgs.options.inverseMethod, InverseMethods,
             "vincenty, sphere, flattened, rhumb, exact or exact-rhumb");
-  AddCommonOptions(*inverse, inverseArgs, false);
+  AddCommonOptions(*inverse, inverseArgs, {"lat1, lon1, lat2, lon2", false, true});
   inverse->add_option("values", inverseArgs.values, "LAT1 LON1 LAT2 LON2: one record; without them, records are read")
       ->expected(4);
 
@@ -287,10 +300,79 @@ int main(int argc, char** argv) try {
                    "Points along the route, 1 to 1000000; the start is step 0 when more than 1")
       ->check(CLI::Range(1, 1000000))
       ->capture_default_str();
-  AddCommonOptions(*direct, directArgs, true);
+  AddCommonOptions(*direct, directArgs, {"lat, lon, bearing, distance", true, true});
   direct
       ->add_option("values", directArgs.values, "LAT LON BEARING DISTANCE: one record; without them, records are read")
       ->expected(4);
+
+  // The navigation answers: one subcommand each.
+  struct Navigation {
+    const char* name;
+    Command command;
+    const char* help;
+    const char* inputs;
+    bool rhumb;  // has a rhumb-line answer
+    Arguments args;
+    CLI::App* app = nullptr;
+  };
+  std::vector<Navigation> navigation;
+  navigation.push_back({"midpoint",
+                        Command::Midpoint,
+                        "The point at a fraction of the line between two points (the midpoint by default)",
+                        "lat1, lon1, lat2, lon2",
+                        true,
+                        {}});
+  navigation.push_back({"intersect",
+                        Command::Intersect,
+                        "Where two courses cross (each a point and a bearing; with --segments, two segments)",
+                        "lat1, lon1, bearing1, lat2, lon2, bearing2",
+                        true,
+                        {}});
+  navigation.push_back({"cross-track",
+                        Command::CrossTrack,
+                        "How far a point is off the track between two points, and how far along it",
+                        "lat1, lon1, lat2, lon2, lat, lon",
+                        false,
+                        {}});
+  navigation.push_back({"vertex",
+                        Command::Vertex,
+                        "The northernmost point of the great circle through two points (the southernmost is its "
+                        "antipode)",
+                        "lat1, lon1, lat2, lon2",
+                        false,
+                        {}});
+  navigation.push_back({"cpa",
+                        Command::Cpa,
+                        "The closest approach of two movers (each a position, a course and a speed) in the next 72 "
+                        "hours",
+                        "lat1, lon1, course1, speed1, lat2, lon2, course2, speed2",
+                        true,
+                        {}});
+  for (Navigation& n : navigation) {
+    n.app = app.add_subcommand(n.name, n.help);
+    n.args.options.navMethod = NavMethod::Exact;
+    Choices<NavMethod> methods = {{"exact", NavMethod::Exact}, {"sphere", NavMethod::Sphere}};
+    if (n.rhumb) methods.emplace_back("rhumb", NavMethod::Rhumb);
+    AddChoice(*n.app, "--method", n.args.options.navMethod, methods,
+              n.rhumb ? "exact (the geodesic on the ellipsoid), sphere (the first tab's sphere) or rhumb (the rhumb "
+                        "line on the ellipsoid)"
+                      : "exact (the geodesic on the ellipsoid) or sphere (the first tab's sphere)");
+    AddCommonOptions(*n.app, n.args, {n.inputs, false, false});
+    n.app->add_option("values", n.args.values, std::string(n.inputs) + ": one record; without them, records are read")
+        ->expected(1, 8);
+  }
+  navigation[0]
+      .app
+      ->add_option("--fraction", navigation[0].args.options.fraction,
+                   "The point at this fraction of the line: 0 the first point, 1 the second, 0.5 the "
+                   "midpoint; below 0 or above 1 the line extended")
+      ->capture_default_str();
+  navigation[1].app->add_flag("--segments", navigation[1].args.options.segments,
+                              "Two segments, lat1, lon1, lat2, lon2 and lat3, lon3, lat4, lon4: where they meet");
+  AddChoice<SpeedUnit>(
+      *navigation[4].app, "--speed-unit", navigation[4].args.options.speedUnit,
+      {{"kn", SpeedUnit::Knots}, {"kmh", SpeedUnit::KilometresPerHour}, {"mph", SpeedUnit::MilesPerHour}},
+      "Unit of the speeds: kn (knots), kmh or mph");
 
   if (const std::string unknown = UnknownWord(app, argc, argv); !unknown.empty()) {
     std::fprintf(stderr, "brenvik-cli: %s; run with --help for more\n", unknown.c_str());
@@ -308,6 +390,8 @@ int main(int argc, char** argv) try {
     app.exit(e);  // the message, and a hint to --help
     return ExitUsage;
   }
+  for (const Navigation& n : navigation)
+    if (n.app->parsed()) return Run(n.args, n.command);
   return inverse->parsed() ? Run(inverseArgs, Command::Inverse) : Run(directArgs, Command::Direct);
 } catch (const std::exception& e) {
   std::fprintf(stderr, "brenvik-cli: %s\n", e.what());

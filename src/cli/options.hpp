@@ -12,7 +12,12 @@
 
 namespace brenvik::cli {
 
-enum class Command { Inverse, Direct };
+enum class Command { Inverse, Direct, Midpoint, Intersect, CrossTrack, Vertex, Cpa };
+
+// The navigation commands' methods: the great circle of the first tab's
+// sphere, the ellipsoid's geodesic, or the ellipsoid's rhumb line.
+enum class NavMethod { Sphere, Exact, Rhumb };
+enum class SpeedUnit { Knots, KilometresPerHour, MilesPerHour };
 enum class OutputFormat { Csv, Tsv, Json, Gpx };
 
 struct Options {
@@ -36,6 +41,11 @@ struct Options {
   // number, ...) as the window does, answered with a warning; refused else.
   bool lenient = false;
   unsigned jobs = 1;  // threads that answer records
+  // The navigation commands.
+  NavMethod navMethod = NavMethod::Exact;
+  long double fraction = 0.5L;  // midpoint: the point at this fraction of the line
+  bool segments = false;        // intersect: two segments, each by its two ends
+  SpeedUnit speedUnit = SpeedUnit::Knots;
 };
 
 }  // namespace brenvik::cli

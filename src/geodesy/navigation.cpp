@@ -125,6 +125,7 @@ std::string_view NavFailureText(NavFailure failure) {
     case NavFailure::AlongTheEquator: return "the line runs along the equator: no point is farther north";
     case NavFailure::NotMoving: return "neither mover moves";
     case NavFailure::BadSpeed: return "a speed must be a number, 0 or more, and a course a number";
+    case NavFailure::SegmentsMiss: return "the segments do not meet";
   }
   return {};
 }
@@ -207,7 +208,8 @@ OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p) {
   const long double delta13 = Angle(a, p);
   const long double theta = BearingRad(a, p) - BearingRad(a, b);
   const long double xt = std::asin(std::clamp(std::sin(delta13) * std::sin(theta), -1.0L, 1.0L));
-  const long double at = std::atan2(std::sin(delta13) * std::cos(theta), std::cos(delta13) * std::cos(xt));
+  // The right spherical triangle a, foot, p: tan(along) = tan(a to p) cos(theta).
+  const long double at = std::atan2(std::sin(delta13) * std::cos(theta), std::cos(delta13));
   if (earth == Earth::Sphere) {
     r.crossTrackM = xt * R;
     r.alongTrackM = at * R;
@@ -364,6 +366,31 @@ Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot
     }
   }
   r.failure = NavFailure::NotConverged;
+  return r;
+}
+
+Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, Spot b2) {
+  const PointOnLine a = PointAtFraction(earth, track, a1, a2, 0.0L), b = PointAtFraction(earth, track, b1, b2, 0.0L);
+  Crossing r;
+  if (a.failure != NavFailure::None || b.failure != NavFailure::None) {
+    r.failure = a.failure != NavFailure::None ? a.failure : b.failure;
+    return r;
+  }
+  const auto length = [&](Spot p, Spot q) {
+    if (earth == Earth::Sphere) return Angle(p, q) * R;
+    return track == Track::Rhumb ? ExactRhumb(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM
+                                 : ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM;
+  };
+  const long double lengthA = length(a1, a2), lengthB = length(b1, b2);
+  if (lengthA == 0.0L || lengthB == 0.0L) {
+    r.failure = NavFailure::CoincidentPoints;
+    return r;
+  }
+  r = CrossingOf(earth, track, a1, a.bearingDeg, b1, b.bearingDeg);
+  if (r.failure != NavFailure::None) return r;
+  // An end is on its segment: a millimetre's leeway for the iteration.
+  const auto on = [](long double s, long double most) { return s >= -1e-3L && s <= most + 1e-3L; };
+  if (!on(r.distanceFromAM, lengthA) || !on(r.distanceFromBM, lengthB)) r.failure = NavFailure::SegmentsMiss;
   return r;
 }
 

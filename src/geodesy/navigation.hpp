@@ -44,6 +44,7 @@ enum class NavFailure {
   AlongTheEquator,   // every point of the line is as far north as any other
   NotMoving,         // neither mover moves: the distance stays
   BadSpeed,          // a negative or infinite speed, or a course that is no number
+  SegmentsMiss,      // two segments whose lines cross outside them
 };
 
 // Returns the reason's text: "the points coincide", "the courses do not cross", ...
@@ -91,6 +92,11 @@ struct Crossing {
 // Mercator projection). Parallel courses, and courses on one line, do not
 // cross.
 Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot b, long double bearingB);
+
+// Returns the crossing of the segment a1-a2 with the segment b1-b2 (each
+// line by its ends): the crossing of the two lines, when it lies on both
+// segments (an end included); SegmentsMiss when it lies outside either.
+Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, Spot b2);
 
 struct RingArea {
   NavFailure failure = NavFailure::None;

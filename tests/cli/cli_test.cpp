@@ -354,6 +354,46 @@ TEST_F(Cli, AbsurdMagnitudesGetMeantFiguresOrOneReason) {
   EXPECT_EQ(route.at(6), "80,0,10,2000,6,,,,,,Invalid floating point operation; the rhumb line meets a pole");
 }
 
+// The navigation subcommands: their columns, one call of the core each, the
+// reasons of what has no answer, and the same conventions as inverse.
+TEST_F(Cli, NavigationSubcommands) {
+  struct Row {
+    const char* args;
+    const char* out;
+  };
+  const Row rows[] = {
+      {"midpoint --unit km 0 0 0 90", "0,0,0,90,0.000000000,45.000000000,90.000000000,ok\n"},
+      {"midpoint --method sphere --fraction 0.25 0 0 0 40", "0,0,0,40,0.000000000,10.000000000,90.000000000,ok\n"},
+      {"intersect --unit km --method sphere 0 0 45 0 10 315",
+       "0,0,45,0,10,315,4.981069394,5.000000000,784.245,784.245,ok\n"},  // tan(lat) = tan 45° sin 5°
+      {"intersect --segments --unit km 0 0 1 1 5 5 6 4", "0,0,1,1,5,5,6,4,,,,,the segments do not meet\n"},
+      {"intersect --method rhumb 0 0 90 1 0 90", "0,0,90,1,0,90,,,,,the courses do not cross\n"},
+      {"cross-track --unit km --method sphere 0 0 0 10 1 5",
+       "0,0,0,10,1,5,-111.190,555.948,0.000000000,5.000000000,ok\n"},  // 1° off, 5° along
+      {"cross-track 1 2 1 2 3 4", "1,2,1,2,3,4,,,,,the points coincide\n"},
+      {"vertex --method sphere 0 0 10 90", "0,0,10,90,10.000000000,90.000000000,ok\n"},
+      {"cpa --unit nm --method sphere --precision 6 0 0 90 10 0 1 270 10",  // 60.0378 nm closed at 20 knots
+       "0,0,90,10,0,1,270,10,3.001878,0.000000,0.000000,0.500000,0.000000,0.500000,ok\n"},
+      {"cpa 0 0 0 0 1 1 0 0", "0,0,0,0,1,1,0,0,,,,,,,neither mover moves\n"},
+      {"cpa 0 0 0 -3 1 1 0 0", "0,0,0,-3,1,1,0,0,,,,,,,\"Format error in speed1: a speed is a number, 0 or more\"\n"},
+      {"midpoint 95 0 0 1",
+       "95,0,0,1,,,,\"Doubtful lat1: beyond \u00B190\u00B0, past a pole (reads 95.000000\u00B0 N); "
+       "--lenient reads it so\"\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args);
+    EXPECT_EQ(Run(row.args).out, row.out);
+  }
+  // Headers name the columns, with the unit; JSON keys the same.
+  EXPECT_EQ(Lines(Run("cross-track --unit km --header 0 0 0 10 1 5").out).at(0),
+            "lat1,lon1,lat2,lon2,lat,lon,cross_track_km,along_track_km,closest_latitude_deg,closest_longitude_deg,"
+            "status");
+  EXPECT_NE(Run("cpa --format json --unit nm 0 0 90 10 0 1 270 10").out.find("\"distance_nm\":0.000"),
+            std::string::npos);
+  EXPECT_EQ(Run("midpoint 1 2 3").status, 2);
+  EXPECT_EQ(Run("cross-track --method rhumb 1 2 3 4 5 6").status, 2);  // no rhumb-line answer
+}
+
 TEST_F(Cli, JsonLines) {
   const Result r = Run("inverse --format json --unit km --precision 3", "0,0,0,1\nx,0,0,0\n");
   EXPECT_EQ(r.out,

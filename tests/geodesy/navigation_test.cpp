@@ -96,8 +96,19 @@ TEST(Navigation, TheFootOfThePerpendicularMeetsTheTrackAtRightAngles) {
       EXPECT_NEAR(static_cast<double>(std::fabs(turn)), 90.0, 1e-9) << off.iterations;
       EXPECT_EQ(turn > 0, off.crossTrackM > 0);  // right of the track is positive
       EXPECT_NEAR(static_cast<double>(toP.distanceM), static_cast<double>(std::fabs(off.crossTrackM)), 1e-6);
-      // And the sphere's, by its own geometry: within a few percent of the ellipsoid's.
+      // And the sphere's, by its own geometry: the foot on the track at a right angle, and
+      // within a few percent of the ellipsoid's.
       const OffTrack sphere = OffTrackOf(Earth::Sphere, line.a, line.b, p);
+      const PointOnLine alongSphere = PointAtFraction(Earth::Sphere, Track::GreatCircle, line.a, sphere.foot, 0.0L);
+      const PointOnLine trackSphere = PointAtFraction(Earth::Sphere, Track::GreatCircle, line.a, line.b, 0.0L);
+      if (std::fabs(sphere.alongTrackM) > 1.0L) {
+        const long double drift = std::fabs(AngleBetween(alongSphere.bearingDeg, trackSphere.bearingDeg));
+        EXPECT_NEAR(static_cast<double>(std::min(drift, 180.0L - drift)), 0.0, 1e-9);
+      }
+      const PointOnLine footToP = PointAtFraction(Earth::Sphere, Track::GreatCircle, sphere.foot, p, 0.0L);
+      const PointOnLine onTrack = PointAtFraction(Earth::Sphere, Track::GreatCircle, sphere.foot, line.b, 0.0L);
+      const long double sphereTurn = std::fabs(AngleBetween(footToP.bearingDeg, onTrack.bearingDeg));
+      EXPECT_NEAR(static_cast<double>(std::min(sphereTurn, 180.0L - sphereTurn)), 90.0, 1e-9);
       EXPECT_NEAR(static_cast<double>(sphere.crossTrackM / off.crossTrackM), 1.0, 0.03);
     }
   }
