@@ -263,7 +263,7 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
   const long double unitM = MetresPerUnit(o.unit);
   const auto length = [&](long double metres) { return Fixed(metres / unitM, dd); };
   const auto failed = [&](NavFailure failure) {
-    const Status status = Status::Refused(std::string(NavFailureText(failure)));
+    Status status = Status::Refused(std::string(NavFailureText(failure)));
     row.Row(std::vector<std::string>(ColumnsOf(o).results.size() - 1), status);
     return status;
   };
