@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "angles/angle_text.hpp"
+#include "angles/code_page.hpp"
 #include "angles/fixed_text.hpp"
 
 namespace brenvik {
@@ -69,6 +70,20 @@ std::string FormatWholeSeconds(long double degrees, char positive, char negative
   const long double seconds = rest - minutes * 60.0L;
   return FormatFixed(wholeDegrees, 0, '.') + "\xC2\xB0" + FormatFixed(minutes, 0, '.') + "'" +
          FormatFixed(seconds, 0, '.') + "\"" + hemisphere;
+}
+
+std::string FormatDegMinSecText(long double degrees, int precision, char positive, char negative) {
+  const bool letters = positive != '\0';
+  const std::string text = Cp1252ToUtf8(FormatDegMinSec(precision, letters ? std::fabs(degrees) : degrees));
+  std::string single;
+  for (const char c : text)
+    if (c != ' ' || (!single.empty() && single.back() != ' ' && single.back() != '-')) single += c;
+  while (!single.empty() && single.back() == ' ') single.pop_back();
+  if (letters) {
+    single += ' ';
+    single += degrees < 0 ? negative : positive;
+  }
+  return single;
 }
 
 }  // namespace brenvik

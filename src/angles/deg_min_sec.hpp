@@ -23,6 +23,12 @@ namespace brenvik {
 // flag (checked by the caller, like any floating-point fault).
 std::string FormatDegMinSec(int precision, long double degrees, char decimalSeparator = '.');
 
+// FormatDegMinSec's text in UTF-8 with single blanks instead of its
+// columns ("47° 22´ 24´´"), and with `positive` or `negative` after the
+// unsigned angle when they are given ("47° 22´ 24´´ N"; '\0' keeps the
+// sign). ParseAngleText reads it back.
+std::string FormatDegMinSecText(long double degrees, int precision, char positive = '\0', char negative = '\0');
+
 // Returns `degrees` as whole degrees, minutes and rounded seconds with a
 // hemisphere letter, in UTF-8, as route names show a position:
 // 40.66694 with 'N', 'S' gives "40°40'1"N", -73.9439 with 'E', 'W'

@@ -326,14 +326,7 @@ py::object FormatDms(const py::object& degrees, int precision, const py::object&
       out.append(py::none());
       continue;
     }
-    const long double shown = positive != '\0' ? std::fabs(static_cast<long double>(value)) : value;
-    std::string text = brenvik::Cp1252ToUtf8(brenvik::FormatDegMinSec(precision, shown));
-    // The window pads its fields into columns; a text of its own has single blanks.
-    std::string single;
-    for (const char c : text)
-      if (c != ' ' || (!single.empty() && single.back() != ' ' && single.back() != '-')) single += c;
-    while (!single.empty() && single.back() == ' ') single.pop_back();
-    if (positive != '\0') single += std::string(" ") + (value < 0 ? negative : positive);
+    const std::string single = brenvik::FormatDegMinSecText(value, precision, positive, negative);
     out.append(single);
   }
   if (scalar) return out[0];
