@@ -29,6 +29,7 @@
 #include "app/cp1252.hpp"
 #include "app/design_fit.hpp"
 #include "app/fp_guard.hpp"
+#include "app/navigation_tab.hpp"
 #include "app/shell.hpp"
 #include "formats/route_export.hpp"
 #include "geodesy/int_power.hpp"
@@ -80,6 +81,8 @@ TForm1::TForm1(Shell& shell, QWidget* parent)
   // The comparison tab comes after the designed ones and is laid out by Qt.
   compareTab_ = new CompareTab(shell_);
   ui_.PageControl1->addTab(compareTab_, QStringLiteral("Compare methods"));
+  navigationTab_ = new NavigationTab(shell_);
+  ui_.PageControl1->addTab(navigationTab_, QStringLiteral("Navigation"));
 
   copyRouteCsv_.setObjectName(QStringLiteral("CopyRouteCsvAction"));
   saveRouteGpx_.setObjectName(QStringLiteral("SaveRouteGpxAction"));
@@ -115,7 +118,9 @@ void TForm1::WireEvents() {
   for (QLineEdit* edit : {ui_.Loc1Lat, ui_.Loc1Lon, ui_.Loc2lat, ui_.Loc2Lon})
     connect(edit, &QLineEdit::textChanged, this, [this] { Run(&TForm1::CompareTabRefresh); });
   onSelection(unitsGrp_, &TForm1::CompareTabRefresh);
+  onSelection(unitsGrp_, &TForm1::NavigationTabRefresh);
   connect(ui_.PageControl1, &QTabWidget::currentChanged, this, [this] { Run(&TForm1::CompareTabRefresh); });
+  connect(ui_.PageControl1, &QTabWidget::currentChanged, this, [this] { Run(&TForm1::NavigationTabRefresh); });
   // After the tab control has placed the focus itself (on the page, when it has none of its own).
   connect(ui_.PageControl1, &QTabWidget::currentChanged, this, &TForm1::FocusFirstControlOfTab, Qt::QueuedConnection);
   onSelection(vdUnits_, &TForm1::VDInputChange);
@@ -210,6 +215,11 @@ void TForm1::CompareTabRefresh() {
   if (ui_.PageControl1->currentWidget() != compareTab_) return;
   compareTab_->Show({ui_.Loc1Lat->text(), ui_.Loc1Lon->text(), ui_.Loc2lat->text(), ui_.Loc2Lon->text()},
                     FirstTabUnit(), decimalSeparator_);
+}
+
+void TForm1::NavigationTabRefresh() {
+  if (ui_.PageControl1->currentWidget() != navigationTab_) return;
+  navigationTab_->Show(FirstTabUnit(), decimalSeparator_);
 }
 
 void TForm1::StaticText1Click() { shell_.OpenUrl(QUrl(QString::fromLatin1(MakerAddress))); }

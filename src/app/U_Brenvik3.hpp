@@ -15,6 +15,7 @@
 namespace brenvik {
 
 class CompareTab;
+class NavigationTab;
 class RouteStepper;
 class Shell;
 enum class InputField;
@@ -67,6 +68,7 @@ class TForm1 : public QWidget {
   void FocusFirstControlOfTab();
   // Fills the comparison tab from the first tab's inputs, while it is shown.
   void CompareTabRefresh();
+  void NavigationTabRefresh();
 
   // Reads and parses the four location boxes; on failure both message boxes
   // have been shown.
@@ -107,6 +109,7 @@ class TForm1 : public QWidget {
   char decimalSeparator_ = '.';
   QButtonGroup unitsGrp_, vdUnits_, navModeGrp_, stepsGrp_;
   CompareTab* compareTab_;
+  NavigationTab* navigationTab_;
   std::unique_ptr<RouteRecord> route_;
   QAction copyRouteCsv_, saveRouteGpx_, saveRouteCsv_;
 };

@@ -833,6 +833,58 @@ class WindowTest : public QObject {
     QVERIFY(shell_->shown.isEmpty());
   }
 
+  // The navigation tab: its answers for the sphere and the ellipsoid side by
+  // side, following the texts, in the first tab's unit, reasons in the tab.
+  QString NavCell(const char* table, int row, int column) {
+    const QTableWidgetItem* item = Control<QTableWidget>(table)->item(row, column);
+    return item != nullptr ? item->text() : QString();
+  }
+
+  void navigationTabAnswersAndFollowsItsTexts() {
+    QCOMPARE(Control<QTabWidget>("PageControl1")->tabText(3), QStringLiteral("Navigation"));
+    ShowTab(3);
+    // The midpoint of the default points on the ellipsoid, as brenvik-cli gives it.
+    QCOMPARE(NavCell("NavAlongTable", 1, 3), QStringLiteral("52.102012, -35.533761"));
+    QCOMPARE(NavCell("NavAlongTable", 1, 1),
+             QStringLiteral("52\u00B0 6") + Min + QStringLiteral(" 7") + Min + Min + QStringLiteral(" N"));
+    QCOMPARE(Control<QTableWidget>("NavAlongTable")->rowCount(), 3);  // sphere, ellipsoid, rhumb line
+    Type("NavAlongFraction", QStringLiteral("0"));
+    QCOMPARE(NavCell("NavAlongTable", 1, 3), QStringLiteral("40.669722, -73.943889"));
+    // A text that does not read: the reason in the tab, no answers, no box.
+    Type("NavAlongLat1", QStringLiteral("40:4x:11N"));
+    QVERIFY2(Control<QLabel>("NavAlongReading")->text().startsWith(QStringLiteral("Latitude #1: Invalid character")),
+             qPrintable(Control<QLabel>("NavAlongReading")->text()));
+    QCOMPARE(Control<QTableWidget>("NavAlongTable")->rowCount(), 0);
+    QVERIFY(shell_->shown.isEmpty());
+    // Distances in the first tab's unit: the crossing's miles, then kilometres.
+    const double miles = NavCell("NavCrossTable", 1, 4).toDouble();
+    ShowTab(0);
+    Control<QRadioButton>("UnitsGrpItem1")->click();
+    ShowTab(3);
+    QCOMPARE(NavCell("NavCrossTable", 1, 4).toDouble(), std::round(miles * 1.609344 * 1000) / 1000);
+    // What has no answer says why in its row.
+    Type("NavCrossBearingB", QStringLiteral("108.55"));
+    Type("NavCrossLatB", QStringLiteral("51:53:07N"));
+    Type("NavCrossLonB", QStringLiteral("0:15:16E"));
+    QCOMPARE(NavCell("NavCrossTable", 0, 1), QStringLiteral("the courses do not cross"));
+    // Copied as tab-separated text, every table under its title.
+    Control<QTableWidget>("NavVertexTable")->actions().first()->trigger();
+    QVERIFY(
+        shell_->copied.contains(QStringLiteral("The northernmost point of the great circle through 1 and 2\n"
+                                               "Method\tLatitude\tLongitude\tDecimal degrees\n")));
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  void everyTabCaptionShowsWhole() {
+    auto* tabs = Control<QTabWidget>("PageControl1");
+    QTabBar* bar = tabs->tabBar();
+    for (int i = 0; i < tabs->count(); ++i) {
+      const QRect place = bar->tabRect(i);
+      QVERIFY2(place.width() >= bar->fontMetrics().horizontalAdvance(bar->tabText(i)), qPrintable(bar->tabText(i)));
+      QVERIFY2(place.right() <= bar->width(), qPrintable(bar->tabText(i)));  // no scrolling of the tab row
+    }
+  }
+
   void compareTabNeverWidensTheWindow() {
     const int width = form_->width();
     const int screen = form_->screen()->availableGeometry().width();

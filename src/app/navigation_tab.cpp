@@ -1,0 +1,396 @@
+#include "app/navigation_tab.hpp"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "angles/angle_reading.hpp"
+#include "angles/angle_text.hpp"
+#include "angles/deg_min_sec.hpp"
+#include "angles/fixed_text.hpp"
+#include "app/cp1252.hpp"
+#include "app/elided_label.hpp"
+#include "app/shell.hpp"
+#include "geodesy/navigation.hpp"
+#include "geodesy/units.hpp"
+
+namespace brenvik {
+namespace {
+
+enum class Kind { Latitude, Longitude, Bearing, Number };
+
+struct InputSpec {
+  const char* label;
+  const char* objectName;
+  const char* text;  // at first
+  Kind kind;
+};
+
+QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+void Name(QWidget* widget, const QString& objectName, const QString& accessibleName) {
+  widget->setObjectName(objectName);
+  widget->setAccessibleName(accessibleName);
+  widget->setAccessibleDescription(objectName);
+}
+
+}  // namespace
+
+// One question: its inputs, how they were read, and a table of answers, a
+// row for each method.
+struct NavigationTab::Section {
+  QGroupBox* box = nullptr;
+  std::vector<QLineEdit*> edits;
+  std::vector<InputSpec> specs;
+  ElidedLabel* reading = nullptr;
+  QTableWidget* table = nullptr;
+  std::function<void(Section&, const std::vector<long double>&)> answer;
+
+  // Reads every input; on the first that does not read, says which in the
+  // reading line and returns nothing.
+  std::optional<std::vector<long double>> Read(char decimalSeparator) {
+    std::vector<long double> values;
+    QStringList read;
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+      const QString label = QString::fromLatin1(specs[i].label);
+      const std::string text = ToCp1252(edits[i]->text());
+      if (specs[i].kind == Kind::Number) {
+        const auto number = ParseDecimalNumber(QString::fromStdString(text).trimmed().toStdString());
+        if (!number) {
+          reading->SetWholeText(label + QStringLiteral(": not a number"));
+          return std::nullopt;
+        }
+        values.push_back(*number);
+        continue;
+      }
+      const AngleParse parsed = ParseAngleText(text, decimalSeparator);
+      if (!parsed.ok) {
+        reading->SetWholeText(label + QStringLiteral(": ") + FromCp1252(parsed.message) + QLatin1Char('.'));
+        return std::nullopt;
+      }
+      const Axis axis = specs[i].kind == Kind::Latitude    ? Axis::Latitude
+                        : specs[i].kind == Kind::Longitude ? Axis::Longitude
+                                                           : Axis::Bearing;
+      const AngleReading r = DescribeReading(parsed, axis, decimalSeparator);
+      QString line = label + QStringLiteral(" ") + Utf8(r.degrees);
+      for (const std::string& warning : r.warnings) line += QStringLiteral(" (warning: ") + Utf8(warning) + ')';
+      read << line;
+      values.push_back(parsed.degrees);
+    }
+    reading->SetWholeText(QStringLiteral("Read as: ") + read.join(QStringLiteral("; ")));
+    return values;
+  }
+
+  void Rows(const QStringList& methods) {
+    table->clearSpans();
+    table->setRowCount(static_cast<int>(methods.size()));
+    for (int r = 0; r < methods.size(); ++r) {
+      for (int c = 0; c < table->columnCount(); ++c) table->setItem(r, c, new QTableWidgetItem());
+      table->item(r, 0)->setText(methods[r]);
+    }
+  }
+  void Put(int row, const QStringList& cells) {
+    for (int c = 0; c < cells.size(); ++c) {
+      auto* item = new QTableWidgetItem(cells[c]);
+      item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      table->setItem(row, c + 1, item);
+    }
+  }
+  // A method without an answer: its reason across the answer's columns.
+  void Fail(int row, NavFailure failure) {
+    table->setSpan(row, 1, 1, table->columnCount() - 1);
+    table->setItem(row, 1, new QTableWidgetItem(Utf8(std::string(NavFailureText(failure)))));
+  }
+};
+
+NavigationTab::NavigationTab(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
+  Name(this, QStringLiteral("TabSheet4"), QStringLiteral("Navigation"));
+}
+
+NavigationTab::~NavigationTab() = default;
+
+void NavigationTab::Build() {
+  if (!sections_.empty()) return;
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  Name(scroll, QStringLiteral("NavigationScroll"), QStringLiteral("Navigation answers"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  outer->addWidget(scroll);
+  auto* page = new QWidget(scroll);
+  auto* layout = new QVBoxLayout(page);
+  scroll->setWidget(page);
+
+  auto* note = new QLabel(QStringLiteral("Positions in the window's forms (40:40:11N, -73.9, ...); distances in the "
+                                         "first tab's unit; speeds in knots. The sphere is the first tab's (60 "
+                                         "nautical miles of 1.1515 miles a degree), the ellipsoid Vincenty's."),
+                          page);
+  Name(note, QStringLiteral("NavigationNote"), note->text());
+  note->setWordWrap(true);
+  layout->addWidget(note);
+
+  const auto add = [&](const char* id, const char* title, std::vector<InputSpec> specs, const QStringList& columns,
+                       std::function<void(Section&, const std::vector<long double>&)> answer) {
+    sections_.push_back(std::make_unique<Section>());
+    Section* s = sections_.back().get();
+    s->specs = std::move(specs);
+    s->answer = std::move(answer);
+    s->box = new QGroupBox(QString::fromLatin1(title), page);
+    Name(s->box, QString::fromLatin1(id), QString::fromLatin1(title));
+    auto* grid = new QGridLayout(s->box);
+    int column = 0, row = 0;
+    for (const InputSpec& spec : s->specs) {
+      auto* label = new QLabel(QString::fromLatin1(spec.label), s->box);
+      auto* edit = new QLineEdit(QString::fromLatin1(spec.text), s->box);
+      Name(edit, QString::fromLatin1(spec.objectName), QString::fromLatin1(spec.label));
+      label->setBuddy(edit);
+      grid->addWidget(label, row, column);
+      grid->addWidget(edit, row, column + 1);
+      s->edits.push_back(edit);
+      column += 2;
+      if (column >= 8) {
+        column = 0;
+        ++row;
+      }
+      connect(edit, &QLineEdit::textChanged, this, &NavigationTab::Refresh);
+    }
+    s->reading = new ElidedLabel(s->box);
+    Name(s->reading, QString::fromLatin1(id) + QStringLiteral("Reading"), QStringLiteral("How the input was read"));
+    grid->addWidget(s->reading, row + 1, 0, 1, 8);
+    s->table = new QTableWidget(0, static_cast<int>(columns.size()) + 1, s->box);
+    Name(s->table, QString::fromLatin1(id) + QStringLiteral("Table"), QString::fromLatin1(title));
+    s->table->setHorizontalHeaderLabels(QStringList{QStringLiteral("Method")} + columns);
+    s->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    s->table->verticalHeader()->setVisible(false);
+    s->table->setWordWrap(false);
+    s->table->horizontalHeader()->setStretchLastSection(true);
+    s->table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* copy = new QAction(QStringLiteral("Copy all answers"), s->table);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    connect(copy, &QAction::triggered, this, [this] { shell_.CopyText(TablesText()); });
+    s->table->addAction(copy);
+    s->table->setContextMenuPolicy(Qt::ActionsContextMenu);
+    grid->addWidget(s->table, row + 2, 0, 1, 8);
+    layout->addWidget(s->box);
+    return s;
+  };
+
+  const auto position = [this](Spot p) {
+    return QStringList{Utf8(FormatDegMinSecText(p.latDeg, 0, 'N', 'S')),
+                       Utf8(FormatDegMinSecText(p.lonDeg, 0, 'E', 'W')),
+                       QString::fromStdString(FormatFixedNoMinusZero(p.latDeg, 6, decimalSeparator_) + ", " +
+                                              FormatFixedNoMinusZero(p.lonDeg, 6, decimalSeparator_))};
+  };
+  const auto length = [this](long double metres) {
+    return QString::fromStdString(FormatFixedNoMinusZero(metres / MetresPerUnit(unit_), 3, decimalSeparator_));
+  };
+  const auto bearing = [this](long double deg) {
+    return QString::fromStdString(FormatBearing(deg, 3, decimalSeparator_)) + QStringLiteral("\u00B0");
+  };
+  const QStringList place = {QStringLiteral("Latitude"), QStringLiteral("Longitude"),
+                             QStringLiteral("Decimal degrees")};
+  const QStringList threeMethods = {QStringLiteral("Great circle (sphere)"), QStringLiteral("Geodesic (ellipsoid)"),
+                                    QStringLiteral("Rhumb line (ellipsoid)")};
+  const QStringList twoMethods = {threeMethods[0], threeMethods[1]};
+  const struct {
+    Earth earth;
+    Track track;
+  } methods[] = {
+      {Earth::Sphere, Track::GreatCircle}, {Earth::Ellipsoid, Track::GreatCircle}, {Earth::Ellipsoid, Track::Rhumb}};
+
+  add("NavAlong", "A point along the way",
+      {{"Latitude #1", "NavAlongLat1", "40:40:11N", Kind::Latitude},
+       {"Longitude #1", "NavAlongLon1", "73:56:38W", Kind::Longitude},
+       {"Latitude #2", "NavAlongLat2", "47:22:00N", Kind::Latitude},
+       {"Longitude #2", "NavAlongLon2", "8:32 :00E", Kind::Longitude},
+       {"Fraction (0.5: midpoint)", "NavAlongFraction", "0.5", Kind::Number}},
+      place + QStringList{QStringLiteral("Bearing there")}, [=, this](Section& s, const std::vector<long double>& v) {
+        s.Rows(threeMethods);
+        for (int m = 0; m < 3; ++m) {
+          const PointOnLine p = PointAtFraction(methods[m].earth, methods[m].track, {v[0], v[1]}, {v[2], v[3]}, v[4]);
+          if (p.failure != NavFailure::None) {
+            s.Fail(m, p.failure);
+            continue;
+          }
+          s.Put(m, position(p.point) + QStringList{bearing(p.bearingDeg)});
+        }
+      });
+  add("NavCross", "Where two courses cross",
+      {{"Latitude A", "NavCrossLatA", "51:53:07N", Kind::Latitude},
+       {"Longitude A", "NavCrossLonA", "0:15:16E", Kind::Longitude},
+       {"Bearing A", "NavCrossBearingA", "108.55", Kind::Bearing},
+       {"Latitude B", "NavCrossLatB", "49:00:12N", Kind::Latitude},
+       {"Longitude B", "NavCrossLonB", "2:34:25E", Kind::Longitude},
+       {"Bearing B", "NavCrossBearingB", "32.44", Kind::Bearing}},
+      place + QStringList{QStringLiteral("From A"), QStringLiteral("From B")},
+      [=, this](Section& s, const std::vector<long double>& v) {
+        s.Rows(threeMethods);
+        for (int m = 0; m < 3; ++m) {
+          const Crossing x = CrossingOf(methods[m].earth, methods[m].track, {v[0], v[1]}, v[2], {v[3], v[4]}, v[5]);
+          if (x.failure != NavFailure::None) {
+            s.Fail(m, x.failure);
+            continue;
+          }
+          s.Put(m, position(x.point) + QStringList{length(x.distanceFromAM), length(x.distanceFromBM)});
+        }
+      });
+  add("NavOff", "How far off the track from 1 to 2",
+      {{"Latitude #1", "NavOffLat1", "40:40:11N", Kind::Latitude},
+       {"Longitude #1", "NavOffLon1", "73:56:38W", Kind::Longitude},
+       {"Latitude #2", "NavOffLat2", "47:22:00N", Kind::Latitude},
+       {"Longitude #2", "NavOffLon2", "8:32 :00E", Kind::Longitude},
+       {"Latitude of the point", "NavOffLat", "51:30:00N", Kind::Latitude},
+       {"Longitude of the point", "NavOffLon", "30:00:00W", Kind::Longitude}},
+      {QStringLiteral("Off track (right +)"), QStringLiteral("Along track"), QStringLiteral("Closest latitude"),
+       QStringLiteral("Closest longitude")},
+      [=, this](Section& s, const std::vector<long double>& v) {
+        s.Rows(twoMethods);
+        for (int m = 0; m < 2; ++m) {
+          const OffTrack t = OffTrackOf(methods[m].earth, {v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]});
+          if (t.failure != NavFailure::None) {
+            s.Fail(m, t.failure);
+            continue;
+          }
+          const QStringList at = position(t.closest);
+          s.Put(m, {length(t.crossTrackM), length(t.alongTrackM), at[0], at[1]});
+        }
+      });
+  add("NavVertex", "The northernmost point of the great circle through 1 and 2",
+      {{"Latitude #1", "NavVertexLat1", "40:40:11N", Kind::Latitude},
+       {"Longitude #1", "NavVertexLon1", "73:56:38W", Kind::Longitude},
+       {"Latitude #2", "NavVertexLat2", "47:22:00N", Kind::Latitude},
+       {"Longitude #2", "NavVertexLon2", "8:32 :00E", Kind::Longitude}},
+      place, [=, this](Section& s, const std::vector<long double>& v) {
+        s.Rows(twoMethods);
+        for (int m = 0; m < 2; ++m) {
+          const Vertex top = VertexOf(methods[m].earth, {v[0], v[1]}, {v[2], v[3]});
+          if (top.failure != NavFailure::None) {
+            s.Fail(m, top.failure);
+            continue;
+          }
+          s.Put(m, position(top.northern));
+        }
+      });
+  add("NavCpa", "Closest approach of two vessels in the next 72 hours",
+      {{"Latitude 1", "NavCpaLat1", "50:00:00N", Kind::Latitude},
+       {"Longitude 1", "NavCpaLon1", "5:00:00W", Kind::Longitude},
+       {"Course 1", "NavCpaCourse1", "45", Kind::Bearing},
+       {"Speed 1 (knots)", "NavCpaSpeed1", "15", Kind::Number},
+       {"Latitude 2", "NavCpaLat2", "50:30:00N", Kind::Latitude},
+       {"Longitude 2", "NavCpaLon2", "4:00:00W", Kind::Longitude},
+       {"Course 2", "NavCpaCourse2", "200", Kind::Bearing},
+       {"Speed 2 (knots)", "NavCpaSpeed2", "20", Kind::Number}},
+      {QStringLiteral("In (hours)"), QStringLiteral("Distance"), QStringLiteral("Vessel 1 then"),
+       QStringLiteral("Vessel 2 then")},
+      [=, this](Section& s, const std::vector<long double>& v) {
+        s.Rows(threeMethods);
+        constexpr long double Knot = 1852.0L / 3600.0L;
+        for (int m = 0; m < 3; ++m) {
+          const Approach a = ClosestApproach(methods[m].earth, methods[m].track, {{v[0], v[1]}, v[2], v[3] * Knot},
+                                             {{v[4], v[5]}, v[6], v[7] * Knot});
+          if (a.failure != NavFailure::None) {
+            s.Fail(m, a.failure);
+            continue;
+          }
+          s.Put(m, {QString::fromStdString(FormatFixedNoMinusZero(a.timeS / 3600.0L, 3, decimalSeparator_)),
+                    length(a.distanceM), position(a.first)[2], position(a.second)[2]});
+        }
+      });
+  Section* area =
+      add("NavArea", "Area inside a ring of points (one \"latitude, longitude\" a line)", {},
+          {QStringLiteral("Area (square unit)"), QStringLiteral("Perimeter")},
+          [=, this](Section& s, const std::vector<long double>&) {
+            std::vector<Spot> ring;
+            int line = 0;
+            for (const QString& text : ring_->toPlainText().split(QLatin1Char('\n'))) {
+              ++line;
+              if (text.trimmed().isEmpty()) continue;
+              const QStringList parts = text.split(QRegularExpression(QStringLiteral("[;\t]|,\\s+")));
+              const AngleParse lat = ParseAngleText(ToCp1252(parts.value(0)), decimalSeparator_);
+              const AngleParse lon = ParseAngleText(ToCp1252(parts.value(1)), decimalSeparator_);
+              if (parts.size() != 2 || !lat.ok || !lon.ok) {
+                s.reading->SetWholeText(QStringLiteral("Line %1 is not \"latitude, longitude\".").arg(line));
+                s.Rows({});
+                return;
+              }
+              ring.push_back({lat.degrees, lon.degrees});
+            }
+            s.reading->SetWholeText(QStringLiteral("Read as: %1 points").arg(ring.size()));
+            s.Rows(threeMethods);
+            const long double unitM = MetresPerUnit(unit_);
+            for (int m = 0; m < 3; ++m) {
+              const RingArea a = AreaOf(methods[m].earth, methods[m].track, ring);
+              if (a.failure != NavFailure::None) {
+                s.Fail(m, a.failure);
+                continue;
+              }
+              s.Put(m, {QString::fromStdString(FormatFixedNoMinusZero(a.areaM2 / unitM / unitM, 3, decimalSeparator_)),
+                        length(a.perimeterM)});
+            }
+          });
+  ring_ = new QPlainTextEdit(QStringLiteral("47:48N, 5:54E\n47:30N, 10:30E\n45:48N, 10:24E\n45:54N, 6:48E"), area->box);
+  Name(ring_, QStringLiteral("NavAreaRing"), QStringLiteral("Points of the ring"));
+  ring_->setFixedHeight(ring_->fontMetrics().lineSpacing() * 5);
+  static_cast<QGridLayout*>(area->box->layout())->addWidget(ring_, 0, 0, 1, 8);
+  connect(ring_, &QPlainTextEdit::textChanged, this, &NavigationTab::Refresh);
+  layout->addStretch(1);
+}
+
+void NavigationTab::Show(Unit unit, char decimalSeparator) {
+  unit_ = unit;
+  decimalSeparator_ = decimalSeparator;
+  Build();
+  Refresh();
+}
+
+void NavigationTab::Refresh() {
+  for (const auto& s : sections_) {
+    const auto values = s->Read(decimalSeparator_);
+    if (!values) {
+      s->Rows({});
+      continue;
+    }
+    s->answer(*s, *values);
+    s->table->resizeColumnsToContents();
+    const int rows = s->table->rowCount();
+    int height = s->table->horizontalHeader()->height() + 2 * s->table->frameWidth();
+    for (int r = 0; r < rows; ++r) height += s->table->rowHeight(r);
+    s->table->setFixedHeight(height);
+  }
+}
+
+QString NavigationTab::TablesText() const {
+  QStringList lines;
+  for (const auto& s : sections_) {
+    lines << s->box->title();
+    QStringList header;
+    for (int c = 0; c < s->table->columnCount(); ++c) header << s->table->horizontalHeaderItem(c)->text();
+    lines << header.join(QLatin1Char('\t'));
+    for (int r = 0; r < s->table->rowCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < s->table->columnCount(); ++c) {
+        const QTableWidgetItem* item = s->table->item(r, c);
+        cells << (item != nullptr ? item->text() : QString());
+      }
+      lines << cells.join(QLatin1Char('\t'));
+    }
+    lines << QString();
+  }
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace brenvik

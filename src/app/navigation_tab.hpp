@@ -1,0 +1,50 @@
+// The fourth tab: the navigation answers after distance and bearing (a point
+// along the way, where two courses cross, how far off a track, the vertex of
+// a great circle, the closest approach of two movers, the area inside a
+// ring), each on the sphere and the ellipsoid side by side. Answers follow
+// the texts as they change; what cannot be read or answered is said in the
+// tab, never in a message box.
+#pragma once
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QLineEdit;
+class QPlainTextEdit;
+class QTableWidget;
+
+namespace brenvik {
+
+class ElidedLabel;
+class Shell;
+enum class Unit;
+
+class NavigationTab : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `shell` takes the copied text to the clipboard; it must outlive the tab.
+  explicit NavigationTab(Shell& shell, QWidget* parent = nullptr);
+  ~NavigationTab() override;
+
+  // Answers every question again, with distances in `unit` (the first tab's).
+  void Show(Unit unit, char decimalSeparator);
+
+  // The tables' rows as tab-separated text, each table under its title.
+  QString TablesText() const;
+
+ private:
+  struct Section;
+  void Build();
+  void Refresh();
+
+  Shell& shell_;
+  Unit unit_{};
+  char decimalSeparator_ = '.';
+  std::vector<std::unique_ptr<Section>> sections_;
+  QPlainTextEdit* ring_ = nullptr;
+};
+
+}  // namespace brenvik
