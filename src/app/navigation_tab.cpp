@@ -218,7 +218,7 @@ void NavigationTab::Build() {
        {"Latitude #2", "NavAlongLat2", "47:22:00N", Kind::Latitude},
        {"Longitude #2", "NavAlongLon2", "8:32 :00E", Kind::Longitude},
        {"Fraction (0.5: midpoint)", "NavAlongFraction", "0.5", Kind::Number}},
-      place + QStringList{QStringLiteral("Bearing there")}, [=, this](Section& s, const std::vector<long double>& v) {
+      place + QStringList{QStringLiteral("Bearing there")}, [=](Section& s, const std::vector<long double>& v) {
         s.Rows(threeMethods);
         for (int m = 0; m < 3; ++m) {
           const PointOnLine p = PointAtFraction(methods[m].earth, methods[m].track, {v[0], v[1]}, {v[2], v[3]}, v[4]);
@@ -237,7 +237,7 @@ void NavigationTab::Build() {
        {"Longitude B", "NavCrossLonB", "2:34:25E", Kind::Longitude},
        {"Bearing B", "NavCrossBearingB", "32.44", Kind::Bearing}},
       place + QStringList{QStringLiteral("From A"), QStringLiteral("From B")},
-      [=, this](Section& s, const std::vector<long double>& v) {
+      [=](Section& s, const std::vector<long double>& v) {
         s.Rows(threeMethods);
         for (int m = 0; m < 3; ++m) {
           const Crossing x = CrossingOf(methods[m].earth, methods[m].track, {v[0], v[1]}, v[2], {v[3], v[4]}, v[5]);
@@ -257,7 +257,7 @@ void NavigationTab::Build() {
        {"Longitude of the point", "NavOffLon", "30:00:00W", Kind::Longitude}},
       {QStringLiteral("Off track (right +)"), QStringLiteral("Along track"), QStringLiteral("Closest latitude"),
        QStringLiteral("Closest longitude")},
-      [=, this](Section& s, const std::vector<long double>& v) {
+      [=](Section& s, const std::vector<long double>& v) {
         s.Rows(twoMethods);
         for (int m = 0; m < 2; ++m) {
           const OffTrack t = OffTrackOf(methods[m].earth, {v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]});
@@ -274,7 +274,7 @@ void NavigationTab::Build() {
        {"Longitude #1", "NavVertexLon1", "73:56:38W", Kind::Longitude},
        {"Latitude #2", "NavVertexLat2", "47:22:00N", Kind::Latitude},
        {"Longitude #2", "NavVertexLon2", "8:32 :00E", Kind::Longitude}},
-      place, [=, this](Section& s, const std::vector<long double>& v) {
+      place, [=](Section& s, const std::vector<long double>& v) {
         s.Rows(twoMethods);
         for (int m = 0; m < 2; ++m) {
           const Vertex top = VertexOf(methods[m].earth, {v[0], v[1]}, {v[2], v[3]});
