@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Makes the README's screenshots of the three tabs (docs/screenshot-*.png) from
+# Makes the README's screenshots of the four tabs (docs/screenshot-*.png) from
 # the release build, in a private Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -34,4 +34,7 @@ click 182 483   # Great Cirlcle or Rhumb Line Destination
 import -window "$window" docs/screenshot-endpoint.png
 xdotool mousemove --window "$window" 540 14 click 1; sleep 0.5   # the third tab
 import -window "$window" docs/screenshot-compare.png
-echo "wrote docs/screenshot-distance.png, docs/screenshot-endpoint.png and docs/screenshot-compare.png"
+xdotool mousemove --window "$window" 655 14 click 1; sleep 0.5   # the fourth tab
+import -window "$window" docs/screenshot-navigation.png
+echo "wrote docs/screenshot-distance.png, docs/screenshot-endpoint.png, docs/screenshot-compare.png and" \
+  "docs/screenshot-navigation.png"
