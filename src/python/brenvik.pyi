@@ -11,6 +11,7 @@ NO_CONVERGENCE: int
 INVALID_INPUT: int
 FLOATING_POINT_FAULT: int
 LATITUDE_BEYOND_90: int
+NO_ANSWER: int
 METHODS: tuple[str, ...]
 UNITS: tuple[str, ...]
 
@@ -42,3 +43,30 @@ def parse(texts: Union[str, Sequence[str], npt.NDArray[np.str_]], axis: Optional
           jobs: Optional[int] = None) -> ParseResult: ...
 def format_dms(degrees: ArrayLike, precision: int = 0,
                hemisphere: Optional[str] = None) -> Union[Optional[str], npt.NDArray[np.object_]]: ...
+
+class PointResult(NamedTuple):
+    lat: npt.NDArray[np.float64]
+    lon: npt.NDArray[np.float64]
+    bearing: npt.NDArray[np.float64]
+    status: npt.NDArray[np.int8]
+
+class OffTrackResult(NamedTuple):
+    cross_track: npt.NDArray[np.float64]
+    along_track: npt.NDArray[np.float64]
+    closest_lat: npt.NDArray[np.float64]
+    closest_lon: npt.NDArray[np.float64]
+    status: npt.NDArray[np.int8]
+
+class CrossingResult(NamedTuple):
+    lat: npt.NDArray[np.float64]
+    lon: npt.NDArray[np.float64]
+    distance1: npt.NDArray[np.float64]
+    distance2: npt.NDArray[np.float64]
+    status: npt.NDArray[np.int8]
+
+def midpoint(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, fraction: float = 0.5,
+             method: str = "exact", jobs: Optional[int] = None) -> PointResult: ...
+def cross_track(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, lat: ArrayLike, lon: ArrayLike,
+                method: str = "exact", unit: str = "m", jobs: Optional[int] = None) -> OffTrackResult: ...
+def intersect(lat1: ArrayLike, lon1: ArrayLike, bearing1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike,
+              bearing2: ArrayLike, method: str = "exact", unit: str = "m", jobs: Optional[int] = None) -> CrossingResult: ...

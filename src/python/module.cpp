@@ -22,6 +22,7 @@
 #include "angles/deg_min_sec.hpp"
 #include "angles/radians.hpp"
 #include "geodesy/inverse.hpp"
+#include "geodesy/navigation.hpp"
 #include "geodesy/position.hpp"
 #include "geodesy/route.hpp"
 #include "numeric/fp_fault.hpp"
@@ -44,6 +45,7 @@ enum Status : std::int8_t {
   InvalidInput = 2,
   FloatingPointFault = 3,
   LatitudeBeyond90 = 4,
+  NoAnswer = 5,  // the question has none: courses that do not cross, coincident points, ...
 };
 
 const std::vector<std::pair<int, const char*>> StatusNames = {
@@ -52,6 +54,7 @@ const std::vector<std::pair<int, const char*>> StatusNames = {
     {InvalidInput, "invalid input"},
     {FloatingPointFault, "floating-point fault"},
     {LatitudeBeyond90, "latitude beyond 90\u00B0"},
+    {NoAnswer, "no answer"},
 };
 
 Status StatusOf(Outcome outcome) {
@@ -333,6 +336,109 @@ py::object FormatDms(const py::object& degrees, int precision, const py::object&
   return py::module_::import("numpy").attr("array")(out, "object").attr("reshape")(ShapeOf(in));
 }
 
+Status StatusOf(brenvik::NavFailure failure) {
+  using brenvik::NavFailure;
+  switch (failure) {
+    case NavFailure::None: return Ok;
+    case NavFailure::LatitudeBeyond90: return LatitudeBeyond90;
+    case NavFailure::NotConverged: return NoConvergence;
+    case NavFailure::BadSpeed: return InvalidInput;
+    default: return NoAnswer;
+  }
+}
+
+const std::vector<std::pair<const char*, std::pair<brenvik::Earth, brenvik::Track>>> NavMethods = {
+    {"exact", {brenvik::Earth::Ellipsoid, brenvik::Track::GreatCircle}},
+    {"sphere", {brenvik::Earth::Sphere, brenvik::Track::GreatCircle}},
+    {"rhumb", {brenvik::Earth::Ellipsoid, brenvik::Track::Rhumb}}};
+
+py::object PointResult, OffTrackResult, CrossingResult;
+
+// Broadcasts `args`, and answers each element with `answer(in, out)` (the
+// element's inputs, its `outputs` outputs, NaN at first), which returns its
+// status; the GIL released, on `threads` threads. Returns the outputs and
+// the statuses as `type`.
+template <typename Answer>
+py::object Elementwise(const py::object& type, const std::vector<py::object>& args, std::size_t outputs,
+                       unsigned threads, Answer&& answer) {
+  const std::vector<Doubles> in = Broadcast(args);
+  const std::vector<py::ssize_t> shape = ShapeOf(in[0]);
+  std::vector<Doubles> out;
+  for (std::size_t k = 0; k < outputs; ++k) out.emplace_back(shape);
+  py::array_t<std::int8_t> status(shape);
+  std::vector<const double*> inData;
+  for (const Doubles& a : in) inData.push_back(a.data());
+  std::vector<double*> outData;
+  for (Doubles& a : out) outData.push_back(a.mutable_data());
+  std::int8_t* st = status.mutable_data();
+  const auto n = static_cast<std::size_t>(in[0].size());
+  {
+    py::gil_scoped_release release;
+    brenvik::ParallelFor(n, threads, [&](std::size_t begin, std::size_t end) {
+      std::vector<long double> x(inData.size());
+      std::vector<double> y(outputs);
+      for (std::size_t i = begin; i < end; ++i) {
+        bool finite = true;
+        for (std::size_t k = 0; k < inData.size(); ++k) {
+          x[k] = inData[k][i];
+          finite = finite && std::isfinite(inData[k][i]);
+        }
+        std::fill(y.begin(), y.end(), NaN);
+        st[i] = finite ? answer(x, y) : InvalidInput;
+        if (st[i] != Ok) std::fill(y.begin(), y.end(), NaN);
+        for (std::size_t k = 0; k < outputs; ++k) outData[k][i] = y[k];
+      }
+    });
+  }
+  py::list items;
+  for (Doubles& a : out) items.append(a);
+  items.append(status);
+  return type(*items);
+}
+
+py::object Midpoint(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
+                    double fraction, const std::string& method, const py::object& jobs) {
+  const auto [earth, track] = Choice(NavMethods, method, "method");
+  return Elementwise(
+      PointResult, {lat1, lon1, lat2, lon2}, 3, Jobs(jobs),
+      [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
+        const brenvik::PointOnLine p = brenvik::PointAtFraction(earth, track, {x[0], x[1]}, {x[2], x[3]}, fraction);
+        y = {static_cast<double>(p.point.latDeg), static_cast<double>(p.point.lonDeg),
+             static_cast<double>(p.bearingDeg)};
+        return StatusOf(p.failure);
+      });
+}
+
+py::object CrossTrack(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
+                      const py::object& lat, const py::object& lon, const std::string& method, const std::string& unit,
+                      const py::object& jobs) {
+  const auto [earth, track] = Choice(NavMethods, method, "method");
+  if (track == brenvik::Track::Rhumb) throw py::value_error("cross_track: method \"exact\" or \"sphere\"");
+  const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
+  return Elementwise(OffTrackResult, {lat1, lon1, lat2, lon2, lat, lon}, 4, Jobs(jobs),
+                     [&, earth = earth](const std::vector<long double>& x, std::vector<double>& y) {
+                       const brenvik::OffTrack t = brenvik::OffTrackOf(earth, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]});
+                       y = {static_cast<double>(t.crossTrackM / unitM), static_cast<double>(t.alongTrackM / unitM),
+                            static_cast<double>(t.closest.latDeg), static_cast<double>(t.closest.lonDeg)};
+                       return StatusOf(t.failure);
+                     });
+}
+
+py::object Intersect(const py::object& lat1, const py::object& lon1, const py::object& bearing1, const py::object& lat2,
+                     const py::object& lon2, const py::object& bearing2, const std::string& method,
+                     const std::string& unit, const py::object& jobs) {
+  const auto [earth, track] = Choice(NavMethods, method, "method");
+  const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
+  return Elementwise(
+      CrossingResult, {lat1, lon1, bearing1, lat2, lon2, bearing2}, 4, Jobs(jobs),
+      [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
+        const brenvik::Crossing c = brenvik::CrossingOf(earth, track, {x[0], x[1]}, x[2], {x[3], x[4]}, x[5]);
+        y = {static_cast<double>(c.point.latDeg), static_cast<double>(c.point.lonDeg),
+             static_cast<double>(c.distanceFromAM / unitM), static_cast<double>(c.distanceFromBM / unitM)};
+        return StatusOf(c.failure);
+      });
+}
+
 }  // namespace
 
 PYBIND11_MODULE(brenvik, m) {
@@ -351,6 +457,7 @@ PYBIND11_MODULE(brenvik, m) {
   m.attr("INVALID_INPUT") = static_cast<int>(InvalidInput);
   m.attr("FLOATING_POINT_FAULT") = static_cast<int>(FloatingPointFault);
   m.attr("LATITUDE_BEYOND_90") = static_cast<int>(LatitudeBeyond90);
+  m.attr("NO_ANSWER") = static_cast<int>(NoAnswer);
   m.attr("METHODS") = py::make_tuple("vincenty", "sphere", "flattened", "rhumb", "exact", "exact-rhumb");
   m.attr("UNITS") = py::make_tuple("m", "km", "mi", "nm");
 
@@ -360,6 +467,12 @@ PYBIND11_MODULE(brenvik, m) {
   DirectResult = ResultType(m, "DirectResult", {"lat", "lon", "final_bearing", "back_azimuth", "status"},
                             "direct's answer: arrays of the arguments' broadcast shape (and steps + 1 more).");
   ParseResult = ResultType(m, "ParseResult", {"degrees", "status"}, "parse's answer.");
+  PointResult = ResultType(m, "PointResult", {"lat", "lon", "bearing", "status"}, "midpoint's answer.");
+  OffTrackResult =
+      ResultType(m, "OffTrackResult", {"cross_track", "along_track", "closest_lat", "closest_lon", "status"},
+                 "cross_track's answer.");
+  CrossingResult =
+      ResultType(m, "CrossingResult", {"lat", "lon", "distance1", "distance2", "status"}, "intersect's answer.");
 
   m.def("inverse", &Inverse, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
         py::arg("method") = "exact", py::arg("unit") = "m", py::arg("window_factors") = false,
@@ -440,4 +553,38 @@ hemisphere: None keeps the sign ("-73° 56´ 38´´"); "lat" writes N or S and
 
 Returns a str for one number, else an object array of str of the same
 shape; None where the number is NaN, infinite or beyond 1e15.)");
+
+  m.def("midpoint", &Midpoint, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
+        py::arg("fraction") = 0.5, py::arg("method") = "exact", py::arg("jobs") = py::none(),
+        R"(midpoint(lat1, lon1, lat2, lon2, fraction=0.5, method="exact", jobs=None)
+
+The point at `fraction` of the line from point 1 to point 2 (0.5: the
+midpoint; below 0 or above 1 the line extended). LATITUDE FIRST.
+method: "exact" (the geodesic on the ellipsoid), "sphere" (the great circle
+of the calculator's sphere) or "rhumb" (the rhumb line on the ellipsoid).
+Returns PointResult(lat, lon, bearing, status): the point and the direction
+of travel there (degrees in [0, 360)); NO_ANSWER for antipodal points on
+the sphere, and for a rhumb line extended past a pole.)");
+
+  m.def("cross_track", &CrossTrack, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"), py::arg("lat"),
+        py::arg("lon"), py::arg("method") = "exact", py::arg("unit") = "m", py::arg("jobs") = py::none(),
+        R"(cross_track(lat1, lon1, lat2, lon2, lat, lon, method="exact", unit="m", jobs=None)
+
+How far the point (lat, lon) is off the track from point 1 to point 2.
+LATITUDE FIRST. method: "exact" or "sphere". Returns OffTrackResult(
+cross_track (right of the track positive), along_track (from point 1 to the
+foot of the perpendicular, negative behind it), closest_lat, closest_lon
+(the segment's nearest point), status); NO_ANSWER for a track of no length
+or between antipodal points.)");
+
+  m.def("intersect", &Intersect, py::arg("lat1"), py::arg("lon1"), py::arg("bearing1"), py::arg("lat2"),
+        py::arg("lon2"), py::arg("bearing2"), py::arg("method") = "exact", py::arg("unit") = "m",
+        py::arg("jobs") = py::none(),
+        R"(intersect(lat1, lon1, bearing1, lat2, lon2, bearing2, method="exact", unit="m", jobs=None)
+
+Where the course from point 1 with bearing1 crosses the course from point 2
+with bearing2 (the nearer crossing). LATITUDE FIRST. method: "exact",
+"sphere" or "rhumb". Returns CrossingResult(lat, lon, distance1, distance2,
+status): the crossing and the distance to it along each course (negative
+behind its start); NO_ANSWER for courses that do not cross.)");
 }

@@ -91,7 +91,7 @@ class Inverse(unittest.TestCase):
                                           brenvik.NO_CONVERGENCE, brenvik.OK, brenvik.OK])
         self.assertTrue(np.isnan(r.distance[:3]).all() and np.isnan(r.initial_bearing[:3]).all())
         self.assertEqual(r.distance[3], 0.0)
-        self.assertEqual(set(brenvik.STATUS), {0, 1, 2, 3, 4})
+        self.assertEqual(set(brenvik.STATUS), {0, 1, 2, 3, 4, 5})
         sphere = brenvik.inverse(0, 0, 0, 1, method="sphere")
         self.assertTrue(np.isnan(sphere.initial_bearing))
         pole = brenvik.inverse(40, 0, 90, 0, method="rhumb")
@@ -171,6 +171,40 @@ class Texts(unittest.TestCase):
         for f in (brenvik.inverse, brenvik.direct):
             self.assertIn("LATITUDE", f.__doc__)
         self.assertTrue(brenvik.__version__)
+
+
+class Navigation(unittest.TestCase):
+    def test_the_answers_equal_brenvik_clis(self):
+        cases = [
+            (["midpoint", "--unit", "km", "0", "0", "10", "90"], brenvik.midpoint(0, 0, 10, 90), (0, 1, 2)),
+            (["cross-track", "--unit", "km", "0", "0", "0", "10", "1", "5"],
+             brenvik.cross_track(0, 0, 0, 10, 1, 5, unit="km"), (0, 1, 2, 3)),
+            (["intersect", "--method", "rhumb", "--unit", "km", "0", "0", "45", "0", "10", "315"],
+             brenvik.intersect(0, 0, 45, 0, 10, 315, method="rhumb", unit="km"), (0, 1, 2, 3)),
+        ]
+        for args, r, fields in cases:
+            row = subprocess.run([os.environ["BRENVIK_CLI"], *args[:1], "--precision", "6", *args[1:]],
+                                 capture_output=True, text=True).stdout.strip().split(",")
+            n = len(args) - 1 - sum(1 for a in args if a.startswith("--")) * 2
+            answers = row[n:]
+            self.assertEqual(answers[-1], "ok", row)
+            for k in fields:
+                self.assertEqual(f"{float(r[k]):.6f}", answers[k], (args, k))
+
+    def test_broadcasting_and_statuses(self):
+        r = brenvik.midpoint(0.0, 0.0, [10.0, 20.0, 10.0], [90.0, 90.0, -170.0], method="sphere")
+        self.assertEqual(r.lat.shape, (3,))
+        self.assertEqual(list(r.status[:2]), [brenvik.OK, brenvik.OK])
+        t = brenvik.cross_track([0.0, 1.0], 0.0, [0.0, 1.0], [10.0, 0.0], 1.0, 5.0)
+        self.assertEqual(list(t.status), [brenvik.OK, brenvik.NO_ANSWER])  # a track of no length
+        self.assertTrue(np.isnan(t.cross_track[1]))
+        x = brenvik.intersect(0, 0, 45, 1, 0, 45, method="rhumb")
+        self.assertEqual(int(x.status), brenvik.NO_ANSWER)  # parallel rhumb lines
+        self.assertEqual(int(brenvik.midpoint(95, 0, 0, 0).status), brenvik.LATITUDE_BEYOND_90)
+        with self.assertRaisesRegex(ValueError, "exact"):
+            brenvik.cross_track(0, 0, 0, 1, 1, 1, method="rhumb")
+        for a, b in zip(brenvik.midpoint(*random_lines(50000), jobs=1), brenvik.midpoint(*random_lines(50000), jobs=8)):
+            np.testing.assert_array_equal(a, b)
 
 
 class DaskCluster(unittest.TestCase):
