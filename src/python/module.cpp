@@ -364,11 +364,14 @@ py::object Elementwise(const py::object& type, const std::vector<py::object>& ar
   const std::vector<Doubles> in = Broadcast(args);
   const std::vector<py::ssize_t> shape = ShapeOf(in[0]);
   std::vector<Doubles> out;
+  out.reserve(outputs);
   for (std::size_t k = 0; k < outputs; ++k) out.emplace_back(shape);
   py::array_t<std::int8_t> status(shape);
   std::vector<const double*> inData;
+  inData.reserve(in.size());
   for (const Doubles& a : in) inData.push_back(a.data());
   std::vector<double*> outData;
+  outData.reserve(out.size());
   for (Doubles& a : out) outData.push_back(a.mutable_data());
   std::int8_t* st = status.mutable_data();
   const auto n = static_cast<std::size_t>(in[0].size());
