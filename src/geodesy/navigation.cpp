@@ -61,6 +61,22 @@ Spot SphereEnd(Spot a, long double bearing, long double angle) {
   return Normal(ToDegrees(phi2), a.lonDeg + ToDegrees(dl));
 }
 
+// A course on the sphere as vectors: the point, the direction of travel
+// there, and the normal of its great circle's plane.
+struct Course {
+  Vec point, direction, normal;
+};
+Course CourseOf(Spot s, long double bearing) {
+  const Vec p = VecOf(s);
+  const long double phi = ToRadians(s.latDeg), lambda = ToRadians(s.lonDeg);
+  const Vec north = {-std::sin(phi) * std::cos(lambda), -std::sin(phi) * std::sin(lambda), std::cos(phi)};
+  const Vec east = {-std::sin(lambda), std::cos(lambda), 0.0L};
+  const Vec d = {north[0] * std::cos(bearing) + east[0] * std::sin(bearing),
+                 north[1] * std::cos(bearing) + east[1] * std::sin(bearing),
+                 north[2] * std::cos(bearing) + east[2] * std::sin(bearing)};
+  return {p, d, Cross(p, d)};
+}
+
 // The Mercator ordinate of a latitude (radians): the sphere's, or the
 // ellipsoid's isometric latitude.
 long double Eccentricity() {
@@ -295,18 +311,8 @@ Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot
     return r;
   }
   // The great circles' planes meet in the line through both crossings.
-  const auto normalOf = [](Spot s, long double bearing) {
-    const Vec p = VecOf(s);
-    const long double phi = ToRadians(s.latDeg), lambda = ToRadians(s.lonDeg);
-    const Vec north = {-std::sin(phi) * std::cos(lambda), -std::sin(phi) * std::sin(lambda), std::cos(phi)};
-    const Vec east = {-std::sin(lambda), std::cos(lambda), 0.0L};
-    const Vec d = {north[0] * std::cos(bearing) + east[0] * std::sin(bearing),
-                   north[1] * std::cos(bearing) + east[1] * std::sin(bearing),
-                   north[2] * std::cos(bearing) + east[2] * std::sin(bearing)};
-    return std::pair{Cross(p, d), d};
-  };
-  const auto [na, da] = normalOf(a, ta);
-  const auto [nb, db] = normalOf(b, tb);
+  const Course courseA = CourseOf(a, ta), courseB = CourseOf(b, tb);
+  const Vec &na = courseA.normal, &nb = courseB.normal, &da = courseA.direction, &db = courseB.direction;
   const Vec line = Cross(na, nb);
   const long double size = Norm(line);
   if (size < 1e-12L) {
@@ -466,14 +472,8 @@ Vertex VertexOf(Earth earth, Spot a, Spot b) {
                                   ? BearingRad(a, b)
                                   : ToRadians(ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg).initialAzimuthDeg);
   // The sphere's vertex: the pole's direction projected into the circle's plane.
-  const Vec p = VecOf(a);
-  const long double phi = ToRadians(a.latDeg), lambda = ToRadians(a.lonDeg);
-  const Vec north = {-std::sin(phi) * std::cos(lambda), -std::sin(phi) * std::sin(lambda), std::cos(phi)};
-  const Vec east = {-std::sin(lambda), std::cos(lambda), 0.0L};
-  const Vec d = {north[0] * std::cos(bearing) + east[0] * std::sin(bearing),
-                 north[1] * std::cos(bearing) + east[1] * std::sin(bearing),
-                 north[2] * std::cos(bearing) + east[2] * std::sin(bearing)};
-  const Vec n = Cross(p, d);
+  const Course course = CourseOf(a, bearing);
+  const Vec &p = course.point, &d = course.direction, &n = course.normal;
   const Vec top = {-n[0] * n[2], -n[1] * n[2], 1.0L - n[2] * n[2]};
   if (Norm(top) < 1e-15L) {
     r.failure = NavFailure::AlongTheEquator;
