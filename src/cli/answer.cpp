@@ -46,10 +46,11 @@ struct ParsedRecord {
   std::array<long double, 8> values{};  // the command's inputs in their order
 };
 
-enum class FieldKind { Latitude, Longitude, Bearing, Distance, Speed };
+enum class FieldKind { Latitude, Longitude, Bearing, Distance, Speed, Label };
 
 // What an input column holds, by its name.
 FieldKind KindOf(std::string_view column) {
+  if (column == "id") return FieldKind::Label;
   if (column.rfind("lat", 0) == 0) return FieldKind::Latitude;
   if (column.rfind("lon", 0) == 0) return FieldKind::Longitude;
   if (column.rfind("speed", 0) == 0) return FieldKind::Speed;
@@ -99,6 +100,7 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
   for (std::size_t i = 0; i < count; ++i) {
     const FieldKind kind = KindOf(columns.input[i]);
     const std::string label = LabelOf(o, i, columns.input[i]);
+    if (kind == FieldKind::Label) continue;  // passed through, not read
     if (kind == FieldKind::Distance) {
       const auto distance = ParseDistanceText(*in[i]);
       if (!distance) {
@@ -309,7 +311,8 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
       return r.status;
     }
     case Command::Inverse:
-    case Command::Direct: break;
+    case Command::Direct:
+    case Command::Area: break;
   }
   return r.status;
 }
@@ -459,6 +462,62 @@ void AnswerEndedSteps(RouteRecordText record, std::uint64_t lineNumber, const Op
 Status AnswerFields(const std::vector<std::string>& fields, std::uint64_t lineNumber, const Options& o,
                     std::string& out, const Flush& flush) {
   return Answer(fields, std::nullopt, lineNumber, o, out, flush);
+}
+
+std::optional<Status> Polygons::Take(std::string_view line, std::uint64_t lineNumber, std::string& out) {
+  if (!IsRecord(line)) return std::nullopt;
+  line = WithoutReturn(line);
+  const auto split = line.size() > LongestRecord ? std::nullopt : SplitFields(line, o_.inputFields);
+  std::vector<std::string> fields = split.value_or(std::vector<std::string>{std::string(line.substr(0, 64))});
+  const std::size_t idAt = o_.inputColumns.empty() ? 0 : o_.inputColumns[0];
+  const std::string id = idAt < fields.size() ? fields[idAt] : std::string();
+  std::optional<Status> finished;
+  if (open_ && id != id_) finished = Finish(out);
+  if (!open_) {
+    open_ = true;
+    id_ = id;
+  }
+  if (failure_) return finished;
+  ParsedRecord r;
+  if (!split)
+    r.status = Status::Refused("Line " + std::to_string(lineNumber) + ": a quoted field is not closed");
+  else
+    r = ParseRecord(fields, o_);
+  if (!r.status.Ok())
+    failure_ = Status::Refused("Line " + std::to_string(lineNumber) + ": " + std::string(r.status.Text()));
+  else
+    points_.emplace_back(r.values[1], r.values[2]);
+  return finished;
+}
+
+std::optional<Status> Polygons::Finish(std::string& out) {
+  if (!open_) return std::nullopt;
+  const std::vector<std::string> echo = {id_};
+  RowWriter row(o_, echo, out);
+  Status status;
+  if (failure_) {
+    status = *failure_;
+    row.Row({"", "", ""}, status);
+  } else {
+    std::vector<Spot> ring;
+    ring.reserve(points_.size());
+    for (const auto& [lat, lon] : points_) ring.push_back({lat, lon});
+    const Earth earth = o_.navMethod == NavMethod::Sphere ? Earth::Sphere : Earth::Ellipsoid;
+    const RingArea a = AreaOf(earth, o_.navMethod == NavMethod::Rhumb ? Track::Rhumb : Track::GreatCircle, ring);
+    if (a.failure != NavFailure::None) {
+      status = Status::Refused(std::string(NavFailureText(a.failure)));
+      row.Row({"", "", std::to_string(points_.size())}, status);
+    } else {
+      row.Row({FormatFixedNoMinusZero(a.areaM2, DistanceDecimals(o_), '.'),
+               FormatFixedNoMinusZero(a.perimeterM / MetresPerUnit(o_.unit), DistanceDecimals(o_), '.'),
+               std::to_string(points_.size())},
+              status);
+    }
+  }
+  open_ = false;
+  points_.clear();
+  failure_.reset();
+  return status;
 }
 
 std::string GpxHead() {

@@ -62,6 +62,26 @@ PieceAnswer AnswerRoutePiece(RouteRecordText record, std::uint64_t lineNumber, c
 void AnswerEndedSteps(RouteRecordText record, std::uint64_t lineNumber, const Options& options, StepRange steps,
                       const Status& ended, std::string& out);
 
+// The area command's polygons: records of id, lat, lon; a polygon is the
+// records of one id in a row, and gets one row: its id, area, perimeter,
+// number of vertices and status. Lines that are not records are skipped.
+class Polygons {
+ public:
+  explicit Polygons(const Options& options) : o_(options) {}
+  // Takes one input line. When it begins another polygon, appends the row
+  // of the one before to `out` and returns that one's status.
+  std::optional<Status> Take(std::string_view line, std::uint64_t lineNumber, std::string& out);
+  // Appends the row of the last polygon, if there is one.
+  std::optional<Status> Finish(std::string& out);
+
+ private:
+  const Options& o_;
+  bool open_ = false;
+  std::string id_;
+  std::vector<std::pair<long double, long double>> points_;  // latitude, longitude
+  std::optional<Status> failure_;                            // the first point that could not be read
+};
+
 // What the GPX output has before and after its routes.
 std::string GpxHead();
 std::string GpxTail();

@@ -189,6 +189,32 @@ Summary RunBatch(const BatchInput& in, OutputFile& out, const Options& options,
     }
   }
 
+  if (o.command == Command::Area) {
+    // A polygon spans records: read in order, on this thread (an area costs little).
+    Polygons polygons(o);
+    std::string line, rows;
+    const auto count = [&](const std::optional<Status>& status, std::uint64_t lastLine) {
+      if (!status) return true;
+      ++summary.records;
+      if (!status->Ok()) {
+        ++summary.failed;
+        if (summary.firstFailures.size() < 10) summary.firstFailures.push_back(lastLine);
+      }
+      const bool written = writer.WriteLine(rows, lastLine);
+      rows.clear();
+      if (!status->Ok() && o.strict) summary.stopped = true;
+      return written && !summary.stopped;
+    };
+    while (reader.Next(line)) {
+      ++lineNumber;
+      if (!count(polygons.Take(line, lineNumber, rows), lineNumber - 1)) return summary;
+      if (progress) progress(reader.Bytes(), summary.records);
+    }
+    count(polygons.Finish(rows), lineNumber);
+    if (!reader.Error().empty()) summary.inputError = reader.Error();
+    return summary;
+  }
+
   // Long routes go in pieces of steps, so that every thread shares them
   // (GPX writes a route at once); other records in blocks of input bytes,
   // fewer for routes, so that a block's answer stays small.

@@ -22,6 +22,7 @@ Columns ColumnsOf(const Options& o) {
       return {{"lat1", "lon1", "lat2", "lon2", "lat", "lon"},
               {"cross_track_", "along_track_", "closest_latitude_deg", "closest_longitude_deg", "status"}};
     case Command::Vertex: return {{"lat1", "lon1", "lat2", "lon2"}, {"latitude_deg", "longitude_deg", "status"}};
+    case Command::Area: return {{"id", "lat", "lon"}, {"area_m2", "perimeter_", "vertices", "status"}};
     case Command::Cpa:
       return {{"lat1", "lon1", "course1", "speed1", "lat2", "lon2", "course2", "speed2"},
               {"time_h", "distance_", "latitude1_deg", "longitude1_deg", "latitude2_deg", "longitude2_deg", "status"}};

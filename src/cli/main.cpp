@@ -348,6 +348,13 @@ int main(int argc, char** argv) try {
                         "lat1, lon1, course1, speed1, lat2, lon2, course2, speed2",
                         true,
                         {}});
+  navigation.push_back({"area",
+                        Command::Area,
+                        "The area and perimeter of polygons: records of id, lat, lon, the records of one id in a row "
+                        "one polygon",
+                        "id, lat, lon",
+                        true,
+                        {}});
   for (Navigation& n : navigation) {
     n.app = app.add_subcommand(n.name, n.help);
     n.args.options.navMethod = NavMethod::Exact;

@@ -12,7 +12,7 @@
 
 namespace brenvik::cli {
 
-enum class Command { Inverse, Direct, Midpoint, Intersect, CrossTrack, Vertex, Cpa };
+enum class Command { Inverse, Direct, Midpoint, Intersect, CrossTrack, Vertex, Cpa, Area };
 
 // The navigation commands' methods: the great circle of the first tab's
 // sphere, the ellipsoid's geodesic, or the ellipsoid's rhumb line.

@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -392,6 +393,34 @@ TEST_F(Cli, NavigationSubcommands) {
             std::string::npos);
   EXPECT_EQ(Run("midpoint 1 2 3").status, 2);
   EXPECT_EQ(Run("cross-track --method rhumb 1 2 3 4 5 6").status, 2);  // no rhumb-line answer
+}
+
+// Polygons of consecutive records of one id, against GeographicLib's
+// Planimeter on the same ellipsoid; either way round, the same area.
+TEST_F(Cli, AreaOfPolygonsAgainstPlanimeter) {
+  const std::string ring = "47.8 5.9\n47.5 10.5\n45.8 10.4\n45.9 6.8\n";
+  WriteAll(dir_ / "ring.txt", ring);
+  const std::string planimeter = "Planimeter -e 6378137 0.0033528107031880554 --input-file '" +
+                                 (dir_ / "ring.txt").string() + "' > '" + (dir_ / "p.txt").string() + "'";
+  ASSERT_EQ(std::system(planimeter.c_str()), 0);
+  std::istringstream reference(ReadAll(dir_ / "p.txt"));
+  int vertices = 0;
+  double perimeter = 0, area = 0;
+  reference >> vertices >> perimeter >> area;
+  const Result r = Run("area --unit m --precision 1",
+                       "ch,47.8,5.9\nch,47.5,10.5\nch,45.8,10.4\nch,45.9,6.8\n"
+                       "hc,45.9,6.8\nhc,45.8,10.4\nhc,47.5,10.5\nhc,47.8,5.9\n"
+                       "two,1,1\ntwo,2,2\n");
+  EXPECT_EQ(r.status, 1);
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 3u);
+  for (const std::string& line : {lines[0], lines[1]}) {
+    EXPECT_NEAR(std::stod(Field(line, 1)) / std::fabs(area), 1.0, 1e-9) << line;
+    EXPECT_NEAR(std::stod(Field(line, 2)), perimeter, 0.1) << line;
+    EXPECT_EQ(Field(line, 3), "4");
+  }
+  EXPECT_EQ(lines[2], "two,,,2,a ring needs three distinct points");
+  EXPECT_NE(r.err.find("3 records read, 1 failed; at lines 10"), std::string::npos) << r.err;
 }
 
 TEST_F(Cli, JsonLines) {
