@@ -269,12 +269,15 @@ void NavigationTab::Build() {
           s.Put(m, {length(t.crossTrackM), length(t.alongTrackM), at[0], at[1]});
         }
       });
-  add("NavVertex", "The northernmost point of the great circle through 1 and 2",
+  add("NavVertex", "The northernmost point of the great circle through 1 and 2, and where it crosses",
       {{"Latitude #1", "NavVertexLat1", "40:40:11N", Kind::Latitude},
        {"Longitude #1", "NavVertexLon1", "73:56:38W", Kind::Longitude},
        {"Latitude #2", "NavVertexLat2", "47:22:00N", Kind::Latitude},
-       {"Longitude #2", "NavVertexLon2", "8:32 :00E", Kind::Longitude}},
-      place, [=](Section& s, const std::vector<long double>& v) {
+       {"Longitude #2", "NavVertexLon2", "8:32 :00E", Kind::Longitude},
+       {"Parallel to cross", "NavVertexParallel", "45N", Kind::Latitude},
+       {"Meridian to cross", "NavVertexMeridian", "30W", Kind::Longitude}},
+      place + QStringList{QStringLiteral("Crosses the parallel at"), QStringLiteral("Crosses the meridian at")},
+      [=](Section& s, const std::vector<long double>& v) {
         s.Rows(twoMethods);
         for (int m = 0; m < 2; ++m) {
           const Vertex top = VertexOf(methods[m].earth, {v[0], v[1]}, {v[2], v[3]});
@@ -282,7 +285,16 @@ void NavigationTab::Build() {
             s.Fail(m, top.failure);
             continue;
           }
-          s.Put(m, position(top.northern));
+          const ParallelCrossings p = CrossingsOfParallel(methods[m].earth, {v[0], v[1]}, {v[2], v[3]}, v[4]);
+          QStringList at;
+          for (int k = 0; k < p.count && p.failure == NavFailure::None; ++k)
+            at << Utf8(FormatDegMinSecText(p.lonDeg[k], 0, 'E', 'W'));
+          const MeridianCrossing mc = CrossingOfMeridian(methods[m].earth, {v[0], v[1]}, {v[2], v[3]}, v[5]);
+          s.Put(m, position(top.northern) +
+                       QStringList{p.failure == NavFailure::None ? at.join(QStringLiteral(" and "))
+                                                                 : Utf8(std::string(NavFailureText(p.failure))),
+                                   mc.failure == NavFailure::None ? Utf8(FormatDegMinSecText(mc.latDeg, 0, 'N', 'S'))
+                                                                  : Utf8(std::string(NavFailureText(mc.failure)))});
         }
       });
   add("NavCpa", "Closest approach of two vessels in the next 72 hours",

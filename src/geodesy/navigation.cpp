@@ -22,6 +22,8 @@ long double Fold360(long double deg) {
   return d >= 360.0L ? 0.0L : d;
 }
 Spot Normal(long double latDeg, long double lonDeg) { return {latDeg, Fold180(lonDeg)}; }
+// The turn from longitude `from` to `to`, degrees in [-180, 180].
+long double AngleBetweenLongitudes(long double to, long double from) { return std::remainder(to - from, 360.0L); }
 bool BeyondPole(Spot s) { return !(std::fabs(s.latDeg) <= 90.0L); }
 
 // Unit vectors of points on the sphere.
@@ -603,6 +605,106 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
   where(first, r.timeS, r.first);
   where(second, r.timeS, r.second);
   if (!passable) r.failure = NavFailure::BeyondAPole;
+  return r;
+}
+
+ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double latDeg) {
+  ParallelCrossings r;
+  if (BeyondPole(a) || BeyondPole(b) || !(std::fabs(latDeg) <= 90.0L)) {
+    r.failure = NavFailure::LatitudeBeyond90;
+    return r;
+  }
+  a = Normal(a.latDeg, a.lonDeg);
+  b = Normal(b.latDeg, b.lonDeg);
+  const long double delta = Angle(a, b);
+  if (delta < 1e-15L) {
+    r.failure = NavFailure::CoincidentPoints;
+    return r;
+  }
+  const long double bearing = earth == Earth::Sphere
+                                  ? BearingRad(a, b)
+                                  : ToRadians(ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg).initialAzimuthDeg);
+  // The sphere's: x cos(lat) cos(lon) + y cos(lat) sin(lon) + z sin(lat) = 0 for the plane's normal (x, y, z).
+  const Course course = CourseOf(a, bearing);
+  const Vec& n = course.normal;
+  const long double phi = ToRadians(latDeg), reach = std::hypot(n[0], n[1]);
+  const long double q = reach > 0.0L ? -n[2] * std::tan(phi) / reach : 2.0L;
+  if (!(std::fabs(q) <= 1.0L)) {
+    r.failure = NavFailure::DoNotCross;
+    return r;
+  }
+  const long double centre = std::atan2(n[1], n[0]), spread = std::acos(q);
+  r.count = spread == 0.0L ? 1 : 2;
+  for (int k = 0; k < r.count; ++k) {
+    const Spot guess = Normal(latDeg, ToDegrees(centre + (k == 0 ? spread : -spread)));
+    if (earth == Earth::Sphere) {
+      r.lonDeg[k] = guess.lonDeg;
+      continue;
+    }
+    // Newton on the latitude along the geodesic from a: it changes by cos(az) / R a metre.
+    const Vec x = VecOf(guess);
+    long double s = std::atan2(Norm(Cross(course.point, x)), Dot(course.point, x)) *
+                    (Dot(course.direction, x) < 0.0L ? -1.0L : 1.0L) * R;
+    bool converged = false;
+    for (int i = 1; i <= MostSteps && !converged; ++i) {
+      const ExactEnd e = ExactGeodesicEnd(a.latDeg, a.lonDeg, ToDegrees(bearing), s);
+      const long double slope = std::cos(ToRadians(e.finalAzimuthDeg)) / R;
+      const long double step = slope != 0.0L ? ToRadians(latDeg - e.latDeg) / slope : 0.0L;
+      r.iterations = std::max(r.iterations, i);
+      r.lonDeg[k] = Normal(e.latDeg, e.lonDeg).lonDeg;
+      converged = std::fabs(step) < ConvergedM;
+      s += std::clamp(step, -R / 10.0L, R / 10.0L);
+    }
+    if (!converged) r.failure = NavFailure::NotConverged;
+  }
+  if (r.count == 2 && AngleBetweenLongitudes(r.lonDeg[1], r.lonDeg[0]) < 0.0L) std::swap(r.lonDeg[0], r.lonDeg[1]);
+  return r;
+}
+
+MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lonDeg) {
+  MeridianCrossing r;
+  if (BeyondPole(a) || BeyondPole(b) || !std::isfinite(lonDeg)) {
+    r.failure = NavFailure::LatitudeBeyond90;
+    return r;
+  }
+  a = Normal(a.latDeg, a.lonDeg);
+  b = Normal(b.latDeg, b.lonDeg);
+  if (Angle(a, b) < 1e-15L) {
+    r.failure = NavFailure::CoincidentPoints;
+    return r;
+  }
+  const long double bearing = earth == Earth::Sphere
+                                  ? BearingRad(a, b)
+                                  : ToRadians(ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg).initialAzimuthDeg);
+  const Course course = CourseOf(a, bearing);
+  // The meridian's plane has the normal (-sin lon, cos lon, 0); the circle meets it on their common line.
+  const long double lambda = ToRadians(lonDeg);
+  const Vec m = {-std::sin(lambda), std::cos(lambda), 0.0L};
+  const Vec line = Cross(course.normal, m);
+  if (Norm(line) < 1e-15L) {
+    r.failure = NavFailure::DoNotCross;  // the great circle is that meridian
+    return r;
+  }
+  Vec x = Scaled(line, 1.0L / Norm(line));
+  // Of the two, the one on the meridian itself (not its opposite), which is ahead of a.
+  if (Dot(x, {std::cos(lambda), std::sin(lambda), 0.0L}) < 0.0L) x = Scaled(x, -1.0L);
+  const Spot guess = SpotOf(x);
+  if (earth == Earth::Sphere) {
+    r.latDeg = guess.latDeg;
+    return r;
+  }
+  long double s = std::atan2(Norm(Cross(course.point, x)), Dot(course.point, x)) *
+                  (Dot(course.direction, x) < 0.0L ? -1.0L : 1.0L) * R;
+  for (r.iterations = 1; r.iterations <= MostSteps; ++r.iterations) {
+    const ExactEnd e = ExactGeodesicEnd(a.latDeg, a.lonDeg, ToDegrees(bearing), s);
+    // The longitude changes by sin(az) / (R cos(lat)) a metre.
+    const long double slope = std::sin(ToRadians(e.finalAzimuthDeg)) / (R * std::cos(ToRadians(e.latDeg)));
+    const long double step = slope != 0.0L ? ToRadians(AngleBetweenLongitudes(lonDeg, e.lonDeg)) / slope : 0.0L;
+    r.latDeg = e.latDeg;
+    if (std::fabs(step) < ConvergedM) return r;
+    s += std::clamp(step, -R / 10.0L, R / 10.0L);
+  }
+  r.failure = NavFailure::NotConverged;
   return r;
 }
 

@@ -125,6 +125,29 @@ struct Vertex {
 // 0.1 µm) through a and b.
 Vertex VertexOf(Earth earth, Spot a, Spot b);
 
+struct ParallelCrossings {
+  NavFailure failure = NavFailure::None;  // DoNotCross: the circle stays north or south of the parallel
+  int count = 0;                          // 0, 1 (touching at a vertex) or 2
+  long double lonDeg[2] = {};             // east first, in [-180, 180)
+  int iterations = 0;
+};
+
+// Returns where the great circle (the ellipsoid's geodesic, continued round
+// the earth) through a and b crosses the parallel `latDeg`: on the sphere by
+// the circle's plane, on the ellipsoid by Newton's iteration on the
+// latitude along the line (0.1 µm).
+ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double latDeg);
+
+struct MeridianCrossing {
+  NavFailure failure = NavFailure::None;  // DoNotCross: the line is that meridian, or runs along the equator... never
+  long double latDeg = 0.0L;              // the crossing on the way from a towards b (the other is its antipode's side)
+  int iterations = 0;
+};
+
+// Returns where the great circle through a and b, followed from a towards
+// b, first crosses the meridian `lonDeg`.
+MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lonDeg);
+
 // A vessel or aircraft: where it is, its course (degrees) and its speed.
 struct Mover {
   Spot position;

@@ -869,9 +869,11 @@ class WindowTest : public QObject {
     QCOMPARE(NavCell("NavCrossTable", 0, 1), QStringLiteral("the courses do not cross"));
     // Copied as tab-separated text, every table under its title.
     Control<QTableWidget>("NavVertexTable")->actions().first()->trigger();
-    QVERIFY(
-        shell_->copied.contains(QStringLiteral("The northernmost point of the great circle through 1 and 2\n"
-                                               "Method\tLatitude\tLongitude\tDecimal degrees\n")));
+    QVERIFY(shell_->copied.contains(
+        QStringLiteral("The northernmost point of the great circle through 1 and 2, and where it crosses\n"
+                       "Method\tLatitude\tLongitude\tDecimal degrees\tCrosses the parallel at\t")));
+    QVERIFY2(NavCell("NavVertexTable", 1, 4).contains(QStringLiteral(" and ")),
+             qPrintable(NavCell("NavVertexTable", 1, 4)));
     QVERIFY(shell_->shown.isEmpty());
   }
 

@@ -298,5 +298,36 @@ TEST(Navigation, ClosestApproachIsALeastDistance) {
   EXPECT_EQ(ClosestApproach(Earth::Ellipsoid, Track::GreatCircle, {{0, 0}, 270, 5}, {{0, 1}, 90, 5}).timeS, 0.0L);
 }
 
+TEST(Navigation, CrossingsOfParallelsAndMeridiansLieOnTheLine) {
+  const Pair& line = Lines[0];  // New York to Zurich: its vertex near 52.6° N
+  const ExactLine track = ExactGeodesic(line.a.latDeg, line.a.lonDeg, line.b.latDeg, line.b.lonDeg);
+  const auto onTheLine = [&](Spot p) {
+    const ExactLine to = ExactGeodesic(line.a.latDeg, line.a.lonDeg, p.latDeg, p.lonDeg);
+    const long double turn = std::fabs(AngleBetween(to.initialAzimuthDeg, track.initialAzimuthDeg));
+    return std::min(turn, 180.0L - turn);
+  };
+  for (const long double lat : {45.0L, 50.0L, 0.0L, -30.0L}) {
+    SCOPED_TRACE(static_cast<double>(lat));
+    const ParallelCrossings e = CrossingsOfParallel(Earth::Ellipsoid, line.a, line.b, lat);
+    ASSERT_EQ(e.failure, NavFailure::None);
+    ASSERT_EQ(e.count, 2);
+    for (int k = 0; k < 2; ++k) EXPECT_LT(onTheLine({lat, e.lonDeg[k]}), 1e-8L) << e.lonDeg[k];
+    const ParallelCrossings s = CrossingsOfParallel(Earth::Sphere, line.a, line.b, lat);
+    ASSERT_EQ(s.count, 2);
+    for (int k = 0; k < 2; ++k)
+      EXPECT_LT(std::fabs(OffTrackOf(Earth::Sphere, line.a, line.b, {lat, s.lonDeg[k]}).crossTrackM), 1e-6L);
+  }
+  EXPECT_EQ(CrossingsOfParallel(Earth::Ellipsoid, line.a, line.b, 60.0L).failure, NavFailure::DoNotCross);
+  for (const long double lon : {-40.0L, 0.0L, 120.0L}) {
+    SCOPED_TRACE(static_cast<double>(lon));
+    const MeridianCrossing m = CrossingOfMeridian(Earth::Ellipsoid, line.a, line.b, lon);
+    ASSERT_EQ(m.failure, NavFailure::None);
+    EXPECT_LT(onTheLine({m.latDeg, lon}), 1e-8L);
+    const MeridianCrossing s = CrossingOfMeridian(Earth::Sphere, line.a, line.b, lon);
+    EXPECT_LT(std::fabs(OffTrackOf(Earth::Sphere, line.a, line.b, {s.latDeg, lon}).crossTrackM), 1e-6L);
+  }
+  EXPECT_EQ(CrossingOfMeridian(Earth::Sphere, {10, 20}, {30, 20}, 20).failure, NavFailure::DoNotCross);
+}
+
 }  // namespace
 }  // namespace brenvik
