@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "angles/deg_min_sec.hpp"
 #include "geodesy/exact.hpp"
 #include "geodesy/geographiclib_reference.hpp"
 
@@ -327,6 +328,28 @@ TEST(Navigation, CrossingsOfParallelsAndMeridiansLieOnTheLine) {
     EXPECT_LT(std::fabs(OffTrackOf(Earth::Sphere, line.a, line.b, {s.latDeg, lon}).crossTrackM), 1e-6L);
   }
   EXPECT_EQ(CrossingOfMeridian(Earth::Sphere, {10, 20}, {30, 20}, 20).failure, NavFailure::DoNotCross);
+}
+
+// The sphere's answers against the worked examples that Chris Veness
+// publishes with his "Calculate distance, bearing and more between
+// Latitude/Longitude points" (movable-type.co.uk): to the second shown there.
+TEST(Navigation, TheSpheresAnswersAgainstPublishedWorkedExamples) {
+  const auto dms = [](long double deg, char positive, char negative) {
+    return FormatDegMinSecText(deg, 0, positive, negative);
+  };
+  // Land's End to John o' Groats: the midpoint 54°21'44"N 004°31'50"W.
+  const PointOnLine mid = PointAtFraction(Earth::Sphere, Track::GreatCircle,
+                                          {50 + 3 / 60.0L + 59 / 3600.0L, -(5 + 42 / 60.0L + 53 / 3600.0L)},
+                                          {58 + 38 / 60.0L + 38 / 3600.0L, -(3 + 4 / 60.0L + 12 / 3600.0L)}, 0.5L);
+  EXPECT_EQ(dms(mid.point.latDeg, 'N', 'S'), "54\u00B0 21\u00B4 44\u00B4\u00B4 N");
+  EXPECT_EQ(dms(mid.point.lonDeg, 'E', 'W'), "4\u00B0 31\u00B4 50\u00B4\u00B4 W");
+  // Stansted 51.8853 N 0.2545 E on 108.55° and Charles de Gaulle 49.0034 N 2.5735 E on 32.44°:
+  // they cross at 50°54'27"N 004°30'31"E.
+  const Crossing x =
+      CrossingOf(Earth::Sphere, Track::GreatCircle, {51.8853L, 0.2545L}, 108.55L, {49.0034L, 2.5735L}, 32.44L);
+  ASSERT_EQ(x.failure, NavFailure::None);
+  EXPECT_EQ(dms(x.point.latDeg, 'N', 'S'), "50\u00B0 54\u00B4 27\u00B4\u00B4 N");
+  EXPECT_EQ(dms(x.point.lonDeg, 'E', 'W'), "4\u00B0 30\u00B4 31\u00B4\u00B4 E");
 }
 
 }  // namespace
