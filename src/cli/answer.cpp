@@ -13,8 +13,10 @@
 #include "angles/input_field.hpp"
 #include "angles/radians.hpp"
 #include "cli/columns.hpp"
+#include "formats/geojson.hpp"
 #include "formats/route_export.hpp"
 #include "geodesy/navigation.hpp"
+#include "geodesy/path.hpp"
 #include "geodesy/position.hpp"
 
 namespace brenvik::cli {
@@ -255,6 +257,57 @@ Status AnswerDirect(const ParsedRecord& r, const Options& o, RowWriter& row, std
       range, ended);
 }
 
+Spot NormalizedSpot(Spot p) {
+  const LatLonDeg n = NormalizedPosition(p.latDeg, p.lonDeg);
+  return {n.lat, n.lon};
+}
+
+// GeoJSON: the line of an inverse record by its method, densified and cut
+// at the antimeridian; a route as its line and its steps as points.
+Status AnswerGeoJson(const ParsedRecord& r, std::uint64_t lineNumber, const Options& o, std::string& out) {
+  const auto number = [](const std::string& text) { return GeoJsonValue{text, true}; };
+  GeoJsonProperties properties = {{"line", number(std::to_string(lineNumber))}, {"method", {o.methodName, false}}};
+  const auto failed = [&](const Status& status) {
+    properties.emplace_back("status", GeoJsonValue{std::string(status.Text()), false});
+    AppendGeoJsonLine(out, false, {}, properties);
+    return status;
+  };
+  if (!r.status.Ok()) return failed(r.status);
+  const Spot a{r.values[0], r.values[1]};
+  if (o.command == Command::Inverse) {
+    const InverseAnswer answer =
+        SolveInverse(o.inverseMethod, r.values[0], r.values[1], r.values[2], r.values[3], Unit::Metres, {o.factors});
+    if (answer.outcome != Outcome::Ok) return failed(Status::Of(answer.outcome, answer.meetsPole));
+    // The path each method means: the sphere's great circle or rhumb line, or the ellipsoid's.
+    const InverseMethod m = o.inverseMethod;
+    const Earth earth = m == InverseMethod::Sphere || m == InverseMethod::Rhumb ? Earth::Sphere : Earth::Ellipsoid;
+    const Track track = m == InverseMethod::Rhumb || m == InverseMethod::ExactRhumb ? Track::Rhumb : Track::GreatCircle;
+    const std::vector<Spot> line = DensifiedLine(earth, track, a, {r.values[2], r.values[3]});
+    properties.emplace_back("distance_m", number(FormatFixedNoMinusZero(answer.distance, 6, '.')));
+    properties.emplace_back("status", GeoJsonValue{std::string(r.status.Text()), false});
+    AppendGeoJsonLine(out, false, CutAtAntimeridian(line), properties);
+    return r.status;
+  }
+  // A route: its steps, computed as the rows are.
+  std::vector<Spot> route;
+  std::vector<std::pair<Spot, std::int32_t>> steps;
+  Status status = WalkRoute(r, o, [&](const RouteStep& step, const Status& stepStatus) {
+    if (!stepStatus.Ok()) return;
+    const Spot p{ToDegrees(step.lat), ToDegrees(step.lon)};
+    route.push_back(p);
+    steps.emplace_back(p, step.index);
+  });
+  if (o.steps == 1) route.insert(route.begin(), a);
+  properties.emplace_back("distance_m", number(FormatFixedNoMinusZero(EndPointMetres(r.values[3], o.unit), 6, '.')));
+  properties.emplace_back("status", GeoJsonValue{std::string(status.Text()), false});
+  AppendGeoJsonLine(out, false, CutAtAntimeridian(route), properties);
+  for (const auto& [p, index] : steps) {
+    AppendGeoJsonPoint(out, false, NormalizedSpot(p),
+                       {{"line", number(std::to_string(lineNumber))}, {"step", number(std::to_string(index))}});
+  }
+  return status;
+}
+
 // The navigation commands: one call of the core, one row.
 Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row) {
   const Earth earth = o.navMethod == NavMethod::Sphere ? Earth::Sphere : Earth::Ellipsoid;
@@ -373,6 +426,7 @@ Status Answer(const std::vector<std::string>& fields, const std::optional<Status
     record = ParseRecord(fields, o);
 
   if (o.outputFormat == OutputFormat::Gpx) return AnswerGpx(record, lineNumber, o, out, flush);
+  if (o.outputFormat == OutputFormat::GeoJson) return AnswerGeoJson(record, lineNumber, o, out);
   RowWriter row(o, fields, out);
   if (!record.status.Ok()) {
     const StepRange steps = o.command == Command::Direct ? StepsOf(o, range) : StepRange{0, 0};

@@ -11,6 +11,7 @@
 #include "cli/line_reader.hpp"
 #include "cli/ordered_pipeline.hpp"
 #include "cli/output_file.hpp"
+#include "formats/geojson.hpp"
 
 namespace brenvik::cli {
 namespace {
@@ -91,7 +92,15 @@ class Writer {
  public:
   Writer(OutputFile& out, Summary& summary) : out_(out), summary_(summary) {}
 
+  // GeoJSON: the features come each with a separator before it, and the
+  // first of the document must go without.
+  void DropLeadingSeparator() { dropSeparator_ = true; }
+
   bool Write(std::string_view text) {
+    if (dropSeparator_ && !text.empty()) {
+      if (text.rfind(",\n", 0) == 0) text.remove_prefix(2);
+      dropSeparator_ = false;
+    }
     handed_ += text.size();
     if (!summary_.outputError.empty()) return false;
     std::string error;
@@ -152,7 +161,8 @@ class Writer {
 
   OutputFile& out_;
   Summary& summary_;
-  std::uint64_t handed_ = 0;          // bytes given to Write, written or not
+  std::uint64_t handed_ = 0;  // bytes given to Write, written or not
+  bool dropSeparator_ = false;
   Status routeFirst_;                 // the route in pieces: its first failure so far
   std::optional<Status> routeEnded_;  // and the fault that ended it, if one has
 };
@@ -168,6 +178,10 @@ Summary RunBatch(const BatchInput& in, OutputFile& out, const Options& options,
   std::uint64_t lineNumber = 0;
 
   if (o.outputFormat == OutputFormat::Gpx && !writer.Write(GpxHead())) return summary;
+  if (o.outputFormat == OutputFormat::GeoJson) {
+    if (!writer.Write(GeoJsonHead())) return summary;
+    writer.DropLeadingSeparator();
+  }
   if (o.header && in.stream == nullptr) {
     if (!writer.WriteLine(HeaderLine(o, std::nullopt), 0)) return summary;
   } else if (o.header) {
@@ -219,7 +233,8 @@ Summary RunBatch(const BatchInput& in, OutputFile& out, const Options& options,
   // (GPX writes a route at once); other records in blocks of input bytes,
   // fewer for routes, so that a block's answer stays small.
   const std::uint64_t rowsPerRecord = o.command == Command::Direct ? static_cast<std::uint64_t>(o.steps) + 1 : 1;
-  const bool pieces = rowsPerRecord > PieceSteps && o.outputFormat != OutputFormat::Gpx;
+  const bool pieces =
+      rowsPerRecord > PieceSteps && o.outputFormat != OutputFormat::Gpx && o.outputFormat != OutputFormat::GeoJson;
   const std::size_t blockBytes = static_cast<std::size_t>(std::max<std::uint64_t>(1, (32u << 10) / rowsPerRecord));
   bool recordGiven = false;
   std::string route;                                      // the long route's record line
@@ -290,6 +305,7 @@ Summary RunBatch(const BatchInput& in, OutputFile& out, const Options& options,
 
   if (!reader.Error().empty()) summary.inputError = reader.Error();
   if (o.outputFormat == OutputFormat::Gpx && summary.outputError.empty()) writer.Write(GpxTail());
+  if (o.outputFormat == OutputFormat::GeoJson && summary.outputError.empty()) writer.Write(GeoJsonTail());
   return summary;
 }
 

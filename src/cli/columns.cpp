@@ -38,7 +38,9 @@ std::string ResultName(std::string_view column, const Options& o) {
 }
 
 std::string HeaderLine(const Options& o, std::optional<std::string_view> inputHeader) {
-  if (o.outputFormat == OutputFormat::Json || o.outputFormat == OutputFormat::Gpx) return {};
+  if (o.outputFormat == OutputFormat::Json || o.outputFormat == OutputFormat::Gpx ||
+      o.outputFormat == OutputFormat::GeoJson)
+    return {};
   const FieldFormat f = o.outputFormat == OutputFormat::Tsv ? FieldFormat::Tsv : FieldFormat::Csv;
   const char sep = f == FieldFormat::Tsv ? '\t' : ',';
   std::string line;

@@ -90,9 +90,13 @@ void AddCommonOptions(CLI::App& command, Arguments& a, const Shape& shape) {
   Choices<OutputFormat> formats = {
       {"csv", OutputFormat::Csv}, {"tsv", OutputFormat::Tsv}, {"json", OutputFormat::Json}};
   if (direct) formats.emplace_back("gpx", OutputFormat::Gpx);
+  if (shape.window) formats.emplace_back("geojson", OutputFormat::GeoJson);
   AddChoice<OutputFormat>(command, "--format", o.outputFormat, formats,
-                          direct ? "Output: csv, tsv, json (an object a line) or gpx (a route a record)"
-                                 : "Output: csv, tsv or json (an object a line)");
+                          direct         ? "Output: csv, tsv, json (an object a line), gpx (a route a record) or "
+                                           "geojson (a route and its steps a record, one FeatureCollection)"
+                          : shape.window ? "Output: csv, tsv, json (an object a line) or geojson (each record's line "
+                                           "by its method, cut at the antimeridian, one FeatureCollection)"
+                                         : "Output: csv, tsv or json (an object a line)");
   command.add_flag("--header", o.header,
                    std::string("The first input line (not blank, not a comment) is a header; it is echoed with the "
                                "result columns. Columns named ") +
@@ -149,6 +153,10 @@ class ProgressBar {
 int Run(const Arguments& a, Command command) {
   Options o = a.options;
   o.command = command;
+  for (const auto& [name, method] : InverseMethods)
+    if (command == Command::Inverse && method == o.inverseMethod) o.methodName = name;
+  for (const auto& [name, mode] : DirectMethods)
+    if (command == Command::Direct && mode == o.directMode) o.methodName = name;
   o.factors = a.windowFactors ? UnitFactors::Window : UnitFactors::Exact;
   for (const std::size_t column : a.columns) o.inputColumns.push_back(column - 1);
   const std::size_t inputs = ColumnsOf(o).input.size();

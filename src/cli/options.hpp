@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "cli/records.hpp"
@@ -18,7 +19,7 @@ enum class Command { Inverse, Direct, Midpoint, Intersect, CrossTrack, Vertex, C
 // sphere, the ellipsoid's geodesic, or the ellipsoid's rhumb line.
 enum class NavMethod { Sphere, Exact, Rhumb };
 enum class SpeedUnit { Knots, KilometresPerHour, MilesPerHour };
-enum class OutputFormat { Csv, Tsv, Json, Gpx };
+enum class OutputFormat { Csv, Tsv, Json, Gpx, GeoJson };
 
 struct Options {
   Command command = Command::Inverse;
@@ -46,6 +47,7 @@ struct Options {
   long double fraction = 0.5L;  // midpoint: the point at this fraction of the line
   bool segments = false;        // intersect: two segments, each by its two ends
   SpeedUnit speedUnit = SpeedUnit::Knots;
+  std::string methodName = "vincenty";  // the method as given, for GeoJSON's properties
 };
 
 }  // namespace brenvik::cli

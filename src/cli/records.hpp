@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/json_text.hpp"  // AppendJsonString, for the JSON rows
+
 namespace brenvik::cli {
 
 enum class FieldFormat { Csv, Tsv };
@@ -27,8 +29,5 @@ std::optional<std::vector<std::string>> SplitFields(std::string_view line, Field
 // holds a comma, a quote, a line break or blanks at an end; for TSV with tabs
 // and line breaks turned into blanks.
 void AppendField(std::string& out, std::string_view field, FieldFormat format);
-
-// Appends `text` to `out` as a JSON string, quotes included.
-void AppendJsonString(std::string& out, std::string_view text);
 
 }  // namespace brenvik::cli

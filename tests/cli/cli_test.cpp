@@ -423,6 +423,32 @@ TEST_F(Cli, AreaOfPolygonsAgainstPlanimeter) {
   EXPECT_NE(r.err.find("3 records read, 1 failed; at lines 10"), std::string::npos) << r.err;
 }
 
+// GeoJSON, read by a GIS program: one FeatureCollection, a record's line
+// cut at the antimeridian, a route and its steps, a failed record without
+// geometry.
+TEST_F(Cli, GeoJsonThatOgrinfoReads) {
+  Result r = Run("inverse --format geojson --quiet",
+                 "40:40:11N,73:56:38W,47:22:00N,8:32 :00E\n-33.9,151.2,21.3,-157.9\nx,0,0,0\n");
+  EXPECT_EQ(r.status, 1);
+  WriteAll(dir_ / "lines.geojson", r.out);
+  r = Run("direct --format geojson --steps 4 --unit km --method exact 0 170 90 3000");
+  EXPECT_EQ(r.status, 0);
+  WriteAll(dir_ / "route.geojson", r.out);
+  const auto ogrinfo = [&](const std::string& file) {
+    const std::string command =
+        "ogrinfo -ro -al '" + (dir_ / file).string() + "' > '" + (dir_ / "info.txt").string() + "' 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return ReadAll(dir_ / "info.txt");
+  };
+  std::string info = ogrinfo("lines.geojson");
+  EXPECT_NE(info.find("Feature Count: 3"), std::string::npos) << info.substr(0, 500);
+  EXPECT_NE(info.find("MULTILINESTRING ((151.2 -33.9,"), std::string::npos);
+  EXPECT_NE(info.find("status (String) = Format error in Latitude #1"), std::string::npos);
+  info = ogrinfo("route.geojson");
+  EXPECT_NE(info.find("Feature Count: 6"), std::string::npos) << info.substr(0, 500);  // the route and 5 points
+  EXPECT_NE(info.find("POINT (-163.050541476 0"), std::string::npos);
+}
+
 TEST_F(Cli, JsonLines) {
   const Result r = Run("inverse --format json --unit km --precision 3", "0,0,0,1\nx,0,0,0\n");
   EXPECT_EQ(r.out,
