@@ -36,7 +36,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::uint8_t pick = data[0];
   o.command = (pick & 1) != 0 ? Command::Direct : Command::Inverse;
   o.inputFields = (pick & 2) != 0 ? FieldFormat::Tsv : FieldFormat::Csv;
-  o.outputFormat = static_cast<OutputFormat>((pick >> 2) % (o.command == Command::Direct ? 4 : 3));
+  {
+    static constexpr OutputFormat Inverse[] = {OutputFormat::Csv, OutputFormat::Tsv, OutputFormat::Json,
+                                               OutputFormat::GeoJson};
+    static constexpr OutputFormat Direct[] = {OutputFormat::Csv, OutputFormat::Tsv, OutputFormat::Json,
+                                              OutputFormat::Gpx, OutputFormat::GeoJson};
+    o.outputFormat = o.command == Command::Direct ? Direct[(pick >> 2) % 5] : Inverse[(pick >> 2) % 4];
+  }
   o.inverseMethod = static_cast<brenvik::InverseMethod>((pick >> 4) % 6);
   o.directMode = static_cast<brenvik::NavMode>((pick >> 4) % 4);
   o.factors = (pick & 0x80) != 0 ? brenvik::UnitFactors::Window : brenvik::UnitFactors::Exact;
@@ -48,9 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string out;
   AnswerLine(line, 1, o, out);
   const bool passedThrough = line.empty() || line == "\r" || line.front() == '#';
-  if (out.empty() && !(passedThrough && (o.outputFormat == OutputFormat::Json || o.outputFormat == OutputFormat::Gpx)))
-    std::abort();
-  if (!out.empty() && out.back() != '\n') std::abort();
+  const bool wholeDocument = o.outputFormat == OutputFormat::Json || o.outputFormat == OutputFormat::Gpx ||
+                             o.outputFormat == OutputFormat::GeoJson;
+  if (out.empty() && !(passedThrough && wholeDocument)) std::abort();
+  if (!out.empty() && out.back() != '\n' && o.outputFormat != OutputFormat::GeoJson) std::abort();
   // Figures never read "nan" or "inf" (the input fields, echoed, may).
   if (line.find("nan") == std::string_view::npos && line.find("inf") == std::string_view::npos) {
     for (const char* bad : {"nan", "inf"})

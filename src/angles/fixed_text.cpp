@@ -123,4 +123,12 @@ std::string FormatBearing(long double degrees0To360, int decimals, char decimalS
   return text;
 }
 
+std::string FormatLongitude(long double degreesInRange, int decimals, char decimalSeparator) {
+  std::string text = FormatFixedNoMinusZero(degreesInRange, decimals, decimalSeparator);
+  // Below 180, only rounding up makes "180".
+  if (text.compare(0, 3, "180") == 0 && (text.size() == 3 || !std::isdigit(static_cast<unsigned char>(text[3]))))
+    text.insert(0, 1, '-');
+  return text;
+}
+
 }  // namespace brenvik

@@ -248,7 +248,7 @@ Status AnswerDirect(const ParsedRecord& r, const Options& o, RowWriter& row, std
           row.Row({index, "", "", "", "", ""}, status);
         } else {
           const LatLonDeg p = NormalizedPosition(ToDegrees(step.lat), ToDegrees(step.lon));
-          row.Row({index, Fixed(StepDistance(step, o), dd), Fixed(p.lat, ad), Fixed(p.lon, ad),
+          row.Row({index, Fixed(StepDistance(step, o), dd), Fixed(p.lat, ad), FormatLongitude(p.lon, ad, '.'),
                    Bearing(ToDegrees(step.finalBearing), ad), Bearing(ToDegrees(step.backAzimuth), ad)},
                   status);
         }

@@ -184,7 +184,7 @@ void GpxWriter::AddPoint(long double latDeg, long double lonDeg, std::string_vie
   const LatLonDeg p = NormalizedPosition(latDeg, lonDeg);
   state_->Start("rtept");
   state_->Attribute("lat", Fixed(p.lat, 9));
-  state_->Attribute("lon", Fixed(p.lon, 9));
+  state_->Attribute("lon", FormatLongitude(p.lon, 9, '.'));
   state_->Element("name", name);
   state_->End();
 }

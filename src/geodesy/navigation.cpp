@@ -56,8 +56,9 @@ long double BearingRad(Spot a, Spot b) {
 // The point `angle` radians from a with `bearing` (radians) on the sphere.
 Spot SphereEnd(Spot a, long double bearing, long double angle) {
   const long double phi1 = ToRadians(a.latDeg);
-  const long double phi2 =
-      std::asin(std::sin(phi1) * std::cos(angle) + std::cos(phi1) * std::sin(angle) * std::cos(bearing));
+  // Rounding may carry the sine a hair past 1 at a pole.
+  const long double phi2 = std::asin(
+      std::clamp(std::sin(phi1) * std::cos(angle) + std::cos(phi1) * std::sin(angle) * std::cos(bearing), -1.0L, 1.0L));
   const long double dl = std::atan2(std::sin(bearing) * std::sin(angle) * std::cos(phi1),
                                     std::cos(angle) - std::sin(phi1) * std::sin(phi2));
   return Normal(ToDegrees(phi2), a.lonDeg + ToDegrees(dl));

@@ -8,7 +8,7 @@ namespace {
 // The point at fraction f, its longitude carried on from `near` without a jump.
 bool At(Earth earth, Track track, Spot a, Spot b, long double f, long double nearLon, Spot& out) {
   const PointOnLine p = PointAtFraction(earth, track, a, b, f);
-  if (p.failure != NavFailure::None) return false;
+  if (p.failure != NavFailure::None || !std::isfinite(p.point.latDeg) || !std::isfinite(p.point.lonDeg)) return false;
   out = p.point;
   out.lonDeg = nearLon + std::remainder(out.lonDeg - nearLon, 360.0L);
   return true;
@@ -55,6 +55,11 @@ std::vector<Spot> DensifiedLine(Earth earth, Track track, Spot a, Spot b, long d
 
 std::vector<std::vector<Spot>> CutAtAntimeridian(const std::vector<Spot>& points) {
   std::vector<std::vector<Spot>> parts;
+  // Only finite points, whose longitudes run on by less than a turn a step.
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const bool finite = std::isfinite(points[i].latDeg) && std::isfinite(points[i].lonDeg);
+    if (!finite || (i > 0 && !(std::fabs(points[i].lonDeg - points[i - 1].lonDeg) < 360.0L))) return parts;
+  }
   if (points.empty()) return parts;
   // Which copy of the map a longitude is on: 0 for [-180, 180).
   const auto sheet = [](long double lon) { return std::floor((lon + 180.0L) / 360.0L); };

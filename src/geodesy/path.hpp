@@ -22,7 +22,8 @@ std::vector<Spot> DensifiedLine(Earth earth, Track track, Spot a, Spot b, long d
 // Cuts a polyline whose longitudes run on without a jump at the
 // antimeridian (every odd multiple of 180°): each part's longitudes lie in
 // [-180, 180], and where a part ends at the antimeridian the next begins at
-// the same latitude on its other side (RFC 7946, 3.1.9).
+// the same latitude on its other side (RFC 7946, 3.1.9). A polyline with a
+// point that is not finite, or a step of a turn or more, gives no parts.
 std::vector<std::vector<Spot>> CutAtAntimeridian(const std::vector<Spot>& points);
 
 }  // namespace brenvik

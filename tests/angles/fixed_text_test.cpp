@@ -70,6 +70,11 @@ TEST(FormatFixed, NoMinusZeroAndNoWholeTurn) {
     EXPECT_EQ(FormatFixedNoMinusZero(row.value, row.decimals, row.separator), row.figure);
     EXPECT_EQ(FormatBearing(row.value, row.decimals, row.separator), row.bearing);
   }
+  // Longitudes stay in [-180, 180) in print too.
+  EXPECT_EQ(FormatLongitude(179.9999999996L, 9, '.'), "-180.000000000");
+  EXPECT_EQ(FormatLongitude(179.9994L, 3, '.'), "179.999");
+  EXPECT_EQ(FormatLongitude(-180.0L, 3, '.'), "-180.000");
+  EXPECT_EQ(FormatLongitude(-0.0001L, 3, '.'), "0.000");
 }
 
 TEST(FormatSignificant, FourFiguresInFixedNotation) {

@@ -247,6 +247,12 @@ TEST_F(Cli, GpxFilesAreValidAndSayWhatIsMissing) {
   const std::string validate = std::string("xmllint --noout --schema '") + BRENVIK_TEST_DATA + "/gpx-1.1.xsd' '" +
                                (dir_ / "routes.gpx").string() + "' 2>/dev/null";
   EXPECT_EQ(std::system(validate.c_str()), 0) << r.out.substr(0, 2000);
+  // A point whose longitude rounds to 180 is written as -180: the schema wants [-180, 180).
+  const Result far = Run("direct --format gpx --steps 4 --method exact --unit km 0 0 0 230000");
+  WriteAll(dir_ / "far.gpx", far.out);
+  const std::string validateFar = std::string("xmllint --noout --schema '") + BRENVIK_TEST_DATA + "/gpx-1.1.xsd' '" +
+                                  (dir_ / "far.gpx").string() + "' 2>/dev/null";
+  EXPECT_EQ(std::system(validateFar.c_str()), 0) << far.out;
   EXPECT_NE(r.out.find("<desc>Incomplete: 5 of 11 points left out, from step 6: Invalid floating point operation; the "
                        "rhumb line meets a pole</desc>"),
             std::string::npos)

@@ -51,6 +51,12 @@ TEST(Path, CutsAtTheAntimeridianShareTheirPoint) {
   EXPECT_EQ(parts[0].back().latDeg, parts[1].front().latDeg);
   EXPECT_NEAR(static_cast<double>(parts[0].back().latDeg), 5 + 5.0 * 1 / 6, 1e-12);
   EXPECT_EQ(CutAtAntimeridian({{0, -10}, {1, 10}}).size(), 1u);
+  // Nothing that is not a number, and no step of a turn or more: no parts, and no endless cutting.
+  EXPECT_TRUE(CutAtAntimeridian({{0, 0}, {1, std::nanl("")}}).empty());
+  EXPECT_TRUE(CutAtAntimeridian({{0, 0}, {1, 1e300L}}).empty());
+  // A line to a pole, where the sphere's sine of the latitude rounds past 1: finite points.
+  for (const Spot& p : DensifiedLine(Earth::Sphere, Track::GreatCircle, {2, 0}, {90, 0}))
+    EXPECT_TRUE(std::isfinite(p.latDeg) && std::isfinite(p.lonDeg));
 }
 
 }  // namespace
