@@ -1,8 +1,9 @@
 // The exact references: GeographicLib's geodesic and its exact rhumb line on
 // the Vincenty routines' ellipsoid (a = 6378137 m, b = 6356752.314 m),
 // accurate to some nanometres, and converging for every pair of points
-// (nearly antipodal ones included, where Vincenty's iteration fails). The only
-// place of the program that calls GeographicLib.
+// (nearly antipodal ones included, where Vincenty's iteration fails). With
+// the chart's projections (chart/projection.cpp), the only place of the
+// program that calls GeographicLib.
 //
 // They leave the floating-point flags as they found them.
 //

@@ -6,6 +6,7 @@
 
 #include "geodesy/constants.hpp"
 #include "geodesy/exact.hpp"
+#include "geodesy/mercator.hpp"
 
 namespace brenvik {
 namespace {
@@ -80,29 +81,13 @@ Course CourseOf(Spot s, long double bearing) {
   return {p, d, Cross(p, d)};
 }
 
-// The Mercator ordinate of a latitude (radians): the sphere's, or the
-// ellipsoid's isometric latitude.
 long double Eccentricity() {
   const long double f = (VincentyMajorAxisM - VincentyMinorAxisM) / VincentyMajorAxisM;
   return std::sqrt(f * (2.0L - f));
 }
-long double Psi(Earth earth, long double phi) {
-  const long double psi = std::asinh(std::tan(phi));
-  if (earth == Earth::Sphere) return psi;
-  const long double e = Eccentricity();
-  return psi - e * std::atanh(e * std::sin(phi));
-}
-long double PhiOfPsi(Earth earth, long double psi) {
-  long double phi = std::atan(std::sinh(psi));
-  if (earth == Earth::Sphere) return phi;
-  for (int i = 0; i < 20; ++i) {  // converges to the last bit in a few steps
-    const long double e = Eccentricity();
-    const long double next = std::atan(std::sinh(psi + e * std::atanh(e * std::sin(phi))));
-    if (next == phi) break;
-    phi = next;
-  }
-  return phi;
-}
+
+long double Psi(Earth earth, long double phi) { return IsometricLatitude(earth, phi); }
+long double PhiOfPsi(Earth earth, long double psi) { return LatitudeOfIsometric(earth, psi); }
 
 // A geodesic of the ellipsoid from its start and azimuth, and the point
 // `s` metres along it.
@@ -707,6 +692,24 @@ MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lon
   }
   r.failure = NavFailure::NotConverged;
   return r;
+}
+
+long double IsometricLatitude(Earth earth, long double phi) {
+  const long double psi = std::asinh(std::tan(phi));
+  if (earth == Earth::Sphere) return psi;
+  const long double e = Eccentricity();
+  return psi - e * std::atanh(e * std::sin(phi));
+}
+long double LatitudeOfIsometric(Earth earth, long double psi) {
+  long double phi = std::atan(std::sinh(psi));
+  if (earth == Earth::Sphere) return phi;
+  for (int i = 0; i < 20; ++i) {  // converges to the last bit in a few steps
+    const long double e = Eccentricity();
+    const long double next = std::atan(std::sinh(psi + e * std::atanh(e * std::sin(phi))));
+    if (next == phi) break;
+    phi = next;
+  }
+  return phi;
 }
 
 }  // namespace brenvik

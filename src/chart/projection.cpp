@@ -1,0 +1,122 @@
+#include "chart/projection.hpp"
+
+#include <GeographicLib/AzimuthalEquidistant.hpp>
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/PolarStereographic.hpp>
+
+#include <cmath>
+
+#include "geodesy/constants.hpp"
+#include "geodesy/exact.hpp"
+#include "geodesy/mercator.hpp"
+
+namespace brenvik {
+namespace {
+
+constexpr long double A = VincentyMajorAxisM;
+constexpr long double F = (VincentyMajorAxisM - VincentyMinorAxisM) / VincentyMajorAxisM;
+
+const GeographicLib::Geodesic& Ellipsoid() {
+  static const GeographicLib::Geodesic geodesic(static_cast<double>(A), static_cast<double>(F));
+  return geodesic;
+}
+
+const GeographicLib::PolarStereographic& Polar() {
+  static const GeographicLib::PolarStereographic polar(static_cast<double>(A), static_cast<double>(F), 1.0);
+  return polar;
+}
+
+long double Fold180(long double deg) { return std::remainder(deg, 360.0L); }
+
+}  // namespace
+
+Projection::Projection(ProjectionKind kind, Spot centre) : kind_(kind), centre_(centre) {}
+
+bool Projection::Draws(Spot p) const {
+  if (!(std::fabs(p.latDeg) <= 90.0L) || !std::isfinite(p.lonDeg)) return false;
+  switch (kind_) {
+    case ProjectionKind::Mercator: return std::fabs(p.latDeg) <= 85.0L;
+    case ProjectionKind::Gnomonic: {
+      const ExactLine line = ExactGeodesic(centre_.latDeg, centre_.lonDeg, p.latDeg, p.lonDeg);
+      return line.distanceM < 89.0L / 90.0L * 10001965.7L;  // less than a hemisphere: 89° of the quarter meridian
+    }
+    case ProjectionKind::PolarNorth: return p.latDeg >= -10.0L;
+    case ProjectionKind::PolarSouth: return p.latDeg <= 10.0L;
+    case ProjectionKind::AzimuthalEquidistant:
+    case ProjectionKind::PlateCarree: return true;
+  }
+  return false;
+}
+
+std::optional<MapXY> Projection::Forward(Spot p) const {
+  if (!(std::fabs(p.latDeg) <= 90.0L) || !std::isfinite(p.lonDeg)) return std::nullopt;
+  const long double dLon = Fold180(p.lonDeg - centre_.lonDeg);
+  switch (kind_) {
+    case ProjectionKind::Mercator: {
+      if (std::fabs(p.latDeg) >= 90.0L) return std::nullopt;
+      return MapXY{A * ToRadians(dLon), A * IsometricLatitude(Earth::Ellipsoid, ToRadians(p.latDeg))};
+    }
+    case ProjectionKind::PlateCarree: return MapXY{A * ToRadians(dLon), A * ToRadians(p.latDeg)};
+    case ProjectionKind::Gnomonic: {
+      const GnomonicXY g = ExactGnomonicForward(centre_.latDeg, centre_.lonDeg, p.latDeg, p.lonDeg);
+      if (!g.valid) return std::nullopt;
+      return MapXY{g.x, g.y};
+    }
+    case ProjectionKind::AzimuthalEquidistant: {
+      static const GeographicLib::AzimuthalEquidistant azimuthal(Ellipsoid());
+      double x = 0, y = 0, azi = 0, rk = 0;
+      azimuthal.Forward(static_cast<double>(centre_.latDeg), static_cast<double>(centre_.lonDeg),
+                        static_cast<double>(p.latDeg), static_cast<double>(p.lonDeg), x, y, azi, rk);
+      if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+      return MapXY{x, y};
+    }
+    case ProjectionKind::PolarNorth:
+    case ProjectionKind::PolarSouth: {
+      const bool north = kind_ == ProjectionKind::PolarNorth;
+      if ((north && p.latDeg <= -90.0L) || (!north && p.latDeg >= 90.0L)) return std::nullopt;
+      double x = 0, y = 0, gamma = 0, k = 0;
+      Polar().Forward(north, static_cast<double>(p.latDeg), static_cast<double>(dLon), x, y, gamma, k);
+      if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
+      return MapXY{x, y};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<Spot> Projection::Reverse(MapXY xy) const {
+  if (!std::isfinite(xy.x) || !std::isfinite(xy.y)) return std::nullopt;
+  switch (kind_) {
+    case ProjectionKind::Mercator:
+      return Spot{ToDegrees(LatitudeOfIsometric(Earth::Ellipsoid, xy.y / A)),
+                  Fold180(centre_.lonDeg + ToDegrees(xy.x / A))};
+    case ProjectionKind::PlateCarree: {
+      const long double lat = ToDegrees(xy.y / A);
+      if (std::fabs(lat) > 90.0L) return std::nullopt;
+      return Spot{lat, Fold180(centre_.lonDeg + ToDegrees(xy.x / A))};
+    }
+    case ProjectionKind::Gnomonic: {
+      const GnomonicPoint g = ExactGnomonicReverse(centre_.latDeg, centre_.lonDeg, xy.x, xy.y);
+      if (!g.valid) return std::nullopt;
+      return Spot{g.latDeg, Fold180(g.lonDeg)};
+    }
+    case ProjectionKind::AzimuthalEquidistant: {
+      static const GeographicLib::AzimuthalEquidistant azimuthal(Ellipsoid());
+      double lat = 0, lon = 0, azi = 0, rk = 0;
+      azimuthal.Reverse(static_cast<double>(centre_.latDeg), static_cast<double>(centre_.lonDeg),
+                        static_cast<double>(xy.x), static_cast<double>(xy.y), lat, lon, azi, rk);
+      if (!std::isfinite(lat) || !std::isfinite(lon)) return std::nullopt;
+      return Spot{lat, Fold180(lon)};
+    }
+    case ProjectionKind::PolarNorth:
+    case ProjectionKind::PolarSouth: {
+      double lat = 0, lon = 0, gamma = 0, k = 0;
+      Polar().Reverse(kind_ == ProjectionKind::PolarNorth, static_cast<double>(xy.x), static_cast<double>(xy.y), lat,
+                      lon, gamma, k);
+      if (!std::isfinite(lat) || !std::isfinite(lon)) return std::nullopt;
+      return Spot{lat, Fold180(centre_.lonDeg + lon)};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace brenvik

@@ -1,0 +1,47 @@
+// The chart's projections of the program's ellipsoid onto a plane, and back:
+// Mercator (rhumb lines straight), gnomonic (great circles, the geodesics,
+// nearly straight; exactly through its centre), azimuthal equidistant (true
+// distance and bearing from its centre), polar stereographic (north or
+// south) and plate carrée. Qt-free: the chart only paints what this hands it.
+//
+// Positions are decimal degrees; map coordinates metres, x east and y north.
+#pragma once
+
+#include <optional>
+
+#include "geodesy/navigation.hpp"
+
+namespace brenvik {
+
+enum class ProjectionKind { Mercator, Gnomonic, AzimuthalEquidistant, PolarNorth, PolarSouth, PlateCarree };
+
+struct MapXY {
+  long double x = 0.0L, y = 0.0L;
+};
+
+class Projection {
+ public:
+  // `centre` is the gnomonic and azimuthal projections' centre, and the
+  // central meridian of the others (its latitude unused there).
+  Projection(ProjectionKind kind, Spot centre);
+
+  ProjectionKind Kind() const { return kind_; }
+  Spot Centre() const { return centre_; }
+
+  // Whether the chart draws the point: Mercator to 85° of latitude, the
+  // gnomonic less than a hemisphere (89° from the centre), polar
+  // stereographic its own hemisphere and 10° beyond, the others everywhere.
+  bool Draws(Spot p) const;
+
+  // The point's place on the map; nothing outside what the projection can
+  // show at all (a pole in Mercator, the far hemisphere in the gnomonic).
+  std::optional<MapXY> Forward(Spot p) const;
+  // The point at a place of the map; nothing where there is none.
+  std::optional<Spot> Reverse(MapXY xy) const;
+
+ private:
+  ProjectionKind kind_;
+  Spot centre_;
+};
+
+}  // namespace brenvik

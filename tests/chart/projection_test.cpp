@@ -1,0 +1,77 @@
+// The chart's projections: each point back where it was, and what each
+// projection is for: the rhumb line straight in Mercator, the geodesics
+// through the centre straight in the gnomonic, true distance from the centre
+// in the azimuthal equidistant.
+#include "chart/projection.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "geodesy/exact.hpp"
+#include "geodesy/path.hpp"
+
+namespace brenvik {
+namespace {
+
+constexpr ProjectionKind Kinds[] = {
+    ProjectionKind::Mercator,   ProjectionKind::Gnomonic,   ProjectionKind::AzimuthalEquidistant,
+    ProjectionKind::PolarNorth, ProjectionKind::PolarSouth, ProjectionKind::PlateCarree};
+
+TEST(Projection, EveryPointDrawnComesBack) {
+  const Spot centre{45.0L, 10.0L};
+  const Spot points[] = {{40.669722L, -73.943889L}, {47.366667L, 8.533333L}, {-33.9L, 151.2L},
+                         {84.9L, 179.9L},           {0.0L, -179.99L},        {-60.0L, 60.0L}};
+  for (const ProjectionKind kind : Kinds) {
+    const Projection projection(kind, centre);
+    for (const Spot& p : points) {
+      SCOPED_TRACE(static_cast<int>(kind) * 100 + static_cast<int>(p.latDeg));
+      if (!projection.Draws(p)) continue;
+      const auto xy = projection.Forward(p);
+      ASSERT_TRUE(xy.has_value());
+      const auto back = projection.Reverse(*xy);
+      ASSERT_TRUE(back.has_value());
+      EXPECT_NEAR(static_cast<double>(back->latDeg), static_cast<double>(p.latDeg), 1e-9);
+      EXPECT_NEAR(static_cast<double>(std::remainder(back->lonDeg - p.lonDeg, 360.0L)), 0.0, 1e-9);
+    }
+  }
+  EXPECT_FALSE(Projection(ProjectionKind::Mercator, centre).Forward({90, 0}).has_value());
+  EXPECT_FALSE(Projection(ProjectionKind::Mercator, centre).Draws({86, 0}));
+  EXPECT_FALSE(Projection(ProjectionKind::Gnomonic, centre).Draws({-45, -170}));  // the far hemisphere
+  EXPECT_FALSE(Projection(ProjectionKind::PolarNorth, centre).Draws({-20, 0}));
+}
+
+// How far the middle point of three strays from the straight line through
+// the other two, as a share of their distance apart.
+long double Bend(MapXY a, MapXY m, MapXY b) {
+  const long double dx = b.x - a.x, dy = b.y - a.y;
+  return std::fabs((m.x - a.x) * dy - (m.y - a.y) * dx) / (dx * dx + dy * dy);
+}
+
+TEST(Projection, WhatEachProjectionTeaches) {
+  const Spot a{40.669722L, -73.943889L}, b{47.366667L, 8.533333L};
+  // Mercator: the rhumb line is straight; the great circle bends north of it.
+  const Projection mercator(ProjectionKind::Mercator, {0, 0});
+  const std::vector<Spot> rhumb = DensifiedLine(Earth::Ellipsoid, Track::Rhumb, a, b);
+  for (const Spot& p : rhumb) EXPECT_LT(Bend(*mercator.Forward(a), *mercator.Forward(p), *mercator.Forward(b)), 1e-9L);
+  const PointOnLine middle = PointAtFraction(Earth::Ellipsoid, Track::GreatCircle, a, b, 0.5L);
+  EXPECT_GT(middle.point.latDeg, PointAtFraction(Earth::Ellipsoid, Track::Rhumb, a, b, 0.5L).point.latDeg);
+  // Gnomonic, centred on the great circle's middle: the geodesics through the centre are straight.
+  const Projection gnomonic(ProjectionKind::Gnomonic, middle.point);
+  for (const long double f : {0.1L, 0.3L, 0.7L, 0.9L}) {
+    const PointOnLine p = PointAtFraction(Earth::Ellipsoid, Track::GreatCircle, a, b, f);
+    EXPECT_LT(Bend(*gnomonic.Forward(a), *gnomonic.Forward(p.point), *gnomonic.Forward(b)), 1e-9L);
+  }
+  // Azimuthal equidistant from point 1: true distance from it.
+  const Projection azimuthal(ProjectionKind::AzimuthalEquidistant, a);
+  const MapXY z = *azimuthal.Forward(b);
+  EXPECT_NEAR(static_cast<double>(std::hypot(z.x, z.y)),
+              static_cast<double>(ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg).distanceM), 1e-6);
+  // The north pole is the polar chart's centre.
+  const MapXY pole = *Projection(ProjectionKind::PolarNorth, {0, 0}).Forward({90, 0});
+  EXPECT_NEAR(static_cast<double>(pole.x), 0.0, 1e-6);
+  EXPECT_NEAR(static_cast<double>(pole.y), 0.0, 1e-6);
+}
+
+}  // namespace
+}  // namespace brenvik
