@@ -76,10 +76,10 @@ std::string LabelOf(const Options& o, std::size_t i, std::string_view column) {
 // problem's distance as the window reads its distance box, speeds as
 // numbers of 0 or more.
 ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& o) {
-  const Columns columns = ColumnsOf(o);
+  const Columns& columns = ColumnsOf(o);
   const std::size_t count = columns.input.size();
   ParsedRecord r;
-  std::vector<const std::string*> in(count);
+  std::array<const std::string*, 8> in{};
   if (o.inputColumns.empty()) {
     if (fields.size() != count) {
       r.status =

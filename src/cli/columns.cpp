@@ -4,30 +4,39 @@
 
 namespace brenvik::cli {
 
-Columns ColumnsOf(const Options& o) {
+const Columns& ColumnsOf(const Options& o) {
+  // Made once: a record's answer asks for them.
+  static const Columns Inverse = {
+      {"lat1", "lon1", "lat2", "lon2"},
+      {"distance", "initial_bearing_deg", "final_bearing_deg", "reverse_bearing_deg", "status"}};
+  static const Columns Direct = {
+      {"lat", "lon", "bearing", "distance"},
+      {"step", "distance", "latitude_deg", "longitude_deg", "final_bearing_deg", "back_azimuth_deg", "status"}};
+  static const Columns Midpoint = {{"lat1", "lon1", "lat2", "lon2"},
+                                   {"latitude_deg", "longitude_deg", "bearing_deg", "status"}};
+  static const Columns Intersect = {{"lat1", "lon1", "bearing1", "lat2", "lon2", "bearing2"},
+                                    {"latitude_deg", "longitude_deg", "distance1_", "distance2_", "status"}};
+  static const Columns Segments = {{"lat1", "lon1", "lat2", "lon2", "lat3", "lon3", "lat4", "lon4"},
+                                   {"latitude_deg", "longitude_deg", "distance1_", "distance2_", "status"}};
+  static const Columns CrossTrack = {
+      {"lat1", "lon1", "lat2", "lon2", "lat", "lon"},
+      {"cross_track_", "along_track_", "closest_latitude_deg", "closest_longitude_deg", "status"}};
+  static const Columns Vertex = {{"lat1", "lon1", "lat2", "lon2"}, {"latitude_deg", "longitude_deg", "status"}};
+  static const Columns Cpa = {
+      {"lat1", "lon1", "course1", "speed1", "lat2", "lon2", "course2", "speed2"},
+      {"time_h", "distance_", "latitude1_deg", "longitude1_deg", "latitude2_deg", "longitude2_deg", "status"}};
+  static const Columns Area = {{"id", "lat", "lon"}, {"area_m2", "perimeter_", "vertices", "status"}};
   switch (o.command) {
-    case Command::Inverse:
-      return {{"lat1", "lon1", "lat2", "lon2"},
-              {"distance", "initial_bearing_deg", "final_bearing_deg", "reverse_bearing_deg", "status"}};
-    case Command::Direct:
-      return {{"lat", "lon", "bearing", "distance"},
-              {"step", "distance", "latitude_deg", "longitude_deg", "final_bearing_deg", "back_azimuth_deg", "status"}};
-    case Command::Midpoint:
-      return {{"lat1", "lon1", "lat2", "lon2"}, {"latitude_deg", "longitude_deg", "bearing_deg", "status"}};
-    case Command::Intersect:
-      return {o.segments ? std::vector<std::string_view>{"lat1", "lon1", "lat2", "lon2", "lat3", "lon3", "lat4", "lon4"}
-                         : std::vector<std::string_view>{"lat1", "lon1", "bearing1", "lat2", "lon2", "bearing2"},
-              {"latitude_deg", "longitude_deg", "distance1_", "distance2_", "status"}};
-    case Command::CrossTrack:
-      return {{"lat1", "lon1", "lat2", "lon2", "lat", "lon"},
-              {"cross_track_", "along_track_", "closest_latitude_deg", "closest_longitude_deg", "status"}};
-    case Command::Vertex: return {{"lat1", "lon1", "lat2", "lon2"}, {"latitude_deg", "longitude_deg", "status"}};
-    case Command::Area: return {{"id", "lat", "lon"}, {"area_m2", "perimeter_", "vertices", "status"}};
-    case Command::Cpa:
-      return {{"lat1", "lon1", "course1", "speed1", "lat2", "lon2", "course2", "speed2"},
-              {"time_h", "distance_", "latitude1_deg", "longitude1_deg", "latitude2_deg", "longitude2_deg", "status"}};
+    case Command::Inverse: return Inverse;
+    case Command::Direct: return Direct;
+    case Command::Midpoint: return Midpoint;
+    case Command::Intersect: return o.segments ? Segments : Intersect;
+    case Command::CrossTrack: return CrossTrack;
+    case Command::Vertex: return Vertex;
+    case Command::Cpa: return Cpa;
+    case Command::Area: return Area;
   }
-  return {};
+  return Inverse;
 }
 
 std::string ResultName(std::string_view column, const Options& o) {
@@ -44,7 +53,7 @@ std::string HeaderLine(const Options& o, std::optional<std::string_view> inputHe
   const FieldFormat f = o.outputFormat == OutputFormat::Tsv ? FieldFormat::Tsv : FieldFormat::Csv;
   const char sep = f == FieldFormat::Tsv ? '\t' : ',';
   std::string line;
-  const Columns columns = ColumnsOf(o);
+  const Columns& columns = ColumnsOf(o);
   if (inputHeader) {
     const auto fields = SplitFields(*inputHeader, o.inputFields);
     for (const std::string& field : fields.value_or(std::vector<std::string>{std::string(*inputHeader)})) {
@@ -75,7 +84,7 @@ std::vector<std::size_t> NamedColumns(const Options& o, std::string_view inputHe
     for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
     return lower;
   };
-  const Columns columns = ColumnsOf(o);
+  const Columns& columns = ColumnsOf(o);
   std::vector<std::size_t> at;
   for (const std::string_view name : columns.input) {
     std::size_t found = fields->size(), count = 0;

@@ -18,8 +18,8 @@ struct Columns {
   std::vector<std::string_view> results;  // the result columns, "status" last
 };
 
-// Returns the command's columns.
-Columns ColumnsOf(const Options& options);
+// Returns the command's columns (made once, kept for the run).
+const Columns& ColumnsOf(const Options& options);
 
 // Returns a result column's name in the output: "distance" with its unit
 // ("distance_km"), the others as they are.
@@ -55,7 +55,7 @@ class RowWriter {
   const Options& o_;
   const std::vector<std::string>& fields_;
   std::string& out_;
-  Columns columns_;
+  const Columns& columns_;
 };
 
 }  // namespace brenvik::cli
