@@ -455,6 +455,24 @@ TEST_F(Cli, GeoJsonThatOgrinfoReads) {
   EXPECT_NE(info.find("POINT (-163.050541476 0"), std::string::npos);
 }
 
+// On a terminal that shows the rows, no progress bar shares their lines;
+// with the rows going elsewhere, the bar is drawn on the terminal.
+TEST_F(Cli, TheProgressBarKeepsOffTheRows) {
+  std::string input;
+  for (int i = 0; i < 300000; ++i) input += "10,20,30," + std::to_string(i % 170) + "\n";  // a second's work or so
+  WriteAll(dir_ / "many.csv", input);
+  const auto onTerminal = [&](const std::string& redirect) {
+    // `script` runs the program on a pseudo-terminal, as a user's shell does.
+    const std::string command = "script -qec \"'" + std::string(BRENVIK_CLI) + "' inverse --jobs 1 --input '" +
+                                (dir_ / "many.csv").string() + "'" + redirect + "\" /dev/null > '" +
+                                (dir_ / "terminal.txt").string() + "' 2>&1";
+    std::system(command.c_str());
+    return ReadAll(dir_ / "terminal.txt");
+  };
+  EXPECT_EQ(onTerminal("").find("records/s"), std::string::npos);
+  EXPECT_NE(onTerminal(" > '" + (dir_ / "rows.csv").string() + "'").find("records/s"), std::string::npos);
+}
+
 TEST_F(Cli, JsonLines) {
   const Result r = Run("inverse --format json --unit km --precision 3", "0,0,0,1\nx,0,0,0\n");
   EXPECT_EQ(r.out,
