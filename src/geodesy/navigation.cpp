@@ -439,29 +439,51 @@ RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points) {
   return r;
 }
 
+namespace {
+
+// The great circle (the ellipsoid's geodesic) through a and b, as the
+// course from a towards b, or why there is none.
+struct Circle {
+  NavFailure failure = NavFailure::None;
+  Spot a;
+  long double bearing = 0.0L;  // radians, at a
+  Course course;               // on the sphere, from a with that bearing
+};
+Circle CircleThrough(Earth earth, Spot a, Spot b) {
+  Circle c;
+  if (BeyondPole(a) || BeyondPole(b)) {
+    c.failure = NavFailure::LatitudeBeyond90;
+    return c;
+  }
+  c.a = Normal(a.latDeg, a.lonDeg);
+  b = Normal(b.latDeg, b.lonDeg);
+  const long double delta = Angle(c.a, b);
+  if (delta < 1e-15L) {
+    c.failure = NavFailure::CoincidentPoints;
+  } else if (earth == Earth::Sphere && Pi - delta < 1e-12L) {
+    c.failure = NavFailure::AntipodalPoints;
+  } else {
+    c.bearing = earth == Earth::Sphere
+                    ? BearingRad(c.a, b)
+                    : ToRadians(ExactGeodesic(c.a.latDeg, c.a.lonDeg, b.latDeg, b.lonDeg).initialAzimuthDeg);
+    c.course = CourseOf(c.a, c.bearing);
+  }
+  return c;
+}
+
+}  // namespace
+
 Vertex VertexOf(Earth earth, Spot a, Spot b) {
   Vertex r;
-  if (BeyondPole(a) || BeyondPole(b)) {
-    r.failure = NavFailure::LatitudeBeyond90;
+  const Circle circle = CircleThrough(earth, a, b);
+  if (circle.failure != NavFailure::None) {
+    r.failure = circle.failure;
     return r;
   }
-  a = Normal(a.latDeg, a.lonDeg);
-  b = Normal(b.latDeg, b.lonDeg);
-  const long double delta = Angle(a, b);
-  if (delta < 1e-15L) {
-    r.failure = NavFailure::CoincidentPoints;
-    return r;
-  }
-  if (earth == Earth::Sphere && Pi - delta < 1e-12L) {
-    r.failure = NavFailure::AntipodalPoints;
-    return r;
-  }
-  const long double bearing = earth == Earth::Sphere
-                                  ? BearingRad(a, b)
-                                  : ToRadians(ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg).initialAzimuthDeg);
+  a = circle.a;
+  const long double bearing = circle.bearing;
   // The sphere's vertex: the pole's direction projected into the circle's plane.
-  const Course course = CourseOf(a, bearing);
-  const Vec &p = course.point, &d = course.direction, &n = course.normal;
+  const Vec &p = circle.course.point, &d = circle.course.direction, &n = circle.course.normal;
   const Vec top = {-n[0] * n[2], -n[1] * n[2], 1.0L - n[2] * n[2]};
   if (Norm(top) < 1e-15L) {
     r.failure = NavFailure::AlongTheEquator;
@@ -596,22 +618,15 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
 
 ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double latDeg) {
   ParallelCrossings r;
-  if (BeyondPole(a) || BeyondPole(b) || !(std::fabs(latDeg) <= 90.0L)) {
-    r.failure = NavFailure::LatitudeBeyond90;
+  const Circle circle = CircleThrough(earth, a, b);
+  if (circle.failure != NavFailure::None || !(std::fabs(latDeg) <= 90.0L)) {
+    r.failure = circle.failure != NavFailure::None ? circle.failure : NavFailure::LatitudeBeyond90;
     return r;
   }
-  a = Normal(a.latDeg, a.lonDeg);
-  b = Normal(b.latDeg, b.lonDeg);
-  const long double delta = Angle(a, b);
-  if (delta < 1e-15L) {
-    r.failure = NavFailure::CoincidentPoints;
-    return r;
-  }
-  const long double bearing = earth == Earth::Sphere
-                                  ? BearingRad(a, b)
-                                  : ToRadians(ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg).initialAzimuthDeg);
+  a = circle.a;
+  const long double bearing = circle.bearing;
   // The sphere's: x cos(lat) cos(lon) + y cos(lat) sin(lon) + z sin(lat) = 0 for the plane's normal (x, y, z).
-  const Course course = CourseOf(a, bearing);
+  const Course& course = circle.course;
   const Vec& n = course.normal;
   const long double phi = ToRadians(latDeg), reach = std::hypot(n[0], n[1]);
   const long double q = reach > 0.0L ? -n[2] * std::tan(phi) / reach : 2.0L;
@@ -649,20 +664,14 @@ ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double l
 
 MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lonDeg) {
   MeridianCrossing r;
-  if (BeyondPole(a) || BeyondPole(b) || !std::isfinite(lonDeg)) {
-    r.failure = NavFailure::LatitudeBeyond90;
+  const Circle circle = CircleThrough(earth, a, b);
+  if (circle.failure != NavFailure::None || !std::isfinite(lonDeg)) {
+    r.failure = circle.failure != NavFailure::None ? circle.failure : NavFailure::LatitudeBeyond90;
     return r;
   }
-  a = Normal(a.latDeg, a.lonDeg);
-  b = Normal(b.latDeg, b.lonDeg);
-  if (Angle(a, b) < 1e-15L) {
-    r.failure = NavFailure::CoincidentPoints;
-    return r;
-  }
-  const long double bearing = earth == Earth::Sphere
-                                  ? BearingRad(a, b)
-                                  : ToRadians(ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg).initialAzimuthDeg);
-  const Course course = CourseOf(a, bearing);
+  a = circle.a;
+  const long double bearing = circle.bearing;
+  const Course& course = circle.course;
   // The meridian's plane has the normal (-sin lon, cos lon, 0); the circle meets it on their common line.
   const long double lambda = ToRadians(lonDeg);
   const Vec m = {-std::sin(lambda), std::cos(lambda), 0.0L};
