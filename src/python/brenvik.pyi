@@ -70,3 +70,23 @@ def cross_track(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLi
                 method: str = "exact", unit: str = "m", jobs: Optional[int] = None) -> OffTrackResult: ...
 def intersect(lat1: ArrayLike, lon1: ArrayLike, bearing1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike,
               bearing2: ArrayLike, method: str = "exact", unit: str = "m", jobs: Optional[int] = None) -> CrossingResult: ...
+
+class VertexResult(NamedTuple):
+    lat: npt.NDArray[np.float64]
+    lon: npt.NDArray[np.float64]
+    status: npt.NDArray[np.int8]
+
+class ApproachResult(NamedTuple):
+    time_h: npt.NDArray[np.float64]
+    distance: npt.NDArray[np.float64]
+    lat1: npt.NDArray[np.float64]
+    lon1: npt.NDArray[np.float64]
+    lat2: npt.NDArray[np.float64]
+    lon2: npt.NDArray[np.float64]
+    status: npt.NDArray[np.int8]
+
+def vertex(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, method: str = "exact",
+           jobs: Optional[int] = None) -> VertexResult: ...
+def closest_approach(lat1: ArrayLike, lon1: ArrayLike, course1: ArrayLike, speed1: ArrayLike, lat2: ArrayLike,
+                     lon2: ArrayLike, course2: ArrayLike, speed2: ArrayLike, method: str = "exact", unit: str = "m",
+                     speed_unit: str = "kn", jobs: Optional[int] = None) -> ApproachResult: ...

@@ -352,7 +352,7 @@ const std::vector<std::pair<const char*, std::pair<brenvik::Earth, brenvik::Trac
     {"sphere", {brenvik::Earth::Sphere, brenvik::Track::GreatCircle}},
     {"rhumb", {brenvik::Earth::Ellipsoid, brenvik::Track::Rhumb}}};
 
-py::object PointResult, OffTrackResult, CrossingResult;
+py::object PointResult, OffTrackResult, CrossingResult, VertexResult, ApproachResult;
 
 // Broadcasts `args`, and answers each element with `answer(in, out)` (the
 // element's inputs, its `outputs` outputs, NaN at first), which returns its
@@ -442,6 +442,38 @@ py::object Intersect(const py::object& lat1, const py::object& lon1, const py::o
       });
 }
 
+py::object VertexOfLine(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
+                        const std::string& method, const py::object& jobs) {
+  const auto [earth, track] = Choice(NavMethods, method, "method");
+  if (track == brenvik::Track::Rhumb) throw py::value_error("vertex: method \"exact\" or \"sphere\"");
+  return Elementwise(VertexResult, {lat1, lon1, lat2, lon2}, 2, Jobs(jobs),
+                     [&, earth = earth](const std::vector<long double>& x, std::vector<double>& y) {
+                       const brenvik::Vertex v = brenvik::VertexOf(earth, {x[0], x[1]}, {x[2], x[3]});
+                       y = {static_cast<double>(v.northern.latDeg), static_cast<double>(v.northern.lonDeg)};
+                       return StatusOf(v.failure);
+                     });
+}
+
+py::object Approach(const py::object& lat1, const py::object& lon1, const py::object& course1, const py::object& speed1,
+                    const py::object& lat2, const py::object& lon2, const py::object& course2, const py::object& speed2,
+                    const std::string& method, const std::string& unit, const std::string& speedUnit,
+                    const py::object& jobs) {
+  const auto [earth, track] = Choice(NavMethods, method, "method");
+  const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
+  const long double perSecond = Choice<long double>(
+      {{"kn", 1852.0L / 3600.0L}, {"kmh", 1000.0L / 3600.0L}, {"mph", 1609.344L / 3600.0L}}, speedUnit, "speed unit");
+  return Elementwise(ApproachResult, {lat1, lon1, course1, speed1, lat2, lon2, course2, speed2}, 6, Jobs(jobs),
+                     [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
+                       const brenvik::Approach a =
+                           brenvik::ClosestApproach(earth, track, {{x[0], x[1]}, x[2], x[3] * perSecond},
+                                                    {{x[4], x[5]}, x[6], x[7] * perSecond});
+                       y = {static_cast<double>(a.timeS / 3600.0L), static_cast<double>(a.distanceM / unitM),
+                            static_cast<double>(a.first.latDeg),    static_cast<double>(a.first.lonDeg),
+                            static_cast<double>(a.second.latDeg),   static_cast<double>(a.second.lonDeg)};
+                       return StatusOf(a.failure);
+                     });
+}
+
 }  // namespace
 
 PYBIND11_MODULE(brenvik, m) {
@@ -476,6 +508,9 @@ PYBIND11_MODULE(brenvik, m) {
                  "cross_track's answer.");
   CrossingResult =
       ResultType(m, "CrossingResult", {"lat", "lon", "distance1", "distance2", "status"}, "intersect's answer.");
+  VertexResult = ResultType(m, "VertexResult", {"lat", "lon", "status"}, "vertex's answer.");
+  ApproachResult = ResultType(m, "ApproachResult", {"time_h", "distance", "lat1", "lon1", "lat2", "lon2", "status"},
+                              "closest_approach's answer.");
 
   m.def("inverse", &Inverse, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
         py::arg("method") = "exact", py::arg("unit") = "m", py::arg("window_factors") = false,
@@ -590,4 +625,27 @@ with bearing2 (the nearer crossing). LATITUDE FIRST. method: "exact",
 "sphere" or "rhumb". Returns CrossingResult(lat, lon, distance1, distance2,
 status): the crossing and the distance to it along each course (negative
 behind its start); NO_ANSWER for courses that do not cross.)");
+
+  m.def("vertex", &VertexOfLine, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
+        py::arg("method") = "exact", py::arg("jobs") = py::none(),
+        R"(vertex(lat1, lon1, lat2, lon2, method="exact", jobs=None)
+
+The northernmost point of the great circle (the ellipsoid's geodesic)
+through point 1 and point 2; the southernmost is its antipode. LATITUDE
+FIRST. method: "exact" or "sphere". Returns VertexResult(lat, lon, status);
+NO_ANSWER for coincident points and for a line along the equator.)");
+
+  m.def("closest_approach", &Approach, py::arg("lat1"), py::arg("lon1"), py::arg("course1"), py::arg("speed1"),
+        py::arg("lat2"), py::arg("lon2"), py::arg("course2"), py::arg("speed2"), py::arg("method") = "exact",
+        py::arg("unit") = "m", py::arg("speed_unit") = "kn", py::arg("jobs") = py::none(),
+        R"(closest_approach(lat1, lon1, course1, speed1, lat2, lon2, course2, speed2, method="exact", unit="m",
+                 speed_unit="kn", jobs=None)
+
+The closest approach of two movers within the next 72 hours, each a
+position (LATITUDE FIRST), a course (degrees) and a speed (speed_unit: "kn",
+"kmh" or "mph"). method: "exact" (great circles of the ellipsoid), "sphere"
+or "rhumb" (constant courses on the ellipsoid). Returns ApproachResult(
+time_h, distance, lat1, lon1, lat2, lon2, status): when, how close, and
+where each is then; NO_ANSWER when neither moves, INVALID_INPUT for a
+negative speed.)");
 }

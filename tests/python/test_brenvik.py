@@ -203,6 +203,14 @@ class Navigation(unittest.TestCase):
         self.assertEqual(int(brenvik.midpoint(95, 0, 0, 0).status), brenvik.LATITUDE_BEYOND_90)
         with self.assertRaisesRegex(ValueError, "exact"):
             brenvik.cross_track(0, 0, 0, 1, 1, 1, method="rhumb")
+        v = brenvik.vertex([0.0, 0.0], 0.0, [10.0, 0.0], [90.0, 10.0], method="sphere")
+        self.assertAlmostEqual(float(v.lat[0]), 10.0, places=9)
+        self.assertEqual(int(v.status[1]), brenvik.NO_ANSWER)  # along the equator
+        a = brenvik.closest_approach(0, 0, 90, 10, 0, 1, 270, 10, method="sphere", unit="nm")
+        self.assertAlmostEqual(float(a.time_h), 3.001878, places=5)  # 60.0378 nm closed at 20 knots
+        self.assertLess(float(a.distance), 1e-3)
+        self.assertEqual(int(brenvik.closest_approach(0, 0, 0, 0, 1, 1, 0, 0).status), brenvik.NO_ANSWER)
+        self.assertEqual(int(brenvik.closest_approach(0, 0, 0, -1, 1, 1, 0, 0).status), brenvik.INVALID_INPUT)
         for a, b in zip(brenvik.midpoint(*random_lines(50000), jobs=1), brenvik.midpoint(*random_lines(50000), jobs=8)):
             np.testing.assert_array_equal(a, b)
 
