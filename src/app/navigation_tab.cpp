@@ -31,7 +31,7 @@ namespace {
 
 enum class Kind { Latitude, Longitude, Bearing, Number };
 
-struct InputSpec {
+struct InputBox {
   const char* label;
   const char* objectName;
   const char* text;  // at first
@@ -53,7 +53,7 @@ void Name(QWidget* widget, const QString& objectName, const QString& accessibleN
 struct NavigationTab::Section {
   QGroupBox* box = nullptr;
   std::vector<QLineEdit*> edits;
-  std::vector<InputSpec> specs;
+  std::vector<InputBox> boxes;
   ElidedLabel* reading = nullptr;
   QTableWidget* table = nullptr;
   std::function<void(Section&, const std::vector<long double>&)> answer;
@@ -64,9 +64,9 @@ struct NavigationTab::Section {
     std::vector<long double> values;
     QStringList read;
     for (std::size_t i = 0; i < edits.size(); ++i) {
-      const QString label = QString::fromLatin1(specs[i].label);
+      const QString label = QString::fromLatin1(boxes[i].label);
       const std::string text = ToCp1252(edits[i]->text());
-      if (specs[i].kind == Kind::Number) {
+      if (boxes[i].kind == Kind::Number) {
         const auto number = ParseDecimalNumber(QString::fromStdString(text).trimmed().toStdString());
         if (!number) {
           reading->SetWholeText(label + QStringLiteral(": not a number"));
@@ -80,8 +80,8 @@ struct NavigationTab::Section {
         reading->SetWholeText(label + QStringLiteral(": ") + FromCp1252(parsed.message) + QLatin1Char('.'));
         return std::nullopt;
       }
-      const Axis axis = specs[i].kind == Kind::Latitude    ? Axis::Latitude
-                        : specs[i].kind == Kind::Longitude ? Axis::Longitude
+      const Axis axis = boxes[i].kind == Kind::Latitude    ? Axis::Latitude
+                        : boxes[i].kind == Kind::Longitude ? Axis::Longitude
                                                            : Axis::Bearing;
       const AngleReading r = DescribeReading(parsed, axis, decimalSeparator);
       QString line = label + QStringLiteral(" ") + Utf8(r.degrees);
@@ -142,20 +142,20 @@ void NavigationTab::Build() {
   note->setWordWrap(true);
   layout->addWidget(note);
 
-  const auto add = [&](const char* id, const char* title, std::vector<InputSpec> specs, const QStringList& columns,
+  const auto add = [&](const char* id, const char* title, std::vector<InputBox> boxes, const QStringList& columns,
                        std::function<void(Section&, const std::vector<long double>&)> answer) {
     sections_.push_back(std::make_unique<Section>());
     Section* s = sections_.back().get();
-    s->specs = std::move(specs);
+    s->boxes = std::move(boxes);
     s->answer = std::move(answer);
     s->box = new QGroupBox(QString::fromLatin1(title), page);
     Name(s->box, QString::fromLatin1(id), QString::fromLatin1(title));
     auto* grid = new QGridLayout(s->box);
     int column = 0, row = 0;
-    for (const InputSpec& spec : s->specs) {
-      auto* label = new QLabel(QString::fromLatin1(spec.label), s->box);
-      auto* edit = new QLineEdit(QString::fromLatin1(spec.text), s->box);
-      Name(edit, QString::fromLatin1(spec.objectName), QString::fromLatin1(spec.label));
+    for (const InputBox& input : s->boxes) {
+      auto* label = new QLabel(QString::fromLatin1(input.label), s->box);
+      auto* edit = new QLineEdit(QString::fromLatin1(input.text), s->box);
+      Name(edit, QString::fromLatin1(input.objectName), QString::fromLatin1(input.label));
       label->setBuddy(edit);
       grid->addWidget(label, row, column);
       grid->addWidget(edit, row, column + 1);
@@ -310,7 +310,7 @@ void NavigationTab::Build() {
        QStringLiteral("Vessel 2 then")},
       [=, this](Section& s, const std::vector<long double>& v) {
         s.Rows(threeMethods);
-        constexpr long double Knot = 1852.0L / 3600.0L;
+        constexpr long double Knot = MetresPerSecond(SpeedUnit::Knots);
         for (int m = 0; m < 3; ++m) {
           const Approach a = ClosestApproach(methods[m].earth, methods[m].track, {{v[0], v[1]}, v[2], v[3] * Knot},
                                              {{v[4], v[5]}, v[6], v[7] * Knot});

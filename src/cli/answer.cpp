@@ -352,9 +352,7 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
       return r.status;
     }
     case Command::Cpa: {
-      const long double perSecond = o.speedUnit == SpeedUnit::Knots               ? 1852.0L / 3600.0L
-                                    : o.speedUnit == SpeedUnit::KilometresPerHour ? 1000.0L / 3600.0L
-                                                                                  : 1609.344L / 3600.0L;
+      const long double perSecond = MetresPerSecond(o.speedUnit);
       const Approach a =
           ClosestApproach(earth, track, {spot(0), v[2], v[3] * perSecond}, {spot(4), v[6], v[7] * perSecond});
       if (a.failure != NavFailure::None) return failed(a.failure);

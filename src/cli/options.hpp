@@ -8,6 +8,7 @@
 
 #include "cli/records.hpp"
 #include "geodesy/inverse.hpp"
+#include "geodesy/navigation.hpp"
 #include "geodesy/route.hpp"
 #include "geodesy/units.hpp"
 
@@ -18,7 +19,6 @@ enum class Command { Inverse, Direct, Midpoint, Intersect, CrossTrack, Vertex, C
 // The navigation commands' methods: the great circle of the first tab's
 // sphere, the ellipsoid's geodesic, or the ellipsoid's rhumb line.
 enum class NavMethod { Sphere, Exact, Rhumb };
-enum class SpeedUnit { Knots, KilometresPerHour, MilesPerHour };
 enum class OutputFormat { Csv, Tsv, Json, Gpx, GeoJson };
 
 struct Options {

@@ -86,9 +86,6 @@ long double Eccentricity() {
   return std::sqrt(f * (2.0L - f));
 }
 
-long double Psi(Earth earth, long double phi) { return IsometricLatitude(earth, phi); }
-long double PhiOfPsi(Earth earth, long double psi) { return LatitudeOfIsometric(earth, psi); }
-
 // A geodesic of the ellipsoid from its start and azimuth, and the point
 // `s` metres along it.
 struct Geodesic {
@@ -160,8 +157,10 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
       r.failure = NavFailure::BeyondAPole;
       return r;
     }
-    const long double dpsi = Psi(earth, phi2) - Psi(earth, phi1);
-    const long double lambda = std::fabs(dpsi) > 1e-12L ? dl * (Psi(earth, phi) - Psi(earth, phi1)) / dpsi : f * dl;
+    const long double dpsi = IsometricLatitude(earth, phi2) - IsometricLatitude(earth, phi1);
+    const long double lambda = std::fabs(dpsi) > 1e-12L
+                                   ? dl * (IsometricLatitude(earth, phi) - IsometricLatitude(earth, phi1)) / dpsi
+                                   : f * dl;
     r.point = Normal(ToDegrees(phi), a.lonDeg + ToDegrees(lambda));
     r.bearingDeg = Fold360(ToDegrees(std::atan2(dl, dpsi)));
     return r;
@@ -267,8 +266,9 @@ Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot
   const long double ta = ToRadians(Fold360(bearingA)), tb = ToRadians(Fold360(bearingB));
   if (track == Track::Rhumb) {
     // Straight lines of the Mercator projection: x = longitude, y = psi.
-    const long double xa = ToRadians(a.lonDeg), ya = Psi(earth, ToRadians(a.latDeg));
-    const long double xb = xa + ToRadians(Fold180(b.lonDeg - a.lonDeg)), yb = Psi(earth, ToRadians(b.latDeg));
+    const long double xa = ToRadians(a.lonDeg), ya = IsometricLatitude(earth, ToRadians(a.latDeg));
+    const long double xb = xa + ToRadians(Fold180(b.lonDeg - a.lonDeg)),
+                      yb = IsometricLatitude(earth, ToRadians(b.latDeg));
     const long double det = std::sin(tb - ta);
     if (std::fabs(det) < 1e-12L || !std::isfinite(ya) || !std::isfinite(yb)) {
       r.failure = NavFailure::DoNotCross;
@@ -278,7 +278,7 @@ Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot
     const long double u = ((xb - xa) * std::cos(tb) - (yb - ya) * std::sin(tb)) / -det;
     const long double v = ((xb - xa) * std::cos(ta) - (yb - ya) * std::sin(ta)) / -det;
     const long double y = ya + u * std::cos(ta);
-    r.point = Normal(ToDegrees(PhiOfPsi(earth, y)), ToDegrees(xa + u * std::sin(ta)));
+    r.point = Normal(ToDegrees(LatitudeOfIsometric(earth, y)), ToDegrees(xa + u * std::sin(ta)));
     r.other = r.point;
     // Along a rhumb line: the latitude run over the cosine of the bearing,
     // or along a parallel the longitude run times its cosine.
@@ -561,7 +561,7 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
         p.failure = NavFailure::BeyondAPole;
         return p;
       }
-      const long double dpsi = Psi(earth, phi) - Psi(earth, phi1);
+      const long double dpsi = IsometricLatitude(earth, phi) - IsometricLatitude(earth, phi1);
       const long double q = std::fabs(dpsi) > 1e-12L ? (phi - phi1) / dpsi : std::cos(phi1);
       p.point = Normal(ToDegrees(phi), m.position.lonDeg + ToDegrees(s / R * std::sin(theta) / q));
       return p;

@@ -148,6 +148,18 @@ struct MeridianCrossing {
 // b, first crosses the meridian `lonDeg`.
 MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lonDeg);
 
+// The speeds of movers, by the units' exact metres: a knot is a nautical
+// mile (1852 m) an hour, a mile an hour 1609.344 m an hour.
+enum class SpeedUnit { Knots, KilometresPerHour, MilesPerHour };
+constexpr long double MetresPerSecond(SpeedUnit unit) {
+  switch (unit) {
+    case SpeedUnit::Knots: return 1852.0L / 3600.0L;
+    case SpeedUnit::KilometresPerHour: return 1000.0L / 3600.0L;
+    case SpeedUnit::MilesPerHour: return 1609.344L / 3600.0L;
+  }
+  return 0.0L;
+}
+
 // A vessel or aircraft: where it is, its course (degrees) and its speed.
 struct Mover {
   Spot position;

@@ -138,48 +138,71 @@ py::object ResultType(py::module_& m, const char* name, const std::vector<const 
   return type;
 }
 
+// Broadcasts `args`, and answers each element with `answer(in, out)` (the
+// element's inputs, its `outputs` outputs, NaN at first), which returns its
+// status; the GIL released, on `threads` threads. Returns the outputs and
+// the statuses as `type`.
+template <typename Answer>
+py::object Elementwise(const py::object& type, const std::vector<py::object>& args, std::size_t outputs,
+                       unsigned threads, Answer&& answer) {
+  const std::vector<Doubles> in = Broadcast(args);
+  const std::vector<py::ssize_t> shape = ShapeOf(in[0]);
+  std::vector<Doubles> out;
+  out.reserve(outputs);
+  for (std::size_t k = 0; k < outputs; ++k) out.emplace_back(shape);
+  py::array_t<std::int8_t> status(shape);
+  std::vector<const double*> inData;
+  inData.reserve(in.size());
+  for (const Doubles& a : in) inData.push_back(a.data());
+  std::vector<double*> outData;
+  outData.reserve(out.size());
+  for (Doubles& a : out) outData.push_back(a.mutable_data());
+  std::int8_t* st = status.mutable_data();
+  const auto n = static_cast<std::size_t>(in[0].size());
+  {
+    py::gil_scoped_release release;
+    brenvik::ParallelFor(n, threads, [&](std::size_t begin, std::size_t end) {
+      std::vector<long double> x(inData.size());
+      std::vector<double> y(outputs);
+      for (std::size_t i = begin; i < end; ++i) {
+        bool finite = true;
+        for (std::size_t k = 0; k < inData.size(); ++k) {
+          x[k] = inData[k][i];
+          finite = finite && std::isfinite(inData[k][i]);
+        }
+        std::fill(y.begin(), y.end(), NaN);
+        st[i] = finite ? answer(x, y) : InvalidInput;
+        if (st[i] != Ok) std::fill(y.begin(), y.end(), NaN);
+        for (std::size_t k = 0; k < outputs; ++k) outData[k][i] = y[k];
+      }
+    });
+  }
+  py::list items;
+  for (Doubles& a : out) items.append(a);
+  items.append(status);
+  return type(*items);
+}
+
 py::object InverseResult, DirectResult, ParseResult;
 
 py::object Inverse(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
                    const std::string& method, const std::string& unit, bool windowFactors, const py::object& jobs) {
   const InverseMethod m = Choice(InverseMethods, method, "method");
   const Unit u = Choice(Units, unit, "unit");
-  const unsigned threads = Jobs(jobs);
-  const std::vector<Doubles> in = Broadcast({lat1, lon1, lat2, lon2});
-  const std::vector<py::ssize_t> shape = ShapeOf(in[0]);
-  Doubles distance(shape), initial(shape), final(shape), reverse(shape);
-  py::array_t<std::int8_t> status(shape);
-  const std::size_t n = static_cast<std::size_t>(in[0].size());
-  const double *a = in[0].data(), *b = in[1].data(), *c = in[2].data(), *d = in[3].data();
-  double *dist = distance.mutable_data(), *ini = initial.mutable_data(), *fin = final.mutable_data(),
-         *rev = reverse.mutable_data();
-  std::int8_t* st = status.mutable_data();
   const brenvik::InverseStyle style{windowFactors ? brenvik::UnitFactors::Window : brenvik::UnitFactors::Exact};
-  {
-    py::gil_scoped_release release;
-    brenvik::ParallelFor(n, threads, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t i = begin; i < end; ++i) {
-        dist[i] = ini[i] = fin[i] = rev[i] = NaN;
-        if (!std::isfinite(a[i]) || !std::isfinite(b[i]) || !std::isfinite(c[i]) || !std::isfinite(d[i])) {
-          st[i] = InvalidInput;
-          continue;
-        }
-        if (BadLatitude(a[i]) || BadLatitude(c[i])) {
-          st[i] = LatitudeBeyond90;
-          continue;
-        }
-        const brenvik::InverseAnswer r = brenvik::SolveInverse(m, a[i], b[i], c[i], d[i], u, style);
-        st[i] = StatusOf(r.outcome);
-        if (r.outcome != Outcome::Ok) continue;
-        dist[i] = static_cast<double>(r.distance);
-        if (!r.hasBearings) continue;
-        ini[i] = static_cast<double>(r.initialBearingDeg);
-        fin[i] = static_cast<double>(r.finalBearingDeg);
-        rev[i] = static_cast<double>(r.reverseBearingDeg);
-      }
-    });
-  }
-  return InverseResult(distance, initial, final, reverse, status);
+  return Elementwise(InverseResult, {lat1, lon1, lat2, lon2}, 4, Jobs(jobs),
+                     [&](const std::vector<long double>& x, std::vector<double>& y) -> Status {
+                       if (BadLatitude(static_cast<double>(x[0])) || BadLatitude(static_cast<double>(x[2])))
+                         return LatitudeBeyond90;
+                       const brenvik::InverseAnswer r = brenvik::SolveInverse(m, x[0], x[1], x[2], x[3], u, style);
+                       y[0] = static_cast<double>(r.distance);
+                       if (r.hasBearings) {
+                         y[1] = static_cast<double>(r.initialBearingDeg);
+                         y[2] = static_cast<double>(r.finalBearingDeg);
+                         y[3] = static_cast<double>(r.reverseBearingDeg);
+                       }
+                       return StatusOf(r.outcome);
+                     });
 }
 
 py::object Direct(const py::object& lat, const py::object& lon, const py::object& bearing, const py::object& distance,
@@ -354,51 +377,6 @@ const std::vector<std::pair<const char*, std::pair<brenvik::Earth, brenvik::Trac
 
 py::object PointResult, OffTrackResult, CrossingResult, VertexResult, ApproachResult;
 
-// Broadcasts `args`, and answers each element with `answer(in, out)` (the
-// element's inputs, its `outputs` outputs, NaN at first), which returns its
-// status; the GIL released, on `threads` threads. Returns the outputs and
-// the statuses as `type`.
-template <typename Answer>
-py::object Elementwise(const py::object& type, const std::vector<py::object>& args, std::size_t outputs,
-                       unsigned threads, Answer&& answer) {
-  const std::vector<Doubles> in = Broadcast(args);
-  const std::vector<py::ssize_t> shape = ShapeOf(in[0]);
-  std::vector<Doubles> out;
-  out.reserve(outputs);
-  for (std::size_t k = 0; k < outputs; ++k) out.emplace_back(shape);
-  py::array_t<std::int8_t> status(shape);
-  std::vector<const double*> inData;
-  inData.reserve(in.size());
-  for (const Doubles& a : in) inData.push_back(a.data());
-  std::vector<double*> outData;
-  outData.reserve(out.size());
-  for (Doubles& a : out) outData.push_back(a.mutable_data());
-  std::int8_t* st = status.mutable_data();
-  const auto n = static_cast<std::size_t>(in[0].size());
-  {
-    py::gil_scoped_release release;
-    brenvik::ParallelFor(n, threads, [&](std::size_t begin, std::size_t end) {
-      std::vector<long double> x(inData.size());
-      std::vector<double> y(outputs);
-      for (std::size_t i = begin; i < end; ++i) {
-        bool finite = true;
-        for (std::size_t k = 0; k < inData.size(); ++k) {
-          x[k] = inData[k][i];
-          finite = finite && std::isfinite(inData[k][i]);
-        }
-        std::fill(y.begin(), y.end(), NaN);
-        st[i] = finite ? answer(x, y) : InvalidInput;
-        if (st[i] != Ok) std::fill(y.begin(), y.end(), NaN);
-        for (std::size_t k = 0; k < outputs; ++k) outData[k][i] = y[k];
-      }
-    });
-  }
-  py::list items;
-  for (Doubles& a : out) items.append(a);
-  items.append(status);
-  return type(*items);
-}
-
 py::object Midpoint(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
                     double fraction, const std::string& method, const py::object& jobs) {
   const auto [earth, track] = Choice(NavMethods, method, "method");
@@ -460,8 +438,11 @@ py::object Approach(const py::object& lat1, const py::object& lon1, const py::ob
                     const py::object& jobs) {
   const auto [earth, track] = Choice(NavMethods, method, "method");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
-  const long double perSecond = Choice<long double>(
-      {{"kn", 1852.0L / 3600.0L}, {"kmh", 1000.0L / 3600.0L}, {"mph", 1609.344L / 3600.0L}}, speedUnit, "speed unit");
+  const long double perSecond =
+      brenvik::MetresPerSecond(Choice<brenvik::SpeedUnit>({{"kn", brenvik::SpeedUnit::Knots},
+                                                           {"kmh", brenvik::SpeedUnit::KilometresPerHour},
+                                                           {"mph", brenvik::SpeedUnit::MilesPerHour}},
+                                                          speedUnit, "speed unit"));
   return Elementwise(ApproachResult, {lat1, lon1, course1, speed1, lat2, lon2, course2, speed2}, 6, Jobs(jobs),
                      [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
                        const brenvik::Approach a =
