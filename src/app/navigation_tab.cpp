@@ -178,6 +178,7 @@ void NavigationTab::Build() {
     s->table->setWordWrap(false);
     s->table->horizontalHeader()->setStretchLastSection(true);
     s->table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    s->table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* copy = new QAction(QStringLiteral("Copy all answers"), s->table);
     copy->setShortcut(QKeySequence::Copy);
     copy->setShortcutContext(Qt::WidgetShortcut);
@@ -269,15 +270,12 @@ void NavigationTab::Build() {
           s.Put(m, {length(t.crossTrackM), length(t.alongTrackM), at[0], at[1]});
         }
       });
-  add("NavVertex", "The northernmost point of the great circle through 1 and 2, and where it crosses",
+  add("NavVertex", "The northernmost point of the great circle through 1 and 2",
       {{"Latitude #1", "NavVertexLat1", "40:40:11N", Kind::Latitude},
        {"Longitude #1", "NavVertexLon1", "73:56:38W", Kind::Longitude},
        {"Latitude #2", "NavVertexLat2", "47:22:00N", Kind::Latitude},
-       {"Longitude #2", "NavVertexLon2", "8:32 :00E", Kind::Longitude},
-       {"Parallel to cross", "NavVertexParallel", "45N", Kind::Latitude},
-       {"Meridian to cross", "NavVertexMeridian", "30W", Kind::Longitude}},
-      place + QStringList{QStringLiteral("Crosses the parallel at"), QStringLiteral("Crosses the meridian at")},
-      [=](Section& s, const std::vector<long double>& v) {
+       {"Longitude #2", "NavVertexLon2", "8:32 :00E", Kind::Longitude}},
+      place, [=](Section& s, const std::vector<long double>& v) {
         s.Rows(twoMethods);
         for (int m = 0; m < 2; ++m) {
           const Vertex top = VertexOf(methods[m].earth, {v[0], v[1]}, {v[2], v[3]});
@@ -285,16 +283,34 @@ void NavigationTab::Build() {
             s.Fail(m, top.failure);
             continue;
           }
+          s.Put(m, position(top.northern));
+        }
+      });
+  add("NavMeets", "Where the great circle through 1 and 2 crosses a parallel and a meridian",
+      {{"Latitude #1", "NavMeetsLat1", "40:40:11N", Kind::Latitude},
+       {"Longitude #1", "NavMeetsLon1", "73:56:38W", Kind::Longitude},
+       {"Latitude #2", "NavMeetsLat2", "47:22:00N", Kind::Latitude},
+       {"Longitude #2", "NavMeetsLon2", "8:32 :00E", Kind::Longitude},
+       {"Parallel", "NavMeetsParallel", "45N", Kind::Latitude},
+       {"Meridian", "NavMeetsMeridian", "30W", Kind::Longitude}},
+      {QStringLiteral("Parallel, western crossing"), QStringLiteral("Parallel, eastern crossing"),
+       QStringLiteral("Meridian, on the way from 1")},
+      [=](Section& s, const std::vector<long double>& v) {
+        s.Rows(twoMethods);
+        for (int m = 0; m < 2; ++m) {
           const ParallelCrossings p = CrossingsOfParallel(methods[m].earth, {v[0], v[1]}, {v[2], v[3]}, v[4]);
-          QStringList at;
-          for (int k = 0; k < p.count && p.failure == NavFailure::None; ++k)
-            at << Utf8(FormatDegMinSecText(p.lonDeg[k], 0, 'E', 'W'));
           const MeridianCrossing mc = CrossingOfMeridian(methods[m].earth, {v[0], v[1]}, {v[2], v[3]}, v[5]);
-          s.Put(m, position(top.northern) +
-                       QStringList{p.failure == NavFailure::None ? at.join(QStringLiteral(" and "))
-                                                                 : Utf8(std::string(NavFailureText(p.failure))),
-                                   mc.failure == NavFailure::None ? Utf8(FormatDegMinSecText(mc.latDeg, 0, 'N', 'S'))
-                                                                  : Utf8(std::string(NavFailureText(mc.failure)))});
+          const auto why = [](NavFailure failure) { return Utf8(std::string(NavFailureText(failure))); };
+          QStringList cells;
+          for (int k = 0; k < 2; ++k) {
+            if (p.failure != NavFailure::None)
+              cells << (k == 0 ? why(p.failure) : QString());
+            else
+              cells << (k < p.count ? Utf8(FormatDegMinSecText(p.lonDeg[k], 0, 'E', 'W')) : QString());
+          }
+          cells << (mc.failure == NavFailure::None ? Utf8(FormatDegMinSecText(mc.latDeg, 0, 'N', 'S'))
+                                                   : why(mc.failure));
+          s.Put(m, cells);
         }
       });
   add("NavCpa", "Closest approach of two vessels in the next 72 hours",
@@ -382,6 +398,11 @@ void NavigationTab::Refresh() {
     int height = s->table->horizontalHeader()->height() + 2 * s->table->frameWidth();
     for (int r = 0; r < rows; ++r) height += s->table->rowHeight(r);
     s->table->setFixedHeight(height);
+    // Never a column cut off: a table wider than the tab widens its page,
+    // which scrolls sideways in the tab (the window keeps its width).
+    int width = 2 * s->table->frameWidth();
+    for (int c = 0; c < s->table->columnCount(); ++c) width += s->table->columnWidth(c);
+    s->table->setMinimumWidth(width);
   }
 }
 

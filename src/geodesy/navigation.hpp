@@ -128,7 +128,7 @@ Vertex VertexOf(Earth earth, Spot a, Spot b);
 struct ParallelCrossings {
   NavFailure failure = NavFailure::None;  // DoNotCross: the circle stays north or south of the parallel
   int count = 0;                          // 0, 1 (touching at a vertex) or 2
-  long double lonDeg[2] = {};             // east first, in [-180, 180)
+  long double lonDeg[2] = {};             // the western first, the other east of it; in [-180, 180)
   int iterations = 0;
 };
 

@@ -869,11 +869,13 @@ class WindowTest : public QObject {
     QCOMPARE(NavCell("NavCrossTable", 0, 1), QStringLiteral("the courses do not cross"));
     // Copied as tab-separated text, every table under its title.
     Control<QTableWidget>("NavVertexTable")->actions().first()->trigger();
-    QVERIFY(shell_->copied.contains(
-        QStringLiteral("The northernmost point of the great circle through 1 and 2, and where it crosses\n"
-                       "Method\tLatitude\tLongitude\tDecimal degrees\tCrosses the parallel at\t")));
-    QVERIFY2(NavCell("NavVertexTable", 1, 4).contains(QStringLiteral(" and ")),
-             qPrintable(NavCell("NavVertexTable", 1, 4)));
+    QVERIFY(
+        shell_->copied.contains(QStringLiteral("The northernmost point of the great circle through 1 and 2\n"
+                                               "Method\tLatitude\tLongitude\tDecimal degrees\n")));
+    // The great circle of the default points crosses 45° N west and east, and 30° W north of the equator.
+    QVERIFY2(NavCell("NavMeetsTable", 1, 1).endsWith(QStringLiteral(" W")), qPrintable(NavCell("NavMeetsTable", 1, 1)));
+    QVERIFY2(NavCell("NavMeetsTable", 1, 2).endsWith(QStringLiteral(" E")), qPrintable(NavCell("NavMeetsTable", 1, 2)));
+    QVERIFY2(NavCell("NavMeetsTable", 1, 3).endsWith(QStringLiteral(" N")), qPrintable(NavCell("NavMeetsTable", 1, 3)));
     QVERIFY(shell_->shown.isEmpty());
   }
 
