@@ -13,12 +13,12 @@ namespace {
 // Reads little-endian integers from a byte string, refusing to run past its end.
 class Bytes {
  public:
-  explicit Bytes(std::string data) : data_(std::move(data)) {}
+  explicit Bytes(std::string_view data) : data_(data) {}
   bool Take(std::uint32_t& value) { return Read(&value); }
   bool Take(std::int32_t& value) { return Read(&value); }
   std::size_t Left() const { return data_.size() - at_; }
   bool Starts(std::string_view magic) {
-    if (data_.compare(0, magic.size(), magic) != 0) return false;
+    if (data_.substr(0, magic.size()) != magic) return false;
     at_ = magic.size();
     return true;
   }
@@ -35,7 +35,7 @@ class Bytes {
     at_ += sizeof(T);
     return true;
   }
-  std::string data_;
+  std::string_view data_;
   std::size_t at_ = 0;
 };
 
@@ -46,7 +46,11 @@ std::optional<std::vector<Ring>> ReadLand(const std::string& path) {
   if (!file) return std::nullopt;
   std::ostringstream text;
   text << file.rdbuf();
-  Bytes bytes(text.str());
+  return ReadLandBytes(text.str());
+}
+
+std::optional<std::vector<Ring>> ReadLandBytes(const std::string& data) {
+  Bytes bytes(data);
   std::uint32_t rings = 0;
   if (!bytes.Starts("BRVKLND1") || !bytes.Take(rings) || rings > bytes.Left() / 4) return std::nullopt;
   std::vector<Ring> land(rings);

@@ -14,5 +14,7 @@ namespace brenvik {
 using Ring = std::vector<Spot>;
 
 std::optional<std::vector<Ring>> ReadLand(const std::string& path);
+// The same from the file's bytes (the window keeps them as a resource).
+std::optional<std::vector<Ring>> ReadLandBytes(const std::string& bytes);
 
 }  // namespace brenvik

@@ -15,14 +15,17 @@ namespace {
 const std::string LandFile = std::string(BRENVIK_SOURCE_DIR) + "/data/chart/land-110m.bin";
 
 TEST(Land, TheWorldsLandWhole) {
-  const auto land = ReadLand(LandFile);
-  ASSERT_TRUE(land.has_value());
-  EXPECT_GT(land->size(), 200u);
-  long double area = 0;
-  for (const Ring& ring : *land) area += AreaOf(Earth::Ellipsoid, Track::GreatCircle, ring).areaM2;
-  // The land of the earth, Antarctica included: about 149 million km².
-  EXPECT_GT(area, 1.40e14L);
-  EXPECT_LT(area, 1.56e14L);
+  for (const char* name : {"land-110m.bin", "land-10m.bin"}) {
+    SCOPED_TRACE(name);
+    const auto land = ReadLand(std::string(BRENVIK_SOURCE_DIR) + "/data/chart/" + name);
+    ASSERT_TRUE(land.has_value());
+    EXPECT_GT(land->size(), 200u);
+    long double area = 0;
+    for (const Ring& ring : *land) area += AreaOf(Earth::Ellipsoid, Track::GreatCircle, ring).areaM2;
+    // The land of the earth, Antarctica included: about 149 million km².
+    EXPECT_GT(area, 1.40e14L);
+    EXPECT_LT(area, 1.56e14L);
+  }
 }
 
 TEST(Land, AFileCutShortOrOfAnotherKindIsRefused) {
