@@ -5,7 +5,7 @@
 # Uses sudo when not run as root.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation2
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev fonts-liberation2
           libxml2-dev libgeographiclib-dev libcli11-dev pybind11-dev python3-dev python3-numpy)
 if [[ "${1:-}" == "package" ]]; then
   packages+=(dpkg-dev lintian desktop-file-utils appstream xvfb xauth x11-utils at-spi2-core python3-gi

@@ -4,6 +4,7 @@
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/PolarStereographic.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 #include "geodesy/constants.hpp"
@@ -28,6 +29,13 @@ const GeographicLib::PolarStereographic& Polar() {
 
 long double Fold180(long double deg) { return std::remainder(deg, 360.0L); }
 
+// How far from its centre the gnomonic chart draws: 89° of the quarter meridian, less than a hemisphere.
+constexpr long double GnomonicReachM = 89.0L / 90.0L * 10001965.7L;
+// The latitude where Mercator stops.
+constexpr long double MercatorLimitDeg = 85.0L;
+// How far past the equator the polar charts reach.
+constexpr long double PolarMarginDeg = 10.0L;
+
 }  // namespace
 
 Projection::Projection(ProjectionKind kind, Spot centre) : kind_(kind), centre_(centre) {}
@@ -35,13 +43,11 @@ Projection::Projection(ProjectionKind kind, Spot centre) : kind_(kind), centre_(
 bool Projection::Draws(Spot p) const {
   if (!(std::fabs(p.latDeg) <= 90.0L) || !std::isfinite(p.lonDeg)) return false;
   switch (kind_) {
-    case ProjectionKind::Mercator: return std::fabs(p.latDeg) <= 85.0L;
-    case ProjectionKind::Gnomonic: {
-      const ExactLine line = ExactGeodesic(centre_.latDeg, centre_.lonDeg, p.latDeg, p.lonDeg);
-      return line.distanceM < 89.0L / 90.0L * 10001965.7L;  // less than a hemisphere: 89° of the quarter meridian
-    }
-    case ProjectionKind::PolarNorth: return p.latDeg >= -10.0L;
-    case ProjectionKind::PolarSouth: return p.latDeg <= 10.0L;
+    case ProjectionKind::Mercator: return std::fabs(p.latDeg) <= MercatorLimitDeg;
+    case ProjectionKind::Gnomonic:
+      return ExactGeodesic(centre_.latDeg, centre_.lonDeg, p.latDeg, p.lonDeg).distanceM < GnomonicReachM;
+    case ProjectionKind::PolarNorth: return p.latDeg >= -PolarMarginDeg;
+    case ProjectionKind::PolarSouth: return p.latDeg <= PolarMarginDeg;
     case ProjectionKind::AzimuthalEquidistant:
     case ProjectionKind::PlateCarree: return true;
   }
@@ -117,6 +123,55 @@ std::optional<Spot> Projection::Reverse(MapXY xy) const {
     }
   }
   return std::nullopt;
+}
+
+bool Projection::Cylindrical() const {
+  return kind_ == ProjectionKind::Mercator || kind_ == ProjectionKind::PlateCarree;
+}
+
+long double Projection::SeamX() const { return A * Pi; }
+
+long double Projection::SheetOf(long double lonDeg) const {
+  if (!Cylindrical()) return 0.0L;
+  return std::floor((lonDeg - centre_.lonDeg + 180.0L) / 360.0L);
+}
+
+Spot Projection::Held(Spot p) const {
+  switch (kind_) {
+    case ProjectionKind::Mercator:
+      return {std::clamp(p.latDeg, -MercatorLimitDeg, MercatorLimitDeg), p.lonDeg};
+    case ProjectionKind::PolarNorth: return {std::max(p.latDeg, -PolarMarginDeg), p.lonDeg};
+    case ProjectionKind::PolarSouth: return {std::min(p.latDeg, PolarMarginDeg), p.lonDeg};
+    case ProjectionKind::Gnomonic: {
+      const ExactLine line = ExactGeodesic(centre_.latDeg, centre_.lonDeg, p.latDeg, p.lonDeg);
+      if (line.distanceM < GnomonicReachM) return p;
+      const ExactEnd end = ExactGeodesicEnd(centre_.latDeg, centre_.lonDeg, line.initialAzimuthDeg,
+                                            GnomonicReachM * (1.0L - 1e-9L));
+      return {end.latDeg, Fold180(end.lonDeg)};
+    }
+    case ProjectionKind::AzimuthalEquidistant:
+    case ProjectionKind::PlateCarree: return p;
+  }
+  return p;
+}
+
+MapBox Projection::WorldBox() const {
+  switch (kind_) {
+    case ProjectionKind::Mercator: {
+      const long double y = A * IsometricLatitude(Earth::Ellipsoid, ToRadians(MercatorLimitDeg));
+      return {-A * Pi, -y, A * Pi, y};
+    }
+    case ProjectionKind::PlateCarree: return {-A * Pi, -A * Pi / 2, A * Pi, A * Pi / 2};
+    case ProjectionKind::AzimuthalEquidistant: return {-A * Pi, -A * Pi, A * Pi, A * Pi};
+    case ProjectionKind::Gnomonic: return {-1.2L * A, -1.2L * A, 1.2L * A, 1.2L * A};  // some 50° around the centre
+    case ProjectionKind::PolarNorth:
+    case ProjectionKind::PolarSouth: {
+      const MapXY edge = *Forward({kind_ == ProjectionKind::PolarNorth ? -PolarMarginDeg : PolarMarginDeg, 0});
+      const long double r = std::hypot(edge.x, edge.y);
+      return {-r, -r, r, r};
+    }
+  }
+  return {};
 }
 
 }  // namespace brenvik

@@ -19,6 +19,12 @@ struct MapXY {
   long double x = 0.0L, y = 0.0L;
 };
 
+// A rectangle of the map, in metres.
+struct MapBox {
+  long double west = 0.0L, south = 0.0L, east = 0.0L, north = 0.0L;
+  bool Empty() const { return !(east > west && north > south); }
+};
+
 class Projection {
  public:
   // `centre` is the gnomonic and azimuthal projections' centre, and the
@@ -38,6 +44,23 @@ class Projection {
   std::optional<MapXY> Forward(Spot p) const;
   // The point at a place of the map; nothing where there is none.
   std::optional<Spot> Reverse(MapXY xy) const;
+
+  // Mercator and plate carrée are cut at the meridian opposite their
+  // central one: a line that crosses it leaves the map at x = ±SeamX() and
+  // comes back at the other side.
+  bool Cylindrical() const;
+  long double SeamX() const;
+  // Which copy of the world a longitude that runs on without a jump is on:
+  // 0 within 180° of the central meridian (always 0 where there is no seam).
+  long double SheetOf(long double lonDeg) const;
+
+  // The nearest point that the chart draws, for filling land that reaches
+  // beyond: latitudes held to the chart's limit, and in the gnomonic a
+  // point beyond its limit brought back to it on its bearing from the centre.
+  Spot Held(Spot p) const;
+
+  // The part of the map that "World" shows.
+  MapBox WorldBox() const;
 
  private:
   ProjectionKind kind_;

@@ -1,0 +1,58 @@
+// What the chart draws, in map coordinates of a projection: lines densified
+// until no straight segment strays from the true line by more than a
+// tolerance, cut where they leave the projection's domain or cross its seam;
+// the land's rings held into the domain for filling and its coastlines; the
+// graticule. The window only moves these onto the screen and paints them.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "chart/land.hpp"
+#include "chart/path_line.hpp"
+#include "chart/projection.hpp"
+
+namespace brenvik {
+
+using MapLine = std::vector<MapXY>;
+
+// The line's parts as drawn: between neighbours the true line strays from
+// the straight segment by at most `toleranceM` (map metres; half a pixel at
+// the chart's scale). A part ends where the line leaves what the projection
+// draws; at the seam of Mercator and plate carrée a part ends at one edge
+// and the next begins at the other, at the same height. At most
+// `mostPoints` points in all (then some segments stray further): a line
+// is never drawn in unbounded time. Parts of fewer than two points are left
+// out.
+std::vector<MapLine> ProjectLine(const Projection& projection, const PathLine& line, long double toleranceM,
+                                 std::size_t mostPoints = std::size_t{1} << 16);
+
+// The bounding box of some lines (empty for none).
+MapBox BoxOf(const std::vector<MapLine>& lines);
+MapBox BoxOf(const MapLine& line);
+
+// The land of some rings, projected once for a projection: `fills` for
+// painting the land (points beyond the domain held to its edge; a ring
+// wholly beyond is left out, and so is one the projection tears apart), and
+// `coasts` for stroking (only what is drawn, without the edges that cut
+// land along the antimeridian or run along a pole). Each with its box.
+struct ProjectedLand {
+  std::vector<MapLine> fills, coasts;
+  std::vector<MapBox> fillBoxes, coastBoxes;
+  std::size_t Segments() const;
+};
+ProjectedLand ProjectLand(const Projection& projection, const std::vector<Ring>& rings);
+
+// One line of the graticule: a meridian or a parallel, and its parts.
+struct GraticuleLine {
+  bool meridian = false;
+  long double valueDeg = 0.0L;
+  std::vector<MapLine> parts;
+};
+std::vector<GraticuleLine> ProjectGraticule(const Projection& projection, long double stepDeg, long double toleranceM);
+
+// The label of a graticule line: "30°N", "0°", "150°W" (UTF-8).
+std::string GraticuleLabel(const GraticuleLine& line);
+
+}  // namespace brenvik

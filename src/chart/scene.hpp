@@ -1,0 +1,84 @@
+// What the chart shows, from the window's texts: points 1 and 2 with the
+// great circle (the exact geodesic) and the rhumb line between them, the
+// route's start, end and steps, and for each text that does not read, its
+// message. And what the chart says in words: its description, the pointer's
+// position with its distance and bearing from point 1, the scale bar.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chart/drawing.hpp"
+#include "chart/view.hpp"
+#include "geodesy/units.hpp"
+
+namespace brenvik {
+
+struct ChartTexts {
+  // The first tab's four boxes and the second tab's, in Windows-1252.
+  std::string lat1, lon1, lat2, lon2;
+  std::string startLat, startLon, bearing, distance;
+  Unit unit = Unit::Miles;       // the first tab's unit: lengths, the scale bar, the pointer's distance
+  Unit routeUnit = Unit::Miles;  // the second tab's: its distance text
+  Track routeTrack = Track::GreatCircle;
+  char decimalSeparator = '.';
+  // The last run's step points, the start first, when its texts still stand.
+  std::vector<Spot> steps;
+};
+
+struct ChartContent {
+  std::optional<Spot> point1, point2, start, end;
+  std::optional<PathLine> greatCircle, rhumb, route;
+  std::vector<Spot> steps;
+  // What could not be read or drawn, in UTF-8, for the chart's status line.
+  std::vector<std::string> messages;
+};
+
+ChartContent ReadChart(const ChartTexts& texts);
+
+// The projection for the content: the gnomonic centred on the middle of
+// the great circle (or on point 1, the start, or 0° 0°), the azimuthal
+// equidistant on point 1 (or the start), the polar charts on their pole,
+// the others on the prime meridian.
+Projection ProjectionFor(ProjectionKind kind, const ChartContent& content);
+
+// The names of the projections, in the order of ProjectionKind.
+std::string ProjectionName(ProjectionKind kind);
+
+// What "Fit" shows: the points and the lines as drawn (empty when nothing is drawn).
+MapBox FitBox(const Projection& projection, const ChartContent& content);
+
+// "Mercator chart: great circle 3939.030 miles and rhumb line 4128.455
+// miles from 40°40´11´´ N 73°56´38´´ W to 47°22´0´´ N 8°32´0´´ E" (UTF-8).
+std::string DescribeChart(ProjectionKind kind, const ChartContent& content, Unit unit, char decimalSeparator);
+
+// A length as the legend shows it: "3939.030 Miles".
+std::string LengthText(long double metres, Unit unit, char decimalSeparator);
+
+// The pointer's position in degrees, minutes and seconds, and its exact
+// distance and bearing from point 1; "Off the map" where the map has no point.
+std::string PointerText(const Projection& projection, const ChartView& view, ScreenXY at,
+                        const ChartContent& content, Unit unit, char decimalSeparator);
+
+// The point under the screen position, if the map has one there.
+std::optional<Spot> PointAt(const Projection& projection, const ChartView& view, ScreenXY at);
+
+// A position as texts that the window's angle boxes read back to within
+// half a second: "40:40:11.00N" and "73:56:38.00W".
+struct PositionTexts {
+  std::string lat, lon;
+};
+PositionTexts PositionBoxTexts(Spot p, char decimalSeparator);
+
+// The scale bar: a round length in the unit and its pixels at the middle of the screen.
+struct ScaleBar {
+  long double lengthPx = 0.0L;
+  std::string text;
+};
+std::optional<ScaleBar> ChooseScaleBar(const Projection& projection, const ChartView& view, Unit unit);
+
+// The graticule's spacing for the view: 30° when much of the world shows, else 10°.
+long double GraticuleStepFor(const ChartView& view);
+
+}  // namespace brenvik
