@@ -91,6 +91,7 @@ std::optional<MapXY> Projection::Forward(Spot p) const {
 
 std::optional<Spot> Projection::Reverse(MapXY xy) const {
   if (!std::isfinite(xy.x) || !std::isfinite(xy.y)) return std::nullopt;
+  if (Cylindrical() && std::fabs(xy.x) > SeamX()) return std::nullopt;  // beyond the map's side
   switch (kind_) {
     case ProjectionKind::Mercator:
       return Spot{ToDegrees(LatitudeOfIsometric(Earth::Ellipsoid, xy.y / A)),

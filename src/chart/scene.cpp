@@ -196,13 +196,9 @@ std::string PointerText(const Projection& projection, const ChartView& view, Scr
   return text;
 }
 
-PositionTexts PositionBoxTexts(Spot p, char decimalSeparator) {
-  const auto text = [&](long double degrees, char positive, char negative) {
-    std::string t = FormatDegMinSecText(degrees, 2, positive, negative);
-    std::replace(t.begin(), t.end(), '.', decimalSeparator);
-    return t;
-  };
-  return {text(p.latDeg, 'N', 'S'), text(std::remainder(p.lonDeg, 360.0L), 'E', 'W')};
+PositionTexts PositionBoxTexts(Spot p) {
+  // Inside a number the angle boxes read only "." as the decimal point, whatever the locale.
+  return {FormatDegMinSecText(p.latDeg, 2, 'N', 'S'), FormatDegMinSecText(std::remainder(p.lonDeg, 360.0L), 2, 'E', 'W')};
 }
 
 std::optional<ScaleBar> ChooseScaleBar(const Projection& projection, const ChartView& view, Unit unit) {

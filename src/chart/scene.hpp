@@ -65,11 +65,11 @@ std::string PointerText(const Projection& projection, const ChartView& view, Scr
 std::optional<Spot> PointAt(const Projection& projection, const ChartView& view, ScreenXY at);
 
 // A position as texts that the window's angle boxes read back to within
-// half a second: "40:40:11.00N" and "73:56:38.00W".
+// half a second in every locale: "40° 40´ 11.00´´ N" and "73° 56´ 38.00´´ W".
 struct PositionTexts {
   std::string lat, lon;
 };
-PositionTexts PositionBoxTexts(Spot p, char decimalSeparator);
+PositionTexts PositionBoxTexts(Spot p);
 
 // The scale bar: a round length in the unit and its pixels at the middle of the screen.
 struct ScaleBar {
