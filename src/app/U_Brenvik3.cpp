@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
+#include <QVBoxLayout>
 
 #include <ctime>
 #include <exception>
@@ -25,11 +26,13 @@
 #include "angles/fixed_text.hpp"
 #include "angles/input_field.hpp"
 #include "angles/radians.hpp"
+#include "app/chart_tab.hpp"
 #include "app/compare_tab.hpp"
 #include "app/cp1252.hpp"
 #include "app/design_fit.hpp"
 #include "app/fp_guard.hpp"
 #include "app/navigation_tab.hpp"
+#include "app/save_file.hpp"
 #include "app/shell.hpp"
 #include "formats/route_export.hpp"
 #include "geodesy/int_power.hpp"
@@ -83,6 +86,11 @@ TForm1::TForm1(Shell& shell, QWidget* parent)
   ui_.PageControl1->addTab(compareTab_, QStringLiteral("Compare methods"));
   navigationTab_ = new NavigationTab(shell_);
   ui_.PageControl1->addTab(navigationTab_, QStringLiteral("Navigation"));
+  // The chart and its land are made when the tab is first shown.
+  chartPage_ = new QWidget;
+  chartPage_->setLayout(new QVBoxLayout);
+  chartPage_->layout()->setContentsMargins(0, 0, 0, 0);
+  ui_.PageControl1->addTab(chartPage_, QStringLiteral("Chart"));
 
   copyRouteCsv_.setObjectName(QStringLiteral("CopyRouteCsvAction"));
   saveRouteGpx_.setObjectName(QStringLiteral("SaveRouteGpxAction"));
@@ -121,6 +129,13 @@ void TForm1::WireEvents() {
   onSelection(unitsGrp_, &TForm1::NavigationTabRefresh);
   connect(ui_.PageControl1, &QTabWidget::currentChanged, this, [this] { Run(&TForm1::CompareTabRefresh); });
   connect(ui_.PageControl1, &QTabWidget::currentChanged, this, [this] { Run(&TForm1::NavigationTabRefresh); });
+  connect(ui_.PageControl1, &QTabWidget::currentChanged, this, [this] { Run(&TForm1::ChartTabRefresh); });
+  for (QLineEdit* edit :
+       {ui_.Loc1Lat, ui_.Loc1Lon, ui_.Loc2lat, ui_.Loc2Lon, ui_.VDLat1, ui_.VDLon1, ui_.Az12edt, ui_.Distedt})
+    connect(edit, &QLineEdit::textChanged, this, [this] { Run(&TForm1::ChartTabRefresh); });
+  onSelection(unitsGrp_, &TForm1::ChartTabRefresh);
+  onSelection(vdUnits_, &TForm1::ChartTabRefresh);
+  onSelection(navModeGrp_, &TForm1::ChartTabRefresh);
   // After the tab control has placed the focus itself (on the page, when it has none of its own).
   connect(ui_.PageControl1, &QTabWidget::currentChanged, this, &TForm1::FocusFirstControlOfTab, Qt::QueuedConnection);
   onSelection(vdUnits_, &TForm1::VDInputChange);
@@ -220,6 +235,38 @@ void TForm1::CompareTabRefresh() {
 void TForm1::NavigationTabRefresh() {
   if (ui_.PageControl1->currentWidget() != navigationTab_) return;
   navigationTab_->Show(FirstTabUnit(), decimalSeparator_);
+}
+
+void TForm1::ChartTabRefresh() {
+  if (chartTab_ == nullptr) {
+    if (ui_.PageControl1->currentWidget() != chartPage_) return;
+    chartTab_ = new ChartTab(shell_);
+    chartPage_->layout()->addWidget(chartTab_);
+    connect(chartTab_, &ChartTab::PositionPicked, this, &TForm1::TakeChartPosition);
+  }
+  ChartTexts texts;
+  texts.lat1 = ToCp1252(ui_.Loc1Lat->text());
+  texts.lon1 = ToCp1252(ui_.Loc1Lon->text());
+  texts.lat2 = ToCp1252(ui_.Loc2lat->text());
+  texts.lon2 = ToCp1252(ui_.Loc2Lon->text());
+  texts.startLat = ToCp1252(ui_.VDLat1->text());
+  texts.startLon = ToCp1252(ui_.VDLon1->text());
+  texts.bearing = ToCp1252(ui_.Az12edt->text());
+  texts.distance = ToCp1252(ui_.Distedt->text());
+  texts.unit = FirstTabUnit();
+  texts.routeUnit = UnitOfItem(vdUnits_.checkedId());
+  texts.routeTrack = navModeGrp_.checkedId() == 0 ? Track::GreatCircle : Track::Rhumb;
+  texts.decimalSeparator = decimalSeparator_;
+  if (route_ && route_->points.size() > 2)
+    for (const RouteStep& step : route_->points) texts.steps.push_back({ToDegrees(step.lat), ToDegrees(step.lon)});
+  chartTab_->Show(texts);
+}
+
+void TForm1::TakeChartPosition(int which, const QString& lat, const QString& lon) {
+  QLineEdit* latBox = which == 1 ? ui_.Loc1Lat : which == 2 ? ui_.Loc2lat : ui_.VDLat1;
+  QLineEdit* lonBox = which == 1 ? ui_.Loc1Lon : which == 2 ? ui_.Loc2Lon : ui_.VDLon1;
+  latBox->setText(lat);
+  lonBox->setText(lon);
 }
 
 void TForm1::StaticText1Click() { shell_.OpenUrl(QUrl(QString::fromLatin1(MakerAddress))); }
@@ -350,6 +397,7 @@ void TForm1::WalkSteps(RouteStepper& stepper, Unit unit, bool listSteps, std::ve
 void TForm1::SetRoute(std::unique_ptr<RouteRecord> route) {
   route_ = std::move(route);
   for (QAction* action : {&copyRouteCsv_, &saveRouteGpx_, &saveRouteCsv_}) action->setEnabled(route_ != nullptr);
+  if (chartTab_ != nullptr) Run(&TForm1::ChartTabRefresh);
 }
 
 void TForm1::ShowRouteMenu(QWidget* control, const QPoint& pos) {
@@ -370,27 +418,13 @@ void TForm1::SaveRouteAsCsv() { SaveRoute(false); }
 
 void TForm1::SaveRoute(bool gpx) {
   if (!route_) return;
-  QSettings settings(QStringLiteral("Brenvik"), QStringLiteral("Brenvik"));
-  const QString folder = settings.value(QStringLiteral("routeFolder"), QDir::homePath()).toString();
-  const QString proposed = QDir(folder).filePath(QString::fromStdString(RouteFileName(*route_, gpx ? "gpx" : "csv")));
-  const QString path = shell_.AskSaveFileName(
-      gpx ? QStringLiteral("Save Route as GPX") : QStringLiteral("Save Route as CSV"), proposed,
-      gpx ? QStringLiteral("GPX files (*.gpx);;All files (*)") : QStringLiteral("CSV files (*.csv);;All files (*)"));
-  if (path.isEmpty()) return;
-  settings.setValue(QStringLiteral("routeFolder"), QFileInfo(path).absolutePath());
-
-  const std::string bytes = gpx ? RouteGpx(*route_, "Brenvik", std::time(nullptr)) : RouteCsv(*route_);
-  // Written whole or not at all: the old file stays until the new one is
-  // complete. Unbuffered, so that a short write (a full disk) shows in what
-  // write returns; a buffered one can be cut short at commit unnoticed, and
-  // the size of what landed is checked before the new file takes the name.
-  QSaveFile file(path);
-  const auto size = static_cast<qint64>(bytes.size());
-  const bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                     file.write(bytes.data(), size) == size && file.size() == size && file.commit();
-  if (!saved)
-    shell_.ShowMessage(QStringLiteral("The route could not be saved to %1: %2")
-                           .arg(QDir::toNativeSeparators(path), file.errorString()));
+  const SaveRequest request{
+      gpx ? QStringLiteral("Save Route as GPX") : QStringLiteral("Save Route as CSV"),
+      QString::fromStdString(RouteFileName(*route_, gpx ? "gpx" : "csv")),
+      gpx ? QStringLiteral("GPX files (*.gpx);;All files (*)") : QStringLiteral("CSV files (*.csv);;All files (*)"),
+      QStringLiteral("routeFolder"), QStringLiteral("The route could not be saved to %1: %2")};
+  SaveWhole(shell_, request,
+            [&] { return gpx ? RouteGpx(*route_, "Brenvik", std::time(nullptr)) : RouteCsv(*route_); });
 }
 
 }  // namespace brenvik

@@ -14,6 +14,7 @@
 
 namespace brenvik {
 
+class ChartTab;
 class CompareTab;
 class NavigationTab;
 class RouteStepper;
@@ -69,6 +70,10 @@ class TForm1 : public QWidget {
   // Fills the comparison tab from the first tab's inputs, while it is shown.
   void CompareTabRefresh();
   void NavigationTabRefresh();
+  // Makes the chart when its tab is first shown, then keeps it on the texts.
+  void ChartTabRefresh();
+  // Fills a location's or the start's boxes from a point picked on the chart.
+  void TakeChartPosition(int which, const QString& lat, const QString& lon);
 
   // Reads and parses the four location boxes; on failure both message boxes
   // have been shown.
@@ -110,6 +115,8 @@ class TForm1 : public QWidget {
   QButtonGroup unitsGrp_, vdUnits_, navModeGrp_, stepsGrp_;
   CompareTab* compareTab_;
   NavigationTab* navigationTab_;
+  QWidget* chartPage_;
+  ChartTab* chartTab_ = nullptr;
   std::unique_ptr<RouteRecord> route_;
   QAction copyRouteCsv_, saveRouteGpx_, saveRouteCsv_;
 };

@@ -25,6 +25,7 @@ class PathLine {
   std::optional<Spot> At(long double t) const;
   // The length in metres (0 for the graticule's lines).
   long double LengthM() const { return lengthM_; }
+  bool IsRhumb() const { return kind_ == Kind::Rhumb; }
 
  private:
   enum class Kind { Geodesic, Rhumb, Parallel, Meridian };

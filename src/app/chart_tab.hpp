@@ -1,0 +1,130 @@
+// The chart tab: the great circle, the rhumb line and the route on a world
+// map, in the projections navigators use, with a legend of layers, pan and
+// zoom by mouse and keyboard, the pointer's position and distance from
+// point 1 in a status line, points set from the map, and exports. Made when
+// first shown; it follows the window's texts as they change.
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "chart/scene.hpp"
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QPainter;
+class QPushButton;
+
+namespace brenvik {
+
+class Shell;
+
+enum class ChartLayer { Land, Graticule, GreatCircle, Rhumb, Route };
+inline constexpr std::size_t ChartLayerCount = 5;
+
+// The map itself: paints what the chart's core hands it in screen coordinates.
+class ChartCanvas : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ChartCanvas(QWidget* parent = nullptr);
+  ~ChartCanvas() override;
+
+  void SetContent(ChartContent content, Unit unit, char decimalSeparator);
+  void SetProjection(ProjectionKind kind);
+  ProjectionKind Kind() const { return kind_; }
+  void ShowLayer(ChartLayer layer, bool shown);
+  bool LayerShown(ChartLayer layer) const { return shown_[static_cast<std::size_t>(layer)]; }
+  void Fit();
+  void World();
+  const ChartContent& Content() const { return content_; }
+  const Projection& CurrentProjection() const { return projection_; }
+  const ChartView& View() const { return view_; }
+  // Paints the chart as shown onto any device of the canvas's size (the screen, PNG, SVG).
+  void PaintChart(QPainter& painter);
+  // What the status line says of a point of the canvas, and of the chart.
+  QString PointerStatus(QPointF at) const;
+  QString Description() const;
+  // The segments that the last paint stroked for the coast (for the benchmark).
+  std::size_t CoastSegmentsPainted() const { return coastSegmentsPainted_; }
+
+ signals:
+  void PointerMoved(const QString& status);
+  void MenuRequested(QPointF at);
+  void ViewChanged();
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  struct Land;
+  const ProjectedLand& LandFor(bool detailed);
+  void Changed();  // lines again for a new scale, projection or content
+  void Zoom(long double factor, QPointF about);
+
+  ChartContent content_;
+  Unit unit_ = Unit::Miles;
+  char decimalSeparator_ = '.';
+  ProjectionKind kind_ = ProjectionKind::Mercator;
+  Projection projection_{ProjectionKind::Mercator, {0, 0}};
+  ChartView view_;
+  std::array<bool, ChartLayerCount> shown_{true, true, true, true, true};
+  // The lines at the current scale.
+  std::vector<MapLine> greatCircle_, rhumb_, route_;
+  std::vector<GraticuleLine> graticule_;
+  long double linesScale_ = 0.0L;
+  std::unique_ptr<Land> land_;
+  std::optional<QPointF> dragFrom_;
+  std::size_t coastSegmentsPainted_ = 0;
+};
+
+class ChartTab : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit ChartTab(Shell& shell, QWidget* parent = nullptr);
+  ~ChartTab() override;
+
+  // Draws what the window's texts say.
+  void Show(const ChartTexts& texts);
+  ChartCanvas* Canvas() const { return canvas_; }
+  // Moves the chart into a resizable window of its own, or back into the tab.
+  void OpenOwnWindow();
+
+ signals:
+  // "Set Location #1 here" (1), "Set Location #2 here" (2), "Set start here" (0).
+  void PositionPicked(int which, const QString& lat, const QString& lon);
+
+ private:
+  void Build();
+  void Refresh();
+  void ShowMenu(QPointF at);
+  void SaveImage(bool svg);
+  void SaveGeoJson();
+
+  Shell& shell_;
+  ChartTexts texts_;
+  QWidget* pane_ = nullptr;  // the canvas with its legend and status line
+  ChartCanvas* canvas_ = nullptr;
+  QComboBox* projections_ = nullptr;
+  std::array<QCheckBox*, ChartLayerCount> layers_{};
+  QLabel* status_ = nullptr;
+  QLabel* ownWindowNote_ = nullptr;
+  QPushButton* ownWindowButton_ = nullptr;
+  std::unique_ptr<QWidget> ownWindow_;
+};
+
+}  // namespace brenvik

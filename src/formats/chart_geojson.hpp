@@ -1,0 +1,19 @@
+// The chart's layers as GeoJSON (RFC 7946): the great circle, the rhumb
+// line and the route as they are drawn, in longitude and latitude, cut at
+// the antimeridian; the points and the route's steps as Points. Each
+// feature has a name, and the lines their method and length in metres.
+#pragma once
+
+#include <string>
+
+#include "chart/scene.hpp"
+
+namespace brenvik {
+
+struct ChartLayers {
+  bool greatCircle = true, rhumb = true, route = true;
+};
+
+std::string ChartGeoJson(const ChartContent& content, ChartLayers layers);
+
+}  // namespace brenvik
