@@ -353,6 +353,7 @@ void ChartCanvas::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Plus:
     case Qt::Key_Equal: Zoom(1.5L, middle); return;
     case Qt::Key_Minus: Zoom(1 / 1.5L, middle); return;
+    case Qt::Key_Menu: emit MenuRequested(middle); return;
     case Qt::Key_F10:
       if (event->modifiers() & Qt::ShiftModifier) {
         emit MenuRequested(middle);

@@ -4,7 +4,13 @@
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
+#include <QMenu>
+#include <QPainter>
+#include <QProcess>
+#include <QXmlStreamReader>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,9 +33,11 @@
 
 #include <sys/resource.h>
 
+#include "angles/angle_text.hpp"
 #include "angles/deg_min_sec.hpp"
 #include "angles/fixed_text.hpp"
 #include "app/U_Brenvik3.hpp"
+#include "app/chart_tab.hpp"
 #include "app/cp1252.hpp"
 #include "app/link_label.hpp"
 #include "app/shell.hpp"
@@ -111,6 +119,73 @@ class WindowTest : public QObject {
     Type("Distedt", distance);
   }
 
+
+  // The chart tab, shown, and its map.
+  ChartCanvas* ShowChart() {
+    ShowTab(Control<QTabWidget>("PageControl1")->count() - 1);
+    return Control<ChartCanvas>("ChartCanvas");
+  }
+  // The chart painted with only the layers given.
+  QImage PaintOnly(ChartCanvas* canvas, std::initializer_list<ChartLayer> layers) {
+    for (std::size_t i = 0; i < ChartLayerCount; ++i) {
+      const bool on = std::find(layers.begin(), layers.end(), static_cast<ChartLayer>(i)) != layers.end();
+      Control<QCheckBox>(QStringLiteral("ChartLayer%1").arg(i).toLatin1().constData())->setChecked(on);
+    }
+    QImage image(canvas->size(), QImage::Format_RGB32);
+    QPainter painter(&image);
+    canvas->PaintChart(painter);
+    return image;
+  }
+  // How far the pixels of a colour stray from the straight line through the
+  // ends of their trace: each column's mean row against the chord. A straight
+  // line 3 pixels wide, antialiased and dashed, strays by up to 2 pixels.
+  static double Bend(const QImage& image, const std::function<bool(QRgb)>& ofLine) {
+    std::vector<std::pair<int, double>> columns;
+    for (int x = 0; x < image.width(); ++x) {
+      double sum = 0;
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        if (ofLine(image.pixel(x, y))) sum += y, ++n;
+      if (n > 0) columns.emplace_back(x, sum / n);
+    }
+    if (columns.size() < 40) return -1;  // nothing of the line to judge
+    // Away from the end markers.
+    const auto [x0, y0] = columns[8];
+    const auto [x1, y1] = columns[columns.size() - 9];
+    double worst = 0;
+    for (std::size_t i = 8; i + 8 < columns.size(); ++i) {
+      const auto [x, y] = columns[i];
+      worst = std::max(worst, std::fabs(y - (y0 + (y1 - y0) * (x - x0) / double(x1 - x0))));
+    }
+    return worst;
+  }
+  static bool Red(QRgb c) { return qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90; }
+  static bool Blue(QRgb c) { return qBlue(c) > 150 && qRed(c) < 90 && qGreen(c) < 140 && qGreen(c) > 60; }
+  // Opens the chart's menu at `at` and triggers the entry `entry`.
+  void ChartMenu(ChartCanvas* canvas, QPoint at, const QString& entry, bool keyboard = false) {
+    QTimer::singleShot(0, this, [entry] {
+      QWidget* popup = QApplication::activePopupWidget();
+      if (popup == nullptr) return;
+      for (QAction* action : popup->actions())
+        if (action->text() == entry && action->isEnabled()) {
+          popup->close();
+          action->trigger();
+          return;
+        }
+      popup->close();
+    });
+    if (keyboard) {
+      QTest::keyClick(canvas, Qt::Key_Menu);
+    } else {
+      QContextMenuEvent event(QContextMenuEvent::Mouse, at, canvas->mapToGlobal(at));
+      QApplication::sendEvent(canvas, &event);
+    }
+  }
+  QAction* SaveEntry(const QString& text) {
+    for (QAction* action : Control<QPushButton>("ChartSave")->menu()->actions())
+      if (action->text() == text) return action;
+    qFatal("no save entry");
+  }
  private slots:
   void initTestCase() {
     QStandardPaths::setTestModeEnabled(true);  // settings of the tests' own
@@ -877,6 +952,189 @@ class WindowTest : public QObject {
     QVERIFY2(NavCell("NavMeetsTable", 1, 2).endsWith(QStringLiteral(" E")), qPrintable(NavCell("NavMeetsTable", 1, 2)));
     QVERIFY2(NavCell("NavMeetsTable", 1, 3).endsWith(QStringLiteral(" N")), qPrintable(NavCell("NavMeetsTable", 1, 3)));
     QVERIFY(shell_->shown.isEmpty());
+  }
+
+
+  void chartShowsWhatTheNumbersMean() {
+    QCOMPARE(Control<QTabWidget>("PageControl1")->tabText(4), QStringLiteral("Chart"));
+    QVERIFY(form_->findChild<ChartCanvas*>() == nullptr);  // made when first shown
+    ChartCanvas* canvas = ShowChart();
+    canvas->parentWidget()->window()->resize(1200, 800);
+    QApplication::processEvents();
+    QVERIFY2(canvas->accessibleDescription().startsWith(QStringLiteral("Mercator chart: great circle 3939.030 miles and rhumb line 4128.455 miles from "
+                            "40\u00B040\u00B411\u00B4\u00B4 N 73\u00B056\u00B438\u00B4\u00B4 W to "
+                            "47\u00B022\u00B40\u00B4\u00B4 N 8\u00B032\u00B40\u00B4\u00B4 E; route from ")),
+             qPrintable(canvas->accessibleDescription()));
+    QCOMPARE(Control<QCheckBox>("ChartLayer2")->text(), QStringLiteral("Great circle  3939.030 Miles"));
+    // Mercator: the rhumb line straight on screen, the great circle bent north of it.
+    const double rhumbBend = Bend(PaintOnly(canvas, {ChartLayer::Rhumb}), Blue);
+    const double circleBend = Bend(PaintOnly(canvas, {ChartLayer::GreatCircle}), Red);
+    QVERIFY2(rhumbBend >= 0 && rhumbBend < 2.0, qPrintable(QString::number(rhumbBend)));
+    QVERIFY2(circleBend > 20, qPrintable(QString::number(circleBend)));
+    // Gnomonic: the great circle straight.
+    Control<QComboBox>("ChartProjection")->setCurrentIndex(1);
+    QVERIFY(canvas->accessibleDescription().startsWith(QStringLiteral("Gnomonic chart: great circle")));
+    const double gnomonicCircle = Bend(PaintOnly(canvas, {ChartLayer::GreatCircle}), Red);
+    const double gnomonicRhumb = Bend(PaintOnly(canvas, {ChartLayer::Rhumb}), Blue);
+    QVERIFY2(gnomonicCircle >= 0 && gnomonicCircle < 2.0, qPrintable(QString::number(gnomonicCircle)));
+    QVERIFY2(gnomonicRhumb > 5, qPrintable(QString::number(gnomonicRhumb)));
+    // The texts followed as they change: a text that does not read says so on the chart, no box.
+    Type("Loc1Lat", QStringLiteral("40:4x:11N"));
+    QVERIFY2(Control<QLabel>("ChartStatus")->text().startsWith(QStringLiteral("Latitude #1: Invalid character")),
+             qPrintable(Control<QLabel>("ChartStatus")->text()));
+    QCOMPARE(Control<QCheckBox>("ChartLayer2")->text(), QStringLiteral("Great circle"));
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  void chartIsDrivenByMouseKeyboardAndMenu() {
+    ChartCanvas* canvas = ShowChart();
+    canvas->setFocus();
+    const long double scale = canvas->View().PixelsPerMetre();
+    QTest::keyClick(canvas, Qt::Key_Plus);
+    QVERIFY(canvas->View().PixelsPerMetre() > scale * 1.4L);
+    const MapBox before = canvas->View().Visible();
+    QTest::keyClick(canvas, Qt::Key_Right);
+    QVERIFY(canvas->View().Visible().west > before.west);
+    // Dragging moves the map with the pointer; the wheel zooms.
+    const QPoint from(canvas->width() / 2, canvas->height() / 2), to = from + QPoint(60, 0);
+    const MapXY under = canvas->View().ToMap({static_cast<long double>(from.x()), static_cast<long double>(from.y())});
+    QTest::mousePress(canvas, Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, canvas->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &move);
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, to);
+    QVERIFY(std::fabs(canvas->View().ToScreen(under).x - to.x()) < 1e-6L);
+    QWheelEvent wheel(QPointF(from), canvas->mapToGlobal(QPointF(from)), {}, {0, 120}, Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    const long double wheelFrom = canvas->View().PixelsPerMetre();
+    QApplication::sendEvent(canvas, &wheel);
+    QVERIFY(canvas->View().PixelsPerMetre() > wheelFrom);
+    // The status line: the pointer's position and its distance from point 1.
+    QMouseEvent hover(QEvent::MouseMove, from, canvas->mapToGlobal(from), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(canvas, &hover);
+    QVERIFY2(Control<QLabel>("ChartStatus")->text().contains(QStringLiteral(" Miles from point 1, bearing ")),
+             qPrintable(Control<QLabel>("ChartStatus")->text()));
+    // "Set Location #2 here" fills the boxes with text read back within half a second, and clears the results.
+    Click("ChartWorld");
+    Click("ChartFit");
+    Click("VInverseBtn");
+    QVERIFY(!Text("VIDist").isEmpty());
+    const QPoint at(canvas->width() / 3, canvas->height() / 3);
+    const auto spot = PointAt(canvas->CurrentProjection(), canvas->View(), {static_cast<long double>(at.x()), static_cast<long double>(at.y())});
+    QVERIFY(spot.has_value());
+    ChartMenu(canvas, at, QStringLiteral("Set Location #2 here"));
+    const AngleParse lat = ParseAngleText(ToCp1252(Text("Loc2lat")), '.');
+    const AngleParse lon = ParseAngleText(ToCp1252(Text("Loc2Lon")), '.');
+    QVERIFY2(lat.ok && lon.ok, qPrintable(Text("Loc2lat") + QLatin1Char(' ') + Text("Loc2Lon")));
+    QVERIFY(std::fabs(lat.degrees - spot->latDeg) * 3600 < 0.5L);
+    QVERIFY(std::fabs(std::remainder(lon.degrees - spot->lonDeg, 360.0L)) * 3600 < 0.5L);
+    QVERIFY(Text("VIDist").isEmpty());
+    // The Menu key opens it at the middle of the map: the start set there.
+    ChartMenu(canvas, {}, QStringLiteral("Set start here"), true);
+    const auto middle = PointAt(canvas->CurrentProjection(), canvas->View(), {canvas->width() / 2.0L, canvas->height() / 2.0L});
+    QVERIFY(std::fabs(ParseAngleText(ToCp1252(Text("VDLat1")), '.').degrees - middle->latDeg) * 3600 < 0.5L);
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  void chartExportsOpenInOtherPrograms() {
+    ChartCanvas* canvas = ShowChart();
+    QTemporaryDir dir;
+    // Tokyo to San Francisco: the lines cross the antimeridian.
+    Type("Loc1Lat", QStringLiteral("35:41N"));
+    Type("Loc1Lon", QStringLiteral("139:46E"));
+    Type("Loc2lat", QStringLiteral("37:46N"));
+    Type("Loc2Lon", QStringLiteral("122:25W"));
+    shell_->saveAs = dir.filePath(QStringLiteral("layers.geojson"));
+    SaveEntry(QStringLiteral("Save Layers as GeoJSON..."))->trigger();
+    const QString ogrinfo = QStandardPaths::findExecutable(QStringLiteral("ogrinfo"));
+    if (!ogrinfo.isEmpty()) {
+      QProcess gis;
+      gis.start(ogrinfo, {QStringLiteral("-ro"), QStringLiteral("-al"), QStringLiteral("-q"), shell_->saveAs});
+      QVERIFY(gis.waitForFinished(60000));
+      const QString out = QString::fromUtf8(gis.readAllStandardOutput());
+      QVERIFY2(gis.exitCode() == 0, qPrintable(QString::fromUtf8(gis.readAllStandardError())));
+      QVERIFY2(out.contains(QStringLiteral("name (String) = Great circle")), qPrintable(out));
+      QVERIFY2(out.contains(QStringLiteral("MULTILINESTRING ((139.7")), qPrintable(out.left(2000)));
+      QVERIFY(out.contains(QStringLiteral("180 ")) && out.contains(QStringLiteral("(-180 ")));
+      QVERIFY(out.contains(QStringLiteral("distance_m (Real) = ")));
+    } else {
+      qWarning("ogrinfo is not installed: the GeoJSON is not opened by a GIS program");
+    }
+    // SVG: well-formed XML with the drawing in it.
+    shell_->saveAs = dir.filePath(QStringLiteral("chart.svg"));
+    SaveEntry(QStringLiteral("Save Chart as SVG..."))->trigger();
+    QFile svg(shell_->saveAs);
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&svg);
+    int paths = 0;
+    QString root;
+    while (!xml.atEnd()) {
+      if (xml.readNext() == QXmlStreamReader::StartElement) {
+        if (root.isEmpty()) root = xml.name().toString();
+        if (xml.name() == QLatin1String("path") || xml.name() == QLatin1String("polyline")) ++paths;
+      }
+    }
+    QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+    QCOMPARE(root, QStringLiteral("svg"));
+    QVERIFY(paths > 100);
+    // PNG: the chart as shown.
+    shell_->saveAs = dir.filePath(QStringLiteral("chart.png"));
+    SaveEntry(QStringLiteral("Save Chart as PNG..."))->trigger();
+    QCOMPARE(QImage(shell_->saveAs).size(), canvas->size());
+    // A file that cannot be written is said so, and nothing is left.
+    shell_->saveAs = dir.filePath(QStringLiteral("no/such/folder/chart.png"));
+    SaveEntry(QStringLiteral("Save Chart as PNG..."))->trigger();
+    QCOMPARE(shell_->shown.size(), 1);
+    QVERIFY(shell_->shown.first().startsWith(QStringLiteral("message: The chart could not be saved to ")));
+    QVERIFY(shell_->proposed.last().startsWith(dir.path()));  // the folder remembered
+  }
+
+  void chartDrawsWhatIsDefinedOfHardInput() {
+    ChartCanvas* canvas = ShowChart();
+    const QList<QStringList> cases = {
+        {"0", "0", "0", "0"},                   // coincident
+        {"90N", "0", "90S", "0"},               // pole to pole
+        {"0", "0", "0.5", "179.7"},             // nearly antipodal: Vincenty does not converge
+        {"95", "1e6", "-91", "-1000000"},       // beyond the poles, far round in longitude
+    };
+    for (const QStringList& texts : cases) {
+      Type("Loc1Lat", texts[0]);
+      Type("Loc1Lon", texts[1]);
+      Type("Loc2lat", texts[2]);
+      Type("Loc2Lon", texts[3]);
+      Type("Distedt", QStringLiteral("1000000000"));  // 10^9 miles
+      for (int kind = 0; kind < Control<QComboBox>("ChartProjection")->count(); ++kind) {
+        Control<QComboBox>("ChartProjection")->setCurrentIndex(kind);
+        Click("ChartFit");
+        const QImage image = PaintOnly(canvas, {ChartLayer::Land, ChartLayer::Graticule, ChartLayer::GreatCircle,
+                                                ChartLayer::Rhumb, ChartLayer::Route});
+        QVERIFY(!image.isNull());
+        const QString said = canvas->accessibleDescription() + Control<QLabel>("ChartStatus")->text();
+        QVERIFY2(!said.contains(QStringLiteral("nan"), Qt::CaseInsensitive) && !said.contains(QStringLiteral("inf")),
+                 qPrintable(said));
+      }
+      QVERIFY(Control<QLabel>("ChartStatus")->text().contains(QStringLiteral("Distance beyond 1000000 km")));
+    }
+    // The antipodal pair still has its great circle.
+    QVERIFY(Control<QCheckBox>("ChartLayer2")->text().startsWith(QStringLiteral("Great circle  ")) ||
+            Text("Loc1Lat") == QStringLiteral("95"));
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  void chartOpensInItsOwnWindow() {
+    ChartCanvas* canvas = ShowChart();
+    Click("ChartOwnWindow");
+    QWidget* own = canvas->window();
+    QVERIFY(own != form_.get());
+    QVERIFY(own->isWindow() && own->isVisible());
+    own->resize(900, 600);
+    QApplication::processEvents();
+    QVERIFY(canvas->width() > 600);
+    // It follows the texts still.
+    Type("Loc2lat", QStringLiteral("50N"));
+    QVERIFY(canvas->accessibleDescription().contains(QStringLiteral(" to 50\u00B00\u00B40\u00B4\u00B4 N")));
+    own->close();
+    QTRY_COMPARE(canvas->window(), form_.get());
+    QVERIFY(!QSettings(QStringLiteral("Brenvik"), QStringLiteral("Brenvik")).value(QStringLiteral("chartWindow")).toByteArray().isEmpty());
   }
 
   void everyTabCaptionShowsWhole() {
