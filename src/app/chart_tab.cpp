@@ -16,6 +16,7 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QSettings>
+#include <QStaticText>
 #include <QSvgGenerator>
 #include <QWheelEvent>
 
@@ -81,7 +82,8 @@ struct ChartCanvas::Land {
   std::map<std::tuple<int, long double, long double, bool>, ProjectedLand> projected;
 };
 
-ChartCanvas::ChartCanvas(QWidget* parent) : QWidget(parent), land_(std::make_unique<Land>()) {
+ChartCanvas::ChartCanvas(QWidget* parent)
+    : QWidget(parent), land_(std::make_unique<Land>()), landOnScreen_(std::make_unique<LandOnScreen>()) {
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setMinimumSize(320, 240);
@@ -99,7 +101,10 @@ const ProjectedLand& ChartCanvas::LandFor(bool detailed) {
   const auto key = std::tuple{static_cast<int>(kind_), projection_.Centre().latDeg, projection_.Centre().lonDeg, detailed};
   auto at = land_->projected.find(key);
   if (at == land_->projected.end()) {
-    if (land_->projected.size() > 8) land_->projected.clear();  // centres come and go with point 1
+    if (land_->projected.size() > 8) {  // centres come and go with point 1
+      land_->projected.clear();
+      *landOnScreen_ = {};
+    }
     at = land_->projected.emplace(key, ProjectLand(projection_, *rings)).first;
   }
   return at->second;
@@ -189,17 +194,34 @@ void ChartCanvas::PaintChart(QPainter& painter) {
   coastSegmentsPainted_ = 0;
   if (LayerShown(ChartLayer::Land)) {
     const ProjectedLand& land = LandFor(std::max(seen.east - seen.west, seen.north - seen.south) < DetailedBelowM);
+    LandOnScreen& cache = *landOnScreen_;
+    if (cache.land != &land || cache.scale != view_.PixelsPerMetre()) {
+      cache = {&land, view_.PixelsPerMetre(), view_.ToMap({0, 0}), {}, {}};
+      const auto relative = [&](const MapLine& line) {
+        QPolygonF shape(static_cast<qsizetype>(line.size()));
+        for (std::size_t i = 0; i < line.size(); ++i)
+          shape[static_cast<qsizetype>(i)] =
+              QPointF(static_cast<double>((line[i].x - cache.origin.x) * cache.scale),
+                      static_cast<double>((cache.origin.y - line[i].y) * cache.scale));
+        return shape;
+      };
+      for (const MapLine& line : land.fills) cache.fills.push_back(relative(line));
+      for (const MapLine& line : land.coasts) cache.coasts.push_back(relative(line));
+    }
+    painter.save();
+    painter.translate(screen(cache.origin));
     painter.setPen(Qt::NoPen);
     painter.setBrush(LandFill);
     for (std::size_t i = 0; i < land.fills.size(); ++i)
-      if (Overlaps(land.fillBoxes[i], seen)) painter.drawPolygon(onScreen(land.fills[i]));
+      if (Overlaps(land.fillBoxes[i], seen)) painter.drawPolygon(cache.fills[i]);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Coast, 0.8));
     for (std::size_t i = 0; i < land.coasts.size(); ++i)
       if (Overlaps(land.coastBoxes[i], seen)) {
-        painter.drawPolyline(onScreen(land.coasts[i]));
+        painter.drawPolyline(cache.coasts[i]);
         coastSegmentsPainted_ += land.coasts[i].size() - 1;
       }
+    painter.restore();
   }
   if (LayerShown(ChartLayer::Graticule)) {
     painter.setPen(QPen(Grid, 0.7));
@@ -222,7 +244,11 @@ void ChartCanvas::PaintChart(QPainter& painter) {
         const QString text = Utf8(GraticuleLabel(line));
         const QPointF place =
             line.meridian ? QPointF(at->x() + 2, metrics.ascent() + 2) : QPointF(3, at->y() - 2);
-        if (QRectF(0, 0, width(), height()).contains(place)) painter.drawText(place, text);
+        if (!QRectF(0, 0, width(), height()).contains(place)) break;
+        // Laid out once: the labels are drawn at every frame of a pan.
+        auto label = labels_.find(text);
+        if (label == labels_.end()) label = labels_.insert(text, QStaticText(text));
+        painter.drawStaticText(place - QPointF(0, metrics.ascent()), *label);
         break;
       }
     }
@@ -280,7 +306,8 @@ void ChartCanvas::PaintChart(QPainter& painter) {
                          metrics.horizontalAdvance(credit) + 8, metrics.height() + 4);
   painter.fillRect(creditBox, QColor(255, 255, 255, 190));
   painter.setPen(QColor(0x44, 0x44, 0x44));
-  painter.drawText(creditBox, Qt::AlignCenter, credit);
+  static const QStaticText creditText(credit);
+  painter.drawStaticText(creditBox.topLeft() + QPointF(4, 2), creditText);
   // What could not be read or drawn, at the top left.
   double y = 4;
   for (const std::string& message : content_.messages) {

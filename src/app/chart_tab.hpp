@@ -5,6 +5,9 @@
 // first shown; it follows the window's texts as they change.
 #pragma once
 
+#include <QHash>
+#include <QPolygonF>
+#include <QStaticText>
 #include <QWidget>
 
 #include <array>
@@ -87,6 +90,16 @@ class ChartCanvas : public QWidget {
   std::vector<GraticuleLine> graticule_;
   long double linesScale_ = 0.0L;
   std::unique_ptr<Land> land_;
+  // The land on the screen at the current scale, relative to a map point:
+  // a pan only moves it.
+  struct LandOnScreen {
+    const ProjectedLand* land = nullptr;
+    long double scale = 0.0L;
+    MapXY origin;
+    std::vector<QPolygonF> fills, coasts;
+  };
+  std::unique_ptr<LandOnScreen> landOnScreen_;
+  QHash<QString, QStaticText> labels_;  // the graticule's
   std::optional<QPointF> dragFrom_;
   std::size_t coastSegmentsPainted_ = 0;
 };
