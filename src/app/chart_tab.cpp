@@ -229,6 +229,7 @@ void ChartCanvas::PaintChart(QPainter& painter) {
     // Each line's label where it first meets the top (meridians) or the left edge (parallels).
     painter.setPen(QColor(0x4a, 0x5a, 0x6a));
     const QFontMetricsF metrics(painter.font());
+    std::vector<QRectF> placed;  // where lines meet closely, the first label only
     for (const GraticuleLine& line : graticule_) {
       for (const MapLine& part : line.parts) {
         std::optional<QPointF> at;
@@ -245,6 +246,10 @@ void ChartCanvas::PaintChart(QPainter& painter) {
         const QPointF place =
             line.meridian ? QPointF(at->x() + 2, metrics.ascent() + 2) : QPointF(3, at->y() - 2);
         if (!QRectF(0, 0, width(), height()).contains(place)) break;
+        const QRectF room(place.x() - 2, place.y() - metrics.ascent(), metrics.horizontalAdvance(text) + 4,
+                          metrics.height());
+        if (std::any_of(placed.begin(), placed.end(), [&](const QRectF& r) { return r.intersects(room); })) break;
+        placed.push_back(room);
         // Laid out once: the labels are drawn at every frame of a pan.
         auto label = labels_.find(text);
         if (label == labels_.end()) label = labels_.insert(text, QStaticText(text));
