@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QImage>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 #include <cstdio>
 #include <cstdlib>
@@ -157,8 +157,9 @@ int main(int argc, char** argv) {
   const double floor = reporter.timePerIteration["BM_BarePainterSameSegments"];
   if (first > 0) std::printf("\nfirst show of the chart, land read and painted: %.1f ms (goal: at most 150)\n", first);
   if (frame > 0 && floor > 0)
-    std::printf("one frame of panning at %dx%d, %zu coast segments: median %.2f ms (goal: at most 8); "
-                "a bare QPainter, the same segments: %.2f ms; ratio %.2f (goal: at most 1.5)\n",
-                Width, Height, segmentsPainted, frame, floor, frame / floor);
+    std::printf(
+        "one frame of panning at %dx%d, %zu coast segments: median %.2f ms (goal: at most 8); "
+        "a bare QPainter, the same segments: %.2f ms; ratio %.2f (goal: at most 1.5)\n",
+        Width, Height, segmentsPainted, frame, floor, frame / floor);
   return 0;
 }

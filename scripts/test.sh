@@ -47,3 +47,4 @@ build/fuzz/fuzz/fuzz_records -max_total_time="$((seconds - seconds / 2))" -timeo
 
 echo "== Benchmarks (smoke run; see docs/performance.md for real figures)"
 build/release/bench/bench_routines --benchmark_min_time=0.01 | tail -n 5
+QT_QPA_PLATFORM=offscreen build/release/bench/bench_chart --benchmark_min_time=0.01 --benchmark_repetitions=1 | tail -n 2

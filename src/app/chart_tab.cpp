@@ -30,14 +30,14 @@ namespace brenvik {
 namespace {
 
 const QColor Sea(0xdc, 0xe9, 0xf2), LandFill(0xef, 0xe8, 0xd4), Coast(0x8c, 0x7f, 0x62), Grid(0xa6, 0xb4, 0xc2);
-constexpr std::array<QColor, ChartLayerCount> LayerColours = {
-    QColor(0xc8, 0xb9, 0x8e), QColor(0xa6, 0xb4, 0xc2), QColor(0xc6, 0x28, 0x28), QColor(0x15, 0x65, 0xc0),
-    QColor(0x2e, 0x7d, 0x32)};
+constexpr std::array<QColor, ChartLayerCount> LayerColours = {QColor(0xc8, 0xb9, 0x8e), QColor(0xa6, 0xb4, 0xc2),
+                                                              QColor(0xc6, 0x28, 0x28), QColor(0x15, 0x65, 0xc0),
+                                                              QColor(0x2e, 0x7d, 0x32)};
 constexpr std::array<const char*, ChartLayerCount> LayerNames = {"Land and coastline", "Graticule", "Great circle",
-                                                                   "Rhumb line", "Route"};
-constexpr std::array<ProjectionKind, 6> Kinds = {ProjectionKind::Mercator,   ProjectionKind::Gnomonic,
-                                                 ProjectionKind::AzimuthalEquidistant, ProjectionKind::PolarNorth,
-                                                 ProjectionKind::PolarSouth, ProjectionKind::PlateCarree};
+                                                                 "Rhumb line", "Route"};
+constexpr std::array<ProjectionKind, 6> Kinds = {
+    ProjectionKind::Mercator,   ProjectionKind::Gnomonic,   ProjectionKind::AzimuthalEquidistant,
+    ProjectionKind::PolarNorth, ProjectionKind::PolarSouth, ProjectionKind::PlateCarree};
 // The detailed land from this much of the map across the view and less.
 constexpr long double DetailedBelowM = 8.0e6L;
 
@@ -51,7 +51,8 @@ std::vector<Ring> LoadLand(const QString& resource) {
   QFile file(resource);
   if (!file.open(QIODevice::ReadOnly)) return {};
   const QByteArray bytes = file.readAll();
-  return ReadLandBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()))).value_or(std::vector<Ring>{});
+  return ReadLandBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())))
+      .value_or(std::vector<Ring>{});
 }
 
 // The chart in a window of its own: hands the chart back when closed.
@@ -65,7 +66,8 @@ class OwnWindow final : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override {
-    QSettings(QStringLiteral("Brenvik"), QStringLiteral("Brenvik")).setValue(QStringLiteral("chartWindow"), saveGeometry());
+    QSettings(QStringLiteral("Brenvik"), QStringLiteral("Brenvik"))
+        .setValue(QStringLiteral("chartWindow"), saveGeometry());
     closed_();
     event->accept();
   }
@@ -97,8 +99,10 @@ ChartCanvas::~ChartCanvas() = default;
 
 const ProjectedLand& ChartCanvas::LandFor(bool detailed) {
   std::optional<std::vector<Ring>>& rings = detailed ? land_->detailed : land_->world;
-  if (!rings) rings = LoadLand(detailed ? QStringLiteral(":/chart/land-10m.bin") : QStringLiteral(":/chart/land-110m.bin"));
-  const auto key = std::tuple{static_cast<int>(kind_), projection_.Centre().latDeg, projection_.Centre().lonDeg, detailed};
+  if (!rings)
+    rings = LoadLand(detailed ? QStringLiteral(":/chart/land-10m.bin") : QStringLiteral(":/chart/land-110m.bin"));
+  const auto key =
+      std::tuple{static_cast<int>(kind_), projection_.Centre().latDeg, projection_.Centre().lonDeg, detailed};
   auto at = land_->projected.find(key);
   if (at == land_->projected.end()) {
     if (land_->projected.size() > 8) {  // centres come and go with point 1
@@ -115,7 +119,8 @@ void ChartCanvas::SetContent(ChartContent content, Unit unit, char decimalSepara
   unit_ = unit;
   decimalSeparator_ = decimalSeparator;
   const Projection next = ProjectionFor(kind_, content_);
-  const bool moved = next.Centre().latDeg != projection_.Centre().latDeg || next.Centre().lonDeg != projection_.Centre().lonDeg;
+  const bool moved =
+      next.Centre().latDeg != projection_.Centre().latDeg || next.Centre().lonDeg != projection_.Centre().lonDeg;
   projection_ = next;
   if (moved) World();
   linesScale_ = 0;
@@ -200,9 +205,8 @@ void ChartCanvas::PaintChart(QPainter& painter) {
       const auto relative = [&](const MapLine& line) {
         QPolygonF shape(static_cast<qsizetype>(line.size()));
         for (std::size_t i = 0; i < line.size(); ++i)
-          shape[static_cast<qsizetype>(i)] =
-              QPointF(static_cast<double>((line[i].x - cache.origin.x) * cache.scale),
-                      static_cast<double>((cache.origin.y - line[i].y) * cache.scale));
+          shape[static_cast<qsizetype>(i)] = QPointF(static_cast<double>((line[i].x - cache.origin.x) * cache.scale),
+                                                     static_cast<double>((cache.origin.y - line[i].y) * cache.scale));
         return shape;
       };
       for (const MapLine& line : land.fills) cache.fills.push_back(relative(line));
@@ -243,8 +247,7 @@ void ChartCanvas::PaintChart(QPainter& painter) {
         }
         if (!at) continue;
         const QString text = Utf8(GraticuleLabel(line));
-        const QPointF place =
-            line.meridian ? QPointF(at->x() + 2, metrics.ascent() + 2) : QPointF(3, at->y() - 2);
+        const QPointF place = line.meridian ? QPointF(at->x() + 2, metrics.ascent() + 2) : QPointF(3, at->y() - 2);
         if (!QRectF(0, 0, width(), height()).contains(place)) break;
         const QRectF room(place.x() - 2, place.y() - metrics.ascent(), metrics.horizontalAdvance(text) + 4,
                           metrics.height());
@@ -297,8 +300,8 @@ void ChartCanvas::PaintChart(QPainter& painter) {
   const QFontMetricsF metrics(painter.font());
   if (const auto bar = ChooseScaleBar(projection_, view_, unit_)) {
     const double length = static_cast<double>(bar->lengthPx), y = height() - 10.0, x = 12.0;
-    painter.fillRect(QRectF(x - 6, y - metrics.height() - 8, std::max(length, metrics.horizontalAdvance(Utf8(bar->text))) + 12,
-                            metrics.height() + 14),
+    painter.fillRect(QRectF(x - 6, y - metrics.height() - 8,
+                            std::max(length, metrics.horizontalAdvance(Utf8(bar->text))) + 12, metrics.height() + 14),
                      QColor(255, 255, 255, 190));
     painter.setPen(QPen(Qt::black, 1.5));
     painter.drawLine(QPointF(x, y), QPointF(x + length, y));
@@ -329,9 +332,7 @@ QString ChartCanvas::PointerStatus(QPointF at) const {
   return Utf8(PointerText(projection_, view_, {at.x(), at.y()}, content_, unit_, decimalSeparator_));
 }
 
-QString ChartCanvas::Description() const {
-  return Utf8(DescribeChart(kind_, content_, unit_, decimalSeparator_));
-}
+QString ChartCanvas::Description() const { return Utf8(DescribeChart(kind_, content_, unit_, decimalSeparator_)); }
 
 void ChartCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
@@ -543,11 +544,11 @@ void ChartTab::ShowMenu(QPointF at) {
 }
 
 void ChartTab::SaveImage(bool svg) {
-  const SaveRequest request{svg ? QStringLiteral("Save Chart as SVG") : QStringLiteral("Save Chart as PNG"),
-                            svg ? QStringLiteral("chart.svg") : QStringLiteral("chart.png"),
-                            svg ? QStringLiteral("SVG files (*.svg);;All files (*)")
-                                : QStringLiteral("PNG files (*.png);;All files (*)"),
-                            QStringLiteral("chartFolder"), QStringLiteral("The chart could not be saved to %1: %2")};
+  const SaveRequest request{
+      svg ? QStringLiteral("Save Chart as SVG") : QStringLiteral("Save Chart as PNG"),
+      svg ? QStringLiteral("chart.svg") : QStringLiteral("chart.png"),
+      svg ? QStringLiteral("SVG files (*.svg);;All files (*)") : QStringLiteral("PNG files (*.png);;All files (*)"),
+      QStringLiteral("chartFolder"), QStringLiteral("The chart could not be saved to %1: %2")};
   SaveWhole(shell_, request, [&] {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -588,19 +589,23 @@ void ChartTab::OpenOwnWindow() {
   }
   ownWindow_ = std::make_unique<OwnWindow>([this] {
     // Back into the tab, once the window has gone.
-    QMetaObject::invokeMethod(this, [this] {
-      layout()->addWidget(pane_);
-      pane_->show();
-      ownWindowNote_->setVisible(false);
-      ownWindowButton_->setEnabled(true);
-      ownWindow_.reset();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          layout()->addWidget(pane_);
+          pane_->show();
+          ownWindowNote_->setVisible(false);
+          ownWindowButton_->setEnabled(true);
+          ownWindow_.reset();
+        },
+        Qt::QueuedConnection);
   });
   ownWindow_->layout()->addWidget(pane_);
   ownWindowNote_->setVisible(true);
   ownWindowButton_->setEnabled(false);
-  const QByteArray geometry =
-      QSettings(QStringLiteral("Brenvik"), QStringLiteral("Brenvik")).value(QStringLiteral("chartWindow")).toByteArray();
+  const QByteArray geometry = QSettings(QStringLiteral("Brenvik"), QStringLiteral("Brenvik"))
+                                  .value(QStringLiteral("chartWindow"))
+                                  .toByteArray();
   if (geometry.isEmpty() || !ownWindow_->restoreGeometry(geometry)) ownWindow_->resize(1100, 720);
   ownWindow_->show();
   canvas_->setFocus();

@@ -12,8 +12,7 @@ namespace brenvik {
 bool SaveWhole(Shell& shell, const SaveRequest& request, const std::function<std::string()>& bytes) {
   QSettings settings(QStringLiteral("Brenvik"), QStringLiteral("Brenvik"));
   const QString folder = settings.value(request.folderKey, QDir::homePath()).toString();
-  const QString path =
-      shell.AskSaveFileName(request.caption, QDir(folder).filePath(request.fileName), request.filter);
+  const QString path = shell.AskSaveFileName(request.caption, QDir(folder).filePath(request.fileName), request.filter);
   if (path.isEmpty()) return false;
   settings.setValue(request.folderKey, QFileInfo(path).absolutePath());
 
@@ -24,8 +23,8 @@ bool SaveWhole(Shell& shell, const SaveRequest& request, const std::function<std
   // the size of what landed is checked before the new file takes the name.
   QSaveFile file(path);
   const auto size = static_cast<qint64>(data.size());
-  const bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) &&
-                     file.write(data.data(), size) == size && file.size() == size && file.commit();
+  const bool saved = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && file.write(data.data(), size) == size &&
+                     file.size() == size && file.commit();
   if (!saved) shell.ShowMessage(request.failure.arg(QDir::toNativeSeparators(path), file.errorString()));
   return saved;
 }

@@ -13,11 +13,11 @@ namespace brenvik {
 class Shell;
 
 struct SaveRequest {
-  QString caption;     // "Save Route as GPX"
-  QString fileName;    // the name proposed, without a folder
-  QString filter;      // "GPX files (*.gpx);;All files (*)"
-  QString folderKey;   // the setting that remembers the folder
-  QString failure;     // "The route could not be saved to %1: %2"
+  QString caption;    // "Save Route as GPX"
+  QString fileName;   // the name proposed, without a folder
+  QString filter;     // "GPX files (*.gpx);;All files (*)"
+  QString folderKey;  // the setting that remembers the folder
+  QString failure;    // "The route could not be saved to %1: %2"
 };
 
 // Returns whether a file was written; `bytes` is called only once a name is chosen.

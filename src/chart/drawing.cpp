@@ -141,7 +141,8 @@ ProjectedLand ProjectLand(const Projection& projection, const std::vector<Ring>&
   const auto apart = [](MapXY a, MapXY b) { return std::hypot(a.x - b.x, a.y - b.y); };
   // An edge that only cuts land: along the antimeridian, or along a pole.
   const auto cutEdge = [](const Spot& a, const Spot& b) {
-    return (std::fabs(a.lonDeg) == 180.0L && a.lonDeg == b.lonDeg) || (std::fabs(a.latDeg) > 89.99L && a.latDeg == b.latDeg);
+    return (std::fabs(a.lonDeg) == 180.0L && a.lonDeg == b.lonDeg) ||
+           (std::fabs(a.latDeg) > 89.99L && a.latDeg == b.latDeg);
   };
   ProjectedLand land;
   std::size_t at = 0;
@@ -192,9 +193,9 @@ std::vector<GraticuleLine> ProjectGraticule(const Projection& projection, long d
   for (long double lon = -180.0L; lon < 180.0L; lon += stepDeg)
     lines.push_back({true, lon, ProjectLine(projection, PathLine::Meridian(lon, -90.0L, 90.0L), toleranceM)});
   for (long double lat = -90.0L + stepDeg; lat < 90.0L; lat += stepDeg)
-    lines.push_back({false, lat,
-                     ProjectLine(projection, PathLine::Parallel(lat, centre - 180.0L, centre + 180.0L - 1e-9L),
-                                 toleranceM)});
+    lines.push_back(
+        {false, lat,
+         ProjectLine(projection, PathLine::Parallel(lat, centre - 180.0L, centre + 180.0L - 1e-9L), toleranceM)});
   return lines;
 }
 

@@ -139,15 +139,14 @@ long double Projection::SheetOf(long double lonDeg) const {
 
 Spot Projection::Held(Spot p) const {
   switch (kind_) {
-    case ProjectionKind::Mercator:
-      return {std::clamp(p.latDeg, -MercatorLimitDeg, MercatorLimitDeg), p.lonDeg};
+    case ProjectionKind::Mercator: return {std::clamp(p.latDeg, -MercatorLimitDeg, MercatorLimitDeg), p.lonDeg};
     case ProjectionKind::PolarNorth: return {std::max(p.latDeg, -PolarMarginDeg), p.lonDeg};
     case ProjectionKind::PolarSouth: return {std::min(p.latDeg, PolarMarginDeg), p.lonDeg};
     case ProjectionKind::Gnomonic: {
       const ExactLine line = ExactGeodesic(centre_.latDeg, centre_.lonDeg, p.latDeg, p.lonDeg);
       if (line.distanceM < GnomonicReachM) return p;
-      const ExactEnd end = ExactGeodesicEnd(centre_.latDeg, centre_.lonDeg, line.initialAzimuthDeg,
-                                            GnomonicReachM * (1.0L - 1e-9L));
+      const ExactEnd end =
+          ExactGeodesicEnd(centre_.latDeg, centre_.lonDeg, line.initialAzimuthDeg, GnomonicReachM * (1.0L - 1e-9L));
       return {end.latDeg, Fold180(end.lonDeg)};
     }
     case ProjectionKind::AzimuthalEquidistant:

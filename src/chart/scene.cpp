@@ -37,9 +37,8 @@ std::optional<long double> ReadAngle(const std::string& text, InputField field, 
   return parsed.degrees;
 }
 
-std::optional<Spot> ReadPoint(const std::string& lat, const std::string& lon, InputField latField,
-                              InputField lonField, char separator, const std::string& prefix,
-                              std::vector<std::string>& messages) {
+std::optional<Spot> ReadPoint(const std::string& lat, const std::string& lon, InputField latField, InputField lonField,
+                              char separator, const std::string& prefix, std::vector<std::string>& messages) {
   const auto latDeg = ReadAngle(lat, latField, separator, prefix, messages);
   const auto lonDeg = ReadAngle(lon, lonField, separator, prefix, messages);
   if (!latDeg || !lonDeg) return std::nullopt;
@@ -62,7 +61,8 @@ std::string CompactPosition(Spot p) { return Compact(p.latDeg, 'N', 'S') + " " +
 
 std::string Lowercase(std::string_view text) {
   std::string out(text);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  std::transform(out.begin(), out.end(), out.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return out;
 }
 
@@ -71,10 +71,10 @@ std::string Lowercase(std::string_view text) {
 ChartContent ReadChart(const ChartTexts& texts) {
   ChartContent content;
   const char sep = texts.decimalSeparator;
-  content.point1 = ReadPoint(texts.lat1, texts.lon1, InputField::Latitude1, InputField::Longitude1, sep, "",
-                             content.messages);
-  content.point2 = ReadPoint(texts.lat2, texts.lon2, InputField::Latitude2, InputField::Longitude2, sep, "",
-                             content.messages);
+  content.point1 =
+      ReadPoint(texts.lat1, texts.lon1, InputField::Latitude1, InputField::Longitude1, sep, "", content.messages);
+  content.point2 =
+      ReadPoint(texts.lat2, texts.lon2, InputField::Latitude2, InputField::Longitude2, sep, "", content.messages);
   if (content.point1 && content.point2) {
     content.greatCircle = PathLine::GeodesicBetween(*content.point1, *content.point2);
     content.rhumb = PathLine::RhumbBetween(*content.point1, *content.point2);
@@ -85,8 +85,8 @@ ChartContent ReadChart(const ChartTexts& texts) {
   const auto distance = ParseDistanceText(texts.distance, sep);
   if (!distance) content.messages.push_back(std::string("Route: ") + DistanceError);
   if (content.start && bearing && distance) {
-    const RoutePlan plan = PlanRoute(content.start->latDeg, content.start->lonDeg, *bearing, *distance,
-                                     texts.routeUnit, CheckedRoutes);
+    const RoutePlan plan =
+        PlanRoute(content.start->latDeg, content.start->lonDeg, *bearing, *distance, texts.routeUnit, CheckedRoutes);
     if (plan.outcome != Outcome::Ok) {
       content.messages.push_back("Route: " + std::string(OutcomeText(plan.outcome)) + ", not drawn");
     } else {
@@ -166,8 +166,8 @@ std::string DescribeChart(ProjectionKind kind, const ChartContent& content, Unit
       return FormatFixed(line.LengthM() / MetresPerUnit(unit), 3, decimalSeparator) + " " +
              Lowercase(InfoOf(unit).name);
     };
-    text += ": great circle " + length(*content.greatCircle) + " and rhumb line " + length(*content.rhumb) +
-            " from " + CompactPosition(*content.point1) + " to " + CompactPosition(*content.point2);
+    text += ": great circle " + length(*content.greatCircle) + " and rhumb line " + length(*content.rhumb) + " from " +
+            CompactPosition(*content.point1) + " to " + CompactPosition(*content.point2);
   }
   if (content.route && content.start && content.end)
     text += (text.find(':') == std::string::npos ? ": route from " : "; route from ") +
@@ -182,8 +182,8 @@ std::optional<Spot> PointAt(const Projection& projection, const ChartView& view,
   return p;
 }
 
-std::string PointerText(const Projection& projection, const ChartView& view, ScreenXY at,
-                        const ChartContent& content, Unit unit, char decimalSeparator) {
+std::string PointerText(const Projection& projection, const ChartView& view, ScreenXY at, const ChartContent& content,
+                        Unit unit, char decimalSeparator) {
   const auto p = PointAt(projection, view, at);
   if (!p) return "Off the map";
   std::string text = FormatDegMinSecText(p->latDeg, 0, 'N', 'S') + "  " + FormatDegMinSecText(p->lonDeg, 0, 'E', 'W');
@@ -198,7 +198,8 @@ std::string PointerText(const Projection& projection, const ChartView& view, Scr
 
 PositionTexts PositionBoxTexts(Spot p) {
   // Inside a number the angle boxes read only "." as the decimal point, whatever the locale.
-  return {FormatDegMinSecText(p.latDeg, 2, 'N', 'S'), FormatDegMinSecText(std::remainder(p.lonDeg, 360.0L), 2, 'E', 'W')};
+  return {FormatDegMinSecText(p.latDeg, 2, 'N', 'S'),
+          FormatDegMinSecText(std::remainder(p.lonDeg, 360.0L), 2, 'E', 'W')};
 }
 
 std::optional<ScaleBar> ChooseScaleBar(const Projection& projection, const ChartView& view, Unit unit) {

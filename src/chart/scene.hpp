@@ -58,8 +58,8 @@ std::string LengthText(long double metres, Unit unit, char decimalSeparator);
 
 // The pointer's position in degrees, minutes and seconds, and its exact
 // distance and bearing from point 1; "Off the map" where the map has no point.
-std::string PointerText(const Projection& projection, const ChartView& view, ScreenXY at,
-                        const ChartContent& content, Unit unit, char decimalSeparator);
+std::string PointerText(const Projection& projection, const ChartView& view, ScreenXY at, const ChartContent& content,
+                        Unit unit, char decimalSeparator);
 
 // The point under the screen position, if the map has one there.
 std::optional<Spot> PointAt(const Projection& projection, const ChartView& view, ScreenXY at);

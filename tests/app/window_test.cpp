@@ -7,14 +7,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
-#include <QMenu>
-#include <QPainter>
-#include <QProcess>
-#include <QXmlStreamReader>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -26,6 +25,7 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 #include <csignal>
@@ -118,7 +118,6 @@ class WindowTest : public QObject {
     Type("Az12edt", bearing);
     Type("Distedt", distance);
   }
-
 
   // The chart tab, shown, and its map.
   ChartCanvas* ShowChart() {
@@ -954,16 +953,16 @@ class WindowTest : public QObject {
     QVERIFY(shell_->shown.isEmpty());
   }
 
-
   void chartShowsWhatTheNumbersMean() {
     QCOMPARE(Control<QTabWidget>("PageControl1")->tabText(4), QStringLiteral("Chart"));
     QVERIFY(form_->findChild<ChartCanvas*>() == nullptr);  // made when first shown
     ChartCanvas* canvas = ShowChart();
     canvas->parentWidget()->window()->resize(1200, 800);
     QApplication::processEvents();
-    QVERIFY2(canvas->accessibleDescription().startsWith(QStringLiteral("Mercator chart: great circle 3939.030 miles and rhumb line 4128.455 miles from "
-                            "40\u00B040\u00B411\u00B4\u00B4 N 73\u00B056\u00B438\u00B4\u00B4 W to "
-                            "47\u00B022\u00B40\u00B4\u00B4 N 8\u00B032\u00B40\u00B4\u00B4 E; route from ")),
+    QVERIFY2(canvas->accessibleDescription().startsWith(
+                 QStringLiteral("Mercator chart: great circle 3939.030 miles and rhumb line 4128.455 miles from "
+                                "40\u00B040\u00B411\u00B4\u00B4 N 73\u00B056\u00B438\u00B4\u00B4 W to "
+                                "47\u00B022\u00B40\u00B4\u00B4 N 8\u00B032\u00B40\u00B4\u00B4 E; route from ")),
              qPrintable(canvas->accessibleDescription()));
     QCOMPARE(Control<QCheckBox>("ChartLayer2")->text(), QStringLiteral("Great circle  3939.030 Miles"));
     // Mercator: the rhumb line straight on screen, the great circle bent north of it.
@@ -1019,7 +1018,8 @@ class WindowTest : public QObject {
     Click("VInverseBtn");
     QVERIFY(!Text("VIDist").isEmpty());
     const QPoint at(canvas->width() / 3, canvas->height() / 3);
-    const auto spot = PointAt(canvas->CurrentProjection(), canvas->View(), {static_cast<long double>(at.x()), static_cast<long double>(at.y())});
+    const auto spot = PointAt(canvas->CurrentProjection(), canvas->View(),
+                              {static_cast<long double>(at.x()), static_cast<long double>(at.y())});
     QVERIFY(spot.has_value());
     ChartMenu(canvas, at, QStringLiteral("Set Location #2 here"));
     const AngleParse lat = ParseAngleText(ToCp1252(Text("Loc2lat")), '.');
@@ -1030,7 +1030,8 @@ class WindowTest : public QObject {
     QVERIFY(Text("VIDist").isEmpty());
     // The Menu key opens it at the middle of the map: the start set there.
     ChartMenu(canvas, {}, QStringLiteral("Set start here"), true);
-    const auto middle = PointAt(canvas->CurrentProjection(), canvas->View(), {canvas->width() / 2.0L, canvas->height() / 2.0L});
+    const auto middle =
+        PointAt(canvas->CurrentProjection(), canvas->View(), {canvas->width() / 2.0L, canvas->height() / 2.0L});
     QVERIFY(std::fabs(ParseAngleText(ToCp1252(Text("VDLat1")), '.').degrees - middle->latDeg) * 3600 < 0.5L);
     QVERIFY(shell_->shown.isEmpty());
   }
@@ -1091,10 +1092,10 @@ class WindowTest : public QObject {
   void chartDrawsWhatIsDefinedOfHardInput() {
     ChartCanvas* canvas = ShowChart();
     const QList<QStringList> cases = {
-        {"0", "0", "0", "0"},                   // coincident
-        {"90N", "0", "90S", "0"},               // pole to pole
-        {"0", "0", "0.5", "179.7"},             // nearly antipodal: Vincenty does not converge
-        {"95", "1e6", "-91", "-1000000"},       // beyond the poles, far round in longitude
+        {"0", "0", "0", "0"},              // coincident
+        {"90N", "0", "90S", "0"},          // pole to pole
+        {"0", "0", "0.5", "179.7"},        // nearly antipodal: Vincenty does not converge
+        {"95", "1e6", "-91", "-1000000"},  // beyond the poles, far round in longitude
     };
     for (const QStringList& texts : cases) {
       Type("Loc1Lat", texts[0]);
@@ -1134,7 +1135,10 @@ class WindowTest : public QObject {
     QVERIFY(canvas->accessibleDescription().contains(QStringLiteral(" to 50\u00B00\u00B40\u00B4\u00B4 N")));
     own->close();
     QTRY_COMPARE(canvas->window(), form_.get());
-    QVERIFY(!QSettings(QStringLiteral("Brenvik"), QStringLiteral("Brenvik")).value(QStringLiteral("chartWindow")).toByteArray().isEmpty());
+    QVERIFY(!QSettings(QStringLiteral("Brenvik"), QStringLiteral("Brenvik"))
+                 .value(QStringLiteral("chartWindow"))
+                 .toByteArray()
+                 .isEmpty());
   }
 
   void everyTabCaptionShowsWhole() {

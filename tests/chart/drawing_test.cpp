@@ -29,7 +29,8 @@ long double Stray(const Projection& projection, const PathLine& line, const MapL
   for (int i = 0; i <= 4000; ++i) {
     const MapXY p = *projection.Forward(*line.At(i / 4000.0L));
     long double nearest = INFINITY;
-    for (std::size_t k = 1; k < drawn.size(); ++k) nearest = std::min(nearest, DistanceToSegment(p, drawn[k - 1], drawn[k]));
+    for (std::size_t k = 1; k < drawn.size(); ++k)
+      nearest = std::min(nearest, DistanceToSegment(p, drawn[k - 1], drawn[k]));
     worst = std::max(worst, nearest);
   }
   return worst;
@@ -53,8 +54,8 @@ TEST(ChartLine, StraightWhereTheProjectionMakesIt) {
   const Projection mercator(ProjectionKind::Mercator, {0, 0});
   const PathLine geodesic = PathLine::GeodesicBetween(NewYork, Zurich);
   const Projection gnomonic(ProjectionKind::Gnomonic, *geodesic.At(0.5L));
-  for (const auto& [projection, line] : {std::pair{mercator, PathLine::RhumbBetween(NewYork, Zurich)},
-                                         std::pair{gnomonic, geodesic}}) {
+  for (const auto& [projection, line] :
+       {std::pair{mercator, PathLine::RhumbBetween(NewYork, Zurich)}, std::pair{gnomonic, geodesic}}) {
     const std::vector<MapLine> parts = ProjectLine(projection, line, 100.0L);
     ASSERT_EQ(parts.size(), 1u);
     const MapLine& p = parts[0];
@@ -91,7 +92,7 @@ TEST(ChartLine, CutAtTheSeamAndAtTheDomainsEdge) {
   const std::vector<MapLine> far = ProjectLine(gnomonic, PathLine::GeodesicBetween(NewYork, {-30, 120}), 1000.0L);
   ASSERT_EQ(far.size(), 1u);
   EXPECT_GT(std::hypot(far[0].back().x, far[0].back().y), 10 * 6378137.0L);  // ran on to near its rim
-  for (std::size_t k = 1; k < far[0].size(); ++k)  // always moving away from the centre
+  for (std::size_t k = 1; k < far[0].size(); ++k)                            // always moving away from the centre
     EXPECT_GT(std::hypot(far[0][k].x, far[0][k].y), std::hypot(far[0][k - 1].x, far[0][k - 1].y));
 }
 

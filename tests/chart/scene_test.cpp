@@ -77,7 +77,8 @@ TEST(ChartScene, ThePointerAndTheScaleBarInTheFirstTabsUnit) {
   // The pointer on point 2: its position, and the great circle's length from point 1.
   const ScreenXY at = view.ToScreen(*mercator.Forward(*content.point2));
   const std::string text = PointerText(mercator, view, at, content, Unit::Kilometres, '.');
-  EXPECT_EQ(text.substr(0, text.find(" \u2014")), "47\u00B0 22\u00B4 0\u00B4\u00B4 N  8\u00B0 32\u00B4 0\u00B4\u00B4 E ");
+  EXPECT_EQ(text.substr(0, text.find(" \u2014")),
+            "47\u00B0 22\u00B4 0\u00B4\u00B4 N  8\u00B0 32\u00B4 0\u00B4\u00B4 E ");
   const long double km = std::stold(text.substr(text.find("\u2014") + 4));
   EXPECT_NEAR(static_cast<double>(km), static_cast<double>(content.greatCircle->LengthM() / 1000), 2.0);
   EXPECT_EQ(PointerText(mercator, view, {-1e6L, 0}, content, Unit::Miles, '.'), "Off the map");
