@@ -41,6 +41,33 @@ TEST(Projection, EveryPointDrawnComesBack) {
   EXPECT_FALSE(Projection(ProjectionKind::PolarNorth, centre).Draws({-20, 0}));
 }
 
+TEST(Projection, KnownPoints) {
+  // Mercator of the ellipsoid (a = 6378137 m): 90° of longitude a quarter of
+  // the equator, 45° of latitude at 5591295.918 m (of WGS84's ellipsoid,
+  // whose minor axis differs from ours by 0.25 mm).
+  const MapXY m = *Projection(ProjectionKind::Mercator, {0, 0}).Forward({45, 90});
+  EXPECT_NEAR(static_cast<double>(m.x), 10018754.171395, 1e-5);
+  EXPECT_NEAR(static_cast<double>(m.y), 5591295.9186, 0.01);
+  // Plate carrée: degrees scaled by the equator's metres per degree.
+  const MapXY c = *Projection(ProjectionKind::PlateCarree, {0, 0}).Forward({-30, 179});
+  EXPECT_NEAR(static_cast<double>(c.y), -3339584.723798, 1e-5);
+  EXPECT_NEAR(static_cast<double>(c.x), 19926188.851996, 1e-5);
+  // Every centred projection puts its centre at the origin; the azimuthal
+  // chart puts the point 90° of longitude east on the equator due east.
+  for (const ProjectionKind kind : {ProjectionKind::Gnomonic, ProjectionKind::AzimuthalEquidistant}) {
+    const MapXY o = *Projection(kind, {-33.9L, 151.2L}).Forward({-33.9L, 151.2L});
+    EXPECT_NEAR(static_cast<double>(std::hypot(o.x, o.y)), 0.0, 1e-6);
+  }
+  const MapXY east = *Projection(ProjectionKind::AzimuthalEquidistant, {0, 0}).Forward({0, 90});
+  EXPECT_NEAR(static_cast<double>(east.x), 10018754.171395, 1e-5);  // a quarter of the equator
+  EXPECT_NEAR(static_cast<double>(east.y), 0.0, 1e-6);
+  // Polar stereographic with a scale of 1 at the pole: the equator at
+  // 2a / sqrt((1+e)^(1+e) (1-e)^(1-e)) from the pole (Snyder, 21-33), 12713600.098 m.
+  const MapXY equator = *Projection(ProjectionKind::PolarNorth, {90, 0}).Forward({0, 0});
+  EXPECT_NEAR(static_cast<double>(std::hypot(equator.x, equator.y)), 12713600.0984, 0.001);
+  EXPECT_LT(equator.y, 0.0L);  // the prime meridian runs down from the pole
+}
+
 // How far the middle point of three strays from the straight line through
 // the other two, as a share of their distance apart.
 long double Bend(MapXY a, MapXY m, MapXY b) {
