@@ -5,6 +5,8 @@ import sqlite3
 import struct
 import sys
 
+from land_file import write_rings
+
 
 def polygons(wkb, at=0):
     """Yields each ring of a (multi)polygon in well-known binary from `at`."""
@@ -48,15 +50,7 @@ def rings(path, layer):
 
 
 def main():
-    source, layer, target = sys.argv[1], sys.argv[2], sys.argv[3]
-    all_rings = list(rings(source, layer))
-    out = [b"BRVKLND1", struct.pack("<I", len(all_rings))]
-    for ring in all_rings:
-        out.append(struct.pack("<I", len(ring)))
-        for lon, lat in ring:
-            out.append(struct.pack("<ii", round(lon * 1e6), round(lat * 1e6)))
-    with open(target, "wb") as f:
-        f.write(b"".join(out))
+    write_rings(list(rings(sys.argv[1], sys.argv[2])), sys.argv[3])
 
 
 if __name__ == "__main__":

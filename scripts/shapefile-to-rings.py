@@ -3,6 +3,8 @@ writes their rings in the chart's land format (see data/chart/SOURCES.md)."""
 import struct
 import sys
 
+from land_file import write_rings
+
 
 def rings(path):
     with open(path, "rb") as f:
@@ -25,16 +27,7 @@ def rings(path):
 
 
 def main():
-    source, target = sys.argv[1], sys.argv[2]
-    out = [b"BRVKLND1"]
-    all_rings = list(rings(source))
-    out.append(struct.pack("<I", len(all_rings)))
-    for ring in all_rings:
-        out.append(struct.pack("<I", len(ring)))
-        for lon, lat in ring:
-            out.append(struct.pack("<ii", round(lon * 1e6), round(lat * 1e6)))
-    with open(target, "wb") as f:
-        f.write(b"".join(out))
+    write_rings(list(rings(sys.argv[1])), sys.argv[2])
 
 
 if __name__ == "__main__":
