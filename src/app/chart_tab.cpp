@@ -466,9 +466,7 @@ void ChartTab::Build() {
   ownWindowButton_->setObjectName(QStringLiteral("ChartOwnWindow"));
   save->setObjectName(QStringLiteral("ChartSave"));
   auto* saveMenu = new QMenu(save);
-  saveMenu->addAction(QStringLiteral("Save Chart as PNG..."), this, [this] { SaveImage(false); });
-  saveMenu->addAction(QStringLiteral("Save Chart as SVG..."), this, [this] { SaveImage(true); });
-  saveMenu->addAction(QStringLiteral("Save Layers as GeoJSON..."), this, [this] { SaveGeoJson(); });
+  AddSaveEntries(*saveMenu);
   save->setMenu(saveMenu);
   for (QPushButton* button : {fit, world, ownWindowButton_, save}) side->addWidget(button);
   side->addStretch(1);
@@ -482,22 +480,17 @@ void ChartTab::Build() {
   connect(world, &QPushButton::clicked, canvas_, &ChartCanvas::World);
   connect(ownWindowButton_, &QPushButton::clicked, this, &ChartTab::OpenOwnWindow);
   connect(canvas_, &ChartCanvas::PointerMoved, this, [this](const QString& text) {
-    status_->setText(text.isEmpty() ? Utf8([&] {
-      std::string all;
-      for (const std::string& m : canvas_->Content().messages) all += (all.empty() ? "" : "; ") + m;
-      return all;
-    }())
-                                    : text);
+    status_->setText(text.isEmpty() ? Utf8(MessagesText(canvas_->Content())) : text);
   });
   connect(canvas_, &ChartCanvas::MenuRequested, this, &ChartTab::ShowMenu);
   setTabOrder(canvas_, projections_);
 }
 
 void ChartTab::Show(const ChartTexts& texts) {
-  const bool first = texts_.lat1.empty() && texts_.startLat.empty() && !canvas_->Content().point1;
   texts_ = texts;
   canvas_->SetContent(ReadChart(texts_), texts_.unit, texts_.decimalSeparator);
-  if (first) canvas_->Fit();
+  if (!fitted_) canvas_->Fit();  // the first texts shown whole; later ones in the view the user chose
+  fitted_ = true;
   Refresh();
 }
 
@@ -513,10 +506,7 @@ void ChartTab::Refresh() {
   withLength(4, content.route);
   const QString description = canvas_->Description();
   canvas_->setAccessibleDescription(description);
-  canvas_->setToolTip(QString());
-  std::string all;
-  for (const std::string& m : content.messages) all += (all.empty() ? "" : "; ") + m;
-  status_->setText(Utf8(all));
+  status_->setText(Utf8(MessagesText(content)));
   if (QAccessible::isActive()) {
     QAccessibleEvent event(canvas_, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&event);
@@ -537,10 +527,14 @@ void ChartTab::ShowMenu(QPointF at) {
     });
   }
   menu.addSeparator();
+  AddSaveEntries(menu);
+  menu.exec(canvas_->mapToGlobal(at.toPoint()));
+}
+
+void ChartTab::AddSaveEntries(QMenu& menu) {
   menu.addAction(QStringLiteral("Save Chart as PNG..."), this, [this] { SaveImage(false); });
   menu.addAction(QStringLiteral("Save Chart as SVG..."), this, [this] { SaveImage(true); });
   menu.addAction(QStringLiteral("Save Layers as GeoJSON..."), this, [this] { SaveGeoJson(); });
-  menu.exec(canvas_->mapToGlobal(at.toPoint()));
 }
 
 void ChartTab::SaveImage(bool svg) {

@@ -20,6 +20,7 @@
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPainter;
 class QPushButton;
 
@@ -125,11 +126,14 @@ class ChartTab : public QWidget {
   void Build();
   void Refresh();
   void ShowMenu(QPointF at);
+  // The three exports, in the Save button's menu and the map's.
+  void AddSaveEntries(QMenu& menu);
   void SaveImage(bool svg);
   void SaveGeoJson();
 
   Shell& shell_;
   ChartTexts texts_;
+  bool fitted_ = false;
   QWidget* pane_ = nullptr;  // the canvas with its legend and status line
   ChartCanvas* canvas_ = nullptr;
   QComboBox* projections_ = nullptr;

@@ -172,7 +172,13 @@ std::string DescribeChart(ProjectionKind kind, const ChartContent& content, Unit
   if (content.route && content.start && content.end)
     text += (text.find(':') == std::string::npos ? ": route from " : "; route from ") +
             CompactPosition(*content.start) + " to " + CompactPosition(*content.end);
-  for (const std::string& message : content.messages) text += "; " + message;
+  if (!content.messages.empty()) text += "; " + MessagesText(content);
+  return text;
+}
+
+std::string MessagesText(const ChartContent& content) {
+  std::string text;
+  for (const std::string& message : content.messages) text += (text.empty() ? "" : "; ") + message;
   return text;
 }
 

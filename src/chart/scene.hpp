@@ -53,6 +53,9 @@ MapBox FitBox(const Projection& projection, const ChartContent& content);
 // miles from 40°40´11´´ N 73°56´38´´ W to 47°22´0´´ N 8°32´0´´ E" (UTF-8).
 std::string DescribeChart(ProjectionKind kind, const ChartContent& content, Unit unit, char decimalSeparator);
 
+// The messages in one line, "; " between them (empty for none).
+std::string MessagesText(const ChartContent& content);
+
 // A length as the legend shows it: "3939.030 Miles".
 std::string LengthText(long double metres, Unit unit, char decimalSeparator);
 
