@@ -101,9 +101,6 @@ void BM_ChartPanFrame(benchmark::State& state) {
   const auto rings = brenvik::ReadLandBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   const brenvik::ProjectedLand land = brenvik::ProjectLand(p, *rings);
   const brenvik::MapBox seen = canvas->View().Visible();
-  const auto overlaps = [&](const brenvik::MapBox& b) {
-    return b.east >= seen.west && b.west <= seen.east && b.north >= seen.south && b.south <= seen.north;
-  };
   const auto onScreen = [&](const brenvik::MapLine& line) {
     QPolygonF polygon;
     for (const brenvik::MapXY& m : line) {
@@ -115,9 +112,9 @@ void BM_ChartPanFrame(benchmark::State& state) {
   fillsShown.clear();
   coastsShown.clear();
   for (std::size_t i = 0; i < land.fills.size(); ++i)
-    if (overlaps(land.fillBoxes[i])) fillsShown.push_back(onScreen(land.fills[i]));
+    if (land.fillBoxes[i].Overlaps(seen)) fillsShown.push_back(onScreen(land.fills[i]));
   for (std::size_t i = 0; i < land.coasts.size(); ++i)
-    if (overlaps(land.coastBoxes[i])) coastsShown.push_back(onScreen(land.coasts[i]));
+    if (land.coastBoxes[i].Overlaps(seen)) coastsShown.push_back(onScreen(land.coasts[i]));
 }
 
 // The floor: the same polygons and polylines, already in screen coordinates, with the same pens.

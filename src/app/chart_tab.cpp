@@ -43,10 +43,6 @@ constexpr long double DetailedBelowM = 8.0e6L;
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
-bool Overlaps(const MapBox& a, const MapBox& b) {
-  return a.east >= b.west && a.west <= b.east && a.north >= b.south && a.south <= b.north;
-}
-
 std::vector<Ring> LoadLand(const QString& resource) {
   QFile file(resource);
   if (!file.open(QIODevice::ReadOnly)) return {};
@@ -130,6 +126,7 @@ void ChartCanvas::SetContent(ChartContent content, Unit unit, char decimalSepara
 void ChartCanvas::SetProjection(ProjectionKind kind) {
   kind_ = kind;
   projection_ = ProjectionFor(kind_, content_);
+  linesScale_ = 0;  // the lines again, whatever the new scale
   Fit();
 }
 
@@ -193,7 +190,7 @@ void ChartCanvas::PaintChart(QPainter& painter) {
   const auto stroke = [&](const std::vector<MapLine>& lines, const QPen& pen) {
     painter.setPen(pen);
     for (const MapLine& line : lines)
-      if (Overlaps(BoxOf(line), seen)) painter.drawPolyline(onScreen(line));
+      if (BoxOf(line).Overlaps(seen)) painter.drawPolyline(onScreen(line));
   };
 
   coastSegmentsPainted_ = 0;
@@ -217,11 +214,11 @@ void ChartCanvas::PaintChart(QPainter& painter) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(LandFill);
     for (std::size_t i = 0; i < land.fills.size(); ++i)
-      if (Overlaps(land.fillBoxes[i], seen)) painter.drawPolygon(cache.fills[i]);
+      if (land.fillBoxes[i].Overlaps(seen)) painter.drawPolygon(cache.fills[i]);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Coast, 0.8));
     for (std::size_t i = 0; i < land.coasts.size(); ++i)
-      if (Overlaps(land.coastBoxes[i], seen)) {
+      if (land.coastBoxes[i].Overlaps(seen)) {
         painter.drawPolyline(cache.coasts[i]);
         coastSegmentsPainted_ += land.coasts[i].size() - 1;
       }

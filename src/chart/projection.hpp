@@ -23,6 +23,9 @@ struct MapXY {
 struct MapBox {
   long double west = 0.0L, south = 0.0L, east = 0.0L, north = 0.0L;
   bool Empty() const { return !(east > west && north > south); }
+  bool Overlaps(const MapBox& other) const {
+    return east >= other.west && west <= other.east && north >= other.south && south <= other.north;
+  }
 };
 
 class Projection {
