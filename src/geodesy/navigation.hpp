@@ -45,10 +45,25 @@ enum class NavFailure {
   NotMoving,         // neither mover moves: the distance stays
   BadSpeed,          // a negative or infinite speed, or a course that is no number
   SegmentsMiss,      // two segments whose lines cross outside them
+  SegmentsOverlap,   // two segments on one line that share a stretch
+  CrossingAtAPole,   // rhumb lines that would meet only at a pole
+  CrossingTooFar,    // rhumb lines that meet more than a turn of the earth along either
+  TrackTooLong,      // a mover whose track over the time looked at passes the route limit
 };
 
 // Returns the reason's text: "the points coincide", "the courses do not cross", ...
 std::string_view NavFailureText(NavFailure failure);
+
+// What a user should know of an answer that was given.
+enum class NavNote {
+  None,
+  CrossBehind,        // the courses cross behind both starts, and nowhere ahead
+  RingCrossesItself,  // the ring's edges cross: its area means little
+  ClosestAtTheEnd,    // the movers are still closing at the end of the time looked at
+};
+
+// Returns the note's text: "the courses cross behind both starts", ...
+std::string_view NavNoteText(NavNote note);
 
 struct PointOnLine {
   NavFailure failure = NavFailure::None;
@@ -82,6 +97,7 @@ struct Crossing {
   long double distanceFromAM = 0.0L;  // along course a, negative behind a
   long double distanceFromBM = 0.0L;  // along course b, negative behind b
   Spot other;                         // great circles: the crossing on the far side (the antipode on the sphere)
+  NavNote note = NavNote::None;
   int iterations = 0;
 };
 
@@ -102,6 +118,7 @@ struct RingArea {
   NavFailure failure = NavFailure::None;
   long double areaM2 = 0.0L;  // positive whichever way round the ring goes
   long double perimeterM = 0.0L;
+  NavNote note = NavNote::None;
 };
 
 // Returns the area inside the ring through `points` (closed from the last
@@ -169,9 +186,11 @@ struct Mover {
 
 struct Approach {
   NavFailure failure = NavFailure::None;
-  long double timeS = 0.0L;      // from now to the closest approach, 0 to 72 hours
-  long double distanceM = 0.0L;  // between the two then
-  Spot first, second;            // where each is then
+  long double timeS = 0.0L;       // from now to the closest approach, 0 to 72 hours
+  long double distanceM = 0.0L;   // between the two then
+  long double bearingDeg = 0.0L;  // the true bearing from the first to the second then, in [0, 360)
+  Spot first, second;             // where each is then
+  NavNote note = NavNote::None;
 };
 
 // Returns the closest approach of two movers within the next `horizonS`

@@ -1,0 +1,117 @@
+// What the navigation answers share: the sphere's unit vectors and courses,
+// the folds of angles they use, and a geodesic followed from its start.
+// For geodesy/navigation*.cpp only.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "geodesy/constants.hpp"
+#include "geodesy/exact.hpp"
+#include "geodesy/navigation.hpp"
+
+namespace brenvik::nav {
+
+inline constexpr long double R = NavigationSphereRadiusM;
+
+inline long double Fold180(long double deg) {
+  long double d = std::remainder(deg, 360.0L);  // [-180, 180]
+  return d == 180.0L ? -180.0L : d;
+}
+inline long double Fold360(long double deg) {
+  long double d = std::fmod(deg, 360.0L);
+  if (d < 0.0L) d += 360.0L;
+  return d >= 360.0L ? 0.0L : d;
+}
+inline Spot Normal(long double latDeg, long double lonDeg) { return {latDeg, Fold180(lonDeg)}; }
+// The turn from longitude `from` to `to`, degrees in [-180, 180].
+inline long double AngleBetweenLongitudes(long double to, long double from) {
+  return std::remainder(to - from, 360.0L);
+}
+inline bool BeyondPole(Spot s) { return !(std::fabs(s.latDeg) <= 90.0L); }
+
+// Unit vectors of points on the sphere.
+using Vec = std::array<long double, 3>;
+inline Vec VecOf(Spot s) {
+  const long double phi = ToRadians(s.latDeg), lambda = ToRadians(s.lonDeg);
+  return {std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda), std::sin(phi)};
+}
+inline Spot SpotOf(const Vec& v) {
+  return Normal(ToDegrees(std::atan2(v[2], std::hypot(v[0], v[1]))), ToDegrees(std::atan2(v[1], v[0])));
+}
+inline Vec Cross(const Vec& a, const Vec& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+inline long double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline long double Norm(const Vec& a) { return std::sqrt(Dot(a, a)); }
+inline Vec Scaled(const Vec& a, long double k) { return {a[0] * k, a[1] * k, a[2] * k}; }
+
+// Angular distance and initial bearing (radians) on the sphere.
+inline long double Angle(Spot a, Spot b) {
+  const Vec u = VecOf(a), v = VecOf(b);
+  return std::atan2(Norm(Cross(u, v)), Dot(u, v));
+}
+inline long double BearingRad(Spot a, Spot b) {
+  const long double phi1 = ToRadians(a.latDeg), phi2 = ToRadians(b.latDeg);
+  const long double dl = ToRadians(b.lonDeg - a.lonDeg);
+  return std::atan2(std::sin(dl) * std::cos(phi2),
+                    std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dl));
+}
+// The point `angle` radians from a with `bearing` (radians) on the sphere.
+inline Spot SphereEnd(Spot a, long double bearing, long double angle) {
+  const long double phi1 = ToRadians(a.latDeg);
+  // Rounding may carry the sine a hair past 1 at a pole.
+  const long double phi2 = std::asin(
+      std::clamp(std::sin(phi1) * std::cos(angle) + std::cos(phi1) * std::sin(angle) * std::cos(bearing), -1.0L, 1.0L));
+  const long double dl = std::atan2(std::sin(bearing) * std::sin(angle) * std::cos(phi1),
+                                    std::cos(angle) - std::sin(phi1) * std::sin(phi2));
+  return Normal(ToDegrees(phi2), a.lonDeg + ToDegrees(dl));
+}
+
+// A course on the sphere as vectors: the point, the direction of travel
+// there, and the normal of its great circle's plane.
+struct Course {
+  Vec point, direction, normal;
+};
+inline Course CourseOf(Spot s, long double bearing) {
+  const Vec p = VecOf(s);
+  const long double phi = ToRadians(s.latDeg), lambda = ToRadians(s.lonDeg);
+  const Vec north = {-std::sin(phi) * std::cos(lambda), -std::sin(phi) * std::sin(lambda), std::cos(phi)};
+  const Vec east = {-std::sin(lambda), std::cos(lambda), 0.0L};
+  const Vec d = {north[0] * std::cos(bearing) + east[0] * std::sin(bearing),
+                 north[1] * std::cos(bearing) + east[1] * std::sin(bearing),
+                 north[2] * std::cos(bearing) + east[2] * std::sin(bearing)};
+  return {p, d, Cross(p, d)};
+}
+
+inline long double Eccentricity() {
+  const long double f = (VincentyMajorAxisM - VincentyMinorAxisM) / VincentyMajorAxisM;
+  return std::sqrt(f * (2.0L - f));
+}
+
+// A geodesic of the ellipsoid from its start and azimuth, and the point
+// `s` metres along it.
+struct Geodesic {
+  Spot start;
+  long double azimuthDeg;
+  Spot At(long double s) const {
+    const ExactEnd e = ExactGeodesicEnd(start.latDeg, start.lonDeg, azimuthDeg, s);
+    return Normal(e.latDeg, e.lonDeg);
+  }
+};
+
+// The points of the line at s - h and s + h, projected in the gnomonic
+// projection centred at c; false when either is not on the projection.
+inline bool Chord(const Geodesic& g, long double s, long double h, Spot c, GnomonicXY& p, GnomonicXY& q) {
+  const Spot a = g.At(s - h), b = g.At(s + h);
+  p = ExactGnomonicForward(c.latDeg, c.lonDeg, a.latDeg, a.lonDeg);
+  q = ExactGnomonicForward(c.latDeg, c.lonDeg, b.latDeg, b.lonDeg);
+  return p.valid && q.valid;
+}
+
+inline constexpr long double ChordHalfM = 100000.0L;  // half the chord of a line near the estimate
+inline constexpr long double ConvergedM = 1e-7L;
+inline constexpr int MostSteps = 50;
+
+}  // namespace brenvik::nav
