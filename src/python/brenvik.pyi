@@ -12,6 +12,7 @@ INVALID_INPUT: int
 FLOATING_POINT_FAULT: int
 LATITUDE_BEYOND_90: int
 NO_ANSWER: int
+WARNING: int
 METHODS: tuple[str, ...]
 UNITS: tuple[str, ...]
 

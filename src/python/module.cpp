@@ -46,6 +46,7 @@ enum Status : std::int8_t {
   FloatingPointFault = 3,
   LatitudeBeyond90 = 4,
   NoAnswer = 5,  // the question has none: courses that do not cross, coincident points, ...
+  Warning = 6,   // answered, with a caveat: courses that cross behind both starts, a ring that crosses itself, ...
 };
 
 const std::vector<std::pair<int, const char*>> StatusNames = {
@@ -55,6 +56,7 @@ const std::vector<std::pair<int, const char*>> StatusNames = {
     {FloatingPointFault, "floating-point fault"},
     {LatitudeBeyond90, "latitude beyond 90\u00B0"},
     {NoAnswer, "no answer"},
+    {Warning, "warning"},
 };
 
 Status StatusOf(Outcome outcome) {
@@ -474,6 +476,7 @@ PYBIND11_MODULE(brenvik, m) {
   m.attr("FLOATING_POINT_FAULT") = static_cast<int>(FloatingPointFault);
   m.attr("LATITUDE_BEYOND_90") = static_cast<int>(LatitudeBeyond90);
   m.attr("NO_ANSWER") = static_cast<int>(NoAnswer);
+  m.attr("WARNING") = static_cast<int>(Warning);
   m.attr("METHODS") = py::make_tuple("vincenty", "sphere", "flattened", "rhumb", "exact", "exact-rhumb");
   m.attr("UNITS") = py::make_tuple("m", "km", "mi", "nm");
 
