@@ -1,0 +1,7 @@
+#include "geodesy/navigation.hpp"
+
+#include <gtest/gtest.h>
+
+namespace brenvik {
+namespace {}  // namespace
+}  // namespace brenvik
