@@ -19,7 +19,10 @@ cmake --build build/release -j "$jobs"
 ctest --preset release -j "$jobs"
 
 echo "== clang-tidy (.clang-tidy)"
-git ls-files -z 'src/*.cpp' | xargs -0 -n 1 -P "$jobs" clang-tidy -p build/release --quiet 2> >(grep -v ' warnings generated.$' >&2)
+# clang cannot read g++'s precompiled headers: it reads the sources without them.
+mkdir -p build/tidy
+sed -E 's# -Winvalid-pch -include [^ ]*cmake_pch\.hxx##g' build/release/compile_commands.json >build/tidy/compile_commands.json
+git ls-files -z 'src/*.cpp' | xargs -0 -n 1 -P "$jobs" clang-tidy -p build/tidy --quiet 2> >(grep -v ' warnings generated.$' >&2)
 
 echo "== AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset sanitize -DBUILD_TESTING=ON -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
