@@ -11,7 +11,6 @@
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QScreen>
-#include <QSettings>
 #include <QShortcut>
 #include <QVBoxLayout>
 

@@ -1,5 +1,6 @@
 // The main window: the distance commands of the first tab and the end-point
-// command of the second.
+// command of the second, with the comparison, navigation and chart tabs
+// beside them.
 #pragma once
 
 #include <QAction>

@@ -62,8 +62,7 @@ class OwnWindow final : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override {
-    QSettings(QStringLiteral("Brenvik"), QStringLiteral("Brenvik"))
-        .setValue(QStringLiteral("chartWindow"), saveGeometry());
+    QSettings().setValue(QStringLiteral("chartWindow"), saveGeometry());
     closed_();
     event->accept();
   }
@@ -594,9 +593,7 @@ void ChartTab::OpenOwnWindow() {
   ownWindow_->layout()->addWidget(pane_);
   ownWindowNote_->setVisible(true);
   ownWindowButton_->setEnabled(false);
-  const QByteArray geometry = QSettings(QStringLiteral("Brenvik"), QStringLiteral("Brenvik"))
-                                  .value(QStringLiteral("chartWindow"))
-                                  .toByteArray();
+  const QByteArray geometry = QSettings().value(QStringLiteral("chartWindow")).toByteArray();
   if (geometry.isEmpty() || !ownWindow_->restoreGeometry(geometry)) ownWindow_->resize(1100, 720);
   ownWindow_->show();
   canvas_->setFocus();

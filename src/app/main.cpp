@@ -2,14 +2,12 @@
 #include <QIcon>
 
 #include "app/U_Brenvik3.hpp"
+#include "app/identity.hpp"
 #include "app/shell.hpp"
-#include "version.hpp"
 
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Brenvik"));
-  QApplication::setApplicationVersion(QString::fromLatin1(brenvik::Version));
-  QApplication::setDesktopFileName(QStringLiteral("org.example.brenvik.Brenvik"));
+  brenvik::SetApplicationIdentity();
   QIcon icon;
   icon.addFile(QStringLiteral(":/icons/brenvik-48.png"));
   icon.addFile(QStringLiteral(":/icons/brenvik-256.png"));

@@ -10,7 +10,7 @@
 namespace brenvik {
 
 bool SaveWhole(Shell& shell, const SaveRequest& request, const std::function<std::string()>& bytes) {
-  QSettings settings(QStringLiteral("Brenvik"), QStringLiteral("Brenvik"));
+  QSettings settings;
   const QString folder = settings.value(request.folderKey, QDir::homePath()).toString();
   const QString path = shell.AskSaveFileName(request.caption, QDir(folder).filePath(request.fileName), request.filter);
   if (path.isEmpty()) return false;

@@ -37,7 +37,7 @@ std::string InputNames(const Options& o) {
   return names;
 }
 
-// A reason that quotes a text, cut after 100 bytes of it.
+// A reason that quotes a text, cut after 160 bytes of it.
 std::string Shortened(const std::string& reason) {
   constexpr std::size_t Longest = 160;
   return reason.size() <= Longest ? reason : reason.substr(0, Longest) + "...";
@@ -187,8 +187,6 @@ long double StepDistance(const RouteStep& step, const Options& o) {
                                           : step.distanceM / MetresPerUnit(o.unit);
 }
 
-// Walks the route and hands each step to `take` with its status. Returns
-// the route's status: its first failure, else Ok.
 // The steps of a whole route, or of the piece `range` when it is set.
 StepRange StepsOf(const Options& o, const StepRange* range) {
   return range != nullptr ? *range : StepRange{o.steps > 1 ? 0 : 1, o.steps};

@@ -39,6 +39,7 @@
 #include "app/U_Brenvik3.hpp"
 #include "app/chart_tab.hpp"
 #include "app/cp1252.hpp"
+#include "app/identity.hpp"
 #include "app/link_label.hpp"
 #include "app/shell.hpp"
 
@@ -187,8 +188,9 @@ class WindowTest : public QObject {
   }
  private slots:
   void initTestCase() {
+    SetApplicationIdentity();
     QStandardPaths::setTestModeEnabled(true);  // settings of the tests' own
-    QSettings(QStringLiteral("Brenvik"), QStringLiteral("Brenvik")).clear();
+    QSettings().clear();
   }
   void init() {
     shell_ = std::make_unique<RecordingShell>();
@@ -1135,10 +1137,7 @@ class WindowTest : public QObject {
     QVERIFY(canvas->accessibleDescription().contains(QStringLiteral(" to 50\u00B00\u00B40\u00B4\u00B4 N")));
     own->close();
     QTRY_COMPARE(canvas->window(), form_.get());
-    QVERIFY(!QSettings(QStringLiteral("Brenvik"), QStringLiteral("Brenvik"))
-                 .value(QStringLiteral("chartWindow"))
-                 .toByteArray()
-                 .isEmpty());
+    QVERIFY(!QSettings().value(QStringLiteral("chartWindow")).toByteArray().isEmpty());
   }
 
   void everyTabCaptionShowsWhole() {
