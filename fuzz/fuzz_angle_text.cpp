@@ -1,7 +1,9 @@
 // Feeds arbitrary bytes to the coordinate parser and its result to the
 // degrees-minutes-seconds formatter. Either may reject, but neither may
-// crash, hang, or hand out a NaN or an infinity unless the overflow flag
-// says so (fields that are numbers each but add up beyond the range).
+// crash or hang; a text that reads is a finite number with no fault, a
+// fault (fields that are numbers each but add up beyond the range) is a
+// refusal with its own message, and the parser leaves no fault raised in
+// the floating-point flags.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -24,8 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   brenvik::AngleParse parsed = brenvik::ParseAngleText(text, separator);
   brenvik::Materialize(parsed.degrees);
   if (parsed.ok != parsed.message.empty()) std::abort();
-  if (!std::isfinite(parsed.degrees) && brenvik::RaisedFpFault() != brenvik::FpFault::Overflow) std::abort();
-  if (!parsed.ok || !std::isfinite(parsed.degrees)) return 0;
+  if (brenvik::RaisedFpFault() != brenvik::FpFault::None) std::abort();
+  if (parsed.ok && (parsed.fault != brenvik::FpFault::None || !std::isfinite(parsed.degrees))) std::abort();
+  if (parsed.fault != brenvik::FpFault::None && parsed.message != brenvik::FpFaultText(parsed.fault)) std::abort();
+  if (!parsed.ok) return 0;
 
   const std::string shown = brenvik::FormatDegMinSec(precision, parsed.degrees, separator);
   if (shown.find("nan") != std::string::npos || shown.find("inf") != std::string::npos) std::abort();

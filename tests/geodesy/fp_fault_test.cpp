@@ -18,10 +18,7 @@ namespace {
 
 template <typename Compute>
 FpFault FaultOf(Compute compute) {
-  ClearFpFaults();
-  auto result = compute();
-  Materialize(result);
-  return RaisedFpFault();
+  return CheckFpFaults(compute).fault;
 }
 
 TEST(FpFault, RhumbLinesAtOrThroughAPoleFault) {
@@ -45,6 +42,7 @@ TEST(FpFault, RhumbLinesAtOrThroughAPoleFault) {
 
 TEST(FpFault, RhumbRouteOverThePoleFaults) {
   EXPECT_EQ(FaultOf([] { return RhumbDestination(ToRadians(80.0L), 0, 0, 2000000).lon; }), FpFault::InvalidOperation);
+  EXPECT_EQ(RaisedFpFault(), FpFault::None);  // the check leaves the flags clear for what comes next
 }
 
 TEST(FpFault, HugeDegreesOverflow) {

@@ -54,7 +54,9 @@ class Inverse(unittest.TestCase):
                 cli = subprocess.run([os.environ["BRENVIK_CLI"], "inverse", "--quiet", "--method", method,
                                       "--unit", unit, "--precision", "6"], input=text, capture_output=True,
                                      text=True)
+                self.assertEqual(cli.returncode, 0, cli.stderr)
                 rows = [line.split(",") for line in cli.stdout.splitlines()]
+                self.assertEqual(len(rows), len(lat1), (method, unit))
                 r = brenvik.inverse(lat1, lon1, lat2, lon2, method=method, unit=unit)
                 for i, row in enumerate(rows):
                     if row[-1] != "ok":
@@ -91,7 +93,7 @@ class Inverse(unittest.TestCase):
                                           brenvik.NO_CONVERGENCE, brenvik.OK, brenvik.OK])
         self.assertTrue(np.isnan(r.distance[:3]).all() and np.isnan(r.initial_bearing[:3]).all())
         self.assertEqual(r.distance[3], 0.0)
-        self.assertEqual(set(brenvik.STATUS), {0, 1, 2, 3, 4, 5})
+        self.assertEqual(set(brenvik.STATUS), {0, 1, 2, 3, 4, 5, 6})
         sphere = brenvik.inverse(0, 0, 0, 1, method="sphere")
         self.assertTrue(np.isnan(sphere.initial_bearing))
         pole = brenvik.inverse(40, 0, 90, 0, method="rhumb")
@@ -173,6 +175,26 @@ class Texts(unittest.TestCase):
         self.assertTrue(brenvik.__version__)
 
 
+class TypeStubs(unittest.TestCase):
+    def test_the_stubs_name_what_the_module_has(self):
+        import ast
+
+        stub = os.path.join(os.path.dirname(brenvik.__file__), "brenvik.pyi")
+        with open(stub, encoding="utf-8") as f:
+            tree = ast.parse(f.read())
+        results = 0
+        for node in tree.body:
+            if isinstance(node, ast.ClassDef) and any(getattr(b, "id", "") == "NamedTuple" for b in node.bases):
+                fields = [n.target.id for n in node.body if isinstance(n, ast.AnnAssign)]
+                self.assertEqual(tuple(fields), getattr(brenvik, node.name)._fields, node.name)
+                results += 1
+            elif isinstance(node, ast.FunctionDef):
+                self.assertTrue(callable(getattr(brenvik, node.name, None)), node.name)
+            elif isinstance(node, ast.AnnAssign):
+                self.assertTrue(hasattr(brenvik, node.target.id), node.target.id)
+        self.assertGreater(results, 0, "no result types in the stubs")
+
+
 class Navigation(unittest.TestCase):
     def test_the_answers_equal_brenvik_clis(self):
         cases = [
@@ -183,8 +205,10 @@ class Navigation(unittest.TestCase):
              brenvik.intersect(0, 0, 45, 0, 10, 315, method="rhumb", unit="km"), (0, 1, 2, 3)),
         ]
         for args, r, fields in cases:
-            row = subprocess.run([os.environ["BRENVIK_CLI"], *args[:1], "--precision", "6", *args[1:]],
-                                 capture_output=True, text=True).stdout.strip().split(",")
+            cli = subprocess.run([os.environ["BRENVIK_CLI"], *args[:1], "--precision", "6", *args[1:]],
+                                 capture_output=True, text=True)
+            self.assertEqual(cli.returncode, 0, cli.stderr)
+            row = cli.stdout.strip().split(",")
             n = len(args) - 1 - sum(1 for a in args if a.startswith("--")) * 2
             answers = row[n:]
             self.assertEqual(answers[-1], "ok", row)
