@@ -933,7 +933,9 @@ class WindowTest : public QObject {
     QCOMPARE(Control<QTableWidget>("NavAlongTable")->rowCount(), 0);
     QVERIFY(shell_->shown.isEmpty());
     // Distances in the first tab's unit: the crossing's miles, then kilometres.
-    const double miles = NavCell("NavCrossTable", 1, 4).toDouble();
+    bool read = false;
+    const double miles = NavCell("NavCrossTable", 1, 4).toDouble(&read);
+    QVERIFY2(read && miles > 0, qPrintable(NavCell("NavCrossTable", 1, 4)));  // an empty cell is no answer
     ShowTab(0);
     Control<QRadioButton>("UnitsGrpItem1")->click();
     ShowTab(3);
