@@ -1,0 +1,41 @@
+// The ranges of angles, once for the whole program: a longitude in
+// [-180, 180), a bearing in [0, 360), the turn from one longitude to another
+// in [-180, 180], and whether a latitude lies on the earth. Degrees.
+//
+// The folds are exact (std::remainder and std::fmod round nothing), so
+// 1e4932 folds to the longitude it is, not to a rounding of it. They take
+// finite values: a caller that may hold an infinity or a NaN tests it first,
+// since folding one raises an invalid operation.
+#pragma once
+
+#include <cmath>
+
+namespace brenvik {
+
+// Returns the longitude `deg` in [-180, 180): 180 is -180, -0 is 0.
+inline long double LongitudeDeg(long double deg) {
+  const long double d = std::remainder(deg, 360.0L);  // [-180, 180]
+  return d == 180.0L ? -180.0L : d + 0.0L;
+}
+
+// Returns the bearing `deg` in [0, 360): 360 and -0 are 0, and a turn a hair
+// short of 0 (-1e-30) is 0, not the 360 that adding a turn would round to.
+inline long double BearingDeg(long double deg) {
+  if (deg >= 0.0L && deg < 360.0L) return deg + 0.0L;  // most bearings are in one turn already
+  long double d = std::fmod(deg, 360.0L);
+  if (d < 0.0L) d += 360.0L;
+  return d >= 360.0L ? 0.0L : d + 0.0L;
+}
+
+// Returns the turn from longitude `fromDeg` to `toDeg` in [-180, 180],
+// east positive; each folded first, so that huge longitudes lose nothing to
+// their difference.
+inline long double LongitudeTurnDeg(long double toDeg, long double fromDeg) {
+  return std::remainder(std::remainder(toDeg, 360.0L) - std::remainder(fromDeg, 360.0L), 360.0L);
+}
+
+// Returns whether `deg` is a latitude on the earth, in [-90, 90] (false for
+// NaN).
+inline bool IsLatitude(long double deg) { return std::fabs(deg) <= 90.0L; }
+
+}  // namespace brenvik

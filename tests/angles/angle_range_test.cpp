@@ -1,0 +1,77 @@
+// The folds of angles at their boundaries: the ends of each range, minus
+// zero, a hair either side of a turn, and the largest long double.
+#include "angles/angle_range.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "numeric/fp_fault.hpp"
+
+namespace brenvik {
+namespace {
+
+constexpr long double Hair = 1e-30L;
+constexpr long double Huge = std::numeric_limits<long double>::max();  // about 1.19e4932
+
+TEST(AngleRange, FoldsAtTheBoundaries) {
+  struct Row {
+    const char* name;
+    long double in, longitude, bearing;
+  } rows[] = {
+      {"zero", 0.0L, 0.0L, 0.0L},
+      {"minus zero", -0.0L, 0.0L, 0.0L},
+      {"180 is the western edge", 180.0L, -180.0L, 180.0L},
+      {"-180 stays", -180.0L, -180.0L, 180.0L},
+      {"a hair below 180", 180.0L - 1e-15L, 180.0L - 1e-15L, 180.0L - 1e-15L},
+      {"360", 360.0L, 0.0L, 0.0L},
+      {"-360", -360.0L, 0.0L, 0.0L},
+      {"a hair short of a turn", 360.0L - 1e-15L, (360.0L - 1e-15L) - 360.0L, 360.0L - 1e-15L},
+      {"a hair below zero", -Hair, -Hair, 0.0L},
+      {"540", 540.0L, -180.0L, 180.0L},
+      {"-190", -190.0L, 170.0L, 170.0L},
+      {"1e4932, folded exactly", 1e4932L, std::remainder(1e4932L, 360.0L), std::fmod(1e4932L, 360.0L)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const long double lon = LongitudeDeg(row.in), bearing = BearingDeg(row.in);
+    EXPECT_EQ(lon, row.longitude);
+    EXPECT_EQ(bearing, row.bearing);
+    EXPECT_FALSE(std::signbit(lon) && lon == 0.0L);
+    EXPECT_FALSE(std::signbit(bearing));
+    EXPECT_TRUE(lon >= -180.0L && lon < 180.0L);
+    EXPECT_TRUE(bearing >= 0.0L && bearing < 360.0L);
+  }
+}
+
+TEST(AngleRange, TurnsBetweenLongitudes) {
+  struct Row {
+    const char* name;
+    long double to, from, turn;
+  } rows[] = {
+      {"east across the antimeridian", -170.0L, 170.0L, 20.0L},
+      {"west across it", 170.0L, -170.0L, -20.0L},
+      {"half a turn", 180.0L, 0.0L, 180.0L},
+      {"the same meridian named twice", 180.0L, -180.0L, 0.0L},
+      {"huge longitudes keep their fraction", Huge, Huge - 0.0L, 0.0L},
+      {"1e4932 from 0", 1e4932L, 0.0L, std::remainder(1e4932L, 360.0L)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto checked = CheckFpFaults([&] { return LongitudeTurnDeg(row.to, row.from); });
+    EXPECT_EQ(checked.value, row.turn);
+    EXPECT_EQ(checked.fault, FpFault::None);  // no overflow from the difference of two huge values
+  }
+}
+
+TEST(AngleRange, LatitudesOnTheEarth) {
+  EXPECT_TRUE(IsLatitude(90.0L));
+  EXPECT_TRUE(IsLatitude(-90.0L));
+  EXPECT_FALSE(IsLatitude(90.0L + 1e-15L));
+  EXPECT_FALSE(IsLatitude(std::numeric_limits<long double>::quiet_NaN()));
+  EXPECT_FALSE(IsLatitude(-std::numeric_limits<long double>::infinity()));
+}
+
+}  // namespace
+}  // namespace brenvik
