@@ -91,7 +91,7 @@ class Inverse(unittest.TestCase):
                                           brenvik.NO_CONVERGENCE, brenvik.OK, brenvik.OK])
         self.assertTrue(np.isnan(r.distance[:3]).all() and np.isnan(r.initial_bearing[:3]).all())
         self.assertEqual(r.distance[3], 0.0)
-        self.assertEqual(set(brenvik.STATUS), {0, 1, 2, 3, 4, 5})
+        self.assertEqual(set(brenvik.STATUS), {0, 1, 2, 3, 4, 5, 6})
         sphere = brenvik.inverse(0, 0, 0, 1, method="sphere")
         self.assertTrue(np.isnan(sphere.initial_bearing))
         pole = brenvik.inverse(40, 0, 90, 0, method="rhumb")
@@ -211,6 +211,19 @@ class Navigation(unittest.TestCase):
         self.assertLess(float(a.distance), 1e-3)
         self.assertEqual(int(brenvik.closest_approach(0, 0, 0, 0, 1, 1, 0, 0).status), brenvik.NO_ANSWER)
         self.assertEqual(int(brenvik.closest_approach(0, 0, 0, -1, 1, 1, 0, 0).status), brenvik.INVALID_INPUT)
+        # Airliners crossing at 20 degrees pass within a metre at 1.04 h, between any thousand samples of 72 h.
+        c = brenvik.closest_approach(-1.504179, -8.564440, 80.112637, 500, 1.504029, -8.563583, 99.887386, 499.95)
+        self.assertLess(float(c.distance), 1.0)
+        self.assertAlmostEqual(float(c.time_h), 1.038, places=2)
+        # The bearing from 1 to 2 at the closest: square to a rhumb line's course, the other on the right.
+        b = brenvik.closest_approach(50, -5, 45, 15, 50.5, -4, 0, 0, method="rhumb")
+        self.assertAlmostEqual(float(b.bearing), 135.0, places=4)
+        # A caveat is WARNING, with the answer: still closing at 72 h; a rhumb line ending at the pole.
+        w = brenvik.closest_approach([10, 89.9], [20, 0], 0, [0.5, 20], [11.67, 89.9], [20, 180], [180, 0], [0.5, 20],
+                                     method="rhumb")
+        self.assertEqual(list(w.status), [brenvik.WARNING, brenvik.WARNING])
+        self.assertEqual(float(w.time_h[0]), 72.0)
+        self.assertTrue(np.all(np.isfinite(np.array(w[:-1]))))
         for a, b in zip(brenvik.midpoint(*random_lines(50000), jobs=1), brenvik.midpoint(*random_lines(50000), jobs=8)):
             np.testing.assert_array_equal(a, b)
 
