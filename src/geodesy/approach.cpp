@@ -247,10 +247,14 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
   const auto place = [&](long double t) {
     r.first = pair.First().At(t).spot;
     r.second = pair.Second().At(t).spot;
-    r.bearingDeg =
+    const long double bearingDeg =
         earth == Earth::Ellipsoid
-            ? Fold360(ExactGeodesic(r.first.latDeg, r.first.lonDeg, r.second.latDeg, r.second.lonDeg).initialAzimuthDeg)
-            : Fold360(ToDegrees(BearingRad(r.first, r.second)));
+            ? ExactGeodesic(r.first.latDeg, r.first.lonDeg, r.second.latDeg, r.second.lonDeg).initialAzimuthDeg
+            : ToDegrees(BearingRad(r.first, r.second));
+    // No -0, and none a hair below 360 that reads 360 in double (the
+    // Python module's arrays): north is 0.
+    r.bearingDeg = Fold360(bearingDeg) + 0.0L;
+    if (static_cast<double>(r.bearingDeg) >= 360.0) r.bearingDeg = 0.0L;
   };
   if (first.speedMps == 0.0L && second.speedMps == 0.0L) {
     r.failure = NavFailure::NotMoving;

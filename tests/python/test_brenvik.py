@@ -224,6 +224,19 @@ class Navigation(unittest.TestCase):
         self.assertEqual(list(w.status), [brenvik.WARNING, brenvik.WARNING])
         self.assertEqual(float(w.time_h[0]), 72.0)
         self.assertTrue(np.all(np.isfinite(np.array(w[:-1]))))
+        # Bearings in [0, 360) as float64 too, poles and cardinal courses among them: never 360 or -0.
+        rng = np.random.default_rng(5)
+        n = 20000
+        special = lambda values, x: np.where(rng.random(n) < 0.3, rng.choice(values, n), x)
+        for method in ("sphere", "exact"):
+            r = brenvik.closest_approach(special([90, -90, 0], rng.uniform(-90, 90, n)), rng.uniform(-180, 180, n),
+                                         special([0, 90, 180, 270], rng.uniform(0, 360, n)), rng.uniform(0, 600, n),
+                                         special([90, -90, 0], rng.uniform(-90, 90, n)), rng.uniform(-180, 180, n),
+                                         special([0, 90, 180, 270], rng.uniform(0, 360, n)), rng.uniform(0, 600, n),
+                                         method=method)
+            answered = (r.status == brenvik.OK) | (r.status == brenvik.WARNING)
+            self.assertTrue(np.all((r.bearing[answered] >= 0) & (r.bearing[answered] < 360)))
+            self.assertFalse(np.any(np.signbit(r.bearing[answered])))
         for a, b in zip(brenvik.midpoint(*random_lines(50000), jobs=1), brenvik.midpoint(*random_lines(50000), jobs=8)):
             np.testing.assert_array_equal(a, b)
 
