@@ -48,6 +48,7 @@ class MoverTrack {
     if (track != Track::Rhumb || m.speedMps == 0.0L) return;
     if (std::fabs(m.position.latDeg) == 90.0L) {
       poleS_ = 0.0L;  // no Mercator course from a pole
+      poleDeg_ = m.position.latDeg;
       return;
     }
     const long double poleDeg = cosCourse >= 0.0L ? 90.0L : -90.0L;

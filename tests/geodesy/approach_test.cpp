@@ -251,6 +251,7 @@ TEST(ClosestApproach, NoNaNAtThePolesOrForHugeSpeeds) {
        NavFailure::None,
        10.8L},
       {"starting at the pole", {{90, 0}, 180, 20 * Knot}, {{89, 0}, 0, 20 * Knot}, NavFailure::None, 0},
+      {"starting at the south pole", {{-90, 0}, 0, 20 * Knot}, {{-89, 0}, 0, 20 * Knot}, NavFailure::None, 0},
       {"1e400 knots", {{0, 0}, 0, 1e400L * Knot}, {{0, 1}, 0, 500 * Knot}, NavFailure::TrackTooLong, -1},
       {"a million km in 72 h and a little more",
        {{0, 0}, 90, 1.0001e9L / Horizon},
@@ -269,6 +270,11 @@ TEST(ClosestApproach, NoNaNAtThePolesOrForHugeSpeeds) {
       EXPECT_EQ(cpa.note == NavNote::EndsAtAPole, ends);
       if (ends) {
         EXPECT_LE(cpa.timeS, row.rhumbEndH * Hour * 1.01L);
+      }
+      if (ends && row.rhumbEndH == 0) {
+        // Where the time looked at ends, at once: the movers where they are.
+        EXPECT_EQ(cpa.first.latDeg, row.a.position.latDeg);
+        EXPECT_NEAR(static_cast<double>(cpa.distanceM), m.earth == Earth::Sphere ? 111190.0 : 111694.0, 1.0);
       }
     }
   }
