@@ -269,17 +269,18 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
 
   // The sample spacing. On the sphere cos(D/R) of two movers on great
   // circles is a sum of sinusoids of angular frequencies |w1 - w2| and
-  // w1 + w2 (w = v / R), so D' turns no faster than at W = w1 + w2: its
-  // extrema, and the maxima and minima of D, come about pi / W apart
-  // (half the time the two take to go round the earth against each
-  // other), except where a maximum and a minimum merge into a shallow
-  // wiggle. Eight samples to that half period leave at most one turn of D'
-  // between two samples, and the cubic through two samples' distances and
-  // rates (HiddenTurn) shows where a wiggle would hide a pair. A rhumb
+  // w1 + w2 (w = v / R, W = w1 + w2): D's maxima and minima come about
+  // pi / W apart (half the time the two take to go round the earth against
+  // each other), but for a shallow wiggle where a maximum and a minimum
+  // nearly merge. Eight samples to that half period put at most one turn
+  // of D' between two samples, and where the cubic through two samples'
+  // distances and rates (HiddenTurn) shows a wiggle that could hide a
+  // minimum and a maximum between them, its middle is sampled too. A rhumb
   // line also turns against the great circles, faster nearer a pole: its
   // turn rate adds to W. The ellipsoid differs from the sphere by its
   // flattening, a three-hundredth. Ships over 72 h take the floor of 16
-  // samples; airliners at 500 knots about 54.
+  // samples, airliners at 500 knots about 54; the bound of 8192 is reached
+  // only by rhumb lines near a pole (a tenth of a degree away at 400 knots).
   const long double w =
       (first.speedMps + second.speedMps) / R + pair.First().TurnRate(endS) + pair.Second().TurnRate(endS);
   const long double spacingS = std::min(72.0L * 3600.0L / 16.0L, Pi / (8.0L * w));
