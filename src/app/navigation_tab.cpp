@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,6 +25,7 @@
 #include "app/elided_label.hpp"
 #include "app/shell.hpp"
 #include "geodesy/navigation.hpp"
+#include "geodesy/route.hpp"
 #include "geodesy/units.hpp"
 
 namespace brenvik {
@@ -56,6 +58,7 @@ struct NavigationTab::Section {
   std::vector<InputBox> boxes;
   ElidedLabel* reading = nullptr;
   QTableWidget* table = nullptr;
+  QStringList columns;  // the answers' headers; "{unit}" and "{area}" stand for the first tab's unit
   std::function<void(Section&, const std::vector<long double>&)> answer;
 
   // Reads every input; on the first that does not read, says which in the
@@ -67,7 +70,7 @@ struct NavigationTab::Section {
       const QString label = QString::fromLatin1(boxes[i].label);
       const std::string text = ToCp1252(edits[i]->text());
       if (boxes[i].kind == Kind::Number) {
-        const auto number = ParseDecimalNumber(QString::fromStdString(text).trimmed().toStdString());
+        const auto number = ParseNumberText(text, decimalSeparator);
         if (!number) {
           reading->SetWholeText(label + QStringLiteral(": not a number"));
           return std::nullopt;
@@ -93,6 +96,16 @@ struct NavigationTab::Section {
     return values;
   }
 
+  // Names the columns, with the unit of figures: "From A (Miles)", "Area (square miles)".
+  void Headers(Unit unit) {
+    const QString name = Utf8(std::string(InfoOf(unit).name));
+    QStringList headers{QStringLiteral("Method")};
+    for (QString header : columns)
+      headers << header.replace(QStringLiteral("{unit}"), name)
+                     .replace(QStringLiteral("{area}"), QStringLiteral("square ") + name.toLower());
+    table->setHorizontalHeaderLabels(headers);
+  }
+
   void Rows(const QStringList& methods) {
     table->clearSpans();
     table->setRowCount(static_cast<int>(methods.size()));
@@ -107,6 +120,12 @@ struct NavigationTab::Section {
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       table->setItem(row, c + 1, item);
     }
+  }
+  // The same, and the answer's note (a caveat: "the ring crosses itself") in
+  // the last column, beside its figures.
+  void Put(int row, const QStringList& cells, NavNote note) {
+    Put(row, cells);
+    table->setItem(row, table->columnCount() - 1, new QTableWidgetItem(Utf8(std::string(NavNoteText(note)))));
   }
   // A method without an answer: its reason across the answer's columns.
   void Fail(int row, NavFailure failure) {
@@ -142,11 +161,13 @@ void NavigationTab::Build() {
   note->setWordWrap(true);
   layout->addWidget(note);
 
+  const QString noteColumn = QStringLiteral("Note");
   const auto add = [&](const char* id, const char* title, std::vector<InputBox> boxes, const QStringList& columns,
                        std::function<void(Section&, const std::vector<long double>&)> answer) {
     sections_.push_back(std::make_unique<Section>());
     Section* s = sections_.back().get();
     s->boxes = std::move(boxes);
+    s->columns = columns;
     s->answer = std::move(answer);
     s->box = new QGroupBox(QString::fromLatin1(title), page);
     Name(s->box, QString::fromLatin1(id), QString::fromLatin1(title));
@@ -154,7 +175,9 @@ void NavigationTab::Build() {
     int column = 0, row = 0;
     for (const InputBox& input : s->boxes) {
       auto* label = new QLabel(QString::fromLatin1(input.label), s->box);
-      auto* edit = new QLineEdit(QString::fromLatin1(input.text), s->box);
+      QString text = QString::fromLatin1(input.text);
+      if (input.kind == Kind::Number) text.replace(QLatin1Char('.'), QLatin1Char(decimalSeparator_));
+      auto* edit = new QLineEdit(text, s->box);
       Name(edit, QString::fromLatin1(input.objectName), QString::fromLatin1(input.label));
       label->setBuddy(edit);
       grid->addWidget(label, row, column);
@@ -172,7 +195,7 @@ void NavigationTab::Build() {
     grid->addWidget(s->reading, row + 1, 0, 1, 8);
     s->table = new QTableWidget(0, static_cast<int>(columns.size()) + 1, s->box);
     Name(s->table, QString::fromLatin1(id) + QStringLiteral("Table"), QString::fromLatin1(title));
-    s->table->setHorizontalHeaderLabels(QStringList{QStringLiteral("Method")} + columns);
+    s->Headers(unit_);
     s->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     s->table->verticalHeader()->setVisible(false);
     s->table->setWordWrap(false);
@@ -219,7 +242,8 @@ void NavigationTab::Build() {
        {"Latitude #2", "NavAlongLat2", "47:22:00N", Kind::Latitude},
        {"Longitude #2", "NavAlongLon2", "8:32 :00E", Kind::Longitude},
        {"Fraction (0.5: midpoint)", "NavAlongFraction", "0.5", Kind::Number}},
-      place + QStringList{QStringLiteral("Bearing there")}, [=](Section& s, const std::vector<long double>& v) {
+      place + QStringList{QStringLiteral("Bearing there (\u00B0 true)")},
+      [=](Section& s, const std::vector<long double>& v) {
         s.Rows(threeMethods);
         for (int m = 0; m < 3; ++m) {
           const PointOnLine p = PointAtFraction(methods[m].earth, methods[m].track, {v[0], v[1]}, {v[2], v[3]}, v[4]);
@@ -237,7 +261,7 @@ void NavigationTab::Build() {
        {"Latitude B", "NavCrossLatB", "49:00:12N", Kind::Latitude},
        {"Longitude B", "NavCrossLonB", "2:34:25E", Kind::Longitude},
        {"Bearing B", "NavCrossBearingB", "32.44", Kind::Bearing}},
-      place + QStringList{QStringLiteral("From A"), QStringLiteral("From B")},
+      place + QStringList{QStringLiteral("From A ({unit})"), QStringLiteral("From B ({unit})"), noteColumn},
       [=](Section& s, const std::vector<long double>& v) {
         s.Rows(threeMethods);
         for (int m = 0; m < 3; ++m) {
@@ -246,7 +270,7 @@ void NavigationTab::Build() {
             s.Fail(m, x.failure);
             continue;
           }
-          s.Put(m, position(x.point) + QStringList{length(x.distanceFromAM), length(x.distanceFromBM)});
+          s.Put(m, position(x.point) + QStringList{length(x.distanceFromAM), length(x.distanceFromBM)}, x.note);
         }
       });
   add("NavOff", "How far off the track from 1 to 2",
@@ -256,8 +280,8 @@ void NavigationTab::Build() {
        {"Longitude #2", "NavOffLon2", "8:32 :00E", Kind::Longitude},
        {"Latitude of the point", "NavOffLat", "51:30:00N", Kind::Latitude},
        {"Longitude of the point", "NavOffLon", "30:00:00W", Kind::Longitude}},
-      {QStringLiteral("Off track (right +)"), QStringLiteral("Along track"), QStringLiteral("Closest latitude"),
-       QStringLiteral("Closest longitude")},
+      {QStringLiteral("Off track, right + ({unit})"), QStringLiteral("Along track ({unit})"),
+       QStringLiteral("Closest latitude"), QStringLiteral("Closest longitude")},
       [=](Section& s, const std::vector<long double>& v) {
         s.Rows(twoMethods);
         for (int m = 0; m < 2; ++m) {
@@ -322,8 +346,9 @@ void NavigationTab::Build() {
        {"Longitude 2", "NavCpaLon2", "4:00:00W", Kind::Longitude},
        {"Course 2", "NavCpaCourse2", "200", Kind::Bearing},
        {"Speed 2 (knots)", "NavCpaSpeed2", "20", Kind::Number}},
-      {QStringLiteral("In (hours)"), QStringLiteral("Distance"), QStringLiteral("Vessel 1 then"),
-       QStringLiteral("Vessel 2 then")},
+      {QStringLiteral("TCPA (h)"), QStringLiteral("TCPA (h:mm)"), QStringLiteral("CPA range ({unit})"),
+       QStringLiteral("Bearing 1 to 2 (\u00B0 true)"), QStringLiteral("Vessel 1 then (decimal degrees)"),
+       QStringLiteral("Vessel 2 then (decimal degrees)"), noteColumn},
       [=, this](Section& s, const std::vector<long double>& v) {
         s.Rows(threeMethods);
         constexpr long double Knot = MetresPerSecond(SpeedUnit::Knots);
@@ -334,13 +359,18 @@ void NavigationTab::Build() {
             s.Fail(m, a.failure);
             continue;
           }
-          s.Put(m, {QString::fromStdString(FormatFixedNoMinusZero(a.timeS / 3600.0L, 3, decimalSeparator_)),
-                    length(a.distanceM), position(a.first)[2], position(a.second)[2]});
+          // As navigators read it: "CPA 0.4 nm, TCPA 0:51".
+          const long long minutes = std::llround(a.timeS / 60.0L);
+          s.Put(m,
+                {QString::fromStdString(FormatFixedNoMinusZero(a.timeS / 3600.0L, 3, decimalSeparator_)),
+                 QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')),
+                 length(a.distanceM), bearing(a.bearingDeg), position(a.first)[2], position(a.second)[2]},
+                a.note);
         }
       });
   Section* area =
       add("NavArea", "Area inside a ring of points (one \"latitude, longitude\" a line)", {},
-          {QStringLiteral("Area (square unit)"), QStringLiteral("Perimeter")},
+          {QStringLiteral("Area ({area})"), QStringLiteral("Perimeter ({unit})"), noteColumn},
           [=, this](Section& s, const std::vector<long double>&) {
             std::vector<Spot> ring;
             int line = 0;
@@ -366,8 +396,10 @@ void NavigationTab::Build() {
                 s.Fail(m, a.failure);
                 continue;
               }
-              s.Put(m, {QString::fromStdString(FormatFixedNoMinusZero(a.areaM2 / unitM / unitM, 3, decimalSeparator_)),
-                        length(a.perimeterM)});
+              s.Put(m,
+                    {QString::fromStdString(FormatFixedNoMinusZero(a.areaM2 / unitM / unitM, 3, decimalSeparator_)),
+                     length(a.perimeterM)},
+                    a.note);
             }
           });
   ring_ = new QPlainTextEdit(QStringLiteral("47:48N, 5:54E\n47:30N, 10:30E\n45:48N, 10:24E\n45:54N, 6:48E"), area->box);
@@ -379,9 +411,21 @@ void NavigationTab::Build() {
 }
 
 void NavigationTab::Show(Unit unit, char decimalSeparator) {
+  // Figures typed in the old notation are written in the new one.
+  if (decimalSeparator != decimalSeparator_) {
+    for (const auto& s : sections_) {
+      for (std::size_t i = 0; i < s->edits.size(); ++i) {
+        if (s->boxes[i].kind != Kind::Number) continue;
+        const QSignalBlocker quiet(s->edits[i]);
+        s->edits[i]->setText(
+            s->edits[i]->text().replace(QLatin1Char(decimalSeparator_), QLatin1Char(decimalSeparator)));
+      }
+    }
+  }
   unit_ = unit;
   decimalSeparator_ = decimalSeparator;
   Build();
+  for (const auto& s : sections_) s->Headers(unit_);
   Refresh();
 }
 

@@ -354,10 +354,19 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
       const Approach a =
           ClosestApproach(earth, track, {spot(0), v[2], v[3] * perSecond}, {spot(4), v[6], v[7] * perSecond});
       if (a.failure != NavFailure::None) return failed(a.failure);
+      // The answer's caveat is a warning, after any the reading of the record gave.
+      Status status = r.status;
+      if (a.note != NavNote::None) {
+        constexpr std::string_view Warning = "warning: ";
+        const std::string_view earlier = r.status.Text();
+        status = Status::Warned(earlier.starts_with(Warning) ? std::string(earlier.substr(Warning.size())) + "; " +
+                                                                   std::string(NavNoteText(a.note))
+                                                             : std::string(NavNoteText(a.note)));
+      }
       row.Row({Fixed(a.timeS / 3600.0L, 6), length(a.distanceM), Fixed(a.first.latDeg, ad), Fixed(a.first.lonDeg, ad),
-               Fixed(a.second.latDeg, ad), Fixed(a.second.lonDeg, ad)},
-              r.status);
-      return r.status;
+               Fixed(a.second.latDeg, ad), Fixed(a.second.lonDeg, ad), Bearing(a.bearingDeg, ad)},
+              status);
+      return status;
     }
     case Command::Inverse:
     case Command::Direct:

@@ -22,9 +22,9 @@ const Columns& ColumnsOf(const Options& o) {
       {"lat1", "lon1", "lat2", "lon2", "lat", "lon"},
       {"cross_track_", "along_track_", "closest_latitude_deg", "closest_longitude_deg", "status"}};
   static const Columns Vertex = {{"lat1", "lon1", "lat2", "lon2"}, {"latitude_deg", "longitude_deg", "status"}};
-  static const Columns Cpa = {
-      {"lat1", "lon1", "course1", "speed1", "lat2", "lon2", "course2", "speed2"},
-      {"time_h", "distance_", "latitude1_deg", "longitude1_deg", "latitude2_deg", "longitude2_deg", "status"}};
+  static const Columns Cpa = {{"lat1", "lon1", "course1", "speed1", "lat2", "lon2", "course2", "speed2"},
+                              {"time_h", "distance_", "latitude1_deg", "longitude1_deg", "latitude2_deg",
+                               "longitude2_deg", "bearing_deg", "status"}};
   static const Columns Area = {{"id", "lat", "lon"}, {"area_m2", "perimeter_", "vertices", "status"}};
   switch (o.command) {
     case Command::Inverse: return Inverse;
@@ -114,7 +114,8 @@ void RowWriter::Row(const std::string* values, std::size_t count, const Status& 
       out_ += ",\"";
       out_ += ResultName(columns_.results[i], o_);
       out_ += "\":";
-      out_ += values[i].empty() ? std::string_view("null") : std::string_view(values[i]);
+      // A number not had, or one no JSON reader takes ("nan", "inf"): null.
+      out_ += IsJsonNumber(values[i]) ? std::string_view(values[i]) : std::string_view("null");
     }
     out_ += ",\"status\":";
     AppendJsonString(out_, status.Text());
@@ -131,7 +132,7 @@ void RowWriter::Row(const std::string* values, std::size_t count, const Status& 
     out_ += sep;
   }
   for (std::size_t i = 0; i < count; ++i) {
-    out_ += values[i];
+    if (IsJsonNumber(values[i])) out_ += values[i];
     out_ += sep;
   }
   AppendField(out_, status.Text(), f);

@@ -10,4 +10,8 @@ namespace brenvik {
 // quote, the backslash and the control characters escaped.
 void AppendJsonString(std::string& out, std::string_view text);
 
+// Returns whether `text` is a number as JSON writes one ("-1.5e3"; no "nan",
+// "inf", "+1" or ".5").
+bool IsJsonNumber(std::string_view text);
+
 }  // namespace brenvik

@@ -1,11 +1,231 @@
-#include "geodesy/navigation.hpp"
+// The closest approach of two movers.
+//
+// Notation: t seconds from now, H the time looked at; D(t) the distance
+// (metres) between the movers, D'(t) the range rate (metres a second,
+// negative while they close); "1" the first mover, "2" the second, az12 the
+// azimuth of the line from 1 to 2 at 1, az21 that from 2 to 1 at 2; c1, c2
+// the movers' courses at t, v1, v2 their speeds. Moving 1 along c1 changes
+// D at -v1 cos(c1 - az12), moving 2 along c2 at -v2 cos(c2 - az21) (the
+// first variation of a geodesic's length, exact on the ellipsoid too), so
+// D'(t) = -v1 cos(c1 - az12) - v2 cos(c2 - az21).
+//
+// Every local minimum of D in [0, H] is where D' turns from negative to
+// zero or more: it is bracketed between samples by the sign of D', whatever
+// its depth (a collision is a V, where D' jumps), and refined by Brent's
+// method on D' to a microsecond. The least is the answer, the earliest of
+// those within a millimetre of it.
+#include <cmath>
+#include <vector>
 
 #include "geodesy/mercator.hpp"
+#include "geodesy/navigation.hpp"
 #include "geodesy/navigation_detail.hpp"
+#include "geodesy/route.hpp"
 
 namespace brenvik {
+namespace {
 
 using namespace nav;
+
+struct Sample {
+  long double t = 0.0L, distanceM = 0.0L, rateMps = 0.0L;
+};
+
+// A mover's place and direction of travel at a time.
+struct Place {
+  Spot spot;
+  Vec point{}, direction{};      // the sphere's unit vectors
+  long double courseDeg = 0.0L;  // the ellipsoid's azimuth of travel
+};
+
+// A mover on its track: where it is at t, up to the time its rhumb line
+// reaches a pole (where the track ends, as the exact rhumb line's does).
+class MoverTrack {
+ public:
+  MoverTrack(Earth earth, Track track, const Mover& m) : earth_(earth), track_(track), m_(m) {
+    course_ = CourseOf(m.position, ToRadians(m.courseDeg));
+    const long double cosCourse = std::cos(ToRadians(m.courseDeg));
+    if (track != Track::Rhumb || m.speedMps == 0.0L) return;
+    if (std::fabs(m.position.latDeg) == 90.0L) {
+      poleS_ = 0.0L;  // no Mercator course from a pole
+      poleDeg_ = m.position.latDeg;
+      return;
+    }
+    const long double poleDeg = cosCourse >= 0.0L ? 90.0L : -90.0L;
+    // The run north (south) to the pole: the sphere's arc, the ellipsoid's meridian.
+    const long double toPoleM = earth == Earth::Sphere
+                                    ? R * ToRadians(std::fabs(poleDeg - m.position.latDeg))
+                                    : ExactGeodesic(m.position.latDeg, 0.0L, poleDeg, 0.0L).distanceM;
+    poleS_ = toPoleM / (m.speedMps * std::fabs(cosCourse));
+    poleDeg_ = poleDeg;
+  }
+
+  // The time its track ends at a pole, infinite when it never does.
+  long double PoleS() const { return poleS_; }
+
+  // Returns the largest rate (radians a second) at which its direction of
+  // travel turns against the great circles, up to `horizonS`: none for a
+  // great circle, v sin(c) tan(latitude) / R for a rhumb line, at its
+  // highest latitude (a rhumb line's latitude is monotonic along it).
+  long double TurnRate(long double horizonS) const {
+    if (track_ != Track::Rhumb) return 0.0L;
+    const long double endDeg = At(std::min(horizonS, poleS_)).spot.latDeg;
+    // Within a tenth of a degree of the pole its spiral's turns, all
+    // within 11 km of the pole, are not followed.
+    const long double mostDeg = std::min(89.9L, std::max(std::fabs(endDeg), std::fabs(m_.position.latDeg)));
+    return m_.speedMps / R * std::fabs(std::sin(ToRadians(m_.courseDeg))) * std::tan(ToRadians(mostDeg));
+  }
+
+  Place At(long double t) const {
+    Place p;
+    const long double s = m_.speedMps * t;
+    if (t >= poleS_) {
+      p.spot = {poleDeg_, m_.position.lonDeg};
+    } else if (earth_ == Earth::Ellipsoid) {
+      const Spot a = m_.position;
+      const ExactEnd e = track_ == Track::Rhumb ? ExactRhumbEnd(a.latDeg, a.lonDeg, m_.courseDeg, s)
+                                                : ExactGeodesicEnd(a.latDeg, a.lonDeg, m_.courseDeg, s);
+      p.spot = Normal(e.latDeg, std::isfinite(e.lonDeg) ? e.lonDeg : a.lonDeg);
+      p.courseDeg = e.finalAzimuthDeg;
+      return p;
+    } else if (track_ == Track::GreatCircle) {
+      // The start and its direction turned by the angle travelled, in their plane.
+      const long double sigma = s / R, c = std::cos(sigma), n = std::sin(sigma);
+      for (int i = 0; i < 3; ++i) {
+        p.point[i] = course_.point[i] * c + course_.direction[i] * n;
+        p.direction[i] = course_.direction[i] * c - course_.point[i] * n;
+      }
+      p.spot = SpotOf(p.point);
+      return p;
+    } else {
+      // The sphere's rhumb line: latitude by the run north, longitude by Mercator.
+      const long double theta = ToRadians(m_.courseDeg), phi1 = ToRadians(m_.position.latDeg);
+      const long double phi = phi1 + s / R * std::cos(theta);
+      if (std::fabs(phi) >= Pi / 2.0L) {
+        p.spot = {phi > 0.0L ? 90.0L : -90.0L, m_.position.lonDeg};
+      } else {
+        const long double dpsi = IsometricLatitude(earth_, phi) - IsometricLatitude(earth_, phi1);
+        const long double q = std::fabs(dpsi) > 1e-12L ? (phi - phi1) / dpsi : std::cos(phi1);
+        p.spot = Normal(ToDegrees(phi), m_.position.lonDeg + ToDegrees(s / R * std::sin(theta) / q));
+      }
+    }
+    p.courseDeg = m_.courseDeg;
+    const Course here = CourseOf(p.spot, ToRadians(m_.courseDeg));
+    p.point = here.point;
+    p.direction = here.direction;
+    return p;
+  }
+
+ private:
+  Earth earth_;
+  Track track_;
+  Mover m_;
+  Course course_;
+  long double poleS_ = INFINITY, poleDeg_ = 90.0L;
+};
+
+class Pair {
+ public:
+  Pair(Earth earth, Track track, const Mover& first, const Mover& second)
+      : earth_(earth), v1_(first.speedMps), v2_(second.speedMps), a_(earth, track, first), b_(earth, track, second) {}
+
+  const MoverTrack& First() const { return a_; }
+  const MoverTrack& Second() const { return b_; }
+
+  Sample At(long double t) const {
+    const Place p = a_.At(t), q = b_.At(t);
+    Sample s{t, 0.0L, 0.0L};
+    if (earth_ == Earth::Ellipsoid) {
+      const ExactLine line = ExactGeodesic(p.spot.latDeg, p.spot.lonDeg, q.spot.latDeg, q.spot.lonDeg);
+      s.distanceM = line.distanceM;
+      s.rateMps = -v1_ * std::cos(ToRadians(p.courseDeg - line.initialAzimuthDeg)) +
+                  v2_ * std::cos(ToRadians(q.courseDeg - line.finalAzimuthDeg));
+      return s;
+    }
+    // d(cos D/R)/dt = (v1 d1.u2 + v2 d2.u1) / R, and d(cos D/R) = -sin(D/R) dD/R.
+    const long double sine = Norm(Cross(p.point, q.point));
+    s.distanceM = R * std::atan2(sine, Dot(p.point, q.point));
+    const long double closing = v1_ * Dot(p.direction, q.point) + v2_ * Dot(q.direction, p.point);
+    s.rateMps = sine > 0.0L ? -closing / sine : 0.0L;
+    return s;
+  }
+
+ private:
+  Earth earth_;
+  long double v1_, v2_;
+  MoverTrack a_, b_;
+};
+
+constexpr long double RefinedS = 1e-6L;
+constexpr long double TieM = 1e-3L;
+
+// Returns the sample where D' turns from negative (at `lo`) to zero or more
+// (at `hi`), by Brent's method (his "zero", 1973) on D': inverse quadratic
+// interpolation where D' is smooth, bisection where it is not (the V of a
+// collision). Of the two samples last bracketing the turn, the nearer.
+Sample RefineMinimum(const Pair& pair, Sample lo, Sample hi) {
+  Sample a = lo, b = hi, c = lo;
+  long double d = b.t - a.t, e = d;
+  for (int step = 0; step < 200; ++step) {
+    if (std::fabs(c.rateMps) < std::fabs(b.rateMps)) {
+      a = b;
+      b = c;
+      c = a;
+    }
+    const long double tol = 2.0L * 1e-19L * std::fabs(b.t) + RefinedS / 2.0L;
+    const long double m = (c.t - b.t) / 2.0L;
+    if (std::fabs(m) <= tol || b.rateMps == 0.0L) break;
+    if (std::fabs(e) < tol || std::fabs(a.rateMps) <= std::fabs(b.rateMps)) {
+      d = e = m;
+    } else {
+      long double s = b.rateMps / a.rateMps, p, q;
+      if (a.t == c.t) {
+        p = 2.0L * m * s;
+        q = 1.0L - s;
+      } else {
+        q = a.rateMps / c.rateMps;
+        const long double r = b.rateMps / c.rateMps;
+        p = s * (2.0L * m * q * (q - r) - (b.t - a.t) * (r - 1.0L));
+        q = (q - 1.0L) * (r - 1.0L) * (s - 1.0L);
+      }
+      if (p > 0.0L)
+        q = -q;
+      else
+        p = -p;
+      s = e;
+      e = d;
+      if (2.0L * p < 3.0L * m * q - std::fabs(tol * q) && p < std::fabs(0.5L * s * q)) {
+        d = p / q;
+      } else {
+        d = e = m;
+      }
+    }
+    a = b;
+    b = pair.At(std::fabs(d) > tol ? b.t + d : b.t + (m > 0.0L ? tol : -tol));
+    if ((b.rateMps < 0.0L) == (c.rateMps < 0.0L)) {
+      c = a;
+      d = e = b.t - a.t;
+    }
+  }
+  return c.distanceM < b.distanceM ? c : b;
+}
+
+// Returns the time within (0, 1) of an interval where the cubic through
+// both ends' distances and rates has its extreme rate, when that rate has
+// the other sign than the ends' (a minimum and a maximum, or a maximum and
+// a minimum, between two samples); a negative number otherwise.
+long double HiddenTurn(const Sample& x, const Sample& y) {
+  const long double h = y.t - x.t, r0 = x.rateMps * h, r1 = y.rateMps * h, m = y.distanceM - x.distanceM;
+  // The cubic's rate times h, as a quadratic in s: a s^2 + b s + r0.
+  const long double a = 3.0L * (r0 + r1) - 6.0L * m, b = 6.0L * m - 4.0L * r0 - 2.0L * r1;
+  if (a == 0.0L) return -1.0L;
+  const long double s = -b / (2.0L * a);
+  if (!(s > 0.0L && s < 1.0L)) return -1.0L;
+  const long double extreme = r0 + s * (b / 2.0L);
+  return (extreme < 0.0L) != (r0 < 0.0L) ? s : -1.0L;
+}
+
+}  // namespace
 
 Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mover& second, long double horizonS) {
   Approach r;
@@ -13,84 +233,97 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
     r.failure = NavFailure::LatitudeBeyond90;
     return r;
   }
-  horizonS = std::clamp(horizonS, 0.0L, 72.0L * 3600.0L);
-  const auto where = [&](const Mover& m, long double t, Spot& out) {
-    const long double s = m.speedMps * t;
-    if (s == 0.0L) {
-      out = Normal(m.position.latDeg, m.position.lonDeg);
-      return true;
-    }
-    if (earth == Earth::Ellipsoid) {
-      const ExactEnd e = track == Track::Rhumb ? ExactRhumbEnd(m.position.latDeg, m.position.lonDeg, m.courseDeg, s)
-                                               : ExactGeodesicEnd(m.position.latDeg, m.position.lonDeg, m.courseDeg, s);
-      out = Normal(e.latDeg, e.lonDeg);
-      return std::fabs(e.latDeg) < 90.0L || track == Track::GreatCircle;
-    }
-    if (track == Track::GreatCircle) {
-      out = SphereEnd(m.position, ToRadians(m.courseDeg), s / R);
-      return true;
-    }
-    const PointOnLine along = [&] {
-      // The sphere's rhumb line from its start: latitude by the run north, longitude by Mercator.
-      const long double theta = ToRadians(m.courseDeg), phi1 = ToRadians(m.position.latDeg);
-      const long double phi = phi1 + s / R * std::cos(theta);
-      PointOnLine p;
-      if (std::fabs(phi) >= Pi / 2.0L) {
-        p.failure = NavFailure::BeyondAPole;
-        return p;
-      }
-      const long double dpsi = IsometricLatitude(earth, phi) - IsometricLatitude(earth, phi1);
-      const long double q = std::fabs(dpsi) > 1e-12L ? (phi - phi1) / dpsi : std::cos(phi1);
-      p.point = Normal(ToDegrees(phi), m.position.lonDeg + ToDegrees(s / R * std::sin(theta) / q));
-      return p;
-    }();
-    out = along.point;
-    return along.failure == NavFailure::None;
-  };
-  bool passable = true;
-  const auto distanceAt = [&](long double t) {
-    Spot p, q;
-    passable = where(first, t, p) && where(second, t, q) && passable;
-    if (earth == Earth::Ellipsoid) return ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM;
-    return Angle(p, q) * R;
-  };
   if (!(first.speedMps >= 0.0L) || !(second.speedMps >= 0.0L) || !std::isfinite(first.speedMps + second.speedMps) ||
-      !std::isfinite(first.courseDeg + second.courseDeg)) {
+      !std::isfinite(first.courseDeg + second.courseDeg) || !std::isfinite(first.position.lonDeg) ||
+      !std::isfinite(second.position.lonDeg)) {
     r.failure = NavFailure::BadSpeed;
     return r;
   }
-  if (first.speedMps == 0.0L && second.speedMps == 0.0L) {
-    r.failure = NavFailure::NotMoving;
-    r.distanceM = distanceAt(0.0L);
-    r.first = Normal(first.position.latDeg, first.position.lonDeg);
-    r.second = Normal(second.position.latDeg, second.position.lonDeg);
+  horizonS = std::isnan(horizonS) ? 0.0L : std::clamp(horizonS, 0.0L, 72.0L * 3600.0L);
+  if (std::max(first.speedMps, second.speedMps) * horizonS > CheckedRoutes.longestM) {
+    r.failure = NavFailure::TrackTooLong;
     return r;
   }
-  constexpr int Samples = 1000;
-  long double bestT = 0.0L, best = distanceAt(0.0L);
-  for (int i = 1; i <= Samples; ++i) {
-    const long double t = horizonS * i / Samples;
-    const long double d = distanceAt(t);
-    if (d < best) {
-      best = d;
-      bestT = t;
+  const Pair pair(earth, track, first, second);
+  const auto place = [&](long double t) {
+    r.first = pair.First().At(t).spot;
+    r.second = pair.Second().At(t).spot;
+    const long double bearingDeg =
+        earth == Earth::Ellipsoid
+            ? ExactGeodesic(r.first.latDeg, r.first.lonDeg, r.second.latDeg, r.second.lonDeg).initialAzimuthDeg
+            : ToDegrees(BearingRad(r.first, r.second));
+    // No -0, and none a hair below 360 that reads 360 in double (the
+    // Python module's arrays): north is 0.
+    r.bearingDeg = Fold360(bearingDeg) + 0.0L;
+    if (static_cast<double>(r.bearingDeg) >= 360.0) r.bearingDeg = 0.0L;
+  };
+  if (first.speedMps == 0.0L && second.speedMps == 0.0L) {
+    r.failure = NavFailure::NotMoving;
+    r.distanceM = pair.At(0.0L).distanceM;
+    place(0.0L);
+    return r;
+  }
+  const long double poleS = std::min(pair.First().PoleS(), pair.Second().PoleS());
+  const bool endsAtAPole = poleS < horizonS;
+  const long double endS = endsAtAPole ? poleS : horizonS;
+
+  // The sample spacing. On the sphere cos(D/R) of two movers on great
+  // circles is a sum of sinusoids of angular frequencies |w1 - w2| and
+  // w1 + w2 (w = v / R, W = w1 + w2): D's maxima and minima come about
+  // pi / W apart (half the time the two take to go round the earth against
+  // each other), but for a shallow wiggle where a maximum and a minimum
+  // nearly merge. Eight samples to that half period put at most one turn
+  // of D' between two samples, and where the cubic through two samples'
+  // distances and rates (HiddenTurn) shows a wiggle that could hide a
+  // minimum and a maximum between them, its middle is sampled too. A rhumb
+  // line also turns against the great circles, faster nearer a pole: its
+  // turn rate adds to W. The ellipsoid differs from the sphere by its
+  // flattening, a three-hundredth. Ships over 72 h take the floor of 16
+  // samples, airliners at 500 knots about 54; the bound of 8192 is reached
+  // only by rhumb lines near a pole (a tenth of a degree away at 400 knots).
+  const long double w =
+      (first.speedMps + second.speedMps) / R + pair.First().TurnRate(endS) + pair.Second().TurnRate(endS);
+  const long double spacingS = std::min(72.0L * 3600.0L / 16.0L, Pi / (8.0L * w));
+  const long samples = endS > 0.0L ? std::clamp(std::lround(std::ceil(endS / spacingS)), 1L, 8192L) : 0L;
+
+  std::vector<Sample> minima{pair.At(0.0L)};
+  Sample last = minima.front();
+  const auto bracket = [&](const Sample& x, const Sample& y) {
+    if (x.rateMps < 0.0L && y.rateMps >= 0.0L) minima.push_back(RefineMinimum(pair, x, y));
+  };
+  for (long i = 1; i <= samples; ++i) {
+    const Sample next = pair.At(i == samples ? endS : endS * static_cast<long double>(i) / samples);
+    const long double s = (last.rateMps < 0.0L) == (next.rateMps < 0.0L) ? HiddenTurn(last, next) : -1.0L;
+    if (s > 0.0L) {
+      const Sample middle = pair.At(last.t + s * (next.t - last.t));
+      bracket(last, middle);
+      bracket(middle, next);
+    } else {
+      bracket(last, next);
+    }
+    last = next;
+  }
+  const bool closingAtTheEnd = samples > 0 && (last.rateMps < 0.0L || endsAtAPole);
+  if (closingAtTheEnd) minima.push_back(last);
+
+  Sample best = minima.front();
+  for (const Sample& m : minima)
+    if (m.distanceM < best.distanceM - TieM) best = m;
+  r.timeS = best.t;
+  r.distanceM = best.distanceM;
+  place(best.t);
+  if (endsAtAPole)
+    r.note = NavNote::EndsAtAPole;
+  else if (closingAtTheEnd && best.t == endS)
+    r.note = NavNote::ClosestAtTheEnd;
+  for (const long double x :
+       {r.distanceM, r.bearingDeg, r.first.latDeg, r.first.lonDeg, r.second.latDeg, r.second.lonDeg}) {
+    if (!std::isfinite(x)) {
+      r = Approach{};
+      r.failure = NavFailure::NotConverged;
+      break;
     }
   }
-  long double lo = std::max(0.0L, bestT - horizonS / Samples), hi = std::min(horizonS, bestT + horizonS / Samples);
-  const long double golden = (std::sqrt(5.0L) - 1.0L) / 2.0L;
-  while (hi - lo > 1e-3L) {
-    const long double t1 = hi - golden * (hi - lo), t2 = lo + golden * (hi - lo);
-    if (distanceAt(t1) < distanceAt(t2))
-      hi = t2;
-    else
-      lo = t1;
-  }
-  r.timeS = (lo + hi) / 2.0L;
-  if (bestT == 0.0L && distanceAt(0.0L) <= distanceAt(r.timeS)) r.timeS = 0.0L;
-  r.distanceM = distanceAt(r.timeS);
-  where(first, r.timeS, r.first);
-  where(second, r.timeS, r.second);
-  if (!passable) r.failure = NavFailure::BeyondAPole;
   return r;
 }
 

@@ -36,6 +36,7 @@ std::string_view NavNoteText(NavNote note) {
     case NavNote::CrossBehind: return "the courses cross behind both starts";
     case NavNote::RingCrossesItself: return "the ring crosses itself";
     case NavNote::ClosestAtTheEnd: return "closest at the end of the 72 h looked at; still closing";
+    case NavNote::EndsAtAPole: return "a rhumb line reaches a pole, where the time looked at ends";
   }
   return {};
 }

@@ -60,6 +60,7 @@ enum class NavNote {
   CrossBehind,        // the courses cross behind both starts, and nowhere ahead
   RingCrossesItself,  // the ring's edges cross: its area means little
   ClosestAtTheEnd,    // the movers are still closing at the end of the time looked at
+  EndsAtAPole,        // a rhumb line reaches a pole, where its track and the time looked at end
 };
 
 // Returns the note's text: "the courses cross behind both starts", ...
@@ -196,9 +197,14 @@ struct Approach {
 // Returns the closest approach of two movers within the next `horizonS`
 // seconds (at most 72 hours): along rhumb lines (a constant course) or
 // great circles (the course is the initial one), on the sphere or the
-// ellipsoid. The distance is sampled at a thousand times over the horizon
-// and the least refined by golden sections to a millisecond; of two equally
-// close passings (movers on great circles meet twice) the earlier is given.
+// ellipsoid. Every local minimum of the distance is found (bracketed by the
+// sign of the range rate between samples, refined to a microsecond) and
+// the least given; of passings within a millimetre of each other (movers on
+// great circles meet again) the earliest. A rhumb line that reaches a pole
+// ends there, and so does the time looked at (note EndsAtAPole); a least
+// distance at the end of the time looked at, still closing, has the note
+// ClosestAtTheEnd. A track over the time looked at longer than the route
+// limit (1e9 m) is refused: TrackTooLong.
 Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mover& second,
                          long double horizonS = 72.0L * 3600.0L);
 

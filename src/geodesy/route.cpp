@@ -145,6 +145,12 @@ RoutePlan PlanRoute(long double latDeg, long double lonDeg, long double bearingD
 }
 
 std::optional<long double> ParseDistanceText(std::string_view text, char decimalSeparator) {
+  const auto value = ParseNumberText(text, decimalSeparator);
+  if (!value || !(*value > 0.0L)) return std::nullopt;
+  return value;
+}
+
+std::optional<long double> ParseNumberText(std::string_view text, char decimalSeparator) {
   const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32 || c == '\xA0'; };
   while (!text.empty() && blank(text.front())) text.remove_prefix(1);
   while (!text.empty() && blank(text.back())) text.remove_suffix(1);
@@ -154,9 +160,7 @@ std::optional<long double> ParseDistanceText(std::string_view text, char decimal
     for (char& c : number)
       if (c == decimalSeparator) c = '.';
   }
-  const auto value = ParseDecimalNumber(number);
-  if (!value || !(*value > 0.0L)) return std::nullopt;
-  return value;
+  return ParseDecimalNumber(number);
 }
 
 long double EndPointMetres(long double distance, Unit unit) { return distance * MetresPerUnit(unit); }

@@ -140,6 +140,10 @@ RoutePlan PlanRoute(long double latDeg, long double lonDeg, long double bearingD
 // for a number that is not greater than 0.
 std::optional<long double> ParseDistanceText(std::string_view text, char decimalSeparator = '.');
 
+// Reads a number as ParseDistanceText does, of any sign (a speed of 0, a
+// fraction below 0): the navigation tab's figures.
+std::optional<long double> ParseNumberText(std::string_view text, char decimalSeparator = '.');
+
 // The message for a distance that ParseDistanceText refuses.
 inline constexpr char DistanceError[] = "Distance must be a valid number greater than 0";
 

@@ -84,6 +84,7 @@ class ApproachResult(NamedTuple):
     lon1: npt.NDArray[np.float64]
     lat2: npt.NDArray[np.float64]
     lon2: npt.NDArray[np.float64]
+    bearing: npt.NDArray[np.float64]
     status: npt.NDArray[np.int8]
 
 def vertex(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, method: str = "exact",

@@ -174,7 +174,7 @@ py::object Elementwise(const py::object& type, const std::vector<py::object>& ar
         }
         std::fill(y.begin(), y.end(), NaN);
         st[i] = finite ? answer(x, y) : InvalidInput;
-        if (st[i] != Ok) std::fill(y.begin(), y.end(), NaN);
+        if (st[i] != Ok && st[i] != Warning) std::fill(y.begin(), y.end(), NaN);  // a warning keeps its answer
         for (std::size_t k = 0; k < outputs; ++k) outData[k][i] = y[k];
       }
     });
@@ -367,7 +367,8 @@ Status StatusOf(brenvik::NavFailure failure) {
     case NavFailure::None: return Ok;
     case NavFailure::LatitudeBeyond90: return LatitudeBeyond90;
     case NavFailure::NotConverged: return NoConvergence;
-    case NavFailure::BadSpeed: return InvalidInput;
+    case NavFailure::BadSpeed:
+    case NavFailure::TrackTooLong: return InvalidInput;
     default: return NoAnswer;
   }
 }
@@ -445,15 +446,17 @@ py::object Approach(const py::object& lat1, const py::object& lon1, const py::ob
                                                            {"kmh", brenvik::SpeedUnit::KilometresPerHour},
                                                            {"mph", brenvik::SpeedUnit::MilesPerHour}},
                                                           speedUnit, "speed unit"));
-  return Elementwise(ApproachResult, {lat1, lon1, course1, speed1, lat2, lon2, course2, speed2}, 6, Jobs(jobs),
+  return Elementwise(ApproachResult, {lat1, lon1, course1, speed1, lat2, lon2, course2, speed2}, 7, Jobs(jobs),
                      [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
                        const brenvik::Approach a =
                            brenvik::ClosestApproach(earth, track, {{x[0], x[1]}, x[2], x[3] * perSecond},
                                                     {{x[4], x[5]}, x[6], x[7] * perSecond});
                        y = {static_cast<double>(a.timeS / 3600.0L), static_cast<double>(a.distanceM / unitM),
                             static_cast<double>(a.first.latDeg),    static_cast<double>(a.first.lonDeg),
-                            static_cast<double>(a.second.latDeg),   static_cast<double>(a.second.lonDeg)};
-                       return StatusOf(a.failure);
+                            static_cast<double>(a.second.latDeg),   static_cast<double>(a.second.lonDeg),
+                            static_cast<double>(a.bearingDeg)};
+                       const Status status = StatusOf(a.failure);
+                       return status == Ok && a.note != brenvik::NavNote::None ? Warning : status;
                      });
 }
 
@@ -493,8 +496,9 @@ PYBIND11_MODULE(brenvik, m) {
   CrossingResult =
       ResultType(m, "CrossingResult", {"lat", "lon", "distance1", "distance2", "status"}, "intersect's answer.");
   VertexResult = ResultType(m, "VertexResult", {"lat", "lon", "status"}, "vertex's answer.");
-  ApproachResult = ResultType(m, "ApproachResult", {"time_h", "distance", "lat1", "lon1", "lat2", "lon2", "status"},
-                              "closest_approach's answer.");
+  ApproachResult =
+      ResultType(m, "ApproachResult", {"time_h", "distance", "lat1", "lon1", "lat2", "lon2", "bearing", "status"},
+                 "closest_approach's answer.");
 
   m.def("inverse", &Inverse, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
         py::arg("method") = "exact", py::arg("unit") = "m", py::arg("window_factors") = false,
@@ -629,7 +633,12 @@ The closest approach of two movers within the next 72 hours, each a
 position (LATITUDE FIRST), a course (degrees) and a speed (speed_unit: "kn",
 "kmh" or "mph"). method: "exact" (great circles of the ellipsoid), "sphere"
 or "rhumb" (constant courses on the ellipsoid). Returns ApproachResult(
-time_h, distance, lat1, lon1, lat2, lon2, status): when, how close, and
-where each is then; NO_ANSWER when neither moves, INVALID_INPUT for a
-negative speed.)");
+time_h, distance, lat1, lon1, lat2, lon2, bearing, status): when, how
+close, where each is then, and the true bearing from 1 to 2 then (degrees,
+[0, 360)); every local minimum of the distance is found and the least
+given, the earliest of equal ones. WARNING, with the answer, when the
+closest is at the end of the 72 h and the movers still close, or when a
+rhumb line reaches a pole (the time looked at ends there); NO_ANSWER when
+neither moves; INVALID_INPUT for a negative speed, or one whose track over
+72 h is longer than 1,000,000 km.)");
 }

@@ -957,6 +957,76 @@ class WindowTest : public QObject {
     QVERIFY(shell_->shown.isEmpty());
   }
 
+  // The header of a navigation table's column, and the column of a header.
+  QString NavHeader(const char* table, int column) {
+    const QTableWidgetItem* item = Control<QTableWidget>(table)->horizontalHeaderItem(column);
+    return item != nullptr ? item->text() : QString();
+  }
+  int NavColumn(const char* table, const QString& header) {
+    for (int c = 0; c < Control<QTableWidget>(table)->columnCount(); ++c)
+      if (NavHeader(table, c) == header) return c;
+    return -1;
+  }
+
+  // Every figure's column names its unit, in the first tab's unit; the
+  // closest approach as navigators read it; a caveat shown in its row.
+  void navigationTabNamesUnitsAndShowsNotes() {
+    ShowTab(3);
+    QCOMPARE(NavHeader("NavCrossTable", 4), QStringLiteral("From A (Miles)"));
+    QCOMPARE(NavHeader("NavOffTable", 1), QStringLiteral("Off track, right + (Miles)"));
+    QCOMPARE(NavHeader("NavAreaTable", 1), QStringLiteral("Area (square miles)"));
+    QCOMPARE(NavHeader("NavAreaTable", 2), QStringLiteral("Perimeter (Miles)"));
+    ShowTab(0);
+    Control<QRadioButton>("UnitsGrpItem2")->click();
+    ShowTab(3);
+    QCOMPARE(NavHeader("NavAreaTable", 1), QStringLiteral("Area (square nautical miles)"));
+    // The default vessels: range, bearing and time to the closest approach.
+    const int hours = NavColumn("NavCpaTable", QStringLiteral("TCPA (h)"));
+    const int hhmm = NavColumn("NavCpaTable", QStringLiteral("TCPA (h:mm)"));
+    const int range = NavColumn("NavCpaTable", QStringLiteral("CPA range (Nautical miles)"));
+    const int bearing = NavColumn("NavCpaTable", QStringLiteral("Bearing 1 to 2 (\u00B0 true)"));
+    QVERIFY(hours > 0 && hhmm > 0 && range > 0 && bearing > 0);
+    for (int row = 0; row < 3; ++row) {
+      const double h = NavCell("NavCpaTable", row, hours).toDouble();
+      const int minutes = static_cast<int>(std::lround(h * 60));
+      QCOMPARE(NavCell("NavCpaTable", row, hhmm),
+               QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')));
+      QVERIFY(NavCell("NavCpaTable", row, range).toDouble() > 0);
+      QVERIFY2(NavCell("NavCpaTable", row, bearing).endsWith(QStringLiteral("\u00B0")),
+               qPrintable(NavCell("NavCpaTable", row, bearing)));
+    }
+    const int note = NavColumn("NavCpaTable", QStringLiteral("Note"));
+    QVERIFY(note > 0);
+    QCOMPARE(NavCell("NavCpaTable", 1, note), QString());
+    // Ships 100 nm apart closing at a knot: still closing at 72 h, and the row says so.
+    Type("NavCpaLat1", QStringLiteral("10N"));
+    Type("NavCpaLon1", QStringLiteral("20E"));
+    Type("NavCpaCourse1", QStringLiteral("0"));
+    Type("NavCpaSpeed1", QStringLiteral("0.5"));
+    Type("NavCpaLat2", QStringLiteral("11:40:12N"));
+    Type("NavCpaLon2", QStringLiteral("20E"));
+    Type("NavCpaCourse2", QStringLiteral("180"));
+    Type("NavCpaSpeed2", QStringLiteral("0.5"));
+    QCOMPARE(NavCell("NavCpaTable", 1, hhmm), QStringLiteral("72:00"));
+    QCOMPARE(NavCell("NavCpaTable", 1, note),
+             QStringLiteral("closest at the end of the 72 h looked at; still closing"));
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  // In a decimal-comma locale the tab's figures are read as they are written.
+  void navigationTabReadsTheLocalesDecimalSeparator() {
+    form_->setLocale(QLocale(QLocale::German, QLocale::Germany));
+    ShowTab(3);
+    QCOMPARE(Control<QLineEdit>("NavAlongFraction")->text(), QStringLiteral("0,5"));
+    QVERIFY2(NavCell("NavAlongTable", 1, 3).contains(QLatin1Char(',')), qPrintable(NavCell("NavAlongTable", 1, 3)));
+    Type("NavCpaSpeed1", QStringLiteral("15,5"));
+    QCOMPARE(Control<QTableWidget>("NavCpaTable")->rowCount(), 3);
+    QVERIFY2(NavCell("NavCpaTable", 1, 1).contains(QLatin1Char(',')), qPrintable(NavCell("NavCpaTable", 1, 1)));
+    Type("NavAlongFraction", QStringLiteral("0.25"));  // "." is no decimal point here
+    QCOMPARE(Control<QTableWidget>("NavAlongTable")->rowCount(), 0);
+    form_->setLocale(QLocale::c());
+  }
+
   void chartShowsWhatTheNumbersMean() {
     QCOMPARE(Control<QTabWidget>("PageControl1")->tabText(4), QStringLiteral("Chart"));
     QVERIFY(form_->findChild<ChartCanvas*>() == nullptr);  // made when first shown

@@ -380,9 +380,21 @@ TEST_F(Cli, NavigationSubcommands) {
       {"cross-track 1 2 1 2 3 4", "1,2,1,2,3,4,,,,,the points coincide\n"},
       {"vertex --method sphere 0 0 10 90", "0,0,10,90,10.000000000,90.000000000,ok\n"},
       {"cpa --unit nm --method sphere --precision 6 0 0 90 10 0 1 270 10",  // 60.0378 nm closed at 20 knots
-       "0,0,90,10,0,1,270,10,3.001878,0.000000,0.000000,0.500000,0.000000,0.500000,ok\n"},
-      {"cpa 0 0 0 0 1 1 0 0", "0,0,0,0,1,1,0,0,,,,,,,neither mover moves\n"},
-      {"cpa 0 0 0 -3 1 1 0 0", "0,0,0,-3,1,1,0,0,,,,,,,\"Format error in speed1: a speed is a number, 0 or more\"\n"},
+       "0,0,90,10,0,1,270,10,3.001878,0.000000,0.000000,0.500000,0.000000,0.500000,90.000000,ok\n"},
+      // The bearing from 1 to 2 at the closest, after the old columns.
+      {"cpa --unit nm --method sphere --precision 3 0 0 90 10 1 1 0 0",
+       "0,0,90,10,1,1,0,0,6.003757,60.038,0.000,1.000,1.000,1.000,0.000,ok\n"},
+      {"cpa 0 0 0 0 1 1 0 0", "0,0,0,0,1,1,0,0,,,,,,,,neither mover moves\n"},
+      {"cpa 0 0 0 -3 1 1 0 0", "0,0,0,-3,1,1,0,0,,,,,,,,\"Format error in speed1: a speed is a number, 0 or more\"\n"},
+      // A caveat is a warning; a rhumb line to the pole gives no NaN.
+      {"cpa --unit nm --precision 1 10 20 0 0.5 11.67 20 180 0.5",
+       "10,20,0,0.5,11.67,20,180,0.5,72.000000,27.7,10.6,20.0,11.1,20.0,0.0,"
+       "warning: closest at the end of the 72 h looked at; still closing\n"},
+      {"cpa --unit nm --precision 1 --method rhumb 89.9 0 0 20 89.9 180 0 20",
+       "89.9,0,0,20,89.9,180,0,20,0.301550,0.0,90.0,0.0,90.0,180.0,0.0,"
+       "\"warning: a rhumb line reaches a pole, where the time looked at ends\"\n"},
+      {"cpa 0 0 0 1e400 0 1 0 500",
+       "0,0,0,1e400,0,1,0,500,,,,,,,,the track over the time looked at is longer than 1000000 km\n"},
       {"midpoint 95 0 0 1",
        "95,0,0,1,,,,\"Doubtful lat1: beyond \u00B190\u00B0, past a pole (reads 95.000000\u00B0 N); "
        "--lenient reads it so\"\n"},
@@ -397,6 +409,10 @@ TEST_F(Cli, NavigationSubcommands) {
             "status");
   EXPECT_NE(Run("cpa --format json --unit nm 0 0 90 10 0 1 270 10").out.find("\"distance_nm\":0.000"),
             std::string::npos);
+  // Rhumb lines that reach a pole within 72 h: every value a number.
+  const std::string pole = Run("cpa --format json --method rhumb 0 0 0 500 0 1 0 500").out;
+  EXPECT_EQ(pole.find("nan"), std::string::npos) << pole;
+  EXPECT_NE(pole.find("\"bearing_deg\":"), std::string::npos) << pole;
   EXPECT_EQ(Run("midpoint 1 2 3").status, 2);
   EXPECT_EQ(Run("cross-track --method rhumb 1 2 3 4 5 6").status, 2);  // no rhumb-line answer
 }

@@ -1,6 +1,8 @@
 // brenvik-cli's fields: the RFC 4180 record reader and writer, and TSV.
 #include "cli/records.hpp"
 
+#include "cli/columns.hpp"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -56,6 +58,23 @@ TEST(Records, JsonStrings) {
   std::string out;
   AppendJsonString(out, "a\"b\\c\n\x01");
   EXPECT_EQ(out, "\"a\\\"b\\\\c\\n\\u0001\"");
+}
+
+// A number the row has not got is JSON's null: a "nan" or "inf" that no
+// JSON reader takes never goes out, in CSV it is an empty field.
+TEST(Records, JsonRowsHoldNumbersOrNull) {
+  Options o;
+  o.command = Command::Inverse;
+  const std::vector<std::string> fields = {"0", "0", "1", "1"};
+  for (const OutputFormat format : {OutputFormat::Json, OutputFormat::Csv}) {
+    std::string out;
+    o.outputFormat = format;
+    RowWriter(o, fields, out).Row({"nan", "-inf", "", "1.5e3"}, Status());
+    EXPECT_EQ(out, format == OutputFormat::Json ? "{\"input\":[\"0\",\"0\",\"1\",\"1\"],\"distance_m\":null,"
+                                                  "\"initial_bearing_deg\":null,\"final_bearing_deg\":null,"
+                                                  "\"reverse_bearing_deg\":1.5e3,\"status\":\"ok\"}\n"
+                                                : "0,0,1,1,,,,1.5e3,ok\n");
+  }
 }
 
 }  // namespace

@@ -1,7 +1,291 @@
-#include "geodesy/navigation.hpp"
-
+// The closest approach of two movers against a dense scan of the distance
+// computed here from the movers' own tracks: the sphere's by rotation of
+// unit vectors and Mercator's rhumb line, the ellipsoid's by the exact
+// references.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <random>
+
+#include "geodesy/exact.hpp"
+#include "geodesy/navigation.hpp"
+
 namespace brenvik {
-namespace {}  // namespace
+namespace {
+
+constexpr long double Knot = 1852.0L / 3600.0L;
+constexpr long double Hour = 3600.0L;
+constexpr long double Horizon = 72.0L * Hour;
+constexpr long double R = NavigationSphereRadiusM;
+
+struct Method {
+  const char* name;
+  Earth earth;
+  Track track;
+};
+constexpr Method Methods[] = {{"sphere", Earth::Sphere, Track::GreatCircle},
+                              {"exact", Earth::Ellipsoid, Track::GreatCircle},
+                              {"sphere rhumb", Earth::Sphere, Track::Rhumb},
+                              {"exact rhumb", Earth::Ellipsoid, Track::Rhumb}};
+
+using Vec = std::array<long double, 3>;
+Vec VecOf(long double latDeg, long double lonDeg) {
+  const long double phi = ToRadians(latDeg), lambda = ToRadians(lonDeg);
+  return {std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda), std::sin(phi)};
+}
+
+// Where a mover is after `t` seconds, by the method's track; false past a pole.
+bool Where(const Method& m, const Mover& mover, long double t, Spot& out) {
+  const long double s = mover.speedMps * t;
+  const long double lat = mover.position.latDeg, lon = mover.position.lonDeg, c = mover.courseDeg;
+  if (m.earth == Earth::Ellipsoid) {
+    const ExactEnd e = m.track == Track::Rhumb ? ExactRhumbEnd(lat, lon, c, s) : ExactGeodesicEnd(lat, lon, c, s);
+    out = {e.latDeg, e.lonDeg};
+    return std::fabs(e.latDeg) < 90.0L && std::isfinite(e.lonDeg);
+  }
+  const long double phi1 = ToRadians(lat), theta = ToRadians(c), sigma = s / R;
+  if (m.track == Track::Rhumb) {
+    const long double phi = phi1 + sigma * std::cos(theta);
+    if (std::fabs(phi) >= Pi / 2) return false;
+    const auto psi = [](long double p) { return std::log(std::tan(Pi / 4 + p / 2)); };
+    const long double dpsi = psi(phi) - psi(phi1);
+    const long double q = std::fabs(dpsi) > 1e-12L ? (phi - phi1) / dpsi : std::cos(phi1);
+    out = {ToDegrees(phi), lon + ToDegrees(sigma * std::sin(theta) / q)};
+    return true;
+  }
+  // The start, and the direction of travel there, rotated by sigma in their plane.
+  const long double lambda = ToRadians(lon);
+  const Vec p = VecOf(lat, lon);
+  const Vec north = {-std::sin(phi1) * std::cos(lambda), -std::sin(phi1) * std::sin(lambda), std::cos(phi1)};
+  const Vec east = {-std::sin(lambda), std::cos(lambda), 0.0L};
+  Vec q;
+  for (int i = 0; i < 3; ++i)
+    q[i] = p[i] * std::cos(sigma) + (north[i] * std::cos(theta) + east[i] * std::sin(theta)) * std::sin(sigma);
+  out = {ToDegrees(std::atan2(q[2], std::hypot(q[0], q[1]))), ToDegrees(std::atan2(q[1], q[0]))};
+  return true;
+}
+
+long double DistanceM(const Method& m, Spot a, Spot b) {
+  if (m.earth == Earth::Ellipsoid) return ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg).distanceM;
+  const Vec u = VecOf(a.latDeg, a.lonDeg), v = VecOf(b.latDeg, b.lonDeg);
+  const Vec x = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+  return R * std::atan2(std::hypot(x[0], x[1], x[2]), u[0] * v[0] + u[1] * v[1] + u[2] * v[2]);
+}
+
+struct Scan {
+  long double leastM = INFINITY;
+  bool poleReached = false;  // and the scan ended there
+};
+
+// The least of the distances at `samples` + 1 even times over the horizon,
+// up to the first past a pole.
+Scan DenseScan(const Method& m, const Mover& a, const Mover& b, int samples) {
+  Scan scan;
+  for (int i = 0; i <= samples; ++i) {
+    Spot p, q;
+    const long double t = Horizon * i / samples;
+    if (!Where(m, a, t, p) || !Where(m, b, t, q)) {
+      scan.poleReached = true;
+      break;
+    }
+    scan.leastM = std::min(scan.leastM, DistanceM(m, p, q));
+  }
+  return scan;
+}
+
+bool Finite(const Approach& a) {
+  for (const long double x :
+       {a.timeS, a.distanceM, a.bearingDeg, a.first.latDeg, a.first.lonDeg, a.second.latDeg, a.second.lonDeg})
+    if (!std::isfinite(x)) return false;
+  return true;
+}
+
+// Two airliners crossing at 20°, 500 and 499.95 knots: they pass within a
+// metre at 1.04 h, which a thousand samples over 72 h stepped over (the old
+// answer was 2.13 nm at 44.27 h on the sphere, 1.06 nm at 22.61 h exact).
+TEST(ClosestApproach, CollisionBetweenSamplesIsFound) {
+  const Mover a{{-1.504179L, -8.564440L}, 80.112637L, 500 * Knot},
+      b{{1.504029L, -8.563583L}, 99.887386L, 499.95L * Knot};
+  for (const Method& m : Methods) {
+    SCOPED_TRACE(m.name);
+    const Approach cpa = ClosestApproach(m.earth, m.track, a, b);
+    ASSERT_EQ(cpa.failure, NavFailure::None);
+    EXPECT_NEAR(static_cast<double>(cpa.timeS / Hour), 1.04, 0.02);
+    // The same tracks computed here, at the answer's time.
+    Spot p, q;
+    ASSERT_TRUE(Where(m, a, cpa.timeS, p) && Where(m, b, cpa.timeS, q));
+    EXPECT_NEAR(static_cast<double>(DistanceM(m, p, q)), static_cast<double>(cpa.distanceM), 1e-6);
+    // The tracks nearly meet on every method: far less than a sample's step of 0.13 nm.
+    EXPECT_LT(cpa.distanceM, 100.0L);
+    if (m.earth == Earth::Ellipsoid && m.track == Track::GreatCircle) {
+      EXPECT_LT(cpa.distanceM, 1.0L);
+    }
+  }
+}
+
+// Converging pairs of ships and of airliners, made by running the second
+// mover back from near the first's position at a random time: the answer is
+// never farther than the least of a dense scan, and is the distance of the
+// tracks at its own time.
+TEST(ClosestApproach, NeverFartherThanADenseScan) {
+  std::mt19937_64 random(20261226);
+  const auto uniform = [&](long double lo, long double hi) {
+    return lo + (hi - lo) * std::uniform_real_distribution<long double>(0.0L, 1.0L)(random);
+  };
+  for (const Method& m : Methods) {
+    SCOPED_TRACE(m.name);
+    long double worstM = -INFINITY;
+    int compared = 0, poleReached = 0;
+    for (int i = 0; i < 48; ++i) {
+      const bool airliners = i % 2 == 1;
+      const long double v1 = airliners ? uniform(350, 560) : uniform(5, 30);
+      const long double v2 = airliners ? uniform(350, 560) : uniform(5, 30);
+      // A rhumb line's course within reach of the poles' 60° of latitude in 72 h, not round and round them.
+      const auto course = [&](long double knots) {
+        if (m.track == Track::GreatCircle) return uniform(0, 360);
+        const long double most = std::min(1.0L, 3600.0L / (knots * 72.0L));
+        const long double c = ToDegrees(std::acos(uniform(-most, most)));
+        return uniform(0, 1) < 0.5L ? c : 360.0L - c;
+      };
+      const long double reach = m.track == Track::Rhumb ? 50 : 80;
+      const Mover a{{uniform(-reach, reach), uniform(-180, 180)}, course(v1), v1 * Knot};
+      const long double meetS = uniform(0.05L, 71.0L) * Hour;
+      const ExactEnd near = ExactGeodesicEnd(a.position.latDeg, a.position.lonDeg, a.courseDeg, a.speedMps * meetS);
+      const ExactEnd miss = ExactGeodesicEnd(near.latDeg, near.lonDeg, uniform(0, 360), uniform(0, 3) * 1852);
+      const long double course2 = course(v2), run2 = -v2 * Knot * meetS;
+      const ExactEnd start = m.track == Track::Rhumb ? ExactRhumbEnd(miss.latDeg, miss.lonDeg, course2, run2)
+                                                     : ExactGeodesicEnd(miss.latDeg, miss.lonDeg, course2, run2);
+      const Mover b{{start.latDeg, std::remainder(start.lonDeg, 360.0L)}, start.finalAzimuthDeg, v2 * Knot};
+      const Approach cpa = ClosestApproach(m.earth, m.track, a, b);
+      ASSERT_TRUE(Finite(cpa));
+      const Scan scan = DenseScan(m, a, b, 4000);
+      const long double denseM = scan.leastM;
+      ASSERT_EQ(cpa.failure, NavFailure::None) << i;
+      // A rhumb line that reaches a pole ends there, and so does the time looked at.
+      EXPECT_EQ(cpa.note == NavNote::EndsAtAPole, scan.poleReached) << i;
+      poleReached += scan.poleReached;
+      ++compared;
+      worstM = std::max(worstM, cpa.distanceM - denseM);
+      EXPECT_LE(cpa.distanceM, denseM + 1e-3L) << i;
+      Spot p, q;
+      ASSERT_TRUE(Where(m, a, cpa.timeS, p) && Where(m, b, cpa.timeS, q));
+      EXPECT_NEAR(static_cast<double>(DistanceM(m, p, q)), static_cast<double>(cpa.distanceM),
+                  1e-9 * static_cast<double>(R))
+          << i;
+      EXPECT_NEAR(static_cast<double>(p.latDeg), static_cast<double>(cpa.first.latDeg), 1e-9) << i;
+      EXPECT_NEAR(static_cast<double>(q.latDeg), static_cast<double>(cpa.second.latDeg), 1e-9) << i;
+    }
+    EXPECT_EQ(compared, 48);
+    if (m.track == Track::Rhumb) {
+      EXPECT_GT(poleReached, 0);
+    }
+    std::printf("[ %s ] worst excess over the dense scan %.3Lg m in %d pairs, %d ending at a pole\n", m.name, worstM,
+                compared, poleReached);
+  }
+}
+
+// At the closest approach to a mover that stays, the bearing to it is square
+// to the course (a rhumb line's course is the same all along, and so is that
+// of a great circle along the equator).
+TEST(ClosestApproach, BearingIsSquareToTheCourseAtTheClosest) {
+  struct Row {
+    const char* name;
+    Method method;
+    Mover mover, stays;
+    long double bearingDeg;
+  } const rows[] = {
+      {"sphere rhumb, the other on the right", Methods[2], {{50, -5}, 45, 15 * Knot}, {{50.5L, -4.0L}, 0, 0}, 135},
+      {"exact rhumb, the other on the left", Methods[3], {{-30, 170}, 120, 20 * Knot}, {{-30.2L, 171}, 0, 0}, 30},
+      {"sphere, along the equator", Methods[0], {{0, 179}, 90, 400 * Knot}, {{1, -178}, 0, 0}, 0},
+      {"exact, along the equator", Methods[1], {{0, 179}, 90, 400 * Knot}, {{-1, -178}, 0, 0}, 180},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Approach cpa = ClosestApproach(row.method.earth, row.method.track, row.mover, row.stays);
+    ASSERT_EQ(cpa.failure, NavFailure::None);
+    EXPECT_GT(cpa.timeS, 0.0L);
+    EXPECT_NEAR(static_cast<double>(cpa.bearingDeg), static_cast<double>(row.bearingDeg), 1e-4);
+  }
+}
+
+// Movers that go round the earth meet again: of the equal minima the first,
+// and a minimum at the end of the time looked at says so.
+TEST(ClosestApproach, EarliestOfEqualMinimaAndClosestAtTheEnd) {
+  for (const Method& m : Methods) {
+    SCOPED_TRACE(m.name);
+    // Head on along the equator, 10° apart at 500 knots: they meet about every 21.6 h after the first at 0.6 h.
+    const Approach meet = ClosestApproach(m.earth, m.track, {{0, 0}, 90, 500 * Knot}, {{0, 10}, 270, 500 * Knot});
+    ASSERT_EQ(meet.failure, NavFailure::None);
+    EXPECT_NEAR(static_cast<double>(meet.timeS / Hour), 0.6, 0.01);
+    EXPECT_LT(meet.distanceM, 1e-3L);
+    EXPECT_EQ(meet.note, NavNote::None);
+    // Ships 100 nm apart closing at 1 knot: still closing at 72 h.
+    const Approach end =
+        ClosestApproach(m.earth, m.track, {{10, 20}, 0, 0.5L * Knot}, {{11.67L, 20}, 180, 0.5L * Knot});
+    ASSERT_EQ(end.failure, NavFailure::None);
+    EXPECT_EQ(end.timeS, Horizon);
+    EXPECT_EQ(end.note, NavNote::ClosestAtTheEnd);
+    // Passing at 36 h: no note.
+    const Approach pass = ClosestApproach(m.earth, m.track, {{10, 20}, 0, 1 * Knot}, {{11.2L, 20.01L}, 180, 1 * Knot});
+    EXPECT_EQ(pass.note, NavNote::None);
+  }
+}
+
+// Never a NaN: a rhumb line that reaches a pole within the time looked at
+// ends there, and so does the time looked at, with a note; a speed whose
+// track passes the route limit is refused.
+TEST(ClosestApproach, NoNaNAtThePolesOrForHugeSpeeds) {
+  struct Row {
+    const char* name;
+    Mover a, b;
+    NavFailure failure;
+    long double rhumbEndH;  // when a rhumb line reaches a pole; negative: not within 72 h
+  } const rows[] = {
+      // 6 nm from the pole at 20 knots, from either side: they meet there.
+      {"near the pole, both north", {{89.9L, 0}, 0, 20 * Knot}, {{89.9L, 180}, 0, 20 * Knot}, NavFailure::None, 0.3L},
+      {"from the equator north at 500 knots",
+       {{0, 0}, 0, 500 * Knot},
+       {{0, 1}, 0, 500 * Knot},
+       NavFailure::None,
+       10.8L},
+      {"starting at the pole", {{90, 0}, 180, 20 * Knot}, {{89, 0}, 0, 20 * Knot}, NavFailure::None, 0},
+      {"starting at the south pole", {{-90, 0}, 0, 20 * Knot}, {{-89, 0}, 0, 20 * Knot}, NavFailure::None, 0},
+      {"1e400 knots", {{0, 0}, 0, 1e400L * Knot}, {{0, 1}, 0, 500 * Knot}, NavFailure::TrackTooLong, -1},
+      {"a million km in 72 h and a little more",
+       {{0, 0}, 90, 1.0001e9L / Horizon},
+       {{0, 1}, 0, 0},
+       NavFailure::TrackTooLong,
+       -1},
+  };
+  for (const Row& row : rows) {
+    for (const Method& m : Methods) {
+      SCOPED_TRACE(std::string(row.name) + ", " + m.name);
+      const Approach cpa = ClosestApproach(m.earth, m.track, row.a, row.b);
+      EXPECT_TRUE(Finite(cpa));
+      EXPECT_EQ(cpa.failure, row.failure);
+      if (cpa.failure != NavFailure::None) continue;
+      const bool ends = m.track == Track::Rhumb && row.rhumbEndH >= 0;
+      EXPECT_EQ(cpa.note == NavNote::EndsAtAPole, ends);
+      if (ends) {
+        EXPECT_LE(cpa.timeS, row.rhumbEndH * Hour * 1.01L);
+      }
+      if (ends && row.rhumbEndH == 0) {
+        // Where the time looked at ends, at once: the movers where they are.
+        EXPECT_EQ(cpa.first.latDeg, row.a.position.latDeg);
+        EXPECT_NEAR(static_cast<double>(cpa.distanceM), m.earth == Earth::Sphere ? 111190.0 : 111694.0, 1.0);
+      }
+    }
+  }
+  // Meeting at the pole: the rhumb lines' least distance is where they end.
+  for (const Method& m : {Methods[2], Methods[3]}) {
+    SCOPED_TRACE(m.name);
+    const Approach pole = ClosestApproach(m.earth, m.track, rows[0].a, rows[0].b);
+    EXPECT_LT(pole.distanceM, 1e-3L);
+    EXPECT_EQ(pole.first.latDeg, 90.0L);
+  }
+}
+
+}  // namespace
 }  // namespace brenvik

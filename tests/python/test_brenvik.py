@@ -235,6 +235,32 @@ class Navigation(unittest.TestCase):
         self.assertLess(float(a.distance), 1e-3)
         self.assertEqual(int(brenvik.closest_approach(0, 0, 0, 0, 1, 1, 0, 0).status), brenvik.NO_ANSWER)
         self.assertEqual(int(brenvik.closest_approach(0, 0, 0, -1, 1, 1, 0, 0).status), brenvik.INVALID_INPUT)
+        # Airliners crossing at 20 degrees pass within a metre at 1.04 h, between any thousand samples of 72 h.
+        c = brenvik.closest_approach(-1.504179, -8.564440, 80.112637, 500, 1.504029, -8.563583, 99.887386, 499.95)
+        self.assertLess(float(c.distance), 1.0)
+        self.assertAlmostEqual(float(c.time_h), 1.038, places=2)
+        # The bearing from 1 to 2 at the closest: square to a rhumb line's course, the other on the right.
+        b = brenvik.closest_approach(50, -5, 45, 15, 50.5, -4, 0, 0, method="rhumb")
+        self.assertAlmostEqual(float(b.bearing), 135.0, places=4)
+        # A caveat is WARNING, with the answer: still closing at 72 h; a rhumb line ending at the pole.
+        w = brenvik.closest_approach([10, 89.9], [20, 0], 0, [0.5, 20], [11.67, 89.9], [20, 180], [180, 0], [0.5, 20],
+                                     method="rhumb")
+        self.assertEqual(list(w.status), [brenvik.WARNING, brenvik.WARNING])
+        self.assertEqual(float(w.time_h[0]), 72.0)
+        self.assertTrue(np.all(np.isfinite(np.array(w[:-1]))))
+        # Bearings in [0, 360) as float64 too, poles and cardinal courses among them: never 360 or -0.
+        rng = np.random.default_rng(5)
+        n = 20000
+        special = lambda values, x: np.where(rng.random(n) < 0.3, rng.choice(values, n), x)
+        for method in ("sphere", "exact"):
+            r = brenvik.closest_approach(special([90, -90, 0], rng.uniform(-90, 90, n)), rng.uniform(-180, 180, n),
+                                         special([0, 90, 180, 270], rng.uniform(0, 360, n)), rng.uniform(0, 600, n),
+                                         special([90, -90, 0], rng.uniform(-90, 90, n)), rng.uniform(-180, 180, n),
+                                         special([0, 90, 180, 270], rng.uniform(0, 360, n)), rng.uniform(0, 600, n),
+                                         method=method)
+            answered = (r.status == brenvik.OK) | (r.status == brenvik.WARNING)
+            self.assertTrue(np.all((r.bearing[answered] >= 0) & (r.bearing[answered] < 360)))
+            self.assertFalse(np.any(np.signbit(r.bearing[answered])))
         for a, b in zip(brenvik.midpoint(*random_lines(50000), jobs=1), brenvik.midpoint(*random_lines(50000), jobs=8)):
             np.testing.assert_array_equal(a, b)
 
