@@ -199,7 +199,7 @@ void NavigationTab::Build() {
     s->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     s->table->verticalHeader()->setVisible(false);
     s->table->setWordWrap(false);
-    s->table->horizontalHeader()->setStretchLastSection(true);
+    s->table->horizontalHeader()->setStretchLastSection(false);  // each table is as wide as its columns
     s->table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     s->table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* copy = new QAction(QStringLiteral("Copy all answers"), s->table);
@@ -208,7 +208,7 @@ void NavigationTab::Build() {
     connect(copy, &QAction::triggered, this, [this] { shell_.CopyText(TablesText()); });
     s->table->addAction(copy);
     s->table->setContextMenuPolicy(Qt::ActionsContextMenu);
-    grid->addWidget(s->table, row + 2, 0, 1, 8);
+    grid->addWidget(s->table, row + 2, 0, 1, 8, Qt::AlignLeft);
     layout->addWidget(s->box);
     return s;
   };
@@ -443,10 +443,12 @@ void NavigationTab::Refresh() {
     for (int r = 0; r < rows; ++r) height += s->table->rowHeight(r);
     s->table->setFixedHeight(height);
     // Never a column cut off: a table wider than the tab widens its page,
-    // which scrolls sideways in the tab (the window keeps its width).
+    // which scrolls sideways in the tab (the window keeps its width). Each
+    // table is as wide as its columns and no wider, so that a page widened
+    // by one table does not carry another's last figures out of sight.
     int width = 2 * s->table->frameWidth();
     for (int c = 0; c < s->table->columnCount(); ++c) width += s->table->columnWidth(c);
-    s->table->setMinimumWidth(width);
+    s->table->setFixedWidth(width);
   }
 }
 
