@@ -376,7 +376,17 @@ TEST(AreaOf, ARingThatCrossesItselfIsNoted) {
     std::vector<Spot> ring;
     bool crosses;
   };
+  // A thousand points round a wavy circle, and the same with two neighbours swapped, which crosses.
+  std::vector<Spot> wavy;
+  for (int i = 0; i < 1000; ++i) {
+    const long double t = 2 * Pi * i / 1000;
+    wavy.push_back({45 + 0.01L * std::sin(t) * (1 + 0.3L * std::sin(7 * t)), 7 + 0.01L * std::cos(t)});
+  }
+  std::vector<Spot> swapped = wavy;
+  std::swap(swapped[500], swapped[501]);
   const Row rows[] = {
+      {"a thousand points round a circle", wavy, false},
+      {"a thousand points, two swapped", swapped, true},
       {"a bow tie", {{0, 0}, {1, 1}, {0, 1}, {1, 0}}, true},
       {"a bow tie across the antimeridian", {{0, 179.5L}, {1, -179.5L}, {0, -179.5L}, {1, 179.5L}}, true},
       {"a figure of eight of five points", {{0, 0}, {2, 0}, {0, 2}, {2, 2}, {1, -1}}, true},
