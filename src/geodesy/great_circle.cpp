@@ -180,7 +180,10 @@ MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lon
   // arc from a, by nearly a turn a turn. The crossing is sought on the side
   // of a where the sphere's lies, bracketed between a and 400 degrees of arc
   // that way, and narrowed by Newton's steps on the auxiliary sphere's rate
-  // |sin(alpha0)| / cos^2(beta), bisecting where a step would leave the bracket.
+  // |sin(alpha0)| / (cos^2(sigma) + sin^2(alpha0) sin^2(sigma)); by halves
+  // where a step would leave the bracket, or two steps have not halved the
+  // miss (a line 1e-9 degree off a meridian sweeps half a turn of longitude
+  // in a few metres at the pole).
   const long double east = node.sinAlpha0 > 0.0L ? 1.0L : -1.0L;
   const long double guess = ToDegrees(ArcAlong(course, x));
   long double target = Fold360(east * (lonDeg - a.lonDeg));
@@ -189,16 +192,21 @@ MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lon
   constexpr long double ConvergedDeg = ConvergedM / VincentyMajorAxisM * 180.0L / Pi;
   r.latDeg = a.latDeg;
   if (target == 0.0L) return r;  // a is on the meridian
+  const long double s0 = std::fabs(node.sinAlpha0);
+  long double missBefore = 1e30L, miss = 1e30L;  // |g| two steps and one step ago
   for (r.iterations = 1; r.iterations <= 4 * MostSteps; ++r.iterations) {
     const ExactArcEnd e = ExactGeodesicArcEnd(a.latDeg, a.lonDeg, azimuthDeg, sigma);
     const long double g = east * (e.lonDeg - a.lonDeg) - target;
     r.latDeg = e.latDeg;
     (g < 0.0L ? lo : hi) = sigma;
     const long double sinSigma = std::sin(ToRadians(sigma + node.arcDeg));
-    const long double rate = std::fabs(node.sinAlpha0) / (1.0L - node.cosAlpha0 * node.cosAlpha0 * sinSigma * sinSigma);
+    const long double cosSigma = std::cos(ToRadians(sigma + node.arcDeg));
+    const long double rate = s0 / (cosSigma * cosSigma + s0 * s0 * sinSigma * sinSigma);
     long double next = sigma - g / rate;
-    if (!(next > lo && next < hi)) next = (lo + hi) / 2.0L;
+    if (!(next > lo && next < hi) || std::fabs(g) > missBefore / 2.0L) next = (lo + hi) / 2.0L;
     if (std::fabs(next - sigma) < ConvergedDeg || hi - lo < ConvergedDeg || g == 0.0L) return r;
+    missBefore = miss;
+    miss = std::fabs(g);
     sigma = next;
   }
   r.failure = NavFailure::NotConverged;

@@ -212,6 +212,11 @@ TEST(CrossingsOf, TheEllipsoidsCrossingsLieOnTheLine) {
        52.56L,
        -30.0L},
       {"across the antimeridian", {-33.9L, 151.2L}, {21.3L, -157.9L}, 0.0L, 180.0L},
+      {"nearly a meridian, a meridian a quarter turn off: Newton's steps went back and forth at the pole",
+       {-9.1524052168320611L, 162.22838400967234L},
+       {-48.872860044087661L, 162.22838416077708L},
+       0.0L,
+       81.8032147870228L},
   };
   std::vector<Row> table(std::begin(rows), std::end(rows));
   std::mt19937_64 random(11);
