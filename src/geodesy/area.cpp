@@ -8,16 +8,20 @@ using namespace nav;
 
 namespace {
 
-// Whether two edges of a ring cross: for geodesic edges, the arcs between
-// their points on the sphere of directions from the earth's centre (great
-// ellipses, within metres of the geodesics); for rhumb edges, the straight
-// lines between them on the ellipsoid's Mercator projection, the second
-// edge tried a turn east and west as well. Touching, and edges along one
-// line, are no crossing.
+// Whether two edges of a ring cross: for great-circle edges on the sphere,
+// the arcs between their points; for geodesic edges on the ellipsoid, first
+// the arcs on the sphere of directions from the earth's centre (the great
+// ellipses), which stray from the geodesics by up to a metre on an edge of
+// 100 km and 1.6 km on one of 5000 km, and where an end lies within that of
+// the other edge's plane, the geodesics' own crossing (SegmentsCrossing);
+// for rhumb edges, the straight lines between them on the ellipsoid's
+// Mercator projection, the second edge tried a turn east and west as well.
+// Touching, and edges along one line, are no crossing.
 class RingEdges {
  public:
-  RingEdges(const std::vector<Spot>& ring, bool rhumb) : rhumb_(rhumb), n_(ring.size()) {
-    const long double e = Eccentricity();
+  RingEdges(const std::vector<Spot>& ring, Earth earth, bool rhumb)
+      : ring_(ring), ellipsoid_(earth == Earth::Ellipsoid), rhumb_(rhumb), n_(ring.size()) {
+    const long double e = earth == Earth::Ellipsoid ? Eccentricity() : 0.0L;
     for (const Spot& s : ring) {
       const long double phi = ToRadians(s.latDeg), lambda = ToRadians(s.lonDeg);
       if (rhumb) {
@@ -32,10 +36,16 @@ class RingEdges {
       }
     }
     for (std::size_t i = 0; i < n_; ++i) {
-      if (rhumb)  // the edge's end, the shorter way round in longitude
+      if (rhumb) {  // the edge's end, the shorter way round in longitude
         end_.push_back({start_[i][0] + Fold180(start_[Next(i)][0] - start_[i][0]), start_[Next(i)][1]});
-      else
-        normal_.push_back(Cross(point_[i], point_[Next(i)]));
+        continue;
+      }
+      const Vec n = Cross(point_[i], point_[Next(i)]);
+      const long double angle = std::atan2(Norm(n), Dot(point_[i], point_[Next(i)]));
+      normal_.push_back(Norm(n) > 0.0L ? Scaled(n, 1.0L / Norm(n)) : n);
+      // How far the geodesic may stray from the great ellipse, as an angle: 2.5 times the most
+      // found over random edges of each length (64 m on 1000 km, 8.1 km on 10000 km).
+      stray_.push_back(ellipsoid_ ? 5000.0L * angle * angle * (1.0L + angle * angle) / R : 0.0L);
     }
   }
 
@@ -48,13 +58,12 @@ class RingEdges {
   std::array<long double, 2> Span(std::size_t i, int axis) const {
     if (rhumb_) return {std::min(start_[i][1], end_[i][1]), std::max(start_[i][1], end_[i][1])};
     const Vec &p = point_[i], &q = point_[Next(i)], &n = normal_[i];
-    std::array<long double, 2> span = {std::min(p[axis], q[axis]), std::max(p[axis], q[axis])};
+    std::array<long double, 2> span = {std::min(p[axis], q[axis]) - stray_[i], std::max(p[axis], q[axis]) + stray_[i]};
     // The circle's farthest points along the axis, where they lie on the arc.
     Vec t = {0.0L, 0.0L, 0.0L};
     t[axis] = 1.0L;
-    const long double nn = Dot(n, n);
-    if (nn == 0.0L) return span;
-    t = {t[0] - n[0] * n[axis] / nn, t[1] - n[1] * n[axis] / nn, t[2] - n[2] * n[axis] / nn};
+    if (Dot(n, n) == 0.0L) return {-2.0L, 2.0L};  // antipodal ends: the geodesic could be anywhere
+    t = {t[0] - n[0] * n[axis], t[1] - n[1] * n[axis], t[2] - n[2] * n[axis]};
     if (Norm(t) < 1e-15L) return span;
     t = Scaled(t, 1.0L / Norm(t));
     for (const Vec& u : {t, Scaled(t, -1.0L)}) {
@@ -63,7 +72,7 @@ class RingEdges {
         span[1] = std::max(span[1], u[axis]);
       }
     }
-    return span;
+    return {span[0] - stray_[i], span[1] + stray_[i]};
   }
 
   // Returns the coordinate, as Span takes it, in which the ring's points spread the most.
@@ -93,11 +102,32 @@ class RingEdges {
   bool CrossInSpace(std::size_t i, std::size_t j) const {
     const Vec &p1 = point_[i], &p2 = point_[Next(i)], &q1 = point_[j], &q2 = point_[Next(j)];
     const Vec &n = normal_[i], &m = normal_[j];
-    if (Sign(Dot(n, q1)) * Sign(Dot(n, q2)) >= 0 || Sign(Dot(m, p1)) * Sign(Dot(m, p2)) >= 0) return false;
+    const long double q1Side = Dot(n, q1), q2Side = Dot(n, q2), p1Side = Dot(m, p1), p2Side = Dot(m, p2);
+    const long double stray = stray_[i] + stray_[j];
+    const auto clear = [&](long double side) { return std::fabs(side) > stray; };
+    // Both ends of one edge clearly on one side of the other's plane: no crossing.
+    if ((Sign(q1Side) * Sign(q2Side) > 0 && clear(q1Side) && clear(q2Side)) ||
+        (Sign(p1Side) * Sign(p2Side) > 0 && clear(p1Side) && clear(p2Side)))
+      return false;
+    const bool straddle = Sign(q1Side) * Sign(q2Side) < 0 && Sign(p1Side) * Sign(p2Side) < 0;
+    if (ellipsoid_ && !(clear(q1Side) && clear(q2Side) && clear(p1Side) && clear(p2Side))) return GeodesicsCross(i, j);
+    if (!straddle) return false;
     // Each arc meets the other's plane once; a crossing when both meet it on the same side of the earth.
     const Vec x = Cross(n, m);
     const Vec p = {p1[0] + p2[0], p1[1] + p2[1], p1[2] + p2[2]}, q = {q1[0] + q2[0], q1[1] + q2[1], q1[2] + q2[2]};
     return Sign(Dot(x, p)) * Sign(Dot(x, q)) > 0;
+  }
+
+  // Whether the geodesic edges i and j cross, by the core's own crossing of segments; meeting at an end is touching.
+  bool GeodesicsCross(std::size_t i, std::size_t j) const {
+    const Spot &a1 = ring_[i], &a2 = ring_[Next(i)], &b1 = ring_[j], &b2 = ring_[Next(j)];
+    const Crossing x = SegmentsCrossing(Earth::Ellipsoid, Track::GreatCircle, a1, a2, b1, b2);
+    if (x.failure != NavFailure::None) return false;
+    constexpr long double TouchM = 1e-3L;
+    const long double lengthA = ExactGeodesic(a1.latDeg, a1.lonDeg, a2.latDeg, a2.lonDeg).distanceM;
+    const long double lengthB = ExactGeodesic(b1.latDeg, b1.lonDeg, b2.latDeg, b2.lonDeg).distanceM;
+    return x.distanceFromAM > TouchM && x.distanceFromAM < lengthA - TouchM && x.distanceFromBM > TouchM &&
+           x.distanceFromBM < lengthB - TouchM;
   }
 
   bool CrossOnMercator(std::size_t i, std::size_t j) const {
@@ -114,9 +144,11 @@ class RingEdges {
   }
 
   using Point = std::array<long double, 2>;  // longitude, isometric latitude (degrees)
-  bool rhumb_;
+  const std::vector<Spot>& ring_;
+  bool ellipsoid_, rhumb_;
   std::size_t n_;
-  std::vector<Vec> point_, normal_;  // geodesic edges: the points' directions, the edges' planes
+  std::vector<Vec> point_, normal_;  // geodesic edges: the points' directions, the edges' planes (unit)
+  std::vector<long double> stray_;   // and how far the geodesic may stray from the plane (an angle)
   std::vector<Point> start_, end_;   // rhumb edges: their ends on the projection
 };
 
@@ -124,8 +156,8 @@ class RingEdges {
 // the edges swept in the order of their spans in one coordinate, each
 // tried against those whose spans it overlaps (a parcel's thousands of
 // points in milliseconds, where every pair took seconds).
-bool CrossesItself(const std::vector<Spot>& ring, bool rhumb) {
-  const RingEdges edges(ring, rhumb);
+bool CrossesItself(const std::vector<Spot>& ring, Earth earth, bool rhumb) {
+  const RingEdges edges(ring, earth, rhumb);
   const std::size_t n = edges.Size();
   const int axis = edges.WidestAxis();
   struct Span {
@@ -230,7 +262,7 @@ RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points) {
   }
   // A ring whose edges cross (a bow tie) bounds no one part: its signed
   // area is the difference of its loops', given, with the note.
-  if (CrossesItself(ring, edges == Track::Rhumb)) r.note = NavNote::RingCrossesItself;
+  if (CrossesItself(ring, earth, edges == Track::Rhumb)) r.note = NavNote::RingCrossesItself;
   return r;
 }
 

@@ -1,3 +1,11 @@
+// The vertices of a great circle and its crossings of a parallel and a
+// meridian. On the ellipsoid the geodesic is taken on the auxiliary sphere
+// of the reduced latitude beta, where it is a great circle (GeographicLib's
+// node and arc: alpha0 the azimuth where it crosses the equator northwards,
+// sigma the arc from there): the vertices and the crossings of a parallel
+// have closed forms, and no Newton step on the azimuth can run off where it
+// is near 0 or 180 degrees (Accra to London, a line 1e-9 degree off a
+// meridian, one round the pole at 89.9 gave "No convergence").
 #include "geodesy/navigation.hpp"
 
 #include "geodesy/navigation_detail.hpp"
@@ -45,12 +53,6 @@ long double ArcAlong(const Course& course, const Vec& x) {
   return std::atan2(Norm(Cross(course.point, x)), Dot(course.point, x)) *
          (Dot(course.direction, x) < 0.0L ? -1.0L : 1.0L);
 }
-
-// The geodesics are taken on the auxiliary sphere of the reduced latitude,
-// where each is a great circle (GeographicLib's node and arc): there the
-// vertices and the crossings of a parallel have closed forms, and no Newton
-// step can run off where the azimuth is near 0 or 180 degrees (Accra to
-// London, a line 1e-9 degree off a meridian, one round the pole at 89.9).
 
 }  // namespace
 

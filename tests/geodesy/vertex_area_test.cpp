@@ -413,5 +413,45 @@ TEST(AreaOf, ARingThatCrossesItselfIsNoted) {
   }
 }
 
+// A long geodesic edge strays kilometres from the plane through its ends
+// and the earth's centre (its great ellipse): a short edge across the
+// geodesic near its middle crosses it though both its ends lie on one side
+// of the plane, and one that straddles the plane beside the geodesic does
+// not.
+TEST(AreaOf, ACrossingOfALongGeodesicEdgeIsTheGeodesicsNotItsGreatEllipses) {
+  const Spot a1{0, 0}, a2{50, 80};
+  const ExactLine line = ExactGeodesic(a1.latDeg, a1.lonDeg, a2.latDeg, a2.lonDeg);
+  const ExactEnd m = ExactGeodesicEnd(a1.latDeg, a1.lonDeg, line.initialAzimuthDeg, line.distanceM / 2);
+  const long double e2 = F * (2 - F);
+  const auto fromCentre = [&](Spot s) {  // the direction of the point from the centre
+    const long double phi = ToRadians(s.latDeg), lambda = ToRadians(s.lonDeg);
+    const long double n = A / std::sqrt(1 - e2 * std::sin(phi) * std::sin(phi));
+    return std::array<long double, 3>{n * std::cos(phi) * std::cos(lambda), n * std::cos(phi) * std::sin(lambda),
+                                      n * (1 - e2) * std::sin(phi)};
+  };
+  const auto u = fromCentre(a1), w = fromCentre(a2);
+  const std::array<long double, 3> normal = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2],
+                                             u[0] * w[1] - u[1] * w[0]};
+  const long double nn = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] + normal[2] * normal[2]);
+  const auto plane = [&](Spot s) {  // metres from the plane, signed
+    const auto v = fromCentre(s);
+    return (v[0] * normal[0] + v[1] * normal[1] + v[2] * normal[2]) / nn;
+  };
+  const auto aside = [&](long double metres) {  // that far left of the geodesic at its middle
+    const ExactEnd e = ExactGeodesicEnd(m.latDeg, m.lonDeg, m.finalAzimuthDeg - 90, metres);
+    return Spot{e.latDeg, e.lonDeg};
+  };
+  const long double stray = plane({m.latDeg, m.lonDeg});
+  ASSERT_GT(std::fabs(stray), 1000.0L);
+  // Towards the plane is left when a point on the left is nearer it.
+  const long double towards = std::fabs(plane(aside(std::fabs(stray)))) < std::fabs(stray) ? 1 : -1;
+  const Spot across1 = aside(-towards * std::fabs(stray) / 3), across2 = aside(towards * std::fabs(stray) / 3);
+  const Spot beside1 = aside(towards * std::fabs(stray) * 2 / 3), beside2 = aside(towards * std::fabs(stray) * 4 / 3);
+  ASSERT_GT(plane(across1) * plane(across2), 0.0L);  // one side of the plane
+  ASSERT_LT(plane(beside1) * plane(beside2), 0.0L);  // either side
+  EXPECT_EQ(AreaOf(Earth::Ellipsoid, Track::GreatCircle, {a1, a2, across1, across2}).note, NavNote::RingCrossesItself);
+  EXPECT_EQ(AreaOf(Earth::Ellipsoid, Track::GreatCircle, {a1, a2, beside1, beside2}).note, NavNote::None);
+}
+
 }  // namespace
 }  // namespace brenvik
