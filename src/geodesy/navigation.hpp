@@ -124,9 +124,13 @@ struct RingArea {
 // Returns the area inside the ring through `points` (closed from the last
 // back to the first) and its perimeter, with great-circle (geodesic) or
 // rhumb-line edges: on the ellipsoid by GeographicLib's polygon area, on
-// the sphere by the spherical excess (great-circle edges only). A clockwise
-// ring gives the same positive area as the counter-clockwise one: the area
-// of the smaller part of the earth that the ring bounds.
+// the sphere by the spherical excess of the triangles from one point to
+// each edge (great-circle edges only; an edge between antipodal points has
+// none, AntipodalPoints). A clockwise ring gives the same positive area as
+// the counter-clockwise one: the area of the smaller part of the earth that
+// the ring bounds. A ring two of whose edges cross (a bow tie) is answered
+// with the note RingCrossesItself: its area is then the difference of its
+// loops'.
 RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points);
 
 struct Vertex {
