@@ -346,7 +346,7 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
     case Command::Vertex: {
       const Vertex top = VertexOf(earth, spot(0), spot(2));
       if (top.failure != NavFailure::None) return failed(top.failure);
-      row.Row({Fixed(top.northern.latDeg, ad), Fixed(top.northern.lonDeg, ad)}, r.status);
+      row.Row({Fixed(top.northern.latDeg, ad), Fixed(top.northern.lonDeg, ad), length(top.northernFromAM)}, r.status);
       return r.status;
     }
     case Command::Cpa: {
@@ -535,6 +535,7 @@ std::optional<Status> Polygons::Take(std::string_view line, std::uint64_t lineNu
   if (!open_) {
     open_ = true;
     id_ = id;
+    echo_ = split ? EchoedFields(o_, fields) : fields;
   }
   if (failure_) return finished;
   ParsedRecord r;
@@ -542,17 +543,20 @@ std::optional<Status> Polygons::Take(std::string_view line, std::uint64_t lineNu
     r.status = Status::Refused("Line " + std::to_string(lineNumber) + ": a quoted field is not closed");
   else
     r = ParseRecord(fields, o_);
-  if (!r.status.Ok())
+  if (!r.status.Ok()) {
     failure_ = Status::Refused("Line " + std::to_string(lineNumber) + ": " + std::string(r.status.Text()));
-  else
+  } else {
     points_.emplace_back(r.values[1], r.values[2]);
+    if (!warning_ && r.status.Text() != "ok")
+      warning_ = Status::Warned("line " + std::to_string(lineNumber) + ": " +
+                                std::string(r.status.Text().substr(std::string_view("warning: ").size())));
+  }
   return finished;
 }
 
 std::optional<Status> Polygons::Finish(std::string& out) {
   if (!open_) return std::nullopt;
-  const std::vector<std::string> echo = {id_};
-  RowWriter row(o_, echo, out);
+  RowWriter row(o_, echo_, out);
   Status status;
   if (failure_) {
     status = *failure_;
@@ -567,6 +571,11 @@ std::optional<Status> Polygons::Finish(std::string& out) {
       status = Status::Refused(std::string(NavFailureText(a.failure)));
       row.Row({"", "", std::to_string(points_.size())}, status);
     } else {
+      // A ring whose edges cross is answered with the note; else with a point's warning, if one had one.
+      if (a.note != NavNote::None)
+        status = Status::Warned(std::string(NavNoteText(a.note)));
+      else if (warning_)
+        status = *warning_;
       row.Row({FormatFixedNoMinusZero(a.areaM2, DistanceDecimals(o_), '.'),
                FormatFixedNoMinusZero(a.perimeterM / MetresPerUnit(o_.unit), DistanceDecimals(o_), '.'),
                std::to_string(points_.size())},
@@ -575,7 +584,9 @@ std::optional<Status> Polygons::Finish(std::string& out) {
   }
   open_ = false;
   points_.clear();
+  echo_.clear();
   failure_.reset();
+  warning_.reset();
   return status;
 }
 

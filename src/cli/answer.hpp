@@ -63,8 +63,10 @@ void AnswerEndedSteps(RouteRecordText record, std::uint64_t lineNumber, const Op
                       const Status& ended, std::string& out);
 
 // The area command's polygons: records of id, lat, lon; a polygon is the
-// records of one id in a row, and gets one row: its id, area, perimeter,
-// number of vertices and status. Lines that are not records are skipped.
+// records of one id in a row, and gets one row: the fields of its first
+// record but its latitude and longitude (EchoedFields), its area,
+// perimeter, number of vertices and status. Lines that are not records are
+// skipped.
 class Polygons {
  public:
   explicit Polygons(const Options& options) : o_(options) {}
@@ -78,7 +80,9 @@ class Polygons {
   const Options& o_;
   bool open_ = false;
   std::string id_;
+  std::vector<std::string> echo_;                            // of its first record
   std::vector<std::pair<long double, long double>> points_;  // latitude, longitude
+  std::optional<Status> warning_;                            // the first point read with a warning
   std::optional<Status> failure_;                            // the first point that could not be read
 };
 

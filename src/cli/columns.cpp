@@ -21,7 +21,8 @@ const Columns& ColumnsOf(const Options& o) {
   static const Columns CrossTrack = {
       {"lat1", "lon1", "lat2", "lon2", "lat", "lon"},
       {"cross_track_", "along_track_", "closest_latitude_deg", "closest_longitude_deg", "status"}};
-  static const Columns Vertex = {{"lat1", "lon1", "lat2", "lon2"}, {"latitude_deg", "longitude_deg", "status"}};
+  static const Columns Vertex = {{"lat1", "lon1", "lat2", "lon2"},
+                                 {"latitude_deg", "longitude_deg", "along_track_", "status"}};
   static const Columns Cpa = {{"lat1", "lon1", "course1", "speed1", "lat2", "lon2", "course2", "speed2"},
                               {"time_h", "distance_", "latitude1_deg", "longitude1_deg", "latitude2_deg",
                                "longitude2_deg", "bearing_deg", "status"}};
@@ -46,6 +47,16 @@ std::string ResultName(std::string_view column, const Options& o) {
   return std::string(column);
 }
 
+std::vector<std::string> EchoedFields(const Options& o, std::vector<std::string> fields) {
+  if (o.command != Command::Area) return fields;
+  const std::size_t lat = o.inputColumns.empty() ? 1 : o.inputColumns[1];
+  const std::size_t lon = o.inputColumns.empty() ? 2 : o.inputColumns[2];
+  std::vector<std::string> echoed;
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (i != lat && i != lon) echoed.push_back(std::move(fields[i]));
+  return echoed;
+}
+
 std::string HeaderLine(const Options& o, std::optional<std::string_view> inputHeader) {
   if (o.outputFormat == OutputFormat::Json || o.outputFormat == OutputFormat::Gpx ||
       o.outputFormat == OutputFormat::GeoJson)
@@ -56,12 +67,13 @@ std::string HeaderLine(const Options& o, std::optional<std::string_view> inputHe
   const Columns& columns = ColumnsOf(o);
   if (inputHeader) {
     const auto fields = SplitFields(*inputHeader, o.inputFields);
-    for (const std::string& field : fields.value_or(std::vector<std::string>{std::string(*inputHeader)})) {
+    for (const std::string& field :
+         EchoedFields(o, fields.value_or(std::vector<std::string>{std::string(*inputHeader)}))) {
       AppendField(line, ValidUtf8(field), f);
       line += sep;
     }
   } else {
-    for (const std::string_view name : columns.input) {
+    for (const std::string& name : EchoedFields(o, {columns.input.begin(), columns.input.end()})) {
       line += name;
       line += sep;
     }

@@ -30,6 +30,11 @@ std::string ResultName(std::string_view column, const Options& options);
 // the result columns. Empty for JSON and GPX.
 std::string HeaderLine(const Options& options, std::optional<std::string_view> inputHeader);
 
+// Returns the fields of a record that its row echoes: all of them; for the
+// area command, whose row stands for a polygon of many records, all but the
+// latitude and the longitude (the id, and the other columns passed through).
+std::vector<std::string> EchoedFields(const Options& options, std::vector<std::string> fields);
+
 // Returns where the command's inputs are among the fields of an input
 // header: the fields named as the default names (lat1, lon1, lat2, lon2;
 // lat, lon, bearing, distance), in any order, blanks and case aside.

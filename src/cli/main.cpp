@@ -160,6 +160,12 @@ int Run(const Arguments& a, Command command) {
   o.factors = a.windowFactors ? UnitFactors::Window : UnitFactors::Exact;
   for (const std::size_t column : a.columns) o.inputColumns.push_back(column - 1);
   const std::size_t inputs = ColumnsOf(o).input.size();
+  if (command == Command::Area && !a.values.empty()) {
+    std::fprintf(stderr,
+                 "brenvik-cli: area takes no values on the command line: a polygon is many records of id, lat, "
+                 "lon, read from --input or standard input; run with --help for more\n");
+    return ExitUsage;
+  }
   if (!a.values.empty() && a.values.size() != inputs) {
     std::fprintf(stderr,
                  "brenvik-cli: give all %zu values of one record, or none to read records; "
@@ -344,8 +350,10 @@ int main(int argc, char** argv) try {
                         {}});
   navigation.push_back({"vertex",
                         Command::Vertex,
-                        "The northernmost point of the great circle through two points (the southernmost is its "
-                        "antipode)",
+                        "The northern vertex of the whole great circle (the ellipsoid's geodesic, continued) through "
+                        "two points: its northernmost point, where it runs due east or west, and its distance along "
+                        "the line from point 1 (negative behind it; of the geodesic's, the one within half a turn). "
+                        "The southern vertex is its antipode on the sphere",
                         "lat1, lon1, lat2, lon2",
                         false,
                         {}});
@@ -359,7 +367,8 @@ int main(int argc, char** argv) try {
   navigation.push_back({"area",
                         Command::Area,
                         "The area and perimeter of polygons: records of id, lat, lon, the records of one id in a row "
-                        "one polygon",
+                        "one polygon, read from --input or standard input; a ring whose edges cross is answered with "
+                        "\"warning: the ring crosses itself\"",
                         "id, lat, lon",
                         true,
                         {}});
@@ -373,7 +382,11 @@ int main(int argc, char** argv) try {
                         "line on the ellipsoid)"
                       : "exact (the geodesic on the ellipsoid) or sphere (the first tab's sphere)");
     AddCommonOptions(*n.app, n.args, {n.inputs, false, false});
-    n.app->add_option("values", n.args.values, std::string(n.inputs) + ": one record; without them, records are read")
+    n.app
+        ->add_option("values", n.args.values,
+                     n.command == Command::Area
+                         ? std::string("(none: a polygon is many records, read from input)")
+                         : std::string(n.inputs) + ": one record; without them, records are read")
         ->expected(1, 8);
   }
   navigation[0]

@@ -78,6 +78,26 @@ ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double az
   return {lat2, lon2, azi2};
 }
 
+ExactNode ExactNodeOf(long double latDeg, long double lonDeg, long double azimuthDeg) {
+  const KeepFpFlags keep;
+  const GeographicLib::GeodesicLine line(Ellipsoid(), D(latDeg), D(lonDeg), D(azimuthDeg),
+                                         GeographicLib::Geodesic::NONE);
+  double sinAlpha0 = 0, cosAlpha0 = 1;
+  line.EquatorialAzimuth(sinAlpha0, cosAlpha0);
+  return {sinAlpha0, cosAlpha0, line.EquatorialArc()};
+}
+
+ExactArcEnd ExactGeodesicArcEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double arcDeg) {
+  const KeepFpFlags keep;
+  using GeographicLib::Geodesic;
+  double lat2 = 0, lon2 = 0, azi2 = 0, s12 = 0, unused = 0;
+  Ellipsoid().GenDirect(
+      D(latDeg), D(lonDeg), D(azimuthDeg), true, D(arcDeg),
+      Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH | Geodesic::DISTANCE | Geodesic::LONG_UNROLL, lat2,
+      lon2, azi2, s12, unused, unused, unused, unused);
+  return {lat2, lon2, azi2, s12};
+}
+
 ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM) {
   const KeepFpFlags keep;
   double lat2 = 0, lon2 = 0, S12 = 0;

@@ -40,6 +40,29 @@ ExactLine ExactRhumb(long double lat1Deg, long double lon1Deg, long double lat2D
 // `azimuthDeg` and runs `distanceM` metres (negative runs backwards).
 ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM);
 
+// The geodesic that leaves (latDeg, lonDeg) with `azimuthDeg`, told by its
+// node, where it crosses the equator northwards: on the auxiliary sphere of
+// the reduced latitude beta it is a great circle, sin(beta) = cos(alpha0)
+// sin(sigma), sigma the arc from the node; its northern vertex is at sigma =
+// 90 degrees, its southern at -90.
+struct ExactNode {
+  long double sinAlpha0 = 0.0L, cosAlpha0 = 1.0L;  // of alpha0, the azimuth at the node; cos(alpha0) >= 0
+  long double arcDeg = 0.0L;  // sigma1, the arc from the node to the start, degrees, in [-180, 180]
+};
+ExactNode ExactNodeOf(long double latDeg, long double lonDeg, long double azimuthDeg);
+
+struct ExactArcEnd {
+  long double latDeg = 0.0L;           // end point, degrees, in [-90, 90]
+  long double lonDeg = 0.0L;           // the start's longitude plus the way travelled east (not folded)
+  long double finalAzimuthDeg = 0.0L;  // direction of travel at the end, degrees, in [-180, 180]
+  long double distanceM = 0.0L;        // along the geodesic from the start, negative backwards
+};
+
+// Returns the point `arcDeg` degrees of the auxiliary sphere's arc along the
+// geodesic that leaves (latDeg, lonDeg) with `azimuthDeg` (negative runs
+// backwards; any number of turns).
+ExactArcEnd ExactGeodesicArcEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double arcDeg);
+
 // Returns the end of the rhumb line from the same inputs. A line that would
 // pass a pole ends at the pole; its longitude then means nothing.
 ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM);

@@ -1,3 +1,11 @@
+// The vertices of a great circle and its crossings of a parallel and a
+// meridian. On the ellipsoid the geodesic is taken on the auxiliary sphere
+// of the reduced latitude beta, where it is a great circle (GeographicLib's
+// node and arc: alpha0 the azimuth where it crosses the equator northwards,
+// sigma the arc from there): the vertices and the crossings of a parallel
+// have closed forms, and no Newton step on the azimuth can run off where it
+// is near 0 or 180 degrees (Accra to London, a line 1e-9 degree off a
+// meridian, one round the pole at 89.9 gave "No convergence").
 #include "geodesy/navigation.hpp"
 
 #include "geodesy/navigation_detail.hpp"
@@ -7,6 +15,8 @@ namespace brenvik {
 using namespace nav;
 
 namespace {
+
+constexpr long double Flattening = (VincentyMajorAxisM - VincentyMinorAxisM) / VincentyMajorAxisM;
 
 // The great circle (the ellipsoid's geodesic) through a and b, as the
 // course from a towards b, or why there is none.
@@ -38,6 +48,12 @@ Circle CircleThrough(Earth earth, Spot a, Spot b) {
   return c;
 }
 
+// The signed arc (radians) from the course's point to x, ahead positive, in (-pi, pi].
+long double ArcAlong(const Course& course, const Vec& x) {
+  return std::atan2(Norm(Cross(course.point, x)), Dot(course.point, x)) *
+         (Dot(course.direction, x) < 0.0L ? -1.0L : 1.0L);
+}
+
 }  // namespace
 
 Vertex VertexOf(Earth earth, Spot a, Spot b) {
@@ -48,50 +64,36 @@ Vertex VertexOf(Earth earth, Spot a, Spot b) {
     return r;
   }
   a = circle.a;
-  const long double bearing = circle.bearing;
   // The sphere's vertex: the pole's direction projected into the circle's plane.
-  const Vec &p = circle.course.point, &d = circle.course.direction, &n = circle.course.normal;
+  const Vec& n = circle.course.normal;
   const Vec top = {-n[0] * n[2], -n[1] * n[2], 1.0L - n[2] * n[2]};
   if (Norm(top) < 1e-15L) {
     r.failure = NavFailure::AlongTheEquator;
     return r;
   }
-  const Vec v = Scaled(top, 1.0L / Norm(top));
-  if (earth == Earth::Sphere || std::fabs(n[2]) < 1e-15L) {  // a meridian's vertices are the poles
+  const bool meridian = std::fabs(n[2]) < 1e-15L;  // its vertices are the poles
+  if (earth == Earth::Sphere) {
+    const Vec v = Scaled(top, 1.0L / Norm(top));
     r.northern = SpotOf(v);
     r.southern = SpotOf(Scaled(v, -1));
-    if (std::fabs(n[2]) < 1e-15L) {
-      r.northern = {90.0L, a.lonDeg};
-      r.southern = {-90.0L, a.lonDeg};
-    }
-    return r;
+    r.northernFromAM = ArcAlong(circle.course, v) * R;
+    r.southernFromAM = ArcAlong(circle.course, Scaled(v, -1)) * R;
+  } else {
+    // The northern vertex is 90 degrees of arc past the node, the southern 90 before it; of each, the one nearer a.
+    const long double azimuthDeg = ToDegrees(circle.bearing);
+    const ExactNode node = ExactNodeOf(a.latDeg, a.lonDeg, azimuthDeg);
+    const auto vertexAt = [&](long double arcFromNodeDeg, Spot& out, long double& along) {
+      const ExactArcEnd e =
+          ExactGeodesicArcEnd(a.latDeg, a.lonDeg, azimuthDeg, std::remainder(arcFromNodeDeg - node.arcDeg, 360.0L));
+      out = Normal(e.latDeg, e.lonDeg);
+      along = e.distanceM;
+    };
+    vertexAt(90.0L, r.northern, r.northernFromAM);
+    vertexAt(-90.0L, r.southern, r.southernFromAM);
   }
-  // On the ellipsoid: Newton on the azimuth's cosine, which is 0 at a
-  // vertex and changes by sin^2(az) tan(lat) / R a metre.
-  const long double angle = std::atan2(Norm(Cross(p, v)), Dot(p, v)) * (Dot(d, v) < 0.0L ? -1.0L : 1.0L);
-  const Geodesic line{a, ToDegrees(bearing)};
-  const auto vertexFrom = [&](long double s, Spot& out, long double& along) {
-    for (int i = 1; i <= MostSteps; ++i) {
-      const ExactEnd e = ExactGeodesicEnd(a.latDeg, a.lonDeg, line.azimuthDeg, s);
-      const long double az = ToRadians(e.finalAzimuthDeg), lat = ToRadians(e.latDeg);
-      const long double slope = std::sin(az) * std::sin(az) * std::tan(lat) / R;
-      const long double step = slope != 0.0L ? std::cos(az) / slope : 0.0L;
-      r.iterations = std::max(r.iterations, i);
-      if (std::fabs(step) < ConvergedM) {
-        out = Normal(e.latDeg, e.lonDeg);
-        along = s;
-        return true;
-      }
-      s += step;
-    }
-    return false;
-  };
-  const long double s = angle * R;
-  if (!vertexFrom(s, r.northern, r.northernFromAM) || !vertexFrom(s + Pi * R, r.southern, r.southernFromAM))
-    r.failure = NavFailure::NotConverged;
-  if (r.northern.latDeg < r.southern.latDeg) {
-    std::swap(r.northern, r.southern);
-    std::swap(r.northernFromAM, r.southernFromAM);
+  if (meridian) {
+    r.northern = {90.0L, a.lonDeg};
+    r.southern = {-90.0L, a.lonDeg};
   }
   return r;
 }
@@ -104,39 +106,41 @@ ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double l
     return r;
   }
   a = circle.a;
-  const long double bearing = circle.bearing;
-  // The sphere's: x cos(lat) cos(lon) + y cos(lat) sin(lon) + z sin(lat) = 0 for the plane's normal (x, y, z).
-  const Course& course = circle.course;
-  const Vec& n = course.normal;
+  const Vec& n = circle.course.normal;
   const long double phi = ToRadians(latDeg), reach = std::hypot(n[0], n[1]);
-  const long double q = reach > 0.0L ? -n[2] * std::tan(phi) / reach : 2.0L;
-  if (!(std::fabs(q) <= 1.0L)) {
+  if (reach == 0.0L) {  // the circle is the equator
     r.failure = NavFailure::DoNotCross;
     return r;
   }
-  const long double centre = std::atan2(n[1], n[0]), spread = std::acos(q);
-  r.count = spread == 0.0L ? 1 : 2;
-  for (int k = 0; k < r.count; ++k) {
-    const Spot guess = Normal(latDeg, ToDegrees(centre + (k == 0 ? spread : -spread)));
-    if (earth == Earth::Sphere) {
-      r.lonDeg[k] = guess.lonDeg;
-      continue;
+  if (earth == Earth::Sphere) {
+    // x cos(lat) cos(lon) + y cos(lat) sin(lon) + z sin(lat) = 0 for the plane's normal (x, y, z).
+    const long double q = -n[2] * std::tan(phi) / reach;
+    if (!(std::fabs(q) <= 1.0L)) {
+      r.failure = NavFailure::DoNotCross;
+      return r;
     }
-    // Newton on the latitude along the geodesic from a: it changes by cos(az) / R a metre.
-    const Vec x = VecOf(guess);
-    long double s = std::atan2(Norm(Cross(course.point, x)), Dot(course.point, x)) *
-                    (Dot(course.direction, x) < 0.0L ? -1.0L : 1.0L) * R;
-    bool converged = false;
-    for (int i = 1; i <= MostSteps && !converged; ++i) {
-      const ExactEnd e = ExactGeodesicEnd(a.latDeg, a.lonDeg, ToDegrees(bearing), s);
-      const long double slope = std::cos(ToRadians(e.finalAzimuthDeg)) / R;
-      const long double step = slope != 0.0L ? ToRadians(latDeg - e.latDeg) / slope : 0.0L;
-      r.iterations = std::max(r.iterations, i);
-      r.lonDeg[k] = Normal(e.latDeg, e.lonDeg).lonDeg;
-      converged = std::fabs(step) < ConvergedM;
-      s += std::clamp(step, -R / 10.0L, R / 10.0L);
+    const long double centre = std::atan2(n[1], n[0]), spread = std::acos(q);
+    r.count = spread == 0.0L ? 1 : 2;
+    for (int k = 0; k < r.count; ++k)
+      r.lonDeg[k] = Normal(latDeg, ToDegrees(centre + (k == 0 ? spread : -spread))).lonDeg;
+  } else {
+    // On the auxiliary sphere: sin(beta) = cos(alpha0) sin(sigma), at sigma and 180 degrees - sigma;
+    // cos(alpha0) cos(sigma) = sqrt(cos^2(beta) - sin^2(alpha0)) keeps the parallel that nearly
+    // touches the vertex (a line 1e-6 degree off a meridian, at 89.9999) to its digits.
+    const long double azimuthDeg = ToDegrees(circle.bearing);
+    const ExactNode node = ExactNodeOf(a.latDeg, a.lonDeg, azimuthDeg);
+    const long double beta = std::atan2((1.0L - Flattening) * std::sin(phi), std::cos(phi));
+    const long double cosBeta = std::cos(beta), s0 = std::fabs(node.sinAlpha0);
+    if (!(cosBeta >= s0)) {
+      r.failure = NavFailure::DoNotCross;
+      return r;
     }
-    if (!converged) r.failure = NavFailure::NotConverged;
+    const long double sigmaDeg = ToDegrees(std::atan2(std::sin(beta), std::sqrt((cosBeta - s0) * (cosBeta + s0))));
+    r.count = std::fabs(sigmaDeg) == 90.0L ? 1 : 2;
+    for (int k = 0; k < r.count; ++k) {
+      const long double arc = std::remainder((k == 0 ? sigmaDeg : 180.0L - sigmaDeg) - node.arcDeg, 360.0L);
+      r.lonDeg[k] = Normal(latDeg, ExactGeodesicArcEnd(a.latDeg, a.lonDeg, azimuthDeg, arc).lonDeg).lonDeg;
+    }
   }
   if (r.count == 2 && AngleBetweenLongitudes(r.lonDeg[1], r.lonDeg[0]) < 0.0L) std::swap(r.lonDeg[0], r.lonDeg[1]);
   return r;
@@ -150,7 +154,6 @@ MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lon
     return r;
   }
   a = circle.a;
-  const long double bearing = circle.bearing;
   const Course& course = circle.course;
   // The meridian's plane has the normal (-sin lon, cos lon, 0); the circle meets it on their common line.
   const long double lambda = ToRadians(lonDeg);
@@ -163,21 +166,50 @@ MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lon
   Vec x = Scaled(line, 1.0L / Norm(line));
   // Of the two, the one on the meridian itself (not its opposite), which is ahead of a.
   if (Dot(x, {std::cos(lambda), std::sin(lambda), 0.0L}) < 0.0L) x = Scaled(x, -1.0L);
-  const Spot guess = SpotOf(x);
   if (earth == Earth::Sphere) {
-    r.latDeg = guess.latDeg;
+    r.latDeg = SpotOf(x).latDeg;
     return r;
   }
-  long double s = std::atan2(Norm(Cross(course.point, x)), Dot(course.point, x)) *
-                  (Dot(course.direction, x) < 0.0L ? -1.0L : 1.0L) * R;
-  for (r.iterations = 1; r.iterations <= MostSteps; ++r.iterations) {
-    const ExactEnd e = ExactGeodesicEnd(a.latDeg, a.lonDeg, ToDegrees(bearing), s);
-    // The longitude changes by sin(az) / (R cos(lat)) a metre.
-    const long double slope = std::sin(ToRadians(e.finalAzimuthDeg)) / (R * std::cos(ToRadians(e.latDeg)));
-    const long double step = slope != 0.0L ? ToRadians(AngleBetweenLongitudes(lonDeg, e.lonDeg)) / slope : 0.0L;
+  const long double azimuthDeg = ToDegrees(circle.bearing);
+  const ExactNode node = ExactNodeOf(a.latDeg, a.lonDeg, azimuthDeg);
+  if (std::fabs(course.normal[2]) < 1e-15L) {
+    // A meridian meets every other at the poles: the first pole ahead of a.
+    const long double toNorth = Fold360(90.0L - node.arcDeg), toSouth = Fold360(-90.0L - node.arcDeg);
+    r.latDeg = toNorth <= toSouth ? 90.0L : -90.0L;
+    return r;
+  }
+  // The longitude, unrolled, grows (or, westwards, falls) steadily with the
+  // arc from a, by nearly a turn a turn. The crossing is sought on the side
+  // of a where the sphere's lies, bracketed between a and 400 degrees of arc
+  // that way, and narrowed by Newton's steps on the auxiliary sphere's rate
+  // |sin(alpha0)| / (cos^2(sigma) + sin^2(alpha0) sin^2(sigma)); by halves
+  // where a step would leave the bracket, or two steps have not halved the
+  // miss (a line 1e-9 degree off a meridian sweeps half a turn of longitude
+  // in a few metres at the pole).
+  const long double east = node.sinAlpha0 > 0.0L ? 1.0L : -1.0L;
+  const long double guess = ToDegrees(ArcAlong(course, x));
+  long double target = Fold360(east * (lonDeg - a.lonDeg));
+  if (guess < 0.0L && target > 0.0L) target -= 360.0L;
+  long double lo = guess < 0.0L ? -400.0L : 0.0L, hi = guess < 0.0L ? 0.0L : 400.0L, sigma = guess;
+  constexpr long double ConvergedDeg = ConvergedM / VincentyMajorAxisM * 180.0L / Pi;
+  r.latDeg = a.latDeg;
+  if (target == 0.0L) return r;  // a is on the meridian
+  const long double s0 = std::fabs(node.sinAlpha0);
+  long double missBefore = 1e30L, miss = 1e30L;  // |g| two steps and one step ago
+  for (r.iterations = 1; r.iterations <= 4 * MostSteps; ++r.iterations) {
+    const ExactArcEnd e = ExactGeodesicArcEnd(a.latDeg, a.lonDeg, azimuthDeg, sigma);
+    const long double g = east * (e.lonDeg - a.lonDeg) - target;
     r.latDeg = e.latDeg;
-    if (std::fabs(step) < ConvergedM) return r;
-    s += std::clamp(step, -R / 10.0L, R / 10.0L);
+    (g < 0.0L ? lo : hi) = sigma;
+    const long double sinSigma = std::sin(ToRadians(sigma + node.arcDeg));
+    const long double cosSigma = std::cos(ToRadians(sigma + node.arcDeg));
+    const long double rate = s0 / (cosSigma * cosSigma + s0 * s0 * sinSigma * sinSigma);
+    long double next = sigma - g / rate;
+    if (!(next > lo && next < hi) || std::fabs(g) > missBefore / 2.0L) next = (lo + hi) / 2.0L;
+    if (std::fabs(next - sigma) < ConvergedDeg || hi - lo < ConvergedDeg || g == 0.0L) return r;
+    missBefore = miss;
+    miss = std::fabs(g);
+    sigma = next;
   }
   r.failure = NavFailure::NotConverged;
   return r;

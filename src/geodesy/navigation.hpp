@@ -125,22 +125,29 @@ struct RingArea {
 // Returns the area inside the ring through `points` (closed from the last
 // back to the first) and its perimeter, with great-circle (geodesic) or
 // rhumb-line edges: on the ellipsoid by GeographicLib's polygon area, on
-// the sphere by the spherical excess (great-circle edges only). A clockwise
-// ring gives the same positive area as the counter-clockwise one: the area
-// of the smaller part of the earth that the ring bounds.
+// the sphere by the spherical excess of the triangles from one point to
+// each edge (great-circle edges only; an edge between antipodal points has
+// none, AntipodalPoints). A clockwise ring gives the same positive area as
+// the counter-clockwise one: the area of the smaller part of the earth that
+// the ring bounds. A ring two of whose edges cross (a bow tie) is answered
+// with the note RingCrossesItself: its area is then the difference of its
+// loops'.
 RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points);
 
 struct Vertex {
   NavFailure failure = NavFailure::None;
   Spot northern;  // the northernmost point of the whole great circle (geodesic)
   Spot southern;  // and the southernmost; a meridian's are the poles
-  long double northernFromAM = 0.0L, southernFromAM = 0.0L;  // along the line from a (ellipsoid)
+  // Along the line from a to each, negative behind a: of the geodesic's
+  // vertices, which recur each turn, the one within half a turn of a.
+  long double northernFromAM = 0.0L, southernFromAM = 0.0L;
   int iterations = 0;
 };
 
-// Returns the vertices of the great circle (the ellipsoid's geodesic, found
-// by Newton's iteration on the azimuth, 90° or 270° there, converged to
-// 0.1 µm) through a and b.
+// Returns the vertices of the great circle through a and b, where it runs
+// due east or west: on the ellipsoid the geodesic's, 90 degrees of arc of
+// the auxiliary sphere on from (or before) its northward equator crossing,
+// without iteration.
 Vertex VertexOf(Earth earth, Spot a, Spot b);
 
 struct ParallelCrossings {
@@ -152,18 +159,22 @@ struct ParallelCrossings {
 
 // Returns where the great circle (the ellipsoid's geodesic, continued round
 // the earth) through a and b crosses the parallel `latDeg`: on the sphere by
-// the circle's plane, on the ellipsoid by Newton's iteration on the
-// latitude along the line (0.1 µm).
+// the circle's plane, on the ellipsoid by the closed form on the auxiliary
+// sphere, sin(beta) = cos(alpha0) sin(sigma) (the crossings within half a
+// turn of a).
 ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double latDeg);
 
 struct MeridianCrossing {
   NavFailure failure = NavFailure::None;  // DoNotCross: the line is that meridian, or runs along the equator... never
-  long double latDeg = 0.0L;              // the crossing on the way from a towards b (the other is its antipode's side)
+  long double latDeg = 0.0L;              // the crossing within half a turn of a, ahead of it or behind
   int iterations = 0;
 };
 
-// Returns where the great circle through a and b, followed from a towards
-// b, first crosses the meridian `lonDeg`.
+// Returns where the great circle through a and b crosses the meridian
+// `lonDeg`: on the sphere its one crossing; on the ellipsoid, whose
+// geodesic continued crosses each meridian once a turn, the crossing within
+// half a turn of a, found by Newton's steps kept inside a bracket.
+// A meridian meets the others at the poles.
 MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lonDeg);
 
 // The speeds of movers, by the units' exact metres: a knot is a nautical

@@ -1,5 +1,5 @@
 # Type stubs of the brenvik module (built from src/python/module.cpp).
-from typing import NamedTuple, Optional, Sequence, Union
+from typing import Literal, NamedTuple, Optional, Sequence, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -65,16 +65,30 @@ class CrossingResult(NamedTuple):
     distance2: npt.NDArray[np.float64]
     status: npt.NDArray[np.int8]
 
-def midpoint(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, fraction: float = 0.5,
+def midpoint(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, fraction: ArrayLike = 0.5,
              method: str = "exact", jobs: Optional[int] = None) -> PointResult: ...
 def cross_track(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, lat: ArrayLike, lon: ArrayLike,
                 method: str = "exact", unit: str = "m", jobs: Optional[int] = None) -> OffTrackResult: ...
+@overload
 def intersect(lat1: ArrayLike, lon1: ArrayLike, bearing1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike,
-              bearing2: ArrayLike, method: str = "exact", unit: str = "m", jobs: Optional[int] = None) -> CrossingResult: ...
+              bearing2: ArrayLike, method: str = "exact", unit: str = "m", segments: Literal[False] = False,
+              jobs: Optional[int] = None) -> CrossingResult: ...
+@overload
+def intersect(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, lat3: ArrayLike, lon3: ArrayLike,
+              lat4: ArrayLike, lon4: ArrayLike, segments: Literal[True], method: str = "exact", unit: str = "m",
+              jobs: Optional[int] = None) -> CrossingResult: ...
 
 class VertexResult(NamedTuple):
     lat: npt.NDArray[np.float64]
     lon: npt.NDArray[np.float64]
+    along: npt.NDArray[np.float64]
+    status: npt.NDArray[np.int8]
+
+class AreaResult(NamedTuple):
+    id: npt.NDArray[np.generic]
+    area: npt.NDArray[np.float64]
+    perimeter: npt.NDArray[np.float64]
+    vertices: npt.NDArray[np.int64]
     status: npt.NDArray[np.int8]
 
 class ApproachResult(NamedTuple):
@@ -88,7 +102,9 @@ class ApproachResult(NamedTuple):
     status: npt.NDArray[np.int8]
 
 def vertex(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, method: str = "exact",
-           jobs: Optional[int] = None) -> VertexResult: ...
+           unit: str = "m", jobs: Optional[int] = None) -> VertexResult: ...
+def area(ids: ArrayLike, lat: ArrayLike, lon: ArrayLike, method: str = "exact", unit: str = "m",
+         jobs: Optional[int] = None) -> AreaResult: ...
 def closest_approach(lat1: ArrayLike, lon1: ArrayLike, course1: ArrayLike, speed1: ArrayLike, lat2: ArrayLike,
                      lon2: ArrayLike, course2: ArrayLike, speed2: ArrayLike, method: str = "exact", unit: str = "m",
                      speed_unit: str = "kn", jobs: Optional[int] = None) -> ApproachResult: ...

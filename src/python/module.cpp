@@ -378,15 +378,15 @@ const std::vector<std::pair<const char*, std::pair<brenvik::Earth, brenvik::Trac
     {"sphere", {brenvik::Earth::Sphere, brenvik::Track::GreatCircle}},
     {"rhumb", {brenvik::Earth::Ellipsoid, brenvik::Track::Rhumb}}};
 
-py::object PointResult, OffTrackResult, CrossingResult, VertexResult, ApproachResult;
+py::object PointResult, OffTrackResult, CrossingResult, VertexResult, ApproachResult, AreaResult;
 
 py::object Midpoint(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
-                    double fraction, const std::string& method, const py::object& jobs) {
+                    const py::object& fraction, const std::string& method, const py::object& jobs) {
   const auto [earth, track] = Choice(NavMethods, method, "method");
   return Elementwise(
-      PointResult, {lat1, lon1, lat2, lon2}, 3, Jobs(jobs),
+      PointResult, {lat1, lon1, lat2, lon2, fraction}, 3, Jobs(jobs),
       [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
-        const brenvik::PointOnLine p = brenvik::PointAtFraction(earth, track, {x[0], x[1]}, {x[2], x[3]}, fraction);
+        const brenvik::PointOnLine p = brenvik::PointAtFraction(earth, track, {x[0], x[1]}, {x[2], x[3]}, x[4]);
         y = {static_cast<double>(p.point.latDeg), static_cast<double>(p.point.lonDeg),
              static_cast<double>(p.bearingDeg)};
         return StatusOf(p.failure);
@@ -410,7 +410,11 @@ py::object CrossTrack(const py::object& lat1, const py::object& lon1, const py::
 
 py::object Intersect(const py::object& lat1, const py::object& lon1, const py::object& bearing1, const py::object& lat2,
                      const py::object& lon2, const py::object& bearing2, const std::string& method,
-                     const std::string& unit, const py::object& jobs) {
+                     const std::string& unit, bool segments, const py::object& jobs) {
+  if (segments)
+    throw py::value_error(
+        "intersect with segments=True takes the segments' ends: lat1, lon1, lat2, lon2, lat3, "
+        "lon3, lat4, lon4");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise(
@@ -423,16 +427,97 @@ py::object Intersect(const py::object& lat1, const py::object& lon1, const py::o
       });
 }
 
+py::object IntersectSegments(const py::object& lat1, const py::object& lon1, const py::object& lat2,
+                             const py::object& lon2, const py::object& lat3, const py::object& lon3,
+                             const py::object& lat4, const py::object& lon4, bool segments, const std::string& method,
+                             const std::string& unit, const py::object& jobs) {
+  if (!segments)
+    throw py::value_error(
+        "intersect of eight arguments is of two segments: pass segments=True (two courses are "
+        "lat1, lon1, bearing1, lat2, lon2, bearing2)");
+  const auto [earth, track] = Choice(NavMethods, method, "method");
+  const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
+  return Elementwise(
+      CrossingResult, {lat1, lon1, lat2, lon2, lat3, lon3, lat4, lon4}, 4, Jobs(jobs),
+      [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
+        const brenvik::Crossing c =
+            brenvik::SegmentsCrossing(earth, track, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]}, {x[6], x[7]});
+        y = {static_cast<double>(c.point.latDeg), static_cast<double>(c.point.lonDeg),
+             static_cast<double>(c.distanceFromAM / unitM), static_cast<double>(c.distanceFromBM / unitM)};
+        return StatusOf(c.failure);
+      });
+}
+
 py::object VertexOfLine(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
-                        const std::string& method, const py::object& jobs) {
+                        const std::string& method, const std::string& unit, const py::object& jobs) {
   const auto [earth, track] = Choice(NavMethods, method, "method");
   if (track == brenvik::Track::Rhumb) throw py::value_error("vertex: method \"exact\" or \"sphere\"");
-  return Elementwise(VertexResult, {lat1, lon1, lat2, lon2}, 2, Jobs(jobs),
+  const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
+  return Elementwise(VertexResult, {lat1, lon1, lat2, lon2}, 3, Jobs(jobs),
                      [&, earth = earth](const std::vector<long double>& x, std::vector<double>& y) {
                        const brenvik::Vertex v = brenvik::VertexOf(earth, {x[0], x[1]}, {x[2], x[3]});
-                       y = {static_cast<double>(v.northern.latDeg), static_cast<double>(v.northern.lonDeg)};
+                       y = {static_cast<double>(v.northern.latDeg), static_cast<double>(v.northern.lonDeg),
+                            static_cast<double>(v.northernFromAM / unitM)};
                        return StatusOf(v.failure);
                      });
+}
+
+// The rings of `ids`, `lat` and `lon` (1-d, of one length): each run of one id
+// is a ring, as brenvik-cli's area reads its records. One answer a ring.
+py::object Area(const py::object& ids, const py::object& lat, const py::object& lon, const std::string& method,
+                const std::string& unit, const py::object& jobs) {
+  const auto [earth, track] = Choice(NavMethods, method, "method");
+  const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
+  const unsigned threads = Jobs(jobs);
+  const py::module_ numpy = py::module_::import("numpy");
+  const py::array id = numpy.attr("asarray")(ids);
+  const std::vector<Doubles> points = Broadcast({lat, lon});
+  if (id.ndim() != 1 || points[0].ndim() != 1 || points[0].size() != id.size())
+    throw py::value_error("area takes ids, lat and lon of one length, one point each");
+  const auto n = static_cast<std::size_t>(id.size());
+  // Where each ring begins: where the id differs from the one before.
+  std::vector<std::size_t> starts;
+  if (n > 0) {
+    starts.push_back(0);
+    const py::array differs = numpy.attr("asarray")(
+        numpy.attr("not_equal")(id[py::slice(1, py::ssize_t(n), 1)], id[py::slice(0, py::ssize_t(n) - 1, 1)]), "bool");
+    const auto* d = static_cast<const bool*>(differs.data());
+    for (std::size_t i = 0; i + 1 < n; ++i)
+      if (d[i]) starts.push_back(i + 1);
+  }
+  starts.push_back(n);
+  const std::size_t rings = starts.size() - 1;
+  Doubles area(static_cast<py::ssize_t>(rings)), perimeter(static_cast<py::ssize_t>(rings));
+  py::array_t<std::int64_t> vertices(static_cast<py::ssize_t>(rings));
+  py::array_t<std::int8_t> status(static_cast<py::ssize_t>(rings));
+  const double *la = points[0].data(), *lo = points[1].data();
+  double *ar = area.mutable_data(), *pe = perimeter.mutable_data();
+  std::int64_t* ve = vertices.mutable_data();
+  std::int8_t* st = status.mutable_data();
+  {
+    py::gil_scoped_release release;
+    brenvik::ParallelFor(rings, threads, [&, earth = earth, track = track](std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        std::vector<brenvik::Spot> ring;
+        bool finite = true;
+        for (std::size_t i = starts[k]; i < starts[k + 1]; ++i) {
+          finite = finite && std::isfinite(la[i]) && std::isfinite(lo[i]);
+          ring.push_back({la[i], lo[i]});
+        }
+        ve[k] = static_cast<std::int64_t>(ring.size());
+        ar[k] = pe[k] = NaN;
+        const brenvik::RingArea a = finite ? brenvik::AreaOf(earth, track, ring) : brenvik::RingArea{};
+        st[k] = !finite ? InvalidInput : StatusOf(a.failure);
+        if (st[k] != Ok) continue;
+        if (a.note != brenvik::NavNote::None) st[k] = Warning;
+        ar[k] = static_cast<double>(a.areaM2);
+        pe[k] = static_cast<double>(a.perimeterM / unitM);
+      }
+    });
+  }
+  py::list firsts;
+  for (std::size_t k = 0; k < rings; ++k) firsts.append(id[py::int_(starts[k])]);
+  return AreaResult(numpy.attr("array")(firsts, id.attr("dtype")), area, perimeter, vertices, status);
 }
 
 py::object Approach(const py::object& lat1, const py::object& lon1, const py::object& course1, const py::object& speed1,
@@ -495,7 +580,9 @@ PYBIND11_MODULE(brenvik, m) {
                  "cross_track's answer.");
   CrossingResult =
       ResultType(m, "CrossingResult", {"lat", "lon", "distance1", "distance2", "status"}, "intersect's answer.");
-  VertexResult = ResultType(m, "VertexResult", {"lat", "lon", "status"}, "vertex's answer.");
+  VertexResult = ResultType(m, "VertexResult", {"lat", "lon", "along", "status"}, "vertex's answer.");
+  AreaResult = ResultType(m, "AreaResult", {"id", "area", "perimeter", "vertices", "status"},
+                          "area's answer: one element a ring.");
   ApproachResult =
       ResultType(m, "ApproachResult", {"time_h", "distance", "lat1", "lon1", "lat2", "lon2", "bearing", "status"},
                  "closest_approach's answer.");
@@ -585,7 +672,9 @@ shape; None where the number is NaN, infinite or beyond 1e15.)");
         R"(midpoint(lat1, lon1, lat2, lon2, fraction=0.5, method="exact", jobs=None)
 
 The point at `fraction` of the line from point 1 to point 2 (0.5: the
-midpoint; below 0 or above 1 the line extended). LATITUDE FIRST.
+midpoint; below 0 or above 1 the line extended). LATITUDE FIRST; fraction
+broadcasts with the points as they do with each other (one line at many
+fractions, or many lines each at its own).
 method: "exact" (the geodesic on the ellipsoid), "sphere" (the great circle
 of the calculator's sphere) or "rhumb" (the rhumb line on the ellipsoid).
 Returns PointResult(lat, lon, bearing, status): the point and the direction
@@ -605,7 +694,7 @@ or between antipodal points.)");
 
   m.def("intersect", &Intersect, py::arg("lat1"), py::arg("lon1"), py::arg("bearing1"), py::arg("lat2"),
         py::arg("lon2"), py::arg("bearing2"), py::arg("method") = "exact", py::arg("unit") = "m",
-        py::arg("jobs") = py::none(),
+        py::arg("segments") = false, py::arg("jobs") = py::none(),
         R"(intersect(lat1, lon1, bearing1, lat2, lon2, bearing2, method="exact", unit="m", jobs=None)
 
 Where the course from point 1 with bearing1 crosses the course from point 2
@@ -614,14 +703,50 @@ with bearing2 (the nearer crossing). LATITUDE FIRST. method: "exact",
 status): the crossing and the distance to it along each course (negative
 behind its start); NO_ANSWER for courses that do not cross.)");
 
-  m.def("vertex", &VertexOfLine, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
-        py::arg("method") = "exact", py::arg("jobs") = py::none(),
-        R"(vertex(lat1, lon1, lat2, lon2, method="exact", jobs=None)
+  m.def("intersect", &IntersectSegments, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
+        py::arg("lat3"), py::arg("lon3"), py::arg("lat4"), py::arg("lon4"), py::arg("segments") = false,
+        py::arg("method") = "exact", py::arg("unit") = "m", py::arg("jobs") = py::none(),
+        R"(intersect(lat1, lon1, lat2, lon2, lat3, lon3, lat4, lon4, segments=True, method="exact", unit="m",
+          jobs=None)
 
-The northernmost point of the great circle (the ellipsoid's geodesic)
-through point 1 and point 2; the southernmost is its antipode. LATITUDE
-FIRST. method: "exact" or "sphere". Returns VertexResult(lat, lon, status);
-NO_ANSWER for coincident points and for a line along the equator.)");
+Where the segment from point 1 to point 2 crosses the segment from point 3
+to point 4 (each line by its ends), as brenvik-cli's intersect --segments.
+LATITUDE FIRST. method: "exact", "sphere" or "rhumb". Returns
+CrossingResult(lat, lon, distance1, distance2, status): the crossing and
+the distance to it from point 1 and from point 3; NO_ANSWER for segments
+that miss each other or overlap.)");
+
+  m.def("vertex", &VertexOfLine, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
+        py::arg("method") = "exact", py::arg("unit") = "m", py::arg("jobs") = py::none(),
+        R"(vertex(lat1, lon1, lat2, lon2, method="exact", unit="m", jobs=None)
+
+The northern vertex of the whole great circle (the ellipsoid's geodesic,
+continued round the earth) through point 1 and point 2: its northernmost
+point, where it runs due east or west. LATITUDE FIRST. method: "exact" or
+"sphere". Returns VertexResult(lat, lon, along, status): the vertex and its
+distance along the line from point 1 (in unit; negative behind point 1; of
+the geodesic's vertices, which recur each turn, the one within half a turn
+of point 1). The southern vertex is its antipode on the sphere. NO_ANSWER
+for coincident points and for a line along the equator.)");
+
+  m.def("area", &Area, py::arg("ids"), py::arg("lat"), py::arg("lon"), py::arg("method") = "exact",
+        py::arg("unit") = "m", py::arg("jobs") = py::none(),
+        R"(area(ids, lat, lon, method="exact", unit="m", jobs=None)
+
+The area and perimeter of rings, as brenvik-cli's area reads its records:
+ids, lat, lon are 1-d sequences of one length, a point each (LATITUDE
+FIRST), and each run of one id in a row is a ring, closed from its last
+point back to its first. Either way round, a ring gives the area of the
+smaller part of the earth it bounds. method: "exact" (geodesic edges on the
+ellipsoid), "sphere" (great circles of the calculator's sphere) or "rhumb"
+(rhumb-line edges on the ellipsoid).
+
+Returns AreaResult(id, area, perimeter, vertices, status), one element a
+ring: its id, its area in square metres (whatever the unit), its perimeter
+in unit, its number of points, and its status: WARNING for a ring whose
+edges cross (its area, given, is the difference of its loops'), NO_ANSWER
+for one of fewer than three distinct points or, on the sphere, an edge
+between antipodal points, INVALID_INPUT for a NaN or infinite point.)");
 
   m.def("closest_approach", &Approach, py::arg("lat1"), py::arg("lon1"), py::arg("course1"), py::arg("speed1"),
         py::arg("lat2"), py::arg("lon2"), py::arg("course2"), py::arg("speed2"), py::arg("method") = "exact",

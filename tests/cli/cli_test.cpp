@@ -378,7 +378,9 @@ TEST_F(Cli, NavigationSubcommands) {
       {"cross-track --unit km --method sphere 0 0 0 10 1 5",
        "0,0,0,10,1,5,-111.190,555.948,0.000000000,5.000000000,ok\n"},  // 1° off, 5° along
       {"cross-track 1 2 1 2 3 4", "1,2,1,2,3,4,,,,,the points coincide\n"},
-      {"vertex --method sphere 0 0 10 90", "0,0,10,90,10.000000000,90.000000000,ok\n"},
+      {"vertex --method sphere --unit km 0 0 10 90", "0,0,10,90,10.000000000,90.000000000,10007.062,ok\n"},
+      {"vertex --method sphere --unit km 0 0 -10 90",  // behind point 1
+       "0,0,-10,90,10.000000000,-90.000000000,-10007.062,ok\n"},
       {"cpa --unit nm --method sphere --precision 6 0 0 90 10 0 1 270 10",  // 60.0378 nm closed at 20 knots
        "0,0,90,10,0,1,270,10,3.001878,0.000000,0.000000,0.500000,0.000000,0.500000,90.000000,ok\n"},
       // The bearing from 1 to 2 at the closest, after the old columns.
@@ -443,6 +445,36 @@ TEST_F(Cli, AreaOfPolygonsAgainstPlanimeter) {
   }
   EXPECT_EQ(lines[2], "two,,,2,a ring needs three distinct points");
   EXPECT_NE(r.err.find("3 records read, 1 failed; at lines 10"), std::string::npos) << r.err;
+}
+
+// The ellipsoid's vertex of lines nearly along a meridian, which gave "No
+// convergence" where the sphere answered.
+TEST_F(Cli, VertexNearAMeridian) {
+  for (const char* line : {"5.6037 -0.1870 51.5072 -0.1276", "-33.9249 18.4241 59.3293 18.0686", "-20 0 50 1e-9",
+                           "-20 0 50 0.2", "89.9 0 89.9 90"}) {
+    SCOPED_TRACE(line);
+    const Result r = Run(std::string("vertex --unit km ") + line);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(Field(r.out, 7), "ok") << r.out;
+  }
+}
+
+// The area's row: the polygon's first record without its latitude and
+// longitude, under a header of the same columns; a ring that crosses
+// itself warned of; no polygon from the command line.
+TEST_F(Cli, AreaRowsMatchTheirHeader) {
+  const Result r = Run("area --header --method sphere --precision 0",
+                       "owner,lat,id,lon\nme,0,x,0\nme,1,x,1\nme,0,x,1\nme,1,x,0\nyou,0,y,0\nyou,0,y,1\nyou,1,y,1\n");
+  EXPECT_EQ(r.status, 0);
+  const std::vector<std::string> lines = Lines(r.out);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], "owner,id,area_m2,perimeter_m,vertices,status");
+  EXPECT_EQ(lines[1], "me,x,0,536863,4,warning: the ring crosses itself");  // the bow tie's loops cancel
+  EXPECT_EQ(lines[2], "you,y,6181874849,379621,3,ok");                      // by L'Huilier
+  EXPECT_EQ(Lines(Run("area --header a 0 0").out).size(), 0u);
+  const Result given = Run("area a 0 0");
+  EXPECT_EQ(given.status, 2);
+  EXPECT_NE(given.err.find("area takes no values on the command line"), std::string::npos) << given.err;
 }
 
 // GeoJSON, read by a GIS program: one FeatureCollection, a record's line

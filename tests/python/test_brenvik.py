@@ -265,6 +265,143 @@ class Navigation(unittest.TestCase):
             np.testing.assert_array_equal(a, b)
 
 
+def random_rings(n, seed=5):
+    """Star-shaped rings (so none crosses itself) of 4 to 12 points about random centres, some round a pole
+    and some across the antimeridian: (ids, lat, lon) as brenvik.area takes them."""
+    rng = np.random.default_rng(seed)
+    ids, lat, lon = [], [], []
+    for k in range(n):
+        centre_lat = [rng.uniform(-70, 70), rng.choice([-88.0, 88.0]), rng.uniform(-60, 60)][k % 3]
+        centre_lon = 179.9 if k % 3 == 2 else rng.uniform(-180, 180)
+        m = int(rng.integers(4, 13))
+        angles = (np.arange(m) + rng.uniform(0, 0.9, m)) * 2 * np.pi / m  # no gap of half a turn
+        radius = rng.uniform(0.01, 15) * rng.uniform(0.5, 1, m)
+        if k % 3 == 1:  # round the pole: along a wavy circle of latitude
+            ring_lat = np.sign(centre_lat) * (90 - radius)
+            ring_lon = np.degrees(angles) - 180
+        else:
+            ring_lat = np.clip(centre_lat + radius * np.sin(angles), -89, 89)
+            ring_lon = (centre_lon + radius * np.cos(angles) / np.cos(np.radians(centre_lat)) + 180) % 360 - 180
+        ids += [k] * m
+        lat += list(ring_lat)
+        lon += list(ring_lon)
+    return np.array(ids), np.array(lat), np.array(lon)
+
+
+class Area(unittest.TestCase):
+    def test_random_rings_against_pyproj_and_geographiclib(self):
+        import pyproj
+
+        ids, lat, lon = random_rings(300)
+        sphere_m = 60 * 1.1515 * 1609.344 * 180 / math.pi
+        for method, geod in (("exact", pyproj.Geod(a=A, f=(A - B) / A)), ("sphere", pyproj.Geod(a=sphere_m, f=0))):
+            r = brenvik.area(ids, lat, lon, method=method, unit="km")
+            self.assertEqual(list(r.id), list(range(300)))
+            self.assertTrue((r.status == brenvik.OK).all(), (method, r.status))
+            worst = 0
+            for k in range(300):
+                at = ids == k
+                area, perimeter = geod.polygon_area_perimeter(lon[at], lat[at])
+                self.assertEqual(r.vertices[k], at.sum())
+                self.assertLess(abs(r.area[k] / abs(area) - 1), 1e-9, (method, k))
+                self.assertLess(abs(r.perimeter[k] * 1000 / perimeter - 1), 1e-12, (method, k))
+                worst = max(worst, abs(r.area[k] / abs(area) - 1))
+            print(f"worst {method} area of random rings against pyproj (relative): {worst:.3g}")
+        # The same rings by GeographicLib for Python.
+        geod = reference()
+        r = brenvik.area(ids, lat, lon)
+        for k in range(0, 300, 5):
+            polygon = geod.Polygon()
+            for a, b in zip(lat[ids == k], lon[ids == k]):
+                polygon.AddPoint(a, b)
+            _, _, area = polygon.Compute(False, True)
+            self.assertLess(abs(r.area[k] / abs(area) - 1), 1e-9, k)
+
+    def test_runs_statuses_and_brenvik_cli(self):
+        ids = ["bow"] * 4 + ["two"] * 2 + ["nan"] * 3 + ["bow"] * 4 + ["pole"] * 3
+        lat = [0, 1, 0, 1, 1, 2, 0, 1, np.nan, 0, 1, 1, 0, 80, 80, 70]
+        lon = [0, 1, 1, 0, 1, 2, 0, 1, 1, 0, 0, 1, 1, 0, 180, 90]
+        r = brenvik.area(ids, lat, lon, method="sphere")
+        self.assertEqual(list(r.id), ["bow", "two", "nan", "bow", "pole"])
+        self.assertEqual(list(r.status), [brenvik.WARNING, brenvik.NO_ANSWER, brenvik.INVALID_INPUT, brenvik.OK,
+                                          brenvik.OK])
+        self.assertEqual(float(r.area[0]), 0.0)  # the bow tie's loops cancel; the figure is given
+        self.assertTrue(np.isnan(r.area[1]))
+        # An edge over the pole, 180 degrees of longitude: 0.062 sr (it gave 6.22).
+        import pyproj
+
+        sphere = pyproj.Geod(a=60 * 1.1515 * 1609.344 * 180 / math.pi, f=0)
+        self.assertAlmostEqual(float(r.area[4]) / abs(sphere.polygon_area_perimeter([0, 180, 90], [80, 80, 70])[0]),
+                               1.0, places=9)
+        text = "".join(f"{i},{a!r},{b!r}\n" for i, a, b in zip(ids, lat, lon) if i != "nan")
+        for method in ("exact", "sphere", "rhumb"):
+            cli = subprocess.run([os.environ["BRENVIK_CLI"], "area", "--quiet", "--method", method, "--unit", "km",
+                                  "--precision", "6"], input=text, capture_output=True, text=True)
+            rows = [line.split(",") for line in cli.stdout.splitlines()]
+            mine = [k for k, i in enumerate(r.id) if i != "nan"]
+            p = brenvik.area([i for i in ids if i != "nan"], [a for i, a in zip(ids, lat) if i != "nan"],
+                             [b for i, b in zip(ids, lon) if i != "nan"], method=method, unit="km")
+            self.assertEqual(len(rows), len(mine))
+            for k, row in enumerate(rows):
+                self.assertEqual(row[0], p.id[k])
+                self.assertEqual(row[-1].startswith("warning: the ring crosses itself"), p.status[k] == brenvik.WARNING)
+                if p.status[k] in (brenvik.OK, brenvik.WARNING):
+                    self.assertEqual(f"{p.area[k]:.6f}"[:12], row[1][:12], (method, row))
+                    self.assertEqual(f"{p.perimeter[k]:.6f}", row[2], (method, row))
+        with self.assertRaisesRegex(ValueError, "one length"):
+            brenvik.area([1, 1, 1], [0, 1], [0, 1])
+
+
+class Segments(unittest.TestCase):
+    def test_segments_equal_brenvik_clis_and_courses_still_work(self):
+        args = ["0", "0", "1", "1", "0", "1", "1", "0"]
+        for method in ("exact", "sphere", "rhumb"):
+            r = brenvik.intersect(*map(float, args), segments=True, method=method, unit="km")
+            row = subprocess.run([os.environ["BRENVIK_CLI"], "intersect", "--segments", "--method", method,
+                                  "--unit", "km", "--precision", "6", *args],
+                                 capture_output=True, text=True).stdout.strip().split(",")
+            self.assertEqual(row[-1], "ok", row)
+            for k in range(4):
+                self.assertEqual(f"{float(r[k]):.6f}", row[8 + k], (method, k))
+        r = brenvik.intersect([0.0, 0.0], 0, [1.0, 1.0], 1, 0, 1, [1.0, 5.0], [0.0, 5.0], segments=True)
+        self.assertEqual(list(r.status), [brenvik.OK, brenvik.NO_ANSWER])  # the second pair misses
+        courses = brenvik.intersect(lat1=0, lon1=0, bearing1=45, lat2=0, lon2=10, bearing2=315, method="sphere")
+        self.assertAlmostEqual(float(courses.lon), 5.0, places=9)
+        with self.assertRaisesRegex(ValueError, "segments=True"):
+            brenvik.intersect(0, 0, 1, 1, 0, 1, 1, 0)
+        with self.assertRaisesRegex(ValueError, "lat4"):
+            brenvik.intersect(0, 0, 45, 0, 10, 315, segments=True)
+
+
+class FractionAndVertex(unittest.TestCase):
+    def test_fraction_broadcasts_as_every_argument(self):
+        fractions = np.array([[0.0, 0.25], [0.5, 1.5]])
+        r = brenvik.midpoint(*NEW_YORK, *ZURICH, fraction=fractions)
+        self.assertEqual(r.lat.shape, (2, 2))
+        for index in np.ndindex(2, 2):
+            one = brenvik.midpoint(*NEW_YORK, *ZURICH, fraction=float(fractions[index]))
+            self.assertEqual(float(one.lat), r.lat[index])
+            self.assertEqual(float(one.lon), r.lon[index])
+        lines = brenvik.midpoint([0.0, 10.0], 0.0, [0.0, 20.0], 40.0, fraction=[0.25, 0.75], method="sphere")
+        self.assertAlmostEqual(float(lines.lon[0]), 10.0, places=9)
+        self.assertEqual(int(brenvik.midpoint(0, 0, 0, 40, fraction=float("nan")).status), brenvik.INVALID_INPUT)
+
+    def test_vertex_near_a_meridian_and_its_distance_along(self):
+        lat1, lon1, lat2, lon2 = [5.6037, -33.9249, -20, -20, 89.9], [-0.187, 18.4241, 0, 0, 0], \
+            [51.5072, 59.3293, 50, 50, 89.9], [-0.1276, 18.0686, 1e-9, 0.2, 90]
+        v = brenvik.vertex(lat1, lon1, lat2, lon2, unit="km")
+        self.assertTrue((v.status == brenvik.OK).all(), v.status)  # they gave NO_CONVERGENCE
+        geod = reference()
+        for k in range(5):
+            line = geod.InverseLine(lat1[k], lon1[k], lat2[k], lon2[k])
+            there = line.Position(v.along[k] * 1000)
+            self.assertLess(geod.Inverse(there["lat2"], there["lon2"], v.lat[k], v.lon[k])["s12"], 1e-6)
+            self.assertLess(abs(abs(there["azi2"]) - 90), 1e-6 if v.lat[k] < 89 else 0.1)
+        row = subprocess.run([os.environ["BRENVIK_CLI"], "vertex", "--unit", "km", "--precision", "6", "5.6037",
+                              "-0.187", "51.5072", "-0.1276"], capture_output=True, text=True).stdout.split(",")
+        self.assertEqual(f"{v.along[0]:.6f}", row[6])
+
+
 class DaskCluster(unittest.TestCase):
     def test_a_million_records_on_worker_processes(self):
         import dask.dataframe as dd
