@@ -174,7 +174,7 @@ py::object Elementwise(const py::object& type, const std::vector<py::object>& ar
         }
         std::fill(y.begin(), y.end(), NaN);
         st[i] = finite ? answer(x, y) : InvalidInput;
-        if (st[i] != Ok) std::fill(y.begin(), y.end(), NaN);
+        if (st[i] != Ok && st[i] != Warning) std::fill(y.begin(), y.end(), NaN);  // a warning keeps its figures
         for (std::size_t k = 0; k < outputs; ++k) outData[k][i] = y[k];
       }
     });
@@ -418,7 +418,8 @@ py::object Intersect(const py::object& lat1, const py::object& lon1, const py::o
         const brenvik::Crossing c = brenvik::CrossingOf(earth, track, {x[0], x[1]}, x[2], {x[3], x[4]}, x[5]);
         y = {static_cast<double>(c.point.latDeg), static_cast<double>(c.point.lonDeg),
              static_cast<double>(c.distanceFromAM / unitM), static_cast<double>(c.distanceFromBM / unitM)};
-        return StatusOf(c.failure);
+        return c.failure == brenvik::NavFailure::None && c.note != brenvik::NavNote::None ? Warning
+                                                                                          : StatusOf(c.failure);
       });
 }
 
@@ -605,10 +606,14 @@ or between antipodal points.)");
         R"(intersect(lat1, lon1, bearing1, lat2, lon2, bearing2, method="exact", unit="m", jobs=None)
 
 Where the course from point 1 with bearing1 crosses the course from point 2
-with bearing2 (the nearer crossing). LATITUDE FIRST. method: "exact",
-"sphere" or "rhumb". Returns CrossingResult(lat, lon, distance1, distance2,
-status): the crossing and the distance to it along each course (negative
-behind its start); NO_ANSWER for courses that do not cross.)");
+with bearing2. LATITUDE FIRST. method: "exact", "sphere" or "rhumb". Returns
+CrossingResult(lat, lon, distance1, distance2, status): the crossing and the
+distance to it along each course (negative behind its start). Of the two
+crossings of great circles, the one ahead of both courses when there is one,
+else the nearer; of rhumb lines, the one with the least summed distance.
+WARNING for a crossing behind both starts ("the courses cross behind both
+starts"); NO_ANSWER for courses that do not cross, rhumb lines that meet only
+at a pole or more than a turn of the earth away.)");
 
   m.def("vertex", &VertexOfLine, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
         py::arg("method") = "exact", py::arg("jobs") = py::none(),
