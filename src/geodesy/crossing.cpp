@@ -254,31 +254,46 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
   const long double nv = (pb.y - pa.y) * std::sin(ta) - (pb.x - pa.x) * std::cos(ta);
   const long double k0 = nu / (2.0L * Pi * std::cos(tb)), k1 = nv / (2.0L * Pi * std::cos(ta));
   // A course along a parallel (a cosine of rounding noise) puts its k a
-  // world away: only the other's counts. Thousands of turns apart, the
-  // crossings between are at the poles or round the earth many times: those
-  // next to either end are looked at.
-  constexpr long double Farthest = 1e15L, Most = 256.0L;
-  std::vector<std::array<long double, 2>> ranges;
-  const bool near0 = std::fabs(k0) < Farthest, near1 = std::fabs(k1) < Farthest;
-  if (near0 && near1 && std::fabs(k1 - k0) < 2.0L * Most) {
-    ranges.push_back({std::floor(std::min(k0, k1)), std::ceil(std::max(k0, k1))});
-  } else {
-    for (const long double k : {k0, k1})
-      if (std::fabs(k) < Farthest) ranges.push_back({std::floor(k) - Most, std::ceil(k) + Most});
+  // world away: only the other's counts.
+  constexpr long double Farthest = 1e15L;
+  std::vector<long double> roots;
+  for (const long double k : {k0, k1})
+    if (std::fabs(k) < Farthest) roots.push_back(k);
+  if (roots.empty()) {
+    r.failure = NavFailure::CrossingTooFar;
+    return r;
   }
+  const long double lo = *std::min_element(roots.begin(), roots.end()),
+                    hi = *std::max_element(roots.begin(), roots.end());
+  // Of the crossings within a turn along both and off the poles (an
+  // interval of k), the best is the first met going either way from the
+  // least: walked to from both roots, inwards to the other root and
+  // outwards, where the first that fails ends the walk (beyond the roots
+  // both distances grow, and the crossing goes on towards a pole).
+  constexpr int Most = 4096;  // steps of a walk: a spiral round a pole passes a turn of the earth first
   std::optional<Candidate> best, nearest;
-  for (const auto& [from, to] : ranges) {
-    for (long double k = from; k <= to; ++k) {
-      const Candidate c = RhumbCrossing(earth, pa, ta, pb, tb, k);
+  const auto walk = [&](long double from, long double step, long double to, bool outwards) {
+    for (int i = 0; i < Most && (step > 0 ? from <= to : from >= to); ++i, from += step) {
+      const Candidate c = RhumbCrossing(earth, pa, ta, pb, tb, from);
+      const bool far = c.failure == NavFailure::None &&
+                       (std::fabs(c.sa) > TurnM(earth) || std::fabs(c.sb) > TurnM(earth));
       if (c.failure != NavFailure::None) {
         if (!nearest) nearest = c;
-        continue;
+      } else if (!nearest || nearest->failure != NavFailure::None || Summed(c) < Summed(*nearest)) {
+        nearest = c;
       }
-      if (!nearest || nearest->failure != NavFailure::None || Summed(c) < Summed(*nearest)) nearest = c;
-      if (std::fabs(c.sa) > TurnM(earth) || std::fabs(c.sb) > TurnM(earth)) continue;
-      if (!best || Summed(c) < Summed(*best)) best = c;
+      if (c.failure == NavFailure::None && !far) {
+        if (!best || Summed(c) < Summed(*best)) best = c;
+        return;
+      }
+      if (outwards) return;
     }
-  }
+  };
+  constexpr long double Endless = 2.0L * Farthest;
+  walk(std::floor(lo), -1.0L, -Endless, true);
+  walk(std::ceil(hi), 1.0L, Endless, true);
+  walk(std::ceil(lo), 1.0L, std::floor(hi), false);
+  walk(std::floor(hi), -1.0L, std::ceil(lo), false);
   if (!nearest) {
     r.failure = NavFailure::CrossingTooFar;
     return r;

@@ -6,6 +6,7 @@
 // both courses the reported distance along each, two segments meet where
 // both pass. Then the failures that forced the code, each by name.
 #include <gtest/gtest.h>
+#include <GeographicLib/Ellipsoid.hpp>
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/Rhumb.hpp>
 
@@ -222,32 +223,104 @@ TEST(Crossing, CrossingsLieOnBothCoursesAtTheirDistancesAhead) {
 }
 
 TEST(Crossing, SegmentsMeetWhereBothPassEvenOnTheFarCrossing) {
-  Worst meet{"segments: off the point both pass, m"};
+  Worst meet{"segments: off the point both pass, m"}, meetRhumbs{"rhumb segments: off the point both pass, m"};
+  int rhumbs = 0;
   for (const Earth earth : {Earth::Sphere, Earth::Ellipsoid}) {
-    for (int i = 0; i < 150; ++i) {
-      // Two segments through a random point, each a random way, up to 170° long, the point anywhere on them.
-      const Spot x = i < 4 ? Spot{i < 2 ? 90.0L : -90.0L, 0.0L} : RandomSpot();
-      std::uniform_real_distribution<double> length(1e5, 1.85e7), share(0.0, 1.0);
-      Spot ends[4];
-      long double lengths[2];
-      for (int k = 0; k < 2; ++k) {
-        const long double az = RandomBearing(), whole = length(Random()), part = share(Random());
-        ends[2 * k] = Walked(earth, Track::GreatCircle, x, az, -part * whole);
-        ends[2 * k + 1] = Walked(earth, Track::GreatCircle, x, az, (1 - part) * whole);
-        lengths[k] = part * whole;
+    for (const Track track : {Track::GreatCircle, Track::Rhumb}) {
+      for (int i = 0; i < 150; ++i) {
+        // Two segments through a random point, each a random way, up to 170°
+        // long, the point anywhere on them; the first few through a pole.
+        const Spot x = i < 4 && track == Track::GreatCircle ? Spot{i < 2 ? 90.0L : -90.0L, 0.0L} : RandomSpot();
+        std::uniform_real_distribution<double> length(1e5, 1.85e7), share(0.0, 1.0);
+        Spot ends[4];
+        long double lengths[2];
+        bool segments = true;
+        for (int k = 0; k < 2; ++k) {
+          const long double az = RandomBearing(), whole = length(Random()), part = share(Random());
+          ends[2 * k] = Walked(earth, track, x, az, -part * whole);
+          ends[2 * k + 1] = Walked(earth, track, x, az, (1 - part) * whole);
+          lengths[k] = part * whole;
+          if (track == Track::Rhumb) {
+            // A rhumb line that reaches a pole, or runs the long way round in longitude, is no segment of its ends.
+            double s12 = 0.0, azi = 0.0;
+            RhumbOf(earth).Inverse(static_cast<double>(ends[2 * k].latDeg), static_cast<double>(ends[2 * k].lonDeg),
+                                   static_cast<double>(ends[2 * k + 1].latDeg),
+                                   static_cast<double>(ends[2 * k + 1].lonDeg), s12, azi);
+            segments = segments && std::fabs(s12 - static_cast<double>(whole)) < 1e-6;
+          }
+        }
+        if (!segments) continue;
+        rhumbs += track == Track::Rhumb;
+        SCOPED_TRACE(std::string(NameOf(earth)) + (track == Track::Rhumb ? " rhumb" : "") + " through " +
+                     std::to_string(static_cast<double>(x.latDeg)) + "," +
+                     std::to_string(static_cast<double>(x.lonDeg)));
+        const Crossing c = SegmentsCrossing(earth, track, ends[0], ends[1], ends[2], ends[3]);
+        ASSERT_EQ(c.failure, NavFailure::None) << NavFailureText(c.failure);
+        const double off = Apart(earth, c.point, x);
+        (track == Track::Rhumb ? meetRhumbs : meet).Take(off);
+        EXPECT_LT(off, 1e-6);
+        EXPECT_NEAR(static_cast<double>(c.distanceFromAM), static_cast<double>(lengths[0]), 1e-6);
+        EXPECT_NEAR(static_cast<double>(c.distanceFromBM), static_cast<double>(lengths[1]), 1e-6);
       }
-      SCOPED_TRACE(std::string(NameOf(earth)) + " through " + std::to_string(static_cast<double>(x.latDeg)) + "," +
-                   std::to_string(static_cast<double>(x.lonDeg)));
-      const Crossing c = SegmentsCrossing(earth, Track::GreatCircle, ends[0], ends[1], ends[2], ends[3]);
-      ASSERT_EQ(c.failure, NavFailure::None) << NavFailureText(c.failure);
-      const double off = Apart(earth, c.point, x);
-      meet.Take(off);
-      EXPECT_LT(off, 1e-6);
-      EXPECT_NEAR(static_cast<double>(c.distanceFromAM), static_cast<double>(lengths[0]), 1e-6);
-      EXPECT_NEAR(static_cast<double>(c.distanceFromBM), static_cast<double>(lengths[1]), 1e-6);
     }
   }
-  std::printf("worst %s: %.3g\n", meet.what, meet.value);
+  EXPECT_GT(rhumbs, 100);
+  for (const Worst* w : {&meet, &meetRhumbs}) std::printf("worst %s: %.3g\n", w->what, w->value);
+}
+
+// Of the rhumb lines' crossings, one for each turn of longitude that course
+// b is moved by, the one given has the least summed distance of those within
+// a turn of the earth along both: against every winding from -40 to 40, by
+// GeographicLib's isometric latitude and meridian distance (in double: no
+// course within 5° of a parallel, where the meridian distance's difference
+// over the cosine loses its digits).
+TEST(Crossing, RhumbCrossingsAreTheWindingOfLeastDistance) {
+  int compared = 0;
+  for (const Earth earth : {Earth::Sphere, Earth::Ellipsoid}) {
+    const GeographicLib::Ellipsoid figure(
+        earth == Earth::Sphere ? static_cast<double>(NavigationSphereRadiusM) : static_cast<double>(VincentyMajorAxisM),
+        earth == Earth::Sphere ? 0.0
+                               : static_cast<double>((VincentyMajorAxisM - VincentyMinorAxisM) / VincentyMajorAxisM));
+    const double turn = 2 * M_PI * figure.EquatorialRadius(), degree = M_PI / 180;
+    for (int i = 0; i < 200; ++i) {
+      const Spot a = RandomSpot(), b = RandomSpot();
+      const double ta = static_cast<double>(RandomBearing()), tb = static_cast<double>(RandomBearing());
+      if (std::fabs(std::cos(ta * degree)) < 0.09 || std::fabs(std::cos(tb * degree)) < 0.09) continue;
+      SCOPED_TRACE(std::string(NameOf(earth)) + " row " + std::to_string(i));
+      const double ya = figure.IsometricLatitude(static_cast<double>(a.latDeg)) * degree,
+                   yb = figure.IsometricLatitude(static_cast<double>(b.latDeg)) * degree;
+      double least = HUGE_VAL;
+      for (int k = -40; k <= 40; ++k) {
+        const double dx =
+            (AngleBetween(static_cast<double>(b.lonDeg), static_cast<double>(a.lonDeg)) + 360.0 * k) * degree;
+        const double u =
+            ((yb - ya) * std::sin(tb * degree) - dx * std::cos(tb * degree)) / std::sin((tb - ta) * degree);
+        const double psi = (ya + u * std::cos(ta * degree)) / degree;
+        if (std::fabs(psi) > 1000) continue;  // at a pole
+        const double lat = figure.InverseIsometricLatitude(psi);
+        if (90 - std::fabs(lat) < 1e-8) continue;
+        const double m = figure.MeridianDistance(lat);
+        const double da = (m - figure.MeridianDistance(static_cast<double>(a.latDeg))) / std::cos(ta * degree),
+                     db = (m - figure.MeridianDistance(static_cast<double>(b.latDeg))) / std::cos(tb * degree);
+        if (std::fabs(da) <= turn && std::fabs(db) <= turn) least = std::min(least, std::fabs(da) + std::fabs(db));
+      }
+      // Near a pole a spiral passes a winding in a few kilometres: windings
+      // beyond those tried may be nearer there, never farther.
+      const Crossing r = CrossingOf(earth, Track::Rhumb, a, ta, b, tb);
+      if (r.failure != NavFailure::None) {
+        EXPECT_EQ(least, HUGE_VAL) << NavFailureText(r.failure);
+        continue;
+      }
+      const double summed = static_cast<double>(std::fabs(r.distanceFromAM) + std::fabs(r.distanceFromBM));
+      if (std::fabs(r.point.latDeg) < 89.0L) {
+        EXPECT_NEAR(summed, least, 1e-5);
+      } else {
+        EXPECT_LE(summed, least + 1e-5);
+      }
+      ++compared;
+    }
+  }
+  EXPECT_GT(compared, 200);
 }
 
 // The failures that forced the code.
