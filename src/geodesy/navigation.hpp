@@ -9,6 +9,12 @@
 // positive; lengths are metres; bearings degrees clockwise from north in
 // [0, 360). Nothing here raises a floating-point fault or returns NaN: an
 // answer that cannot be given has an outcome and a reason.
+//
+// At a pole a bearing is measured as the exact geodesic (GeographicLib)
+// measures it, as if at latitude 90 on the meridian of the point's
+// longitude: from (90, 0) a bearing of 90 heads down the meridian 90 E, of
+// 180 down the meridian 0. A line that reaches a pole has there the
+// longitude of the meridian it arrives along, its bearing on measured on it.
 #pragma once
 
 #include <cstddef>

@@ -600,10 +600,9 @@ foot of the perpendicular, negative behind it), closest_lat, closest_lon
 (the segment's nearest point), status); NO_ANSWER for a track of no length
 or between antipodal points.)");
 
-  m.def("intersect", &Intersect, py::arg("lat1"), py::arg("lon1"), py::arg("bearing1"), py::arg("lat2"),
-        py::arg("lon2"), py::arg("bearing2"), py::arg("method") = "exact", py::arg("unit") = "m",
-        py::arg("jobs") = py::none(),
-        R"(intersect(lat1, lon1, bearing1, lat2, lon2, bearing2, method="exact", unit="m", jobs=None)
+  // The reasons in the core's own words (pybind11 keeps a copy of the text).
+  const std::string intersectDoc =
+      R"(intersect(lat1, lon1, bearing1, lat2, lon2, bearing2, method="exact", unit="m", jobs=None)
 
 Where the course from point 1 with bearing1 crosses the course from point 2
 with bearing2. LATITUDE FIRST. method: "exact", "sphere" or "rhumb". Returns
@@ -611,9 +610,18 @@ CrossingResult(lat, lon, distance1, distance2, status): the crossing and the
 distance to it along each course (negative behind its start). Of the two
 crossings of great circles, the one ahead of both courses when there is one,
 else the nearer; of rhumb lines, the one with the least summed distance.
-WARNING for a crossing behind both starts ("the courses cross behind both
-starts"); NO_ANSWER for courses that do not cross, rhumb lines that meet only
-at a pole or more than a turn of the earth away.)");
+Statuses, with brenvik-cli's reasons:
+  WARNING    ")" +
+      std::string(brenvik::NavNoteText(brenvik::NavNote::CrossBehind)) + R"(" (given, with its figures)
+  NO_ANSWER  ")" +
+      std::string(brenvik::NavFailureText(brenvik::NavFailure::DoNotCross)) + R"(",
+             ")" +
+      std::string(brenvik::NavFailureText(brenvik::NavFailure::CrossingAtAPole)) + R"(",
+             ")" +
+      std::string(brenvik::NavFailureText(brenvik::NavFailure::CrossingTooFar)) + R"(")";
+  m.def("intersect", &Intersect, py::arg("lat1"), py::arg("lon1"), py::arg("bearing1"), py::arg("lat2"),
+        py::arg("lon2"), py::arg("bearing2"), py::arg("method") = "exact", py::arg("unit") = "m",
+        py::arg("jobs") = py::none(), intersectDoc.c_str());
 
   m.def("vertex", &VertexOfLine, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
         py::arg("method") = "exact", py::arg("jobs") = py::none(),
