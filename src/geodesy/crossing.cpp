@@ -383,9 +383,10 @@ Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, S
   b2 = Normal(b2.latDeg, b2.lonDeg);
   const auto length = [&](Spot p, Spot q) {
     if (earth == Earth::Sphere && track == Track::GreatCircle) return Angle(p, q) * R;
-    return track == Track::Rhumb ? (earth == Earth::Sphere ? R / VincentyMajorAxisM : 1.0L) *
-                                       ExactRhumb(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM
-                                 : ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM;
+    if (track == Track::GreatCircle) return ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM;
+    // The rhumb line the shorter way in longitude, measured as its crossings are.
+    const MercatorStart from = MercatorOf(earth, p, p.lonDeg), to = MercatorOf(earth, q, p.lonDeg);
+    return AlongRhumbM(earth, from.y, to.y, std::hypot(to.x - from.x, to.y - from.y));
   };
   const long double lengthA = length(a1, a2), lengthB = length(b1, b2);
   if (lengthA == 0.0L || lengthB == 0.0L) {

@@ -429,12 +429,25 @@ TEST(Crossing, SegmentsThatMeetOverlapOrShareAnEnd) {
       for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.name) + (track == Track::Rhumb ? ", rhumb" : ""));
         if (track == Track::Rhumb && row.a2.latDeg == 90) continue;
-        for (const Crossing& c : {SegmentsCrossing(earth, track, row.a1, row.a2, row.b1, row.b2),
-                                  SegmentsCrossing(earth, track, row.b1, row.b2, row.a1, row.a2)}) {
+        const auto same = [](Spot p, Spot q) { return p.latDeg == q.latDeg && p.lonDeg == q.lonDeg; };
+        const Spot shared = same(row.a1, row.b1) || same(row.a1, row.b2) ? row.a1 : row.a2;
+        // The distances from each first end to the shared one, by the reference.
+        const auto lengthTo = [&](Spot p) {
+          double s12 = 0.0, azi = 0.0;
+          if (track == Track::Rhumb)
+            RhumbOf(earth).Inverse(static_cast<double>(p.latDeg), static_cast<double>(p.lonDeg),
+                                   static_cast<double>(shared.latDeg), static_cast<double>(shared.lonDeg), s12, azi);
+          else
+            s12 = Apart(earth, p, shared);
+          return s12;
+        };
+        for (const bool swapped : {false, true}) {
+          const Crossing c = swapped ? SegmentsCrossing(earth, track, row.b1, row.b2, row.a1, row.a2)
+                                     : SegmentsCrossing(earth, track, row.a1, row.a2, row.b1, row.b2);
           ASSERT_EQ(c.failure, NavFailure::None) << NavFailureText(c.failure);
-          const auto same = [](Spot p, Spot q) { return p.latDeg == q.latDeg && p.lonDeg == q.lonDeg; };
-          const Spot shared = same(row.a1, row.b1) || same(row.a1, row.b2) ? row.a1 : row.a2;
           EXPECT_LT(Apart(earth, c.point, shared), 1e-6);
+          EXPECT_NEAR(static_cast<double>(c.distanceFromAM), lengthTo(swapped ? row.b1 : row.a1), 1e-6);
+          EXPECT_NEAR(static_cast<double>(c.distanceFromBM), lengthTo(swapped ? row.a1 : row.b1), 1e-6);
         }
       }
     }
