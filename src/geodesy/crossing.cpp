@@ -6,6 +6,7 @@
 // the isometric latitude, the Mercator plane where the lines are straight,
 // u and v the lengths of a run along a and b in that plane.
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -139,84 +140,84 @@ TwoCrossings CrossingsOf(Earth earth, Spot a, long double ta, Spot b, long doubl
   return r;
 }
 
-// Rhumb lines: the distance along a course, metres, of a run of u (signed)
-// in the Mercator plane from the ordinate y1 to y2: u times the mean radius
-// of the parallels over the run (dM/dy = N cos lat, M the meridian
-// distance). A run of more than 1e-3 in y by the meridian distance gained
-// over it; a shorter one (nearly along a parallel, where the meridian
-// distance's difference over the cosine of the bearing loses its digits) by
-// the radius of the parallels, averaged over y.
-long double AlongRhumbM(Earth earth, long double y1, long double y2, long double u) {
-  const long double e2 = earth == Earth::Sphere ? 0.0L : Eccentricity() * Eccentricity();
-  const long double a = earth == Earth::Sphere ? R : VincentyMajorAxisM;
-  // Gauss-Legendre nodes and weights on [-1, 1], found once.
-  constexpr int Nodes = 20;
-  static const auto rule = [] {
-    std::array<std::array<long double, 2>, Nodes> nodes{};
-    for (int i = 0; i < Nodes; ++i) {
-      long double x = std::cos(Pi * (i + 0.75L) / (Nodes + 0.5L)), dp = 0.0L;
-      for (int step = 0; step < 100; ++step) {
-        long double p0 = 1.0L, p1 = x;
-        for (int n = 2; n <= Nodes; ++n) {
-          const long double p2 = ((2 * n - 1) * x * p1 - (n - 1) * p0) / n;
-          p0 = p1;
-          p1 = p2;
-        }
-        dp = Nodes * (x * p1 - p0) / (x * x - 1.0L);
-        const long double next = x - p1 / dp;
-        if (next == x) break;
-        x = next;
-      }
-      nodes[i] = {x, 2.0L / ((1.0L - x * x) * dp * dp)};
-    }
-    return nodes;
-  }();
-  const auto integral = [&](long double lo, long double hi, auto&& f) {
-    long double sum = 0.0L;
-    for (const auto& [x, w] : rule) sum += w * f((lo + hi) / 2.0L + (hi - lo) / 2.0L * x);
-    return sum * (hi - lo) / 2.0L;
-  };
-  const long double dy = y2 - y1;
-  long double mean = 0.0L;
-  if (std::fabs(dy) > 1e-3L) {
-    const long double phi1 = LatitudeOfIsometric(earth, y1), phi2 = LatitudeOfIsometric(earth, y2);
-    const long double gained = integral(phi1, phi2, [&](long double phi) {
-      const long double w = 1.0L - e2 * std::sin(phi) * std::sin(phi);
-      return a * (1.0L - e2) / (w * std::sqrt(w));  // the meridian's radius of curvature
-    });
-    mean = gained / dy;
-  } else if (dy != 0.0L) {
-    mean = integral(y1, y2,
-                    [&](long double y) {
-                      const long double phi = LatitudeOfIsometric(earth, y);
-                      return a * std::cos(phi) / std::sqrt(1.0L - e2 * std::sin(phi) * std::sin(phi));
-                    }) /
-           dy;
-  } else {
-    const long double phi = LatitudeOfIsometric(earth, y1);
-    mean = a * std::cos(phi) / std::sqrt(1.0L - e2 * std::sin(phi) * std::sin(phi));
-  }
-  return u * mean;
-}
-
-// The Mercator ordinate beyond which a point is within a millimetre of a
-// pole, where its longitude means nothing.
-bool AtAPole(Earth earth, long double y) {
-  if (!(std::fabs(y) < 40.0L)) return true;
-  return (Pi / 2.0L - std::fabs(LatitudeOfIsometric(earth, y))) * R < LeewayM;
-}
-
-// A rhumb line's start in the Mercator plane.
+// A point of a rhumb line in the Mercator plane, with its latitude (radians).
 struct MercatorStart {
-  long double x, y;
+  long double x, y, phi;
 };
 MercatorStart MercatorOf(Earth earth, Spot s, long double lonFromDeg) {
-  return {ToRadians(lonFromDeg + Fold180(s.lonDeg - lonFromDeg)), IsometricLatitude(earth, ToRadians(s.latDeg))};
+  const long double phi = ToRadians(s.latDeg);
+  return {ToRadians(lonFromDeg + Fold180(s.lonDeg - lonFromDeg)), IsometricLatitude(earth, phi), phi};
+}
+
+// Gauss-Legendre nodes and weights on [-1, 1].
+template <int Nodes>
+std::array<std::array<long double, 2>, Nodes> GaussLegendre() {
+  std::array<std::array<long double, 2>, Nodes> nodes{};
+  for (int i = 0; i < Nodes; ++i) {
+    long double x = std::cos(Pi * (i + 0.75L) / (Nodes + 0.5L)), dp = 0.0L;
+    for (int step = 0; step < 100; ++step) {
+      long double p0 = 1.0L, p1 = x;
+      for (int n = 2; n <= Nodes; ++n) {
+        const long double p2 = ((2 * n - 1) * x * p1 - (n - 1) * p0) / n;
+        p0 = p1;
+        p1 = p2;
+      }
+      dp = Nodes * (x * p1 - p0) / (x * x - 1.0L);
+      const long double next = x - p1 / dp;
+      if (next == x) break;
+      x = next;
+    }
+    nodes[i] = {x, 2.0L / ((1.0L - x * x) * dp * dp)};
+  }
+  return nodes;
+}
+template <std::size_t Nodes, typename F>
+long double Integral(const std::array<std::array<long double, 2>, Nodes>& rule, long double lo, long double hi, F&& f) {
+  long double sum = 0.0L;
+  for (const auto& [x, w] : rule) sum += w * f((lo + hi) / 2.0L + (hi - lo) / 2.0L * x);
+  return sum * (hi - lo) / 2.0L;
+}
+
+// Rhumb lines: the distance along a course, metres, of a run of u (signed)
+// in the Mercator plane from `from` to the ordinate y (latitude phi): u
+// times the mean radius of the parallels over the run (dM/dy = N cos lat, M
+// the meridian distance). A run of more than 1e-3 in y by the meridian
+// distance gained over it (twenty nodes of Gauss-Legendre hold the
+// meridian's radius of curvature to the last bit over any span); a shorter
+// one, nearly along a parallel where the meridian distance's difference
+// over the cosine of the bearing loses its digits, by the radius of the
+// parallels averaged over y (three nodes: the run's sixth power is 1e-18).
+long double AlongRhumbM(Earth earth, const MercatorStart& from, long double y, long double phi, long double u) {
+  const long double e2 = earth == Earth::Sphere ? 0.0L : Eccentricity() * Eccentricity();
+  const long double a = earth == Earth::Sphere ? R : VincentyMajorAxisM;
+  const auto parallel = [&](long double lat) {
+    return a * std::cos(lat) / std::sqrt(1.0L - e2 * std::sin(lat) * std::sin(lat));
+  };
+  const long double dy = y - from.y;
+  if (std::fabs(dy) > 1e-3L) {
+    static const auto rule = GaussLegendre<20>();
+    const long double gained = Integral(rule, from.phi, phi, [&](long double lat) {
+      const long double w = 1.0L - e2 * std::sin(lat) * std::sin(lat);
+      return a * (1.0L - e2) / (w * std::sqrt(w));  // the meridian's radius of curvature
+    });
+    return u * gained / dy;
+  }
+  if (dy == 0.0L) return u * parallel(from.phi);
+  static const auto rule = GaussLegendre<3>();
+  return u * Integral(rule, from.y, y, [&](long double at) { return parallel(LatitudeOfIsometric(earth, at)); }) / dy;
+}
+
+// Whether a point of the Mercator ordinate y is within a millimetre of a
+// pole, where its longitude means nothing; its latitude when not.
+bool AtAPole(Earth earth, long double y, long double& phi) {
+  if (!(std::fabs(y) < 40.0L)) return true;
+  phi = LatitudeOfIsometric(earth, y);
+  return (Pi / 2.0L - std::fabs(phi)) * R < LeewayM;
 }
 
 // The crossing of course a (from pa, bearing ta) with course b moved by k
 // turns of longitude, or that it is at a pole (failure CrossingAtAPole).
-Candidate RhumbCrossing(Earth earth, MercatorStart pa, long double ta, MercatorStart pb, long double tb,
+Candidate RhumbCrossing(Earth earth, const MercatorStart& pa, long double ta, const MercatorStart& pb, long double tb,
                         long double k) {
   Candidate c;
   const long double det = std::sin(tb - ta);
@@ -225,13 +226,14 @@ Candidate RhumbCrossing(Earth earth, MercatorStart pa, long double ta, MercatorS
   const long double u = (dy * std::sin(tb) - dx * std::cos(tb)) / det;
   const long double v = (dy * std::sin(ta) - dx * std::cos(ta)) / det;
   const long double y = pa.y + u * std::cos(ta);
-  if (AtAPole(earth, y)) {
+  long double phi = 0.0L;
+  if (AtAPole(earth, y, phi)) {
     c.failure = NavFailure::CrossingAtAPole;
     return c;
   }
-  c.point = Normal(ToDegrees(LatitudeOfIsometric(earth, y)), ToDegrees(pa.x + u * std::sin(ta)));
-  c.sa = AlongRhumbM(earth, pa.y, y, u);
-  c.sb = AlongRhumbM(earth, pb.y, y, v);
+  c.point = Normal(ToDegrees(phi), ToDegrees(pa.x + u * std::sin(ta)));
+  c.sa = AlongRhumbM(earth, pa, y, phi, u);
+  c.sb = AlongRhumbM(earth, pb, y, phi, v);
   return c;
 }
 
@@ -256,44 +258,72 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
   // A course along a parallel (a cosine of rounding noise) puts its k a
   // world away: only the other's counts.
   constexpr long double Farthest = 1e15L;
-  std::vector<long double> roots;
-  for (const long double k : {k0, k1})
-    if (std::fabs(k) < Farthest) roots.push_back(k);
-  if (roots.empty()) {
+  const bool has[2] = {std::fabs(k0) < Farthest, std::fabs(k1) < Farthest};
+  if (!has[0] && !has[1]) {
     r.failure = NavFailure::CrossingTooFar;
     return r;
   }
-  const long double lo = *std::min_element(roots.begin(), roots.end()),
-                    hi = *std::max_element(roots.begin(), roots.end());
-  // Of the crossings within a turn along both and off the poles (an
-  // interval of k), the best is the first met going either way from the
-  // least: walked to from both roots, inwards to the other root and
-  // outwards, where the first that fails ends the walk (beyond the roots
-  // both distances grow, and the crossing goes on towards a pole).
-  constexpr int Most = 4096;  // steps of a walk: a spiral round a pole passes a turn of the earth first
+  // Of the crossings within a turn along both and off the poles, the best
+  // is the first met going either way from the least. Going away from its
+  // root the distance along that course grows, and between the roots the
+  // other's shrinks: the summed distance is monotonic there, and the
+  // crossings within a turn of both are an interval of k, whose ends are
+  // found by bisection. Beyond the roots both distances grow and the
+  // crossing goes on towards a pole: the first crossing out is the only one
+  // to look at.
   std::optional<Candidate> best, nearest;
-  const auto walk = [&](long double from, long double step, long double to, bool outwards) {
-    for (int i = 0; i < Most && (step > 0 ? from <= to : from >= to); ++i, from += step) {
-      const Candidate c = RhumbCrossing(earth, pa, ta, pb, tb, from);
-      const bool far = c.failure == NavFailure::None &&
-                       (std::fabs(c.sa) > TurnM(earth) || std::fabs(c.sb) > TurnM(earth));
-      if (c.failure != NavFailure::None) {
-        if (!nearest) nearest = c;
-      } else if (!nearest || nearest->failure != NavFailure::None || Summed(c) < Summed(*nearest)) {
-        nearest = c;
-      }
-      if (c.failure == NavFailure::None && !far) {
-        if (!best || Summed(c) < Summed(*best)) best = c;
-        return;
-      }
-      if (outwards) return;
-    }
+  std::vector<std::pair<long double, Candidate>> seen;
+  const auto at = [&](long double k) {
+    for (const auto& [done, c] : seen)
+      if (done == k) return c;
+    seen.emplace_back(k, RhumbCrossing(earth, pa, ta, pb, tb, k));
+    const Candidate& c = seen.back().second;
+    if (!nearest ||
+        (c.failure == NavFailure::None && (nearest->failure != NavFailure::None || Summed(c) < Summed(*nearest))))
+      nearest = c;
+    return c;
   };
-  constexpr long double Endless = 2.0L * Farthest;
-  walk(std::floor(lo), -1.0L, -Endless, true);
-  walk(std::ceil(hi), 1.0L, Endless, true);
-  walk(std::ceil(lo), 1.0L, std::floor(hi), false);
-  walk(std::floor(hi), -1.0L, std::ceil(lo), false);
+  const auto within = [&](const Candidate& c, int course) {
+    return c.failure == NavFailure::None && std::fabs(course == 0 ? c.sa : c.sb) <= TurnM(earth);
+  };
+  const auto consider = [&](long double k) {
+    const Candidate c = at(k);
+    if (within(c, 0) && within(c, 1) && (!best || Summed(c) < Summed(*best))) best = c;
+  };
+  const long double roots[2] = {k0, k1};
+  if (has[0] != has[1]) {
+    const long double k = has[0] ? k0 : k1;
+    consider(std::floor(k));
+    consider(std::ceil(k));
+  } else {
+    const int low = k0 <= k1 ? 0 : 1, high = 1 - low;
+    consider(std::floor(roots[low]));
+    consider(std::ceil(roots[high]));
+    // Between: the first k from the low root within a turn along the high
+    // root's course, and the last within a turn along the low root's.
+    const long double from = std::ceil(roots[low]), to = std::floor(roots[high]);
+    if (from <= to) {
+      long double lo = from, hi = to + 1.0L;  // the first with the high root's course within a turn, or to + 1
+      while (lo < hi) {
+        const long double mid = std::floor((lo + hi) / 2.0L);
+        if (within(at(mid), high))
+          hi = mid;
+        else
+          lo = mid + 1.0L;
+      }
+      if (lo <= to) consider(lo);
+      lo = from - 1.0L;
+      hi = to;  // the last with the low root's course within a turn, or from - 1
+      while (lo < hi) {
+        const long double mid = std::ceil((lo + hi) / 2.0L);
+        if (within(at(mid), low))
+          lo = mid;
+        else
+          hi = mid - 1.0L;
+      }
+      if (lo >= from) consider(lo);
+    }
+  }
   if (!nearest) {
     r.failure = NavFailure::CrossingTooFar;
     return r;
@@ -386,7 +416,7 @@ Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, S
     if (track == Track::GreatCircle) return ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM;
     // The rhumb line the shorter way in longitude, measured as its crossings are.
     const MercatorStart from = MercatorOf(earth, p, p.lonDeg), to = MercatorOf(earth, q, p.lonDeg);
-    return AlongRhumbM(earth, from.y, to.y, std::hypot(to.x - from.x, to.y - from.y));
+    return AlongRhumbM(earth, from, to.y, to.phi, std::hypot(to.x - from.x, to.y - from.y));
   };
   const long double lengthA = length(a1, a2), lengthB = length(b1, b2);
   if (lengthA == 0.0L || lengthB == 0.0L) {
@@ -424,13 +454,14 @@ Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, S
       }
       const long double alpha = (qx * sy - qy * sx) / den, beta = (qx * ry - qy * rx) / den;
       const long double y = pa1.y + alpha * ry;
+      long double phi = 0.0L;
       if (alpha * lengthA < -LeewayM || (alpha - 1.0L) * lengthA > LeewayM || beta * lengthB < -LeewayM ||
-          (beta - 1.0L) * lengthB > LeewayM || AtAPole(earth, y))
+          (beta - 1.0L) * lengthB > LeewayM || AtAPole(earth, y, phi))
         continue;
       Candidate c;
-      c.point = Normal(ToDegrees(LatitudeOfIsometric(earth, y)), ToDegrees(pa1.x + alpha * rx));
-      c.sa = AlongRhumbM(earth, pa1.y, y, alpha * ra);
-      c.sb = AlongRhumbM(earth, pb1.y, y, beta * rb);
+      c.point = Normal(ToDegrees(phi), ToDegrees(pa1.x + alpha * rx));
+      c.sa = AlongRhumbM(earth, pa1, y, phi, alpha * ra);
+      c.sb = AlongRhumbM(earth, pb1, y, phi, beta * rb);
       return Given(c, c.point);
     }
     r.failure = NavFailure::SegmentsMiss;
