@@ -194,7 +194,9 @@ TEST(Crossing, CrossingsLieOnBothCoursesAtTheirDistancesAhead) {
       // Behind both only on the ellipsoid, where a geodesic's crossing next to a start may lie a hair behind it
       // where the sphere's is ahead, and the far one is behind the other course.
       EXPECT_EQ(x.note == NavNote::CrossBehind, x.distanceFromAM < -1e-6L && x.distanceFromBM < -1e-6L);
-      if (earth == Earth::Sphere) EXPECT_EQ(x.note, NavNote::None);
+      if (earth == Earth::Sphere) {
+        EXPECT_EQ(x.note, NavNote::None);
+      }
       if (!ahead) {
         const auto aheadOn = [&](Spot from, long double bearing) {
           double s = 0.0, azi1 = 0.0, azi2 = 0.0;
