@@ -195,6 +195,7 @@ long double AlongRhumbM(Earth earth, const MercatorStart& from, long double y, l
   };
   const long double dy = y - from.y;
   if (std::fabs(dy) > 1e-3L) {
+    if (earth == Earth::Sphere) return u * R * (phi - from.phi) / dy;
     static const auto rule = GaussLegendre<20>();
     const long double gained = Integral(rule, from.phi, phi, [&](long double lat) {
       const long double w = 1.0L - e2 * std::sin(lat) * std::sin(lat);
@@ -249,9 +250,9 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
   }
   const MercatorStart pa = MercatorOf(earth, a, a.lonDeg), pb = MercatorOf(earth, b, a.lonDeg);
   // Course b moved by k turns of longitude meets course a elsewhere: at a
-  // for k0, at b for k1. The summed distance is convex in the crossing's
-  // meridian distance, which grows with k: its least is next to k0 or k1,
-  // and what lies beyond either is farther along both courses.
+  // for k0, at b for k1 (real numbers). The summed distance is convex in the
+  // crossing's meridian distance, which is monotonic in k: its least is next
+  // to k0 or k1, and what lies beyond either is farther along both courses.
   const long double nu = (pb.y - pa.y) * std::sin(tb) - (pb.x - pa.x) * std::cos(tb);
   const long double nv = (pb.y - pa.y) * std::sin(ta) - (pb.x - pa.x) * std::cos(ta);
   const long double k0 = nu / (2.0L * Pi * std::cos(tb)), k1 = nv / (2.0L * Pi * std::cos(ta));
