@@ -338,8 +338,11 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
         return status;
       }
       // A note (courses that cross behind both starts) comes after a warning of the reading.
-      const Status status =
-          x.note != NavNote::None && r.status.Text() == "ok" ? Status::Warned(CrossingReason(x, ad, '.')) : r.status;
+      constexpr std::string_view Warning = "warning: ";
+      const std::string reading = r.status.Text() == "ok" ? "" : std::string(r.status.Text().substr(Warning.size()));
+      const Status status = x.note == NavNote::None
+                                ? r.status
+                                : Status::Warned(reading + (reading.empty() ? "" : "; ") + CrossingReason(x, ad, '.'));
       row.Row(
           {Fixed(x.point.latDeg, ad), Fixed(x.point.lonDeg, ad), length(x.distanceFromAM), length(x.distanceFromBM)},
           status);

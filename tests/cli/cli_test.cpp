@@ -380,6 +380,9 @@ TEST_F(Cli, NavigationSubcommands) {
        "0,0,0,0,1,10,5.652583269,-180.000000000,19385.616,19375.887,ok\n"},
       {"intersect --unit km --method rhumb 0 0 225 0 10 135",
        "0,0,225,0,10,135,5.027148481,5.000000000,-786.144,-786.144,warning: the courses cross behind both starts\n"},
+      {"intersect --lenient --unit km --method rhumb 0 0 225 0 10 135E",  // the reading's warning, then the note
+       "0,0,225,0,10,135E,5.027148481,5.000000000,-786.144,-786.144,warning: bearing2: the hemisphere letter E in a "
+       "bearing (reads 135.000000\u00B0); the courses cross behind both starts\n"},
       {"intersect --method rhumb 10 0 45 11 1 45.0000001",
        "10,0,45,11,1,45.0000001,,,,,the rhumb lines would meet only at a pole\n"},
       {"intersect --method rhumb 12.434698 -84.293979 84.566066 38.480928 -86.714769 265.125257",
