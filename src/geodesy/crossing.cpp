@@ -365,8 +365,10 @@ namespace {
 
 // Segments on one line: where they share a stretch, or the end they share,
 // or that they miss each other. `alongA` gives a point's signed distance
-// along a's line from a1; `period` the line's length round the earth (0: not
-// closed, as the ellipsoid's geodesics in general are not).
+// along a's line from a1, in the measure of lengthA and lengthB (on rhumb
+// lines a's share of the way in the Mercator plane, times a's length);
+// `period` the line's length round the earth (0: not closed, as the
+// ellipsoid's geodesics in general are not); trueLengthB b's length, metres.
 template <typename Along>
 Crossing OnOneLine(Spot a1, Spot a2, Spot b1, Spot b2, long double lengthA, long double lengthB, bool sameWay,
                    long double period, Along&& alongA, long double trueLengthB) {

@@ -64,7 +64,7 @@ std::string_view NavFailureText(NavFailure failure);
 // What a user should know of an answer that was given.
 enum class NavNote {
   None,
-  CrossBehind,        // the courses cross behind both starts, and nowhere ahead
+  CrossBehind,  // the courses cross behind both starts, and nowhere ahead of both (CrossingOf says where it looks)
   RingCrossesItself,  // the ring's edges cross: its area means little
   ClosestAtTheEnd,    // the movers are still closing at the end of the time looked at
 };
