@@ -262,12 +262,14 @@ void NavigationTab::Build() {
        {"Longitude B", "NavCrossLonB", "2:34:25E", Kind::Longitude},
        {"Bearing B", "NavCrossBearingB", "32.44", Kind::Bearing}},
       place + QStringList{QStringLiteral("From A ({unit})"), QStringLiteral("From B ({unit})"), noteColumn},
-      [=](Section& s, const std::vector<long double>& v) {
+      [=, this](Section& s, const std::vector<long double>& v) {
         s.Rows(threeMethods);
         for (int m = 0; m < 3; ++m) {
           const Crossing x = CrossingOf(methods[m].earth, methods[m].track, {v[0], v[1]}, v[2], {v[3], v[4]}, v[5]);
+          const QString reason = Utf8(CrossingReason(x, 6, decimalSeparator_));
           if (x.failure != NavFailure::None) {
             s.Fail(m, x.failure);
+            s.table->item(m, 1)->setText(reason);
             continue;
           }
           s.Put(m, position(x.point) + QStringList{length(x.distanceFromAM), length(x.distanceFromBM)}, x.note);

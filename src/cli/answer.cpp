@@ -330,11 +330,21 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
     case Command::Intersect: {
       const Crossing x = o.segments ? SegmentsCrossing(earth, track, spot(0), spot(2), spot(4), spot(6))
                                     : CrossingOf(earth, track, spot(0), v[2], spot(3), v[5]);
-      if (x.failure != NavFailure::None) return failed(x.failure);
+      if (x.failure != NavFailure::None) {
+        const Status status = Status::Refused(CrossingReason(x, ad, '.'));
+        row.Row(std::vector<std::string>(ColumnsOf(o).results.size() - 1), status);
+        return status;
+      }
+      // A note (courses that cross behind both starts) comes after a warning of the reading.
+      constexpr std::string_view Warning = "warning: ";
+      const std::string reading = r.status.Text() == "ok" ? "" : std::string(r.status.Text().substr(Warning.size()));
+      const Status status = x.note == NavNote::None
+                                ? r.status
+                                : Status::Warned(reading + (reading.empty() ? "" : "; ") + CrossingReason(x, ad, '.'));
       row.Row(
           {Fixed(x.point.latDeg, ad), Fixed(x.point.lonDeg, ad), length(x.distanceFromAM), length(x.distanceFromBM)},
-          r.status);
-      return r.status;
+          status);
+      return status;
     }
     case Command::CrossTrack: {
       const OffTrack t = OffTrackOf(earth, spot(0), spot(2), spot(4));

@@ -338,7 +338,8 @@ int main(int argc, char** argv) try {
                         {}});
   navigation.push_back({"intersect",
                         Command::Intersect,
-                        "Where two courses cross (each a point and a bearing; with --segments, two segments)",
+                        "Where two courses cross, ahead of both where they do (each a point and a bearing; with "
+                        "--segments, two segments)",
                         "lat1, lon1, bearing1, lat2, lon2, bearing2",
                         true,
                         {}});

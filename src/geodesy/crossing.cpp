@@ -1,86 +1,67 @@
-#include "geodesy/navigation.hpp"
+// Where two courses cross, and where two segments meet.
+//
+// Notation: ta, tb the bearings of courses a and b (radians); sa, sb the
+// distances along them from their starts to a crossing (metres, negative
+// behind the start); on rhumb lines x the longitude (radians, unwound) and y
+// the isometric latitude, the Mercator plane where the lines are straight,
+// u and v the lengths of a run along a and b in that plane.
+#include <array>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
 
+#include "angles/fixed_text.hpp"
 #include "geodesy/mercator.hpp"
+#include "geodesy/navigation.hpp"
 #include "geodesy/navigation_detail.hpp"
 
 namespace brenvik {
 
 using namespace nav;
 
-Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot b, long double bearingB) {
+namespace {
+
+// A crossing this little behind a start is at it: ten times the iteration's
+// convergence, so that a start on the other course counts as ahead.
+constexpr long double AheadM = 10.0L * ConvergedM;
+// An end is on its segment, and segments on one line share a stretch, within
+// a millimetre.
+constexpr long double LeewayM = 1e-3L;
+
+struct Candidate {
+  NavFailure failure = NavFailure::None;
+  Spot point;
+  long double sa = 0.0L, sb = 0.0L;
+  int iterations = 0;
+};
+
+bool BothAhead(const Candidate& c) { return c.sa >= -AheadM && c.sb >= -AheadM; }
+bool BothBehind(const Candidate& c) { return c.sa < -AheadM && c.sb < -AheadM; }
+long double Summed(const Candidate& c) { return std::fabs(c.sa) + std::fabs(c.sb); }
+// Whether c is given rather than d: the crossing ahead of both courses when
+// one of the two is; else (each ahead of one course and behind the other)
+// the nearer by the summed distances.
+bool Better(const Candidate& c, const Candidate& d) {
+  if (BothAhead(c) != BothAhead(d)) return BothAhead(c);
+  return Summed(c) <= Summed(d);
+}
+
+Crossing Given(const Candidate& c, Spot other) {
   Crossing r;
-  if (BeyondPole(a) || BeyondPole(b) || !std::isfinite(bearingA) || !std::isfinite(bearingB)) {
-    r.failure = NavFailure::LatitudeBeyond90;
-    return r;
-  }
-  a = Normal(a.latDeg, a.lonDeg);
-  b = Normal(b.latDeg, b.lonDeg);
-  const long double ta = ToRadians(Fold360(bearingA)), tb = ToRadians(Fold360(bearingB));
-  if (track == Track::Rhumb) {
-    // Straight lines of the Mercator projection: x = longitude, y = psi.
-    const long double xa = ToRadians(a.lonDeg), ya = IsometricLatitude(earth, ToRadians(a.latDeg));
-    const long double xb = xa + ToRadians(Fold180(b.lonDeg - a.lonDeg)),
-                      yb = IsometricLatitude(earth, ToRadians(b.latDeg));
-    const long double det = std::sin(tb - ta);
-    if (std::fabs(det) < 1e-12L || !std::isfinite(ya) || !std::isfinite(yb)) {
-      r.failure = NavFailure::DoNotCross;
-      return r;
-    }
-    // xa + u sin ta = xb + v sin tb, ya + u cos ta = yb + v cos tb.
-    const long double u = ((xb - xa) * std::cos(tb) - (yb - ya) * std::sin(tb)) / -det;
-    const long double v = ((xb - xa) * std::cos(ta) - (yb - ya) * std::sin(ta)) / -det;
-    const long double y = ya + u * std::cos(ta);
-    r.point = Normal(ToDegrees(LatitudeOfIsometric(earth, y)), ToDegrees(xa + u * std::sin(ta)));
-    r.other = r.point;
-    // Along a rhumb line: the latitude run over the cosine of the bearing,
-    // or along a parallel the longitude run times its cosine.
-    const auto along = [&](Spot from, long double w, long double bearing) {
-      long double d = 0.0L;
-      if (earth == Earth::Ellipsoid) {
-        d = ExactRhumb(from.latDeg, from.lonDeg, r.point.latDeg, r.point.lonDeg).distanceM;
-      } else {
-        const long double dphi = ToRadians(r.point.latDeg - from.latDeg), dx = w * std::sin(bearing);
-        const long double dpsi = w * std::cos(bearing);
-        const long double q = std::fabs(dpsi) > 1e-12L ? dphi / dpsi : std::cos(ToRadians(from.latDeg));
-        d = std::hypot(dphi, q * dx) * R;
-      }
-      return w < 0.0L ? -d : d;
-    };
-    r.distanceFromAM = along(a, u, ta);
-    r.distanceFromBM = along(b, v, tb);
-    return r;
-  }
-  // The great circles' planes meet in the line through both crossings.
-  const Course courseA = CourseOf(a, ta), courseB = CourseOf(b, tb);
-  const Vec &na = courseA.normal, &nb = courseB.normal, &da = courseA.direction, &db = courseB.direction;
-  const Vec line = Cross(na, nb);
-  const long double size = Norm(line);
-  if (size < 1e-12L) {
-    r.failure = NavFailure::DoNotCross;
-    return r;
-  }
-  Vec x = Scaled(line, 1.0L / size);
-  const Vec pa = VecOf(a), pb = VecOf(b);
-  // The nearer crossing: the one with the smaller sum of the two distances.
-  if (std::atan2(Norm(Cross(pa, x)), Dot(pa, x)) + std::atan2(Norm(Cross(pb, x)), Dot(pb, x)) >
-      std::atan2(Norm(Cross(pa, Scaled(x, -1))), Dot(pa, Scaled(x, -1))) +
-          std::atan2(Norm(Cross(pb, Scaled(x, -1))), Dot(pb, Scaled(x, -1))))
-    x = Scaled(x, -1);
-  const auto signedAngle = [](const Vec& from, const Vec& dir, const Vec& to) {
-    const long double angle = std::atan2(Norm(Cross(from, to)), Dot(from, to));
-    return Dot(dir, to) < 0.0L ? -angle : angle;
-  };
-  long double sa = signedAngle(pa, da, x) * R, sb = signedAngle(pb, db, x) * R;
-  r.point = SpotOf(x);
-  r.other = SpotOf(Scaled(x, -1));
-  if (earth == Earth::Sphere) {
-    r.distanceFromAM = sa;
-    r.distanceFromBM = sb;
-    return r;
-  }
-  // On the ellipsoid: both lines near the estimate, straightened by the
-  // gnomonic projection centred there, crossed, and again.
-  const Geodesic ga{a, ToDegrees(ta)}, gb{b, ToDegrees(tb)};
+  r.failure = c.failure;
+  r.point = c.point;
+  r.distanceFromAM = c.sa;
+  r.distanceFromBM = c.sb;
+  r.other = other;
+  r.iterations = c.iterations;
+  return r;
+}
+
+// On the ellipsoid: both geodesics near the estimate, straightened by the
+// gnomonic projection centred there, crossed, and again.
+Candidate Refined(const Geodesic& ga, const Geodesic& gb, long double sa, long double sb) {
+  Candidate r;
   Spot c = ga.At(sa);
   // The chords shrink with the steps: a line that does not pass through the
   // centre bends in the projection, and a short chord follows it closer.
@@ -106,14 +87,321 @@ Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot
     c = ga.At(sa);
     if (done) {
       r.point = c;
-      r.distanceFromAM = sa;
-      r.distanceFromBM = sb;
+      r.sa = sa;
+      r.sb = sb;
       return r;
     }
   }
   r.failure = NavFailure::NotConverged;
   return r;
 }
+
+// Both crossings of two great circles (geodesics), the sphere's estimates
+// refined on the ellipsoid, the one to be given first.
+struct TwoCrossings {
+  NavFailure failure = NavFailure::None;  // DoNotCross: the circles are one, or parallel
+  std::array<Candidate, 2> crossing;
+  std::array<Candidate, 2> estimate;  // the sphere's
+};
+TwoCrossings CrossingsOf(Earth earth, Spot a, long double ta, Spot b, long double tb) {
+  TwoCrossings r;
+  // The great circles' planes meet in the line through both crossings.
+  const Course courseA = CourseOf(a, ta), courseB = CourseOf(b, tb);
+  const Vec line = Cross(courseA.normal, courseB.normal);
+  const long double size = Norm(line);
+  if (size < 1e-12L) {
+    r.failure = NavFailure::DoNotCross;
+    return r;
+  }
+  const auto signedAngle = [](const Course& course, const Vec& to) {
+    const long double angle = std::atan2(Norm(Cross(course.point, to)), Dot(course.point, to));
+    return Dot(course.direction, to) < 0.0L ? -angle : angle;
+  };
+  for (int k = 0; k < 2; ++k) {
+    const Vec x = Scaled(line, (k == 0 ? 1.0L : -1.0L) / size);
+    Candidate& c = r.estimate[k];
+    c.sa = signedAngle(courseA, x) * R;
+    c.sb = signedAngle(courseB, x) * R;
+    c.point = AlongCourse(courseA, a, c.sa / R).point;
+  }
+  if (Better(r.estimate[1], r.estimate[0])) std::swap(r.estimate[0], r.estimate[1]);
+  r.crossing = r.estimate;
+  if (earth == Earth::Sphere) return r;
+  const Geodesic ga{a, ToDegrees(ta)}, gb{b, ToDegrees(tb)};
+  for (int k = 0; k < 2; ++k) r.crossing[k] = Refined(ga, gb, r.estimate[k].sa, r.estimate[k].sb);
+  const bool found[2] = {r.crossing[0].failure == NavFailure::None, r.crossing[1].failure == NavFailure::None};
+  // The sphere's choice stands unless both are found: the ellipsoid's
+  // distances then decide (a start on the other course is a hair ahead or
+  // behind its crossing).
+  if (found[0] && found[1] && Better(r.crossing[1], r.crossing[0])) {
+    std::swap(r.crossing[0], r.crossing[1]);
+    std::swap(r.estimate[0], r.estimate[1]);
+  }
+  return r;
+}
+
+// A point of a rhumb line in the Mercator plane, with its latitude (radians).
+struct MercatorStart {
+  long double x, y, phi;
+};
+MercatorStart MercatorOf(Earth earth, Spot s, long double lonFromDeg) {
+  const long double phi = ToRadians(s.latDeg);
+  return {ToRadians(lonFromDeg + Fold180(s.lonDeg - lonFromDeg)), IsometricLatitude(earth, phi), phi};
+}
+
+// Gauss-Legendre nodes and weights on [-1, 1].
+template <int Nodes>
+std::array<std::array<long double, 2>, Nodes> GaussLegendre() {
+  std::array<std::array<long double, 2>, Nodes> nodes{};
+  for (int i = 0; i < Nodes; ++i) {
+    long double x = std::cos(Pi * (i + 0.75L) / (Nodes + 0.5L)), dp = 0.0L;
+    for (int step = 0; step < 100; ++step) {
+      long double p0 = 1.0L, p1 = x;
+      for (int n = 2; n <= Nodes; ++n) {
+        const long double p2 = ((2 * n - 1) * x * p1 - (n - 1) * p0) / n;
+        p0 = p1;
+        p1 = p2;
+      }
+      dp = Nodes * (x * p1 - p0) / (x * x - 1.0L);
+      const long double next = x - p1 / dp;
+      if (next == x) break;
+      x = next;
+    }
+    nodes[i] = {x, 2.0L / ((1.0L - x * x) * dp * dp)};
+  }
+  return nodes;
+}
+template <std::size_t Nodes, typename F>
+long double Integral(const std::array<std::array<long double, 2>, Nodes>& rule, long double lo, long double hi, F&& f) {
+  long double sum = 0.0L;
+  for (const auto& [x, w] : rule) sum += w * f((lo + hi) / 2.0L + (hi - lo) / 2.0L * x);
+  return sum * (hi - lo) / 2.0L;
+}
+
+// Rhumb lines: the distance along a course, metres, of a run of u (signed)
+// in the Mercator plane from `from` to the ordinate y (latitude phi): u
+// times the mean radius of the parallels over the run (dM/dy = N cos lat, M
+// the meridian distance). A run of more than 1e-3 in y by the meridian
+// distance gained over it (twenty nodes of Gauss-Legendre hold the
+// meridian's radius of curvature to the last bit over any span); a shorter
+// one, nearly along a parallel where the meridian distance's difference
+// over the cosine of the bearing loses its digits, by the radius of the
+// parallels averaged over y (three nodes: the run's sixth power is 1e-18).
+long double AlongRhumbM(Earth earth, const MercatorStart& from, long double y, long double phi, long double u) {
+  const long double e2 = earth == Earth::Sphere ? 0.0L : Eccentricity() * Eccentricity();
+  const long double a = earth == Earth::Sphere ? R : VincentyMajorAxisM;
+  const auto parallel = [&](long double lat) {
+    return a * std::cos(lat) / std::sqrt(1.0L - e2 * std::sin(lat) * std::sin(lat));
+  };
+  const long double dy = y - from.y;
+  if (std::fabs(dy) > 1e-3L) {
+    if (earth == Earth::Sphere) return u * R * (phi - from.phi) / dy;
+    static const auto rule = GaussLegendre<20>();
+    const long double gained = Integral(rule, from.phi, phi, [&](long double lat) {
+      const long double w = 1.0L - e2 * std::sin(lat) * std::sin(lat);
+      return a * (1.0L - e2) / (w * std::sqrt(w));  // the meridian's radius of curvature
+    });
+    return u * gained / dy;
+  }
+  if (dy == 0.0L) return u * parallel(from.phi);
+  static const auto rule = GaussLegendre<3>();
+  return u * Integral(rule, from.y, y, [&](long double at) { return parallel(LatitudeOfIsometric(earth, at)); }) / dy;
+}
+
+// Whether a point of the Mercator ordinate y is within a millimetre of a
+// pole, where its longitude means nothing; its latitude when not.
+bool AtAPole(Earth earth, long double y, long double& phi) {
+  if (!(std::fabs(y) < 40.0L)) return true;
+  phi = LatitudeOfIsometric(earth, y);
+  return (Pi / 2.0L - std::fabs(phi)) * R < LeewayM;
+}
+
+// The crossing of course a (from pa, bearing ta) with course b moved by k
+// turns of longitude, or that it is at a pole (failure CrossingAtAPole).
+Candidate RhumbCrossing(Earth earth, const MercatorStart& pa, long double ta, const MercatorStart& pb, long double tb,
+                        long double k) {
+  Candidate c;
+  const long double det = std::sin(tb - ta);
+  const long double dx = pb.x + 2.0L * Pi * k - pa.x, dy = pb.y - pa.y;
+  // pa + u (sin ta, cos ta) = pb + v (sin tb, cos tb).
+  const long double u = (dy * std::sin(tb) - dx * std::cos(tb)) / det;
+  const long double v = (dy * std::sin(ta) - dx * std::cos(ta)) / det;
+  const long double y = pa.y + u * std::cos(ta);
+  long double phi = 0.0L;
+  if (AtAPole(earth, y, phi)) {
+    c.failure = NavFailure::CrossingAtAPole;
+    return c;
+  }
+  c.point = Normal(ToDegrees(phi), ToDegrees(pa.x + u * std::sin(ta)));
+  c.sa = AlongRhumbM(earth, pa, y, phi, u);
+  c.sb = AlongRhumbM(earth, pb, y, phi, v);
+  return c;
+}
+
+long double TurnM(Earth earth) { return 2.0L * Pi * (earth == Earth::Sphere ? R : VincentyMajorAxisM); }
+
+Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double tb) {
+  Crossing r;
+  const long double det = std::sin(tb - ta);
+  // A rhumb line from a pole has no bearing to keep.
+  if (std::fabs(det) < 1e-12L || std::fabs(a.latDeg) == 90.0L || std::fabs(b.latDeg) == 90.0L) {
+    r.failure = NavFailure::DoNotCross;
+    return r;
+  }
+  const MercatorStart pa = MercatorOf(earth, a, a.lonDeg), pb = MercatorOf(earth, b, a.lonDeg);
+  // Course b moved by k turns of longitude meets course a elsewhere: at a
+  // for k0, at b for k1 (real numbers). The summed distance is convex in the
+  // crossing's meridian distance, which is monotonic in k: its least is next
+  // to k0 or k1, and what lies beyond either is farther along both courses.
+  const long double nu = (pb.y - pa.y) * std::sin(tb) - (pb.x - pa.x) * std::cos(tb);
+  const long double nv = (pb.y - pa.y) * std::sin(ta) - (pb.x - pa.x) * std::cos(ta);
+  const long double k0 = nu / (2.0L * Pi * std::cos(tb)), k1 = nv / (2.0L * Pi * std::cos(ta));
+  // A course along a parallel (a cosine of rounding noise) puts its k a
+  // world away: only the other's counts.
+  constexpr long double Farthest = 1e15L;
+  const bool has[2] = {std::fabs(k0) < Farthest, std::fabs(k1) < Farthest};
+  if (!has[0] && !has[1]) {
+    r.failure = NavFailure::CrossingTooFar;
+    return r;
+  }
+  // Of the crossings within a turn along both and off the poles, the best
+  // is the first met going either way from the least. Going away from its
+  // root the distance along that course grows, and between the roots the
+  // other's shrinks: the summed distance is monotonic there, and the
+  // crossings within a turn of both are an interval of k, whose ends are
+  // found by bisection. Beyond the roots both distances grow and the
+  // crossing goes on towards a pole: the first crossing out is the only one
+  // to look at.
+  std::optional<Candidate> best, nearest;
+  std::vector<std::pair<long double, Candidate>> seen;
+  const auto at = [&](long double k) {
+    for (const auto& [done, c] : seen)
+      if (done == k) return c;
+    seen.emplace_back(k, RhumbCrossing(earth, pa, ta, pb, tb, k));
+    const Candidate& c = seen.back().second;
+    if (!nearest ||
+        (c.failure == NavFailure::None && (nearest->failure != NavFailure::None || Summed(c) < Summed(*nearest))))
+      nearest = c;
+    return c;
+  };
+  const auto within = [&](const Candidate& c, int course) {
+    return c.failure == NavFailure::None && std::fabs(course == 0 ? c.sa : c.sb) <= TurnM(earth);
+  };
+  const auto consider = [&](long double k) {
+    const Candidate c = at(k);
+    if (within(c, 0) && within(c, 1) && (!best || Summed(c) < Summed(*best))) best = c;
+  };
+  const long double roots[2] = {k0, k1};
+  if (has[0] != has[1]) {
+    const long double k = has[0] ? k0 : k1;
+    consider(std::floor(k));
+    consider(std::ceil(k));
+  } else {
+    const int low = k0 <= k1 ? 0 : 1, high = 1 - low;
+    consider(std::floor(roots[low]));
+    consider(std::ceil(roots[high]));
+    // Between: the first k from the low root within a turn along the high
+    // root's course, and the last within a turn along the low root's.
+    const long double from = std::ceil(roots[low]), to = std::floor(roots[high]);
+    if (from <= to) {
+      long double lo = from, hi = to + 1.0L;  // the first with the high root's course within a turn, or to + 1
+      while (lo < hi) {
+        const long double mid = std::floor((lo + hi) / 2.0L);
+        if (within(at(mid), high))
+          hi = mid;
+        else
+          lo = mid + 1.0L;
+      }
+      if (lo <= to) consider(lo);
+      lo = from - 1.0L;
+      hi = to;  // the last with the low root's course within a turn, or from - 1
+      while (lo < hi) {
+        const long double mid = std::ceil((lo + hi) / 2.0L);
+        if (within(at(mid), low))
+          lo = mid;
+        else
+          hi = mid - 1.0L;
+      }
+      if (lo >= from) consider(lo);
+    }
+  }
+  if (!nearest) {
+    r.failure = NavFailure::CrossingTooFar;
+    return r;
+  }
+  if (!best) {
+    r.failure = nearest->failure != NavFailure::None ? nearest->failure : NavFailure::CrossingTooFar;
+    return r;
+  }
+  r = Given(*best, best->point);
+  if (BothBehind(*best)) r.note = NavNote::CrossBehind;
+  return r;
+}
+
+}  // namespace
+
+Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot b, long double bearingB) {
+  Crossing r;
+  if (BeyondPole(a) || BeyondPole(b) || !std::isfinite(bearingA) || !std::isfinite(bearingB)) {
+    r.failure = NavFailure::LatitudeBeyond90;
+    return r;
+  }
+  a = Normal(a.latDeg, a.lonDeg);
+  b = Normal(b.latDeg, b.lonDeg);
+  const long double ta = ToRadians(Fold360(bearingA)), tb = ToRadians(Fold360(bearingB));
+  if (track == Track::Rhumb) return RhumbsCrossing(earth, a, ta, b, tb);
+  const TwoCrossings both = CrossingsOf(earth, a, ta, b, tb);
+  if (both.failure != NavFailure::None) {
+    r.failure = both.failure;
+    return r;
+  }
+  const Candidate& other = both.crossing[1];
+  r = Given(both.crossing[0], other.failure == NavFailure::None ? other.point : both.estimate[1].point);
+  if (r.failure == NavFailure::None && BothBehind(both.crossing[0])) r.note = NavNote::CrossBehind;
+  return r;
+}
+
+namespace {
+
+// Segments on one line: where they share a stretch, or the end they share,
+// or that they miss each other. `alongA` gives a point's signed distance
+// along a's line from a1, in the measure of lengthA and lengthB (on rhumb
+// lines a's share of the way in the Mercator plane, times a's length);
+// `period` the line's length round the earth (0: not closed, as the
+// ellipsoid's geodesics in general are not); trueLengthB b's length, metres.
+template <typename Along>
+Crossing OnOneLine(Spot a1, Spot a2, Spot b1, Spot b2, long double lengthA, long double lengthB, bool sameWay,
+                   long double period, Along&& alongA, long double trueLengthB) {
+  Crossing r;
+  const long double t1 = alongA(b1), t2 = alongA(b2);
+  // b's stretch [from, from + lengthB] in a's direction.
+  long double from = sameWay ? t1 : t2;
+  if (period > 0.0L) from -= period * std::floor((from + lengthB + LeewayM) / period);
+  const long double lo = std::max(0.0L, from), hi = std::min(lengthA, from + lengthB);
+  if (hi < lo - LeewayM) {
+    r.failure = NavFailure::SegmentsMiss;
+    return r;
+  }
+  const Spot atLo = from > 0.0L ? (sameWay ? b1 : b2) : a1, atHi = from + lengthB < lengthA ? (sameWay ? b2 : b1) : a2;
+  if (hi - lo > LeewayM) {
+    r.failure = NavFailure::SegmentsOverlap;
+    r.point = atLo;
+    r.other = atHi;
+    return r;
+  }
+  // Touching end to end: the shared end is an end of each.
+  r.point = r.other = atLo;
+  r.distanceFromAM = lo < lengthA / 2.0L ? 0.0L : lengthA;
+  r.distanceFromBM = (sameWay ? lo - from : from + lengthB - lo) < lengthB / 2.0L ? 0.0L : trueLengthB;
+  return r;
+}
+
+// The crossing with the lines' distances within both segments.
+bool OnBoth(const Candidate& c, long double lengthA, long double lengthB) {
+  return c.sa >= -LeewayM && c.sa <= lengthA + LeewayM && c.sb >= -LeewayM && c.sb <= lengthB + LeewayM;
+}
+
+}  // namespace
 
 Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, Spot b2) {
   const PointOnLine a = PointAtFraction(earth, track, a1, a2, 0.0L), b = PointAtFraction(earth, track, b1, b2, 0.0L);
@@ -122,22 +410,118 @@ Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, S
     r.failure = a.failure != NavFailure::None ? a.failure : b.failure;
     return r;
   }
+  a1 = Normal(a1.latDeg, a1.lonDeg);
+  a2 = Normal(a2.latDeg, a2.lonDeg);
+  b1 = Normal(b1.latDeg, b1.lonDeg);
+  b2 = Normal(b2.latDeg, b2.lonDeg);
   const auto length = [&](Spot p, Spot q) {
-    if (earth == Earth::Sphere) return Angle(p, q) * R;
-    return track == Track::Rhumb ? ExactRhumb(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM
-                                 : ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM;
+    if (earth == Earth::Sphere && track == Track::GreatCircle) return Angle(p, q) * R;
+    if (track == Track::GreatCircle) return ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM;
+    // The rhumb line the shorter way in longitude, measured as its crossings are.
+    const MercatorStart from = MercatorOf(earth, p, p.lonDeg), to = MercatorOf(earth, q, p.lonDeg);
+    return AlongRhumbM(earth, from, to.y, to.phi, std::hypot(to.x - from.x, to.y - from.y));
   };
   const long double lengthA = length(a1, a2), lengthB = length(b1, b2);
   if (lengthA == 0.0L || lengthB == 0.0L) {
     r.failure = NavFailure::CoincidentPoints;
     return r;
   }
-  r = CrossingOf(earth, track, a1, a.bearingDeg, b1, b.bearingDeg);
-  if (r.failure != NavFailure::None) return r;
-  // An end is on its segment: a millimetre's leeway for the iteration.
-  const auto on = [](long double s, long double most) { return s >= -1e-3L && s <= most + 1e-3L; };
-  if (!on(r.distanceFromAM, lengthA) || !on(r.distanceFromBM, lengthB)) r.failure = NavFailure::SegmentsMiss;
+  const long double ta = ToRadians(a.bearingDeg), tb = ToRadians(b.bearingDeg);
+  if (track == Track::Rhumb) {
+    if (std::fabs(a1.latDeg) == 90.0L || std::fabs(a2.latDeg) == 90.0L || std::fabs(b1.latDeg) == 90.0L ||
+        std::fabs(b2.latDeg) == 90.0L) {
+      r.failure = NavFailure::DoNotCross;
+      return r;
+    }
+    // Straight segments of the Mercator plane, b's moved by a turn either
+    // way: each spans at most half a turn of longitude.
+    const MercatorStart pa1 = MercatorOf(earth, a1, a1.lonDeg), pa2 = MercatorOf(earth, a2, a1.lonDeg);
+    const long double rx = pa2.x - pa1.x, ry = pa2.y - pa1.y, ra = std::hypot(rx, ry);
+    for (int k = -1; k <= 1; ++k) {
+      MercatorStart pb1 = MercatorOf(earth, b1, a1.lonDeg), pb2 = MercatorOf(earth, b2, b1.lonDeg);
+      pb2.x += pb1.x - ToRadians(b1.lonDeg) + 2.0L * Pi * k;
+      pb1.x += 2.0L * Pi * k;
+      const long double sx = pb2.x - pb1.x, sy = pb2.y - pb1.y, rb = std::hypot(sx, sy);
+      const long double qx = pb1.x - pa1.x, qy = pb1.y - pa1.y, den = rx * sy - ry * sx;
+      if (std::fabs(den) < 1e-12L * ra * rb) {
+        if (std::fabs(qx * ry - qy * rx) / ra * R > LeewayM) continue;  // parallel
+        // On one rhumb line: a's fraction of the way, in metres of a.
+        const auto along = [&](Spot p) {
+          const MercatorStart q = p.latDeg == b1.latDeg && p.lonDeg == b1.lonDeg ? pb1 : pb2;
+          return ((q.x - pa1.x) * rx + (q.y - pa1.y) * ry) / (ra * ra) * lengthA;
+        };
+        const Crossing line =
+            OnOneLine(a1, a2, b1, b2, lengthA, rb / ra * lengthA, rx * sx + ry * sy > 0.0L, 0.0L, along, lengthB);
+        if (line.failure == NavFailure::SegmentsMiss) continue;
+        return line;
+      }
+      const long double alpha = (qx * sy - qy * sx) / den, beta = (qx * ry - qy * rx) / den;
+      const long double y = pa1.y + alpha * ry;
+      long double phi = 0.0L;
+      if (alpha * lengthA < -LeewayM || (alpha - 1.0L) * lengthA > LeewayM || beta * lengthB < -LeewayM ||
+          (beta - 1.0L) * lengthB > LeewayM || AtAPole(earth, y, phi))
+        continue;
+      Candidate c;
+      c.point = Normal(ToDegrees(phi), ToDegrees(pa1.x + alpha * rx));
+      c.sa = AlongRhumbM(earth, pa1, y, phi, alpha * ra);
+      c.sb = AlongRhumbM(earth, pb1, y, phi, beta * rb);
+      return Given(c, c.point);
+    }
+    r.failure = NavFailure::SegmentsMiss;
+    return r;
+  }
+  // Great circles (geodesics): b's ends on a's line, or not.
+  const Course courseA = CourseOf(a1, ta), courseB = CourseOf(b1, tb);
+  const auto offA = [&](Spot p) { return std::fabs(Dot(VecOf(p), courseA.normal)) * R; };
+  // A geodesic strays some tens of kilometres from the great circle it starts on.
+  if (offA(b1) < 200000.0L && offA(b2) < 200000.0L) {
+    const bool sameWay = Dot(courseA.normal, courseB.normal) > 0.0L;
+    bool oneLine = true;
+    const auto along = [&](Spot p) {
+      if (earth == Earth::Sphere) {
+        const Vec v = VecOf(p);
+        oneLine = oneLine && offA(p) < LeewayM;
+        return std::atan2(Dot(Cross(courseA.point, v), courseA.normal), Dot(courseA.point, v)) * R;
+      }
+      const OffTrack t = OffTrackOf(earth, a1, a2, p);
+      oneLine = oneLine && t.failure == NavFailure::None && std::fabs(t.crossTrackM) < LeewayM;
+      return t.alongTrackM;
+    };
+    const Crossing line = OnOneLine(a1, a2, b1, b2, lengthA, lengthB, sameWay,
+                                    earth == Earth::Sphere ? 2.0L * Pi * R : 0.0L, along, lengthB);
+    if (oneLine) return line;
+  }
+  const TwoCrossings both = CrossingsOf(earth, a1, ta, b1, tb);
+  if (both.failure != NavFailure::None) {
+    r.failure = both.failure;
+    return r;
+  }
+  for (int k = 0; k < 2; ++k) {
+    // A crossing not found whose estimate is far off both segments is not missed.
+    if (both.crossing[k].failure != NavFailure::None) {
+      if (OnBoth(both.estimate[k], lengthA + 100000.0L, lengthB + 100000.0L)) {
+        r.failure = both.crossing[k].failure;
+        return r;
+      }
+      continue;
+    }
+    if (OnBoth(both.crossing[k], lengthA, lengthB)) return Given(both.crossing[k], both.crossing[1 - k].point);
+  }
+  r = Given(both.crossing[0], both.crossing[1].point);
+  r.failure = NavFailure::SegmentsMiss;
   return r;
+}
+
+std::string CrossingReason(const Crossing& c, int decimals, char decimalSeparator) {
+  if (c.failure == NavFailure::None) return std::string(NavNoteText(c.note));
+  if (c.failure != NavFailure::SegmentsOverlap) return std::string(NavFailureText(c.failure));
+  // "(0.000, 5.000)": latitude first, the pair's separator not the decimal one.
+  const std::string between = decimalSeparator == ',' ? "; " : ", ";
+  const auto position = [&](Spot p) {
+    return "(" + FormatFixedNoMinusZero(p.latDeg, decimals, decimalSeparator) + between +
+           FormatLongitude(Fold180(p.lonDeg), decimals, decimalSeparator) + ")";
+  };
+  return std::string(NavFailureText(c.failure)) + " from " + position(c.point) + " to " + position(c.other);
 }
 
 }  // namespace brenvik

@@ -91,11 +91,9 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
     r.failure = NavFailure::AntipodalPoints;
     return r;
   }
-  r.point = SphereEnd(a, BearingRad(a, b), f * delta);
-  // The direction of travel there: on from the point towards b, or on from a.
-  const long double ahead = (1.0L - f) * delta;
-  r.bearingDeg = std::fabs(ahead) > 1e-9L ? Fold360(ToDegrees(BearingRad(r.point, b)) + (ahead < 0 ? 180.0L : 0.0L))
-                                          : Fold360(ToDegrees(BearingRad(b, a)) + 180.0L);
+  const CoursePoint p = AlongCourse(CourseOf(a, BearingRad(a, b)), a, f * delta);
+  r.point = p.point;
+  r.bearingDeg = Fold360(ToDegrees(BearingAt(p.point, p.direction)));
   return r;
 }
 

@@ -9,9 +9,16 @@
 // positive; lengths are metres; bearings degrees clockwise from north in
 // [0, 360). Nothing here raises a floating-point fault or returns NaN: an
 // answer that cannot be given has an outcome and a reason.
+//
+// At a pole a bearing is measured as the exact geodesic (GeographicLib)
+// measures it, as if at latitude 90 on the meridian of the point's
+// longitude: from (90, 0) a bearing of 90 heads down the meridian 90 E, of
+// 180 down the meridian 0. A line that reaches a pole has there the
+// longitude of the meridian it arrives along, its bearing on measured on it.
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -44,7 +51,7 @@ enum class NavFailure {
   AlongTheEquator,   // every point of the line is as far north as any other
   NotMoving,         // neither mover moves: the distance stays
   BadSpeed,          // a negative or infinite speed, or a course that is no number
-  SegmentsMiss,      // two segments whose lines cross outside them
+  SegmentsMiss,      // two segments whose lines cross outside them, or on one line apart
   SegmentsOverlap,   // two segments on one line that share a stretch
   CrossingAtAPole,   // rhumb lines that would meet only at a pole
   CrossingTooFar,    // rhumb lines that meet more than a turn of the earth along either
@@ -57,7 +64,7 @@ std::string_view NavFailureText(NavFailure failure);
 // What a user should know of an answer that was given.
 enum class NavNote {
   None,
-  CrossBehind,        // the courses cross behind both starts, and nowhere ahead
+  CrossBehind,  // the courses cross behind both starts, and nowhere ahead of both (CrossingOf says where it looks)
   RingCrossesItself,  // the ring's edges cross: its area means little
   ClosestAtTheEnd,    // the movers are still closing at the end of the time looked at
   EndsAtAPole,        // a rhumb line reaches a pole, where its track and the time looked at end
@@ -94,26 +101,56 @@ OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p);
 
 struct Crossing {
   NavFailure failure = NavFailure::None;
-  Spot point;
+  Spot point;                         // SegmentsOverlap: where the shared stretch begins, in a's direction
   long double distanceFromAM = 0.0L;  // along course a, negative behind a
   long double distanceFromBM = 0.0L;  // along course b, negative behind b
-  Spot other;                         // great circles: the crossing on the far side (the antipode on the sphere)
-  NavNote note = NavNote::None;
+  Spot other;                    // great circles: the other crossing; SegmentsOverlap: where the shared stretch ends
+  NavNote note = NavNote::None;  // CrossBehind: both distances negative
   int iterations = 0;
 };
 
 // Returns where the course from a with bearing `bearingA` crosses the course
-// from b with bearing `bearingB` (degrees, any value), the crossing nearer to
-// a and b: for great circles (the ellipsoid's geodesics, by the gnomonic
-// iteration, converged to 0.1 mm) or rhumb lines (straight lines of the
-// Mercator projection). Parallel courses, and courses on one line, do not
-// cross.
+// from b with bearing `bearingB` (degrees, any value), for great circles
+// (the ellipsoid's geodesics, by the gnomonic iteration from the sphere's
+// crossings, converged to 0.1 µm) or rhumb lines (straight lines of the
+// Mercator projection). A point at a pole starts its course as if from
+// latitude 90 on the meridian of its longitude.
+//
+// Which crossing: great circles cross twice, and each crossing is ahead of
+// a course (a distance of 0 or more) or behind it. Given is the crossing
+// ahead of both courses when there is one; else, each crossing being ahead
+// of one course and behind the other, the nearer by the sum of the two
+// distances (in metres along each, within half a turn of the earth either
+// way). Rhumb lines cross once for each turn of longitude that one is moved
+// by: given is the crossing with the least sum of the distances along the
+// courses (the meridian distance run over the cosine of the bearing, or
+// along a parallel its radius times the longitude run) of those within a
+// millimetre of no pole and within a turn of the earth (2 pi a) along both.
+// A crossing behind both starts carries the note CrossBehind.
+//
+// Parallel courses, courses on one line and rhumb lines from a pole do not
+// cross (DoNotCross); rhumb lines that cross only at a pole, or only more
+// than a turn of the earth along either, are refused with CrossingAtAPole
+// or CrossingTooFar.
 Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot b, long double bearingB);
 
 // Returns the crossing of the segment a1-a2 with the segment b1-b2 (each
-// line by its ends): the crossing of the two lines, when it lies on both
-// segments (an end included); SegmentsMiss when it lies outside either.
+// line by its ends): of the lines' crossings (both of two great circles;
+// on rhumb lines the one in each winding) the one that lies on both
+// segments, an end included within a millimetre, with the distances from a1
+// and b1; SegmentsMiss when none does. Segments on one line (within a
+// millimetre) that share a stretch give SegmentsOverlap with the stretch's
+// ends (point to other, in a's direction); sharing only an end, they meet
+// there. A shared end is found whichever way either segment runs.
 Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, Spot b2);
+
+// Returns what a user should read of a crossing besides its figures: why it
+// was not given ("the segments overlap from (0.000, 5.000) to (0.000,
+// 10.000)": positions latitude first with `decimals` decimals and
+// `decimalSeparator`, the pair's own separator "; " when that is ','), or
+// its note ("the courses cross behind both starts"); empty for a crossing
+// given plainly.
+std::string CrossingReason(const Crossing& crossing, int decimals, char decimalSeparator);
 
 struct RingArea {
   NavFailure failure = NavFailure::None;

@@ -58,31 +58,56 @@ inline long double BearingRad(Spot a, Spot b) {
   return std::atan2(std::sin(dl) * std::cos(phi2),
                     std::cos(phi1) * std::sin(phi2) - std::sin(phi1) * std::cos(phi2) * std::cos(dl));
 }
-// The point `angle` radians from a with `bearing` (radians) on the sphere.
-inline Spot SphereEnd(Spot a, long double bearing, long double angle) {
-  const long double phi1 = ToRadians(a.latDeg);
-  // Rounding may carry the sine a hair past 1 at a pole.
-  const long double phi2 = std::asin(
-      std::clamp(std::sin(phi1) * std::cos(angle) + std::cos(phi1) * std::sin(angle) * std::cos(bearing), -1.0L, 1.0L));
-  const long double dl = std::atan2(std::sin(bearing) * std::sin(angle) * std::cos(phi1),
-                                    std::cos(angle) - std::sin(phi1) * std::sin(phi2));
-  return Normal(ToDegrees(phi2), a.lonDeg + ToDegrees(dl));
-}
-
 // A course on the sphere as vectors: the point, the direction of travel
-// there, and the normal of its great circle's plane.
+// there, and the normal of its great circle's plane. At a pole a bearing is
+// taken as if at latitude 90 on the meridian of the point's longitude, as
+// the exact geodesic takes it: 90 from (90, 0) heads down the meridian 90 E.
 struct Course {
   Vec point, direction, normal;
 };
-inline Course CourseOf(Spot s, long double bearing) {
-  const Vec p = VecOf(s);
+// The local north and east of a point as unit vectors; at a pole those of
+// the limit along its meridian.
+inline Vec NorthOf(Spot s) {
   const long double phi = ToRadians(s.latDeg), lambda = ToRadians(s.lonDeg);
-  const Vec north = {-std::sin(phi) * std::cos(lambda), -std::sin(phi) * std::sin(lambda), std::cos(phi)};
-  const Vec east = {-std::sin(lambda), std::cos(lambda), 0.0L};
+  return {-std::sin(phi) * std::cos(lambda), -std::sin(phi) * std::sin(lambda), std::cos(phi)};
+}
+inline Vec EastOf(Spot s) {
+  const long double lambda = ToRadians(s.lonDeg);
+  return {-std::sin(lambda), std::cos(lambda), 0.0L};
+}
+inline Course CourseOf(Spot s, long double bearing) {
+  const Vec p = VecOf(s), north = NorthOf(s), east = EastOf(s);
   const Vec d = {north[0] * std::cos(bearing) + east[0] * std::sin(bearing),
                  north[1] * std::cos(bearing) + east[1] * std::sin(bearing),
                  north[2] * std::cos(bearing) + east[2] * std::sin(bearing)};
   return {p, d, Cross(p, d)};
+}
+// The bearing (radians) of the direction `d`, a vector tangent at s.
+inline long double BearingAt(Spot s, const Vec& d) { return std::atan2(Dot(d, EastOf(s)), Dot(d, NorthOf(s))); }
+
+// The point `angle` radians along a course from its start, and the
+// direction of travel there.
+struct CoursePoint {
+  Spot point;
+  Vec direction;
+};
+inline CoursePoint AlongCourse(const Course& c, Spot start, long double angle) {
+  if (angle == 0.0L) return {Normal(start.latDeg, start.lonDeg), c.direction};
+  const long double cs = std::cos(angle), sn = std::sin(angle);
+  const Vec v = {c.point[0] * cs + c.direction[0] * sn, c.point[1] * cs + c.direction[1] * sn,
+                 c.point[2] * cs + c.direction[2] * sn};
+  const Vec t = {c.direction[0] * cs - c.point[0] * sn, c.direction[1] * cs - c.point[1] * sn,
+                 c.direction[2] * cs - c.point[2] * sn};
+  // At a pole the longitude of v is an angle between two rounding errors:
+  // the point takes the meridian the course arrives along, the one its
+  // bearing there is measured on.
+  if (std::hypot(v[0], v[1]) < 1e-17L)
+    return {Normal(v[2] > 0.0L ? 90.0L : -90.0L, ToDegrees(std::atan2(-t[1], -t[0]))), t};
+  return {SpotOf(v), t};
+}
+// The point `angle` radians from a with `bearing` (radians) on the sphere.
+inline Spot SphereEnd(Spot a, long double bearing, long double angle) {
+  return AlongCourse(CourseOf(a, bearing), a, angle).point;
 }
 
 inline long double Eccentricity() {

@@ -423,7 +423,8 @@ py::object Intersect(const py::object& lat1, const py::object& lon1, const py::o
         const brenvik::Crossing c = brenvik::CrossingOf(earth, track, {x[0], x[1]}, x[2], {x[3], x[4]}, x[5]);
         y = {static_cast<double>(c.point.latDeg), static_cast<double>(c.point.lonDeg),
              static_cast<double>(c.distanceFromAM / unitM), static_cast<double>(c.distanceFromBM / unitM)};
-        return StatusOf(c.failure);
+        return c.failure == brenvik::NavFailure::None && c.note != brenvik::NavNote::None ? Warning
+                                                                                          : StatusOf(c.failure);
       });
 }
 
@@ -692,16 +693,28 @@ foot of the perpendicular, negative behind it), closest_lat, closest_lon
 (the segment's nearest point), status); NO_ANSWER for a track of no length
 or between antipodal points.)");
 
-  m.def("intersect", &Intersect, py::arg("lat1"), py::arg("lon1"), py::arg("bearing1"), py::arg("lat2"),
-        py::arg("lon2"), py::arg("bearing2"), py::arg("method") = "exact", py::arg("unit") = "m",
-        py::arg("segments") = false, py::arg("jobs") = py::none(),
-        R"(intersect(lat1, lon1, bearing1, lat2, lon2, bearing2, method="exact", unit="m", jobs=None)
+  // The reasons in the core's own words (pybind11 keeps a copy of the text).
+  const std::string intersectDoc =
+      R"(intersect(lat1, lon1, bearing1, lat2, lon2, bearing2, method="exact", unit="m", jobs=None)
 
 Where the course from point 1 with bearing1 crosses the course from point 2
-with bearing2 (the nearer crossing). LATITUDE FIRST. method: "exact",
-"sphere" or "rhumb". Returns CrossingResult(lat, lon, distance1, distance2,
-status): the crossing and the distance to it along each course (negative
-behind its start); NO_ANSWER for courses that do not cross.)");
+with bearing2. LATITUDE FIRST. method: "exact", "sphere" or "rhumb". Returns
+CrossingResult(lat, lon, distance1, distance2, status): the crossing and the
+distance to it along each course (negative behind its start). Of the two
+crossings of great circles, the one ahead of both courses when there is one,
+else the nearer; of rhumb lines, the one with the least summed distance.
+Statuses, with brenvik-cli's reasons:
+  WARNING    ")" +
+      std::string(brenvik::NavNoteText(brenvik::NavNote::CrossBehind)) + R"(" (given, with its figures)
+  NO_ANSWER  ")" +
+      std::string(brenvik::NavFailureText(brenvik::NavFailure::DoNotCross)) + R"(",
+             ")" +
+      std::string(brenvik::NavFailureText(brenvik::NavFailure::CrossingAtAPole)) + R"(",
+             ")" +
+      std::string(brenvik::NavFailureText(brenvik::NavFailure::CrossingTooFar)) + R"(")";
+  m.def("intersect", &Intersect, py::arg("lat1"), py::arg("lon1"), py::arg("bearing1"), py::arg("lat2"),
+        py::arg("lon2"), py::arg("bearing2"), py::arg("method") = "exact", py::arg("unit") = "m",
+        py::arg("segments") = false, py::arg("jobs") = py::none(), intersectDoc.c_str());
 
   m.def("intersect", &IntersectSegments, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
         py::arg("lat3"), py::arg("lon3"), py::arg("lat4"), py::arg("lon4"), py::arg("segments") = false,

@@ -945,6 +945,14 @@ class WindowTest : public QObject {
     Type("NavCrossLatB", QStringLiteral("51:53:07N"));
     Type("NavCrossLonB", QStringLiteral("0:15:16E"));
     QCOMPARE(NavCell("NavCrossTable", 0, 1), QStringLiteral("the courses do not cross"));
+    // Rhumb lines that cross only behind both starts: the figures, and the row's note says so.
+    for (const auto& [box, text] :
+         {std::pair{"NavCrossLatA", "0"}, std::pair{"NavCrossLonA", "0"}, std::pair{"NavCrossBearingA", "225"},
+          std::pair{"NavCrossLatB", "0"}, std::pair{"NavCrossLonB", "10"}, std::pair{"NavCrossBearingB", "135"}})
+      Type(box, QString::fromLatin1(text));
+    QCOMPARE(NavCell("NavCrossTable", 2, NavColumn("NavCrossTable", QStringLiteral("Note"))),
+             QStringLiteral("the courses cross behind both starts"));
+    QVERIFY(NavCell("NavCrossTable", 2, 4).startsWith(QLatin1Char('-')));
     // Copied as tab-separated text, every table under its title.
     Control<QTableWidget>("NavVertexTable")->actions().first()->trigger();
     QVERIFY(

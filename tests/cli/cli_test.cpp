@@ -375,6 +375,25 @@ TEST_F(Cli, NavigationSubcommands) {
        "0,0,45,0,10,315,4.981069394,5.000000000,784.245,784.245,ok\n"},  // tan(lat) = tan 45° sin 5°
       {"intersect --segments --unit km 0 0 1 1 5 5 6 4", "0,0,1,1,5,5,6,4,,,,,the segments do not meet\n"},
       {"intersect --method rhumb 0 0 90 1 0 90", "0,0,90,1,0,90,,,,,the courses do not cross\n"},
+      // Diverging from the equator: the crossing ahead, beyond the far side, not the one behind.
+      {"intersect --unit km --method sphere 0 0 0 0 1 10",
+       "0,0,0,0,1,10,5.652583269,-180.000000000,19385.616,19375.887,ok\n"},
+      {"intersect --unit km --method rhumb 0 0 225 0 10 135",
+       "0,0,225,0,10,135,5.027148481,5.000000000,-786.144,-786.144,warning: the courses cross behind both starts\n"},
+      {"intersect --lenient --unit km --method rhumb 0 0 225 0 10 135E",  // the reading's warning, then the note
+       "0,0,225,0,10,135E,5.027148481,5.000000000,-786.144,-786.144,warning: bearing2: the hemisphere letter E in a "
+       "bearing (reads 135.000000\u00B0); the courses cross behind both starts\n"},
+      {"intersect --method rhumb 10 0 45 11 1 45.0000001",
+       "10,0,45,11,1,45.0000001,,,,,the rhumb lines would meet only at a pole\n"},
+      {"intersect --method rhumb 12.434698 -84.293979 84.566066 38.480928 -86.714769 265.125257",
+       "12.434698,-84.293979,84.566066,38.480928,-86.714769,265.125257,,,,,"
+       "the rhumb lines cross more than a turn of the earth away\n"},
+      // The segments meet on the far crossing of their great circles.
+      {"intersect --segments --unit km 0 0 0 170 60 -20 -10 160",
+       "0,0,0,170,60,-20,-10,160,0.000000000,160.000000000,17811.119,13349.859,ok\n"},
+      {"intersect --segments --precision 3 0 0 0 10 0 5 0 15",
+       "0,0,0,10,0,5,0,15,,,,,\"the segments overlap from (0.000, 5.000) to (0.000, 10.000)\"\n"},
+      {"midpoint --method sphere 90 0 0 90", "90,0,0,90,45.000000000,90.000000000,180.000000000,ok\n"},
       {"cross-track --unit km --method sphere 0 0 0 10 1 5",
        "0,0,0,10,1,5,-111.190,555.948,0.000000000,5.000000000,ok\n"},  // 1° off, 5° along
       {"cross-track 1 2 1 2 3 4", "1,2,1,2,3,4,,,,,the points coincide\n"},

@@ -224,6 +224,10 @@ class Navigation(unittest.TestCase):
         self.assertTrue(np.isnan(t.cross_track[1]))
         x = brenvik.intersect(0, 0, 45, 1, 0, 45, method="rhumb")
         self.assertEqual(int(x.status), brenvik.NO_ANSWER)  # parallel rhumb lines
+        w = brenvik.intersect(0, 0, 225, 0, 10, 135, method="rhumb")  # crossing behind both starts
+        self.assertEqual(int(w.status), brenvik.WARNING)
+        self.assertAlmostEqual(float(w.lon), 5.0, places=9)
+        self.assertLess(float(w.distance1), 0.0)
         self.assertEqual(int(brenvik.midpoint(95, 0, 0, 0).status), brenvik.LATITUDE_BEYOND_90)
         with self.assertRaisesRegex(ValueError, "exact"):
             brenvik.cross_track(0, 0, 0, 1, 1, 1, method="rhumb")
