@@ -13,7 +13,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <functional>
 #include <optional>
 #include <string>
 
@@ -48,18 +47,56 @@ void Name(QWidget* widget, const QString& objectName, const QString& accessibleN
   widget->setAccessibleDescription(objectName);
 }
 
+// How the tab writes figures: lengths in the first tab's unit, numbers with
+// the window's decimal separator.
+struct Figures {
+  Unit unit;
+  char separator;
+
+  QString Fixed(long double value, int decimals) const {
+    return QString::fromStdString(FormatFixedNoMinusZero(value, decimals, separator));
+  }
+  QString Length(long double metres) const { return Fixed(metres / MetresPerUnit(unit), 3); }
+  QString Area(long double squareMetres) const {
+    const long double unitM = MetresPerUnit(unit);
+    return Fixed(squareMetres / unitM / unitM, 3);
+  }
+  QString Bearing(long double deg) const {
+    return QString::fromStdString(FormatBearing(deg, 3, separator)) + QStringLiteral("\u00B0");
+  }
+  // Degrees, minutes and seconds of each, and both in decimal degrees.
+  QStringList Position(Spot p) const {
+    return {Utf8(FormatDegMinSecText(p.latDeg, 0, 'N', 'S')), Utf8(FormatDegMinSecText(p.lonDeg, 0, 'E', 'W')),
+            Decimal(p)};
+  }
+  QString Decimal(Spot p) const { return Fixed(p.latDeg, 6) + QStringLiteral(", ") + Fixed(p.lonDeg, 6); }
+};
+
+// The rows of every table: the sphere's great circle, the ellipsoid's
+// geodesic and (where the question has one) its rhumb line.
+struct Method {
+  const char* name;
+  Earth earth;
+  Track track;
+};
+constexpr Method Methods[] = {{"Great circle (sphere)", Earth::Sphere, Track::GreatCircle},
+                              {"Geodesic (ellipsoid)", Earth::Ellipsoid, Track::GreatCircle},
+                              {"Rhumb line (ellipsoid)", Earth::Ellipsoid, Track::Rhumb}};
+
 }  // namespace
 
 // One question: its inputs, how they were read, and a table of answers, a
 // row for each method.
-struct NavigationTab::Section {
+struct NavigationSection {
   QGroupBox* box = nullptr;
   std::vector<QLineEdit*> edits;
   std::vector<InputBox> boxes;
+  QPlainTextEdit* ring = nullptr;  // the area's points, a line each
   ElidedLabel* reading = nullptr;
   QTableWidget* table = nullptr;
   QStringList columns;  // the answers' headers; "{unit}" and "{area}" stand for the first tab's unit
-  std::function<void(Section&, const std::vector<long double>&)> answer;
+  int methods = 0;      // rows: the first of Methods
+  void (*answer)(NavigationSection&, const std::vector<long double>&, const Figures&) = nullptr;
 
   // Reads every input; on the first that does not read, says which in the
   // reading line and returns nothing.
@@ -92,7 +129,7 @@ struct NavigationTab::Section {
       read << line;
       values.push_back(parsed.degrees);
     }
-    reading->SetWholeText(QStringLiteral("Read as: ") + read.join(QStringLiteral("; ")));
+    if (ring == nullptr) reading->SetWholeText(QStringLiteral("Read as: ") + read.join(QStringLiteral("; ")));
     return values;
   }
 
@@ -106,12 +143,13 @@ struct NavigationTab::Section {
     table->setHorizontalHeaderLabels(headers);
   }
 
-  void Rows(const QStringList& methods) {
+  // Empties the table into `count` rows, each named by its method.
+  void Rows(int count) {
     table->clearSpans();
-    table->setRowCount(static_cast<int>(methods.size()));
-    for (int r = 0; r < methods.size(); ++r) {
+    table->setRowCount(count);
+    for (int r = 0; r < count; ++r) {
       for (int c = 0; c < table->columnCount(); ++c) table->setItem(r, c, new QTableWidgetItem());
-      table->item(r, 0)->setText(methods[r]);
+      table->item(r, 0)->setText(QString::fromLatin1(Methods[r].name));
     }
   }
   void Put(int row, const QStringList& cells) {
@@ -128,11 +166,222 @@ struct NavigationTab::Section {
     table->setItem(row, table->columnCount() - 1, new QTableWidgetItem(Utf8(std::string(NavNoteText(note)))));
   }
   // A method without an answer: its reason across the answer's columns.
-  void Fail(int row, NavFailure failure) {
+  void Fail(int row, NavFailure failure) { Fail(row, Utf8(std::string(NavFailureText(failure)))); }
+  void Fail(int row, const QString& reason) {
     table->setSpan(row, 1, 1, table->columnCount() - 1);
-    table->setItem(row, 1, new QTableWidgetItem(Utf8(std::string(NavFailureText(failure)))));
+    table->setItem(row, 1, new QTableWidgetItem(reason));
   }
 };
+
+using Values = std::vector<long double>;
+
+// The tab's questions, in their order.
+struct SectionDesign {
+  const char* id;
+  const char* title;
+  std::vector<InputBox> boxes;
+  QStringList columns;
+  int methods;
+  void (*answer)(NavigationSection&, const Values&, const Figures&);
+  bool ring = false;  // its points typed a line each
+};
+
+namespace {
+
+void AnswerAlong(NavigationSection& s, const Values& v, const Figures& f) {
+  for (int m = 0; m < s.methods; ++m) {
+    const PointOnLine p = PointAtFraction(Methods[m].earth, Methods[m].track, {v[0], v[1]}, {v[2], v[3]}, v[4]);
+    if (p.failure != NavFailure::None) {
+      s.Fail(m, p.failure);
+      continue;
+    }
+    s.Put(m, f.Position(p.point) + QStringList{f.Bearing(p.bearingDeg)});
+  }
+}
+
+void AnswerCrossing(NavigationSection& s, const Values& v, const Figures& f) {
+  for (int m = 0; m < s.methods; ++m) {
+    const Crossing x = CrossingOf(Methods[m].earth, Methods[m].track, {v[0], v[1]}, v[2], {v[3], v[4]}, v[5]);
+    if (x.failure != NavFailure::None) {
+      s.Fail(m, Utf8(CrossingReason(x, 6, f.separator)));
+      continue;
+    }
+    s.Put(m, f.Position(x.point) + QStringList{f.Length(x.distanceFromAM), f.Length(x.distanceFromBM)}, x.note);
+  }
+}
+
+void AnswerOffTrack(NavigationSection& s, const Values& v, const Figures& f) {
+  for (int m = 0; m < s.methods; ++m) {
+    const OffTrack t = OffTrackOf(Methods[m].earth, {v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]});
+    if (t.failure != NavFailure::None) {
+      s.Fail(m, t.failure);
+      continue;
+    }
+    const QStringList at = f.Position(t.closest);
+    s.Put(m, {f.Length(t.crossTrackM), f.Length(t.alongTrackM), at[0], at[1]});
+  }
+}
+
+void AnswerVertex(NavigationSection& s, const Values& v, const Figures& f) {
+  for (int m = 0; m < s.methods; ++m) {
+    const Vertex top = VertexOf(Methods[m].earth, {v[0], v[1]}, {v[2], v[3]});
+    if (top.failure != NavFailure::None) {
+      s.Fail(m, top.failure);
+      continue;
+    }
+    s.Put(m, f.Position(top.northern) + QStringList{f.Length(top.northernFromAM)});
+  }
+}
+
+void AnswerMeets(NavigationSection& s, const Values& v, const Figures&) {
+  const auto why = [](NavFailure failure) { return Utf8(std::string(NavFailureText(failure))); };
+  for (int m = 0; m < s.methods; ++m) {
+    const ParallelCrossings p = CrossingsOfParallel(Methods[m].earth, {v[0], v[1]}, {v[2], v[3]}, v[4]);
+    const MeridianCrossing mc = CrossingOfMeridian(Methods[m].earth, {v[0], v[1]}, {v[2], v[3]}, v[5]);
+    QStringList cells;
+    for (int k = 0; k < 2; ++k) {
+      if (p.failure != NavFailure::None)
+        cells << (k == 0 ? why(p.failure) : QString());
+      else
+        cells << (k < p.count ? Utf8(FormatDegMinSecText(p.lonDeg[k], 0, 'E', 'W')) : QString());
+    }
+    cells << (mc.failure == NavFailure::None ? Utf8(FormatDegMinSecText(mc.latDeg, 0, 'N', 'S')) : why(mc.failure));
+    s.Put(m, cells);
+  }
+}
+
+void AnswerApproach(NavigationSection& s, const Values& v, const Figures& f) {
+  constexpr long double Knot = MetresPerSecond(SpeedUnit::Knots);
+  for (int m = 0; m < s.methods; ++m) {
+    const Approach a = ClosestApproach(Methods[m].earth, Methods[m].track, {{v[0], v[1]}, v[2], v[3] * Knot},
+                                       {{v[4], v[5]}, v[6], v[7] * Knot});
+    if (a.failure != NavFailure::None) {
+      s.Fail(m, a.failure);
+      continue;
+    }
+    // As navigators read it: "CPA 0.4 nm, TCPA 0:51".
+    const long long minutes = std::llround(a.timeS / 60.0L);
+    s.Put(m,
+          {f.Fixed(a.timeS / 3600.0L, 3),
+           QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')), f.Length(a.distanceM),
+           f.Bearing(a.bearingDeg), f.Decimal(a.first), f.Decimal(a.second)},
+          a.note);
+  }
+}
+
+void AnswerArea(NavigationSection& s, const Values&, const Figures& f) {
+  std::vector<Spot> ring;
+  int line = 0;
+  for (const QString& text : s.ring->toPlainText().split(QLatin1Char('\n'))) {
+    ++line;
+    if (text.trimmed().isEmpty()) continue;
+    const QStringList parts = text.split(QRegularExpression(QStringLiteral("[;\t]|,\\s+")));
+    const AngleParse lat = ParseAngleText(ToCp1252(parts.value(0)), f.separator);
+    const AngleParse lon = ParseAngleText(ToCp1252(parts.value(1)), f.separator);
+    if (parts.size() != 2 || !lat.ok || !lon.ok) {
+      s.reading->SetWholeText(QStringLiteral("Line %1 is not \"latitude, longitude\".").arg(line));
+      s.Rows(0);
+      return;
+    }
+    ring.push_back({lat.degrees, lon.degrees});
+  }
+  s.reading->SetWholeText(QStringLiteral("Read as: %1 points").arg(ring.size()));
+  for (int m = 0; m < s.methods; ++m) {
+    const RingArea a = AreaOf(Methods[m].earth, Methods[m].track, ring);
+    if (a.failure != NavFailure::None) {
+      s.Fail(m, a.failure);
+      continue;
+    }
+    s.Put(m, {f.Area(a.areaM2), f.Length(a.perimeterM)}, a.note);
+  }
+}
+
+const std::vector<SectionDesign>& Designs() {
+  const QStringList place = {QStringLiteral("Latitude"), QStringLiteral("Longitude"),
+                             QStringLiteral("Decimal degrees")};
+  const QString note = QStringLiteral("Note");
+  static const std::vector<SectionDesign> designs = {
+      {"NavAlong",
+       "A point along the way",
+       {{"Latitude #1", "NavAlongLat1", "40:40:11N", Kind::Latitude},
+        {"Longitude #1", "NavAlongLon1", "73:56:38W", Kind::Longitude},
+        {"Latitude #2", "NavAlongLat2", "47:22:00N", Kind::Latitude},
+        {"Longitude #2", "NavAlongLon2", "8:32 :00E", Kind::Longitude},
+        {"Fraction (0.5: midpoint)", "NavAlongFraction", "0.5", Kind::Number}},
+       place + QStringList{QStringLiteral("Bearing there (\u00B0 true)")},
+       3,
+       AnswerAlong},
+      {"NavCross",
+       "Where two courses cross",
+       {{"Latitude A", "NavCrossLatA", "51:53:07N", Kind::Latitude},
+        {"Longitude A", "NavCrossLonA", "0:15:16E", Kind::Longitude},
+        {"Bearing A", "NavCrossBearingA", "108.55", Kind::Bearing},
+        {"Latitude B", "NavCrossLatB", "49:00:12N", Kind::Latitude},
+        {"Longitude B", "NavCrossLonB", "2:34:25E", Kind::Longitude},
+        {"Bearing B", "NavCrossBearingB", "32.44", Kind::Bearing}},
+       place + QStringList{QStringLiteral("From A ({unit})"), QStringLiteral("From B ({unit})"), note},
+       3,
+       AnswerCrossing},
+      {"NavOff",
+       "How far off the track from 1 to 2",
+       {{"Latitude #1", "NavOffLat1", "40:40:11N", Kind::Latitude},
+        {"Longitude #1", "NavOffLon1", "73:56:38W", Kind::Longitude},
+        {"Latitude #2", "NavOffLat2", "47:22:00N", Kind::Latitude},
+        {"Longitude #2", "NavOffLon2", "8:32 :00E", Kind::Longitude},
+        {"Latitude of the point", "NavOffLat", "51:30:00N", Kind::Latitude},
+        {"Longitude of the point", "NavOffLon", "30:00:00W", Kind::Longitude}},
+       {QStringLiteral("Off track, right + ({unit})"), QStringLiteral("Along track ({unit})"),
+        QStringLiteral("Closest latitude"), QStringLiteral("Closest longitude")},
+       2,
+       AnswerOffTrack},
+      {"NavVertex",
+       "The northern vertex of the great circle through 1 and 2 (the one within half a turn of 1)",
+       {{"Latitude #1", "NavVertexLat1", "40:40:11N", Kind::Latitude},
+        {"Longitude #1", "NavVertexLon1", "73:56:38W", Kind::Longitude},
+        {"Latitude #2", "NavVertexLat2", "47:22:00N", Kind::Latitude},
+        {"Longitude #2", "NavVertexLon2", "8:32 :00E", Kind::Longitude}},
+       place + QStringList{QStringLiteral("Along from 1 ({unit})")},
+       2,
+       AnswerVertex},
+      {"NavMeets",
+       "Where the great circle through 1 and 2 crosses a parallel and a meridian",
+       {{"Latitude #1", "NavMeetsLat1", "40:40:11N", Kind::Latitude},
+        {"Longitude #1", "NavMeetsLon1", "73:56:38W", Kind::Longitude},
+        {"Latitude #2", "NavMeetsLat2", "47:22:00N", Kind::Latitude},
+        {"Longitude #2", "NavMeetsLon2", "8:32 :00E", Kind::Longitude},
+        {"Parallel", "NavMeetsParallel", "45N", Kind::Latitude},
+        {"Meridian", "NavMeetsMeridian", "30W", Kind::Longitude}},
+       {QStringLiteral("Parallel, western crossing"), QStringLiteral("Parallel, eastern crossing"),
+        QStringLiteral("Meridian, on the way from 1")},
+       2,
+       AnswerMeets},
+      {"NavCpa",
+       "Closest approach of two vessels in the next 72 hours",
+       {{"Latitude 1", "NavCpaLat1", "50:00:00N", Kind::Latitude},
+        {"Longitude 1", "NavCpaLon1", "5:00:00W", Kind::Longitude},
+        {"Course 1", "NavCpaCourse1", "45", Kind::Bearing},
+        {"Speed 1 (knots)", "NavCpaSpeed1", "15", Kind::Number},
+        {"Latitude 2", "NavCpaLat2", "50:30:00N", Kind::Latitude},
+        {"Longitude 2", "NavCpaLon2", "4:00:00W", Kind::Longitude},
+        {"Course 2", "NavCpaCourse2", "200", Kind::Bearing},
+        {"Speed 2 (knots)", "NavCpaSpeed2", "20", Kind::Number}},
+       {QStringLiteral("TCPA (h)"), QStringLiteral("TCPA (h:mm)"), QStringLiteral("CPA range ({unit})"),
+        QStringLiteral("Bearing 1 to 2 (\u00B0 true)"), QStringLiteral("Vessel 1 then (decimal degrees)"),
+        QStringLiteral("Vessel 2 then (decimal degrees)"), note},
+       3,
+       AnswerApproach},
+      {"NavArea",
+       "Area inside a ring of points (one \"latitude, longitude\" a line)",
+       {},
+       {QStringLiteral("Area ({area})"), QStringLiteral("Perimeter ({unit})"), note},
+       3,
+       AnswerArea,
+       true},
+  };
+  return designs;
+}
+
+}  // namespace
 
 NavigationTab::NavigationTab(Shell& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
   Name(this, QStringLiteral("TabSheet4"), QStringLiteral("Navigation"));
@@ -160,256 +409,67 @@ void NavigationTab::Build() {
   Name(note, QStringLiteral("NavigationNote"), note->text());
   note->setWordWrap(true);
   layout->addWidget(note);
-
-  const QString noteColumn = QStringLiteral("Note");
-  const auto add = [&](const char* id, const char* title, std::vector<InputBox> boxes, const QStringList& columns,
-                       std::function<void(Section&, const std::vector<long double>&)> answer) {
-    sections_.push_back(std::make_unique<Section>());
-    Section* s = sections_.back().get();
-    s->boxes = std::move(boxes);
-    s->columns = columns;
-    s->answer = std::move(answer);
-    s->box = new QGroupBox(QString::fromLatin1(title), page);
-    Name(s->box, QString::fromLatin1(id), QString::fromLatin1(title));
-    auto* grid = new QGridLayout(s->box);
-    int column = 0, row = 0;
-    for (const InputBox& input : s->boxes) {
-      auto* label = new QLabel(QString::fromLatin1(input.label), s->box);
-      QString text = QString::fromLatin1(input.text);
-      if (input.kind == Kind::Number) text.replace(QLatin1Char('.'), QLatin1Char(decimalSeparator_));
-      auto* edit = new QLineEdit(text, s->box);
-      Name(edit, QString::fromLatin1(input.objectName), QString::fromLatin1(input.label));
-      label->setBuddy(edit);
-      grid->addWidget(label, row, column);
-      grid->addWidget(edit, row, column + 1);
-      s->edits.push_back(edit);
-      column += 2;
-      if (column >= 8) {
-        column = 0;
-        ++row;
-      }
-      connect(edit, &QLineEdit::textChanged, this, &NavigationTab::Refresh);
-    }
-    s->reading = new ElidedLabel(s->box);
-    Name(s->reading, QString::fromLatin1(id) + QStringLiteral("Reading"), QStringLiteral("How the input was read"));
-    grid->addWidget(s->reading, row + 1, 0, 1, 8);
-    s->table = new QTableWidget(0, static_cast<int>(columns.size()) + 1, s->box);
-    Name(s->table, QString::fromLatin1(id) + QStringLiteral("Table"), QString::fromLatin1(title));
-    s->Headers(unit_);
-    s->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    s->table->verticalHeader()->setVisible(false);
-    s->table->setWordWrap(false);
-    s->table->horizontalHeader()->setStretchLastSection(false);  // each table is as wide as its columns
-    s->table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    s->table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    auto* copy = new QAction(QStringLiteral("Copy all answers"), s->table);
-    copy->setShortcut(QKeySequence::Copy);
-    copy->setShortcutContext(Qt::WidgetShortcut);
-    connect(copy, &QAction::triggered, this, [this] { shell_.CopyText(TablesText()); });
-    s->table->addAction(copy);
-    s->table->setContextMenuPolicy(Qt::ActionsContextMenu);
-    grid->addWidget(s->table, row + 2, 0, 1, 8, Qt::AlignLeft);
-    layout->addWidget(s->box);
-    return s;
-  };
-
-  const auto position = [this](Spot p) {
-    return QStringList{Utf8(FormatDegMinSecText(p.latDeg, 0, 'N', 'S')),
-                       Utf8(FormatDegMinSecText(p.lonDeg, 0, 'E', 'W')),
-                       QString::fromStdString(FormatFixedNoMinusZero(p.latDeg, 6, decimalSeparator_) + ", " +
-                                              FormatFixedNoMinusZero(p.lonDeg, 6, decimalSeparator_))};
-  };
-  const auto length = [this](long double metres) {
-    return QString::fromStdString(FormatFixedNoMinusZero(metres / MetresPerUnit(unit_), 3, decimalSeparator_));
-  };
-  const auto bearing = [this](long double deg) {
-    return QString::fromStdString(FormatBearing(deg, 3, decimalSeparator_)) + QStringLiteral("\u00B0");
-  };
-  const QStringList place = {QStringLiteral("Latitude"), QStringLiteral("Longitude"),
-                             QStringLiteral("Decimal degrees")};
-  const QStringList threeMethods = {QStringLiteral("Great circle (sphere)"), QStringLiteral("Geodesic (ellipsoid)"),
-                                    QStringLiteral("Rhumb line (ellipsoid)")};
-  const QStringList twoMethods = {threeMethods[0], threeMethods[1]};
-  const struct {
-    Earth earth;
-    Track track;
-  } methods[] = {
-      {Earth::Sphere, Track::GreatCircle}, {Earth::Ellipsoid, Track::GreatCircle}, {Earth::Ellipsoid, Track::Rhumb}};
-
-  add("NavAlong", "A point along the way",
-      {{"Latitude #1", "NavAlongLat1", "40:40:11N", Kind::Latitude},
-       {"Longitude #1", "NavAlongLon1", "73:56:38W", Kind::Longitude},
-       {"Latitude #2", "NavAlongLat2", "47:22:00N", Kind::Latitude},
-       {"Longitude #2", "NavAlongLon2", "8:32 :00E", Kind::Longitude},
-       {"Fraction (0.5: midpoint)", "NavAlongFraction", "0.5", Kind::Number}},
-      place + QStringList{QStringLiteral("Bearing there (\u00B0 true)")},
-      [=](Section& s, const std::vector<long double>& v) {
-        s.Rows(threeMethods);
-        for (int m = 0; m < 3; ++m) {
-          const PointOnLine p = PointAtFraction(methods[m].earth, methods[m].track, {v[0], v[1]}, {v[2], v[3]}, v[4]);
-          if (p.failure != NavFailure::None) {
-            s.Fail(m, p.failure);
-            continue;
-          }
-          s.Put(m, position(p.point) + QStringList{bearing(p.bearingDeg)});
-        }
-      });
-  add("NavCross", "Where two courses cross",
-      {{"Latitude A", "NavCrossLatA", "51:53:07N", Kind::Latitude},
-       {"Longitude A", "NavCrossLonA", "0:15:16E", Kind::Longitude},
-       {"Bearing A", "NavCrossBearingA", "108.55", Kind::Bearing},
-       {"Latitude B", "NavCrossLatB", "49:00:12N", Kind::Latitude},
-       {"Longitude B", "NavCrossLonB", "2:34:25E", Kind::Longitude},
-       {"Bearing B", "NavCrossBearingB", "32.44", Kind::Bearing}},
-      place + QStringList{QStringLiteral("From A ({unit})"), QStringLiteral("From B ({unit})"), noteColumn},
-      [=, this](Section& s, const std::vector<long double>& v) {
-        s.Rows(threeMethods);
-        for (int m = 0; m < 3; ++m) {
-          const Crossing x = CrossingOf(methods[m].earth, methods[m].track, {v[0], v[1]}, v[2], {v[3], v[4]}, v[5]);
-          const QString reason = Utf8(CrossingReason(x, 6, decimalSeparator_));
-          if (x.failure != NavFailure::None) {
-            s.Fail(m, x.failure);
-            s.table->item(m, 1)->setText(reason);
-            continue;
-          }
-          s.Put(m, position(x.point) + QStringList{length(x.distanceFromAM), length(x.distanceFromBM)}, x.note);
-        }
-      });
-  add("NavOff", "How far off the track from 1 to 2",
-      {{"Latitude #1", "NavOffLat1", "40:40:11N", Kind::Latitude},
-       {"Longitude #1", "NavOffLon1", "73:56:38W", Kind::Longitude},
-       {"Latitude #2", "NavOffLat2", "47:22:00N", Kind::Latitude},
-       {"Longitude #2", "NavOffLon2", "8:32 :00E", Kind::Longitude},
-       {"Latitude of the point", "NavOffLat", "51:30:00N", Kind::Latitude},
-       {"Longitude of the point", "NavOffLon", "30:00:00W", Kind::Longitude}},
-      {QStringLiteral("Off track, right + ({unit})"), QStringLiteral("Along track ({unit})"),
-       QStringLiteral("Closest latitude"), QStringLiteral("Closest longitude")},
-      [=](Section& s, const std::vector<long double>& v) {
-        s.Rows(twoMethods);
-        for (int m = 0; m < 2; ++m) {
-          const OffTrack t = OffTrackOf(methods[m].earth, {v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]});
-          if (t.failure != NavFailure::None) {
-            s.Fail(m, t.failure);
-            continue;
-          }
-          const QStringList at = position(t.closest);
-          s.Put(m, {length(t.crossTrackM), length(t.alongTrackM), at[0], at[1]});
-        }
-      });
-  add("NavVertex", "The northernmost point of the great circle through 1 and 2",
-      {{"Latitude #1", "NavVertexLat1", "40:40:11N", Kind::Latitude},
-       {"Longitude #1", "NavVertexLon1", "73:56:38W", Kind::Longitude},
-       {"Latitude #2", "NavVertexLat2", "47:22:00N", Kind::Latitude},
-       {"Longitude #2", "NavVertexLon2", "8:32 :00E", Kind::Longitude}},
-      place, [=](Section& s, const std::vector<long double>& v) {
-        s.Rows(twoMethods);
-        for (int m = 0; m < 2; ++m) {
-          const Vertex top = VertexOf(methods[m].earth, {v[0], v[1]}, {v[2], v[3]});
-          if (top.failure != NavFailure::None) {
-            s.Fail(m, top.failure);
-            continue;
-          }
-          s.Put(m, position(top.northern));
-        }
-      });
-  add("NavMeets", "Where the great circle through 1 and 2 crosses a parallel and a meridian",
-      {{"Latitude #1", "NavMeetsLat1", "40:40:11N", Kind::Latitude},
-       {"Longitude #1", "NavMeetsLon1", "73:56:38W", Kind::Longitude},
-       {"Latitude #2", "NavMeetsLat2", "47:22:00N", Kind::Latitude},
-       {"Longitude #2", "NavMeetsLon2", "8:32 :00E", Kind::Longitude},
-       {"Parallel", "NavMeetsParallel", "45N", Kind::Latitude},
-       {"Meridian", "NavMeetsMeridian", "30W", Kind::Longitude}},
-      {QStringLiteral("Parallel, western crossing"), QStringLiteral("Parallel, eastern crossing"),
-       QStringLiteral("Meridian, on the way from 1")},
-      [=](Section& s, const std::vector<long double>& v) {
-        s.Rows(twoMethods);
-        for (int m = 0; m < 2; ++m) {
-          const ParallelCrossings p = CrossingsOfParallel(methods[m].earth, {v[0], v[1]}, {v[2], v[3]}, v[4]);
-          const MeridianCrossing mc = CrossingOfMeridian(methods[m].earth, {v[0], v[1]}, {v[2], v[3]}, v[5]);
-          const auto why = [](NavFailure failure) { return Utf8(std::string(NavFailureText(failure))); };
-          QStringList cells;
-          for (int k = 0; k < 2; ++k) {
-            if (p.failure != NavFailure::None)
-              cells << (k == 0 ? why(p.failure) : QString());
-            else
-              cells << (k < p.count ? Utf8(FormatDegMinSecText(p.lonDeg[k], 0, 'E', 'W')) : QString());
-          }
-          cells << (mc.failure == NavFailure::None ? Utf8(FormatDegMinSecText(mc.latDeg, 0, 'N', 'S'))
-                                                   : why(mc.failure));
-          s.Put(m, cells);
-        }
-      });
-  add("NavCpa", "Closest approach of two vessels in the next 72 hours",
-      {{"Latitude 1", "NavCpaLat1", "50:00:00N", Kind::Latitude},
-       {"Longitude 1", "NavCpaLon1", "5:00:00W", Kind::Longitude},
-       {"Course 1", "NavCpaCourse1", "45", Kind::Bearing},
-       {"Speed 1 (knots)", "NavCpaSpeed1", "15", Kind::Number},
-       {"Latitude 2", "NavCpaLat2", "50:30:00N", Kind::Latitude},
-       {"Longitude 2", "NavCpaLon2", "4:00:00W", Kind::Longitude},
-       {"Course 2", "NavCpaCourse2", "200", Kind::Bearing},
-       {"Speed 2 (knots)", "NavCpaSpeed2", "20", Kind::Number}},
-      {QStringLiteral("TCPA (h)"), QStringLiteral("TCPA (h:mm)"), QStringLiteral("CPA range ({unit})"),
-       QStringLiteral("Bearing 1 to 2 (\u00B0 true)"), QStringLiteral("Vessel 1 then (decimal degrees)"),
-       QStringLiteral("Vessel 2 then (decimal degrees)"), noteColumn},
-      [=, this](Section& s, const std::vector<long double>& v) {
-        s.Rows(threeMethods);
-        constexpr long double Knot = MetresPerSecond(SpeedUnit::Knots);
-        for (int m = 0; m < 3; ++m) {
-          const Approach a = ClosestApproach(methods[m].earth, methods[m].track, {{v[0], v[1]}, v[2], v[3] * Knot},
-                                             {{v[4], v[5]}, v[6], v[7] * Knot});
-          if (a.failure != NavFailure::None) {
-            s.Fail(m, a.failure);
-            continue;
-          }
-          // As navigators read it: "CPA 0.4 nm, TCPA 0:51".
-          const long long minutes = std::llround(a.timeS / 60.0L);
-          s.Put(m,
-                {QString::fromStdString(FormatFixedNoMinusZero(a.timeS / 3600.0L, 3, decimalSeparator_)),
-                 QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')),
-                 length(a.distanceM), bearing(a.bearingDeg), position(a.first)[2], position(a.second)[2]},
-                a.note);
-        }
-      });
-  Section* area =
-      add("NavArea", "Area inside a ring of points (one \"latitude, longitude\" a line)", {},
-          {QStringLiteral("Area ({area})"), QStringLiteral("Perimeter ({unit})"), noteColumn},
-          [=, this](Section& s, const std::vector<long double>&) {
-            std::vector<Spot> ring;
-            int line = 0;
-            for (const QString& text : ring_->toPlainText().split(QLatin1Char('\n'))) {
-              ++line;
-              if (text.trimmed().isEmpty()) continue;
-              const QStringList parts = text.split(QRegularExpression(QStringLiteral("[;\t]|,\\s+")));
-              const AngleParse lat = ParseAngleText(ToCp1252(parts.value(0)), decimalSeparator_);
-              const AngleParse lon = ParseAngleText(ToCp1252(parts.value(1)), decimalSeparator_);
-              if (parts.size() != 2 || !lat.ok || !lon.ok) {
-                s.reading->SetWholeText(QStringLiteral("Line %1 is not \"latitude, longitude\".").arg(line));
-                s.Rows({});
-                return;
-              }
-              ring.push_back({lat.degrees, lon.degrees});
-            }
-            s.reading->SetWholeText(QStringLiteral("Read as: %1 points").arg(ring.size()));
-            s.Rows(threeMethods);
-            const long double unitM = MetresPerUnit(unit_);
-            for (int m = 0; m < 3; ++m) {
-              const RingArea a = AreaOf(methods[m].earth, methods[m].track, ring);
-              if (a.failure != NavFailure::None) {
-                s.Fail(m, a.failure);
-                continue;
-              }
-              s.Put(m,
-                    {QString::fromStdString(FormatFixedNoMinusZero(a.areaM2 / unitM / unitM, 3, decimalSeparator_)),
-                     length(a.perimeterM)},
-                    a.note);
-            }
-          });
-  ring_ = new QPlainTextEdit(QStringLiteral("47:48N, 5:54E\n47:30N, 10:30E\n45:48N, 10:24E\n45:54N, 6:48E"), area->box);
-  Name(ring_, QStringLiteral("NavAreaRing"), QStringLiteral("Points of the ring"));
-  ring_->setFixedHeight(ring_->fontMetrics().lineSpacing() * 5);
-  static_cast<QGridLayout*>(area->box->layout())->addWidget(ring_, 0, 0, 1, 8);
-  connect(ring_, &QPlainTextEdit::textChanged, this, &NavigationTab::Refresh);
+  for (const SectionDesign& design : Designs()) layout->addWidget(AddSection(design, page));
   layout->addStretch(1);
+}
+
+QGroupBox* NavigationTab::AddSection(const SectionDesign& design, QWidget* page) {
+  sections_.push_back(std::make_unique<NavigationSection>());
+  NavigationSection* s = sections_.back().get();
+  s->boxes = design.boxes;
+  s->columns = design.columns;
+  s->methods = design.methods;
+  s->answer = design.answer;
+  s->box = new QGroupBox(QString::fromLatin1(design.title), page);
+  Name(s->box, QString::fromLatin1(design.id), QString::fromLatin1(design.title));
+  auto* grid = new QGridLayout(s->box);
+  int column = 0, row = 0;
+  if (design.ring) {
+    s->ring =
+        new QPlainTextEdit(QStringLiteral("47:48N, 5:54E\n47:30N, 10:30E\n45:48N, 10:24E\n45:54N, 6:48E"), s->box);
+    Name(s->ring, QStringLiteral("NavAreaRing"), QStringLiteral("Points of the ring"));
+    s->ring->setFixedHeight(s->ring->fontMetrics().lineSpacing() * 5);
+    grid->addWidget(s->ring, 0, 0, 1, 8);
+    connect(s->ring, &QPlainTextEdit::textChanged, this, &NavigationTab::Refresh);
+  }
+  for (const InputBox& input : s->boxes) {
+    auto* label = new QLabel(QString::fromLatin1(input.label), s->box);
+    QString text = QString::fromLatin1(input.text);
+    if (input.kind == Kind::Number) text.replace(QLatin1Char('.'), QLatin1Char(decimalSeparator_));
+    auto* edit = new QLineEdit(text, s->box);
+    Name(edit, QString::fromLatin1(input.objectName), QString::fromLatin1(input.label));
+    label->setBuddy(edit);
+    grid->addWidget(label, row, column);
+    grid->addWidget(edit, row, column + 1);
+    s->edits.push_back(edit);
+    column += 2;
+    if (column >= 8) {
+      column = 0;
+      ++row;
+    }
+    connect(edit, &QLineEdit::textChanged, this, &NavigationTab::Refresh);
+  }
+  s->reading = new ElidedLabel(s->box);
+  Name(s->reading, QString::fromLatin1(design.id) + QStringLiteral("Reading"),
+       QStringLiteral("How the input was read"));
+  grid->addWidget(s->reading, row + 1, 0, 1, 8);
+  s->table = new QTableWidget(0, static_cast<int>(s->columns.size()) + 1, s->box);
+  Name(s->table, QString::fromLatin1(design.id) + QStringLiteral("Table"), QString::fromLatin1(design.title));
+  s->Headers(unit_);
+  s->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  s->table->verticalHeader()->setVisible(false);
+  s->table->setWordWrap(false);
+  s->table->horizontalHeader()->setStretchLastSection(false);  // each table is as wide as its columns
+  s->table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  s->table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  auto* copy = new QAction(QStringLiteral("Copy all answers"), s->table);
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetShortcut);
+  connect(copy, &QAction::triggered, this, [this] { shell_.CopyText(TablesText()); });
+  s->table->addAction(copy);
+  s->table->setContextMenuPolicy(Qt::ActionsContextMenu);
+  grid->addWidget(s->table, row + 2, 0, 1, 8, Qt::AlignLeft);
+  return s->box;
 }
 
 void NavigationTab::Show(Unit unit, char decimalSeparator) {
@@ -434,11 +494,8 @@ void NavigationTab::Show(Unit unit, char decimalSeparator) {
 void NavigationTab::Refresh() {
   for (const auto& s : sections_) {
     const auto values = s->Read(decimalSeparator_);
-    if (!values) {
-      s->Rows({});
-      continue;
-    }
-    s->answer(*s, *values);
+    s->Rows(values ? s->methods : 0);
+    if (values) s->answer(*s, *values, Figures{unit_, decimalSeparator_});
     s->table->resizeColumnsToContents();
     const int rows = s->table->rowCount();
     int height = s->table->horizontalHeader()->height() + 2 * s->table->frameWidth();

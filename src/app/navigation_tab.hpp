@@ -11,15 +11,14 @@
 #include <memory>
 #include <vector>
 
-class QLineEdit;
-class QPlainTextEdit;
-class QTableWidget;
+class QGroupBox;
 
 namespace brenvik {
 
-class ElidedLabel;
 class Shell;
 enum class Unit;
+struct NavigationSection;
+struct SectionDesign;
 
 class NavigationTab : public QWidget {
   Q_OBJECT
@@ -36,15 +35,15 @@ class NavigationTab : public QWidget {
   QString TablesText() const;
 
  private:
-  struct Section;
   void Build();
+  // Adds the widgets of one question to `page` and returns its box.
+  QGroupBox* AddSection(const SectionDesign& design, QWidget* page);
   void Refresh();
 
   Shell& shell_;
   Unit unit_{};
   char decimalSeparator_ = '.';
-  std::vector<std::unique_ptr<Section>> sections_;
-  QPlainTextEdit* ring_ = nullptr;
+  std::vector<std::unique_ptr<NavigationSection>> sections_;
 };
 
 }  // namespace brenvik

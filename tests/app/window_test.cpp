@@ -955,9 +955,10 @@ class WindowTest : public QObject {
     QVERIFY(NavCell("NavCrossTable", 2, 4).startsWith(QLatin1Char('-')));
     // Copied as tab-separated text, every table under its title.
     Control<QTableWidget>("NavVertexTable")->actions().first()->trigger();
-    QVERIFY(
-        shell_->copied.contains(QStringLiteral("The northernmost point of the great circle through 1 and 2\n"
-                                               "Method\tLatitude\tLongitude\tDecimal degrees\n")));
+    QVERIFY(shell_->copied.contains(
+        QStringLiteral("The northern vertex of the great circle through 1 and 2 (the one "
+                       "within half a turn of 1)\n"
+                       "Method\tLatitude\tLongitude\tDecimal degrees\tAlong from 1 (Kilometers)\n")));
     // The great circle of the default points crosses 45° N west and east, and 30° W north of the equator.
     QVERIFY2(NavCell("NavMeetsTable", 1, 1).endsWith(QStringLiteral(" W")), qPrintable(NavCell("NavMeetsTable", 1, 1)));
     QVERIFY2(NavCell("NavMeetsTable", 1, 2).endsWith(QStringLiteral(" E")), qPrintable(NavCell("NavMeetsTable", 1, 2)));
