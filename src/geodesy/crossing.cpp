@@ -403,74 +403,71 @@ bool OnBoth(const Candidate& c, long double lengthA, long double lengthB) {
 
 }  // namespace
 
-Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, Spot b2) {
-  const PointOnLine a = PointAtFraction(earth, track, a1, a2, 0.0L), b = PointAtFraction(earth, track, b1, b2, 0.0L);
+namespace {
+
+// Returns the length of the segment from p to q: of the great circle or
+// geodesic, or of the rhumb line the shorter way in longitude, measured as
+// its crossings are.
+long double SegmentLengthM(Earth earth, Track track, Spot p, Spot q) {
+  if (earth == Earth::Sphere && track == Track::GreatCircle) return Angle(p, q) * R;
+  if (track == Track::GreatCircle) return ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM;
+  const MercatorStart from = MercatorOf(earth, p, p.lonDeg), to = MercatorOf(earth, q, p.lonDeg);
+  return AlongRhumbM(earth, from, to.y, to.phi, std::hypot(to.x - from.x, to.y - from.y));
+}
+
+// The crossing of two rhumb-line segments of the given lengths (metres).
+Crossing RhumbSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spot b2, long double lengthA,
+                               long double lengthB) {
   Crossing r;
-  if (a.failure != NavFailure::None || b.failure != NavFailure::None) {
-    r.failure = a.failure != NavFailure::None ? a.failure : b.failure;
+  if (std::fabs(a1.latDeg) == 90.0L || std::fabs(a2.latDeg) == 90.0L || std::fabs(b1.latDeg) == 90.0L ||
+      std::fabs(b2.latDeg) == 90.0L) {
+    r.failure = NavFailure::DoNotCross;
     return r;
   }
-  a1 = Normal(a1.latDeg, a1.lonDeg);
-  a2 = Normal(a2.latDeg, a2.lonDeg);
-  b1 = Normal(b1.latDeg, b1.lonDeg);
-  b2 = Normal(b2.latDeg, b2.lonDeg);
-  const auto length = [&](Spot p, Spot q) {
-    if (earth == Earth::Sphere && track == Track::GreatCircle) return Angle(p, q) * R;
-    if (track == Track::GreatCircle) return ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM;
-    // The rhumb line the shorter way in longitude, measured as its crossings are.
-    const MercatorStart from = MercatorOf(earth, p, p.lonDeg), to = MercatorOf(earth, q, p.lonDeg);
-    return AlongRhumbM(earth, from, to.y, to.phi, std::hypot(to.x - from.x, to.y - from.y));
-  };
-  const long double lengthA = length(a1, a2), lengthB = length(b1, b2);
-  if (lengthA == 0.0L || lengthB == 0.0L) {
-    r.failure = NavFailure::CoincidentPoints;
-    return r;
-  }
-  const long double ta = ToRadians(a.bearingDeg), tb = ToRadians(b.bearingDeg);
-  if (track == Track::Rhumb) {
-    if (std::fabs(a1.latDeg) == 90.0L || std::fabs(a2.latDeg) == 90.0L || std::fabs(b1.latDeg) == 90.0L ||
-        std::fabs(b2.latDeg) == 90.0L) {
-      r.failure = NavFailure::DoNotCross;
-      return r;
+  // Straight segments of the Mercator plane, b's moved by a turn either
+  // way: each spans at most half a turn of longitude.
+  const MercatorStart pa1 = MercatorOf(earth, a1, a1.lonDeg), pa2 = MercatorOf(earth, a2, a1.lonDeg);
+  const long double rx = pa2.x - pa1.x, ry = pa2.y - pa1.y, ra = std::hypot(rx, ry);
+  for (int k = -1; k <= 1; ++k) {
+    MercatorStart pb1 = MercatorOf(earth, b1, a1.lonDeg), pb2 = MercatorOf(earth, b2, b1.lonDeg);
+    pb2.x += pb1.x - ToRadians(b1.lonDeg) + 2.0L * Pi * k;
+    pb1.x += 2.0L * Pi * k;
+    const long double sx = pb2.x - pb1.x, sy = pb2.y - pb1.y, rb = std::hypot(sx, sy);
+    const long double qx = pb1.x - pa1.x, qy = pb1.y - pa1.y, den = rx * sy - ry * sx;
+    if (std::fabs(den) < 1e-12L * ra * rb) {
+      if (std::fabs(qx * ry - qy * rx) / ra * R > LeewayM) continue;  // parallel
+      // On one rhumb line: a's fraction of the way, in metres of a.
+      const auto along = [&](Spot p) {
+        const MercatorStart q = p.latDeg == b1.latDeg && p.lonDeg == b1.lonDeg ? pb1 : pb2;
+        return ((q.x - pa1.x) * rx + (q.y - pa1.y) * ry) / (ra * ra) * lengthA;
+      };
+      const Crossing line =
+          OnOneLine(a1, a2, b1, b2, lengthA, rb / ra * lengthA, rx * sx + ry * sy > 0.0L, 0.0L, along, lengthB);
+      if (line.failure == NavFailure::SegmentsMiss) continue;
+      return line;
     }
-    // Straight segments of the Mercator plane, b's moved by a turn either
-    // way: each spans at most half a turn of longitude.
-    const MercatorStart pa1 = MercatorOf(earth, a1, a1.lonDeg), pa2 = MercatorOf(earth, a2, a1.lonDeg);
-    const long double rx = pa2.x - pa1.x, ry = pa2.y - pa1.y, ra = std::hypot(rx, ry);
-    for (int k = -1; k <= 1; ++k) {
-      MercatorStart pb1 = MercatorOf(earth, b1, a1.lonDeg), pb2 = MercatorOf(earth, b2, b1.lonDeg);
-      pb2.x += pb1.x - ToRadians(b1.lonDeg) + 2.0L * Pi * k;
-      pb1.x += 2.0L * Pi * k;
-      const long double sx = pb2.x - pb1.x, sy = pb2.y - pb1.y, rb = std::hypot(sx, sy);
-      const long double qx = pb1.x - pa1.x, qy = pb1.y - pa1.y, den = rx * sy - ry * sx;
-      if (std::fabs(den) < 1e-12L * ra * rb) {
-        if (std::fabs(qx * ry - qy * rx) / ra * R > LeewayM) continue;  // parallel
-        // On one rhumb line: a's fraction of the way, in metres of a.
-        const auto along = [&](Spot p) {
-          const MercatorStart q = p.latDeg == b1.latDeg && p.lonDeg == b1.lonDeg ? pb1 : pb2;
-          return ((q.x - pa1.x) * rx + (q.y - pa1.y) * ry) / (ra * ra) * lengthA;
-        };
-        const Crossing line =
-            OnOneLine(a1, a2, b1, b2, lengthA, rb / ra * lengthA, rx * sx + ry * sy > 0.0L, 0.0L, along, lengthB);
-        if (line.failure == NavFailure::SegmentsMiss) continue;
-        return line;
-      }
-      const long double alpha = (qx * sy - qy * sx) / den, beta = (qx * ry - qy * rx) / den;
-      const long double y = pa1.y + alpha * ry;
-      long double phi = 0.0L;
-      if (alpha * lengthA < -LeewayM || (alpha - 1.0L) * lengthA > LeewayM || beta * lengthB < -LeewayM ||
-          (beta - 1.0L) * lengthB > LeewayM || AtAPole(earth, y, phi))
-        continue;
-      Candidate c;
-      c.point = Normal(ToDegrees(phi), ToDegrees(pa1.x + alpha * rx));
-      c.sa = AlongRhumbM(earth, pa1, y, phi, alpha * ra);
-      c.sb = AlongRhumbM(earth, pb1, y, phi, beta * rb);
-      return Given(c, c.point);
-    }
-    r.failure = NavFailure::SegmentsMiss;
-    return r;
+    const long double alpha = (qx * sy - qy * sx) / den, beta = (qx * ry - qy * rx) / den;
+    const long double y = pa1.y + alpha * ry;
+    long double phi = 0.0L;
+    if (alpha * lengthA < -LeewayM || (alpha - 1.0L) * lengthA > LeewayM || beta * lengthB < -LeewayM ||
+        (beta - 1.0L) * lengthB > LeewayM || AtAPole(earth, y, phi))
+      continue;
+    Candidate c;
+    c.point = Normal(ToDegrees(phi), ToDegrees(pa1.x + alpha * rx));
+    c.sa = AlongRhumbM(earth, pa1, y, phi, alpha * ra);
+    c.sb = AlongRhumbM(earth, pb1, y, phi, beta * rb);
+    return Given(c, c.point);
   }
-  // Great circles (geodesics): b's ends on a's line, or not.
+  r.failure = NavFailure::SegmentsMiss;
+  return r;
+}
+
+// The crossing of two great-circle (geodesic) segments of the given
+// lengths, from a1 with bearing ta and from b1 with bearing tb (radians).
+Crossing GreatCircleSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spot b2, long double ta, long double tb,
+                                     long double lengthA, long double lengthB) {
+  Crossing r;
+  // b's ends on a's line, or not.
   const Course courseA = CourseOf(a1, ta), courseB = CourseOf(b1, tb);
   const auto offA = [&](Spot p) { return std::fabs(Dot(VecOf(p), courseA.normal)) * R; };
   // A geodesic strays some tens of kilometres from the great circle it starts on.
@@ -510,6 +507,29 @@ Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, S
   r = Given(both.crossing[0], both.crossing[1].point);
   r.failure = NavFailure::SegmentsMiss;
   return r;
+}
+
+}  // namespace
+
+Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, Spot b2) {
+  const PointOnLine a = PointAtFraction(earth, track, a1, a2, 0.0L), b = PointAtFraction(earth, track, b1, b2, 0.0L);
+  Crossing r;
+  if (a.failure != NavFailure::None || b.failure != NavFailure::None) {
+    r.failure = a.failure != NavFailure::None ? a.failure : b.failure;
+    return r;
+  }
+  a1 = Normal(a1.latDeg, a1.lonDeg);
+  a2 = Normal(a2.latDeg, a2.lonDeg);
+  b1 = Normal(b1.latDeg, b1.lonDeg);
+  b2 = Normal(b2.latDeg, b2.lonDeg);
+  const long double lengthA = SegmentLengthM(earth, track, a1, a2), lengthB = SegmentLengthM(earth, track, b1, b2);
+  if (lengthA == 0.0L || lengthB == 0.0L) {
+    r.failure = NavFailure::CoincidentPoints;
+    return r;
+  }
+  if (track == Track::Rhumb) return RhumbSegmentsCrossing(earth, a1, a2, b1, b2, lengthA, lengthB);
+  return GreatCircleSegmentsCrossing(earth, a1, a2, b1, b2, ToRadians(a.bearingDeg), ToRadians(b.bearingDeg), lengthA,
+                                     lengthB);
 }
 
 std::string CrossingReason(const Crossing& c, int decimals, char decimalSeparator) {
