@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "angles/angle_range.hpp"
 #include "angles/fixed_text.hpp"
 
 namespace brenvik {
@@ -25,7 +26,7 @@ enum class Doubt {
 template <typename F>
 void ForEachDoubt(const AngleParse& parsed, Axis axis, F&& f) {
   const char m = parsed.marker;
-  if (axis == Axis::Latitude && std::fabs(parsed.degrees) > 90.0L) f(Doubt::BeyondPole);
+  if (axis == Axis::Latitude && !IsLatitude(parsed.degrees)) f(Doubt::BeyondPole);
   if (std::fabs(parsed.minutes) >= 60.0L) f(Doubt::MinutesOf60);
   if (std::fabs(parsed.seconds) >= 60.0L) f(Doubt::SecondsOf60);
   if (std::signbit(parsed.minutes)) f(Doubt::NegativeMinutes);

@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "angles/angle_range.hpp"
 #include "angles/angle_reading.hpp"
 #include "angles/angle_text.hpp"
 #include "angles/code_page.hpp"
@@ -162,7 +163,7 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
 
 // Figures as the columns show them: no "-0.000", bearings in [0, 360) and never "360.000".
 std::string Fixed(long double value, int decimals) { return FormatFixedNoMinusZero(value, decimals, '.'); }
-std::string Bearing(long double degrees, int decimals) { return FormatBearing(Degrees0To360(degrees), decimals, '.'); }
+std::string Bearing(long double degrees, int decimals) { return FormatBearing(BearingDeg(degrees), decimals, '.'); }
 
 Status AnswerInverse(const ParsedRecord& r, const Options& o, RowWriter& row) {
   const InverseAnswer a =

@@ -254,7 +254,7 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
             : ToDegrees(BearingRad(r.first, r.second));
     // No -0, and none a hair below 360 that reads 360 in double (the
     // Python module's arrays): north is 0.
-    r.bearingDeg = Fold360(bearingDeg) + 0.0L;
+    r.bearingDeg = BearingDeg(bearingDeg) + 0.0L;
     if (static_cast<double>(r.bearingDeg) >= 360.0) r.bearingDeg = 0.0L;
   };
   if (first.speedMps == 0.0L && second.speedMps == 0.0L) {

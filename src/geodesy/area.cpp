@@ -37,7 +37,7 @@ class RingEdges {
     }
     for (std::size_t i = 0; i < n_; ++i) {
       if (rhumb) {  // the edge's end, the shorter way round in longitude
-        end_.push_back({start_[i][0] + Fold180(start_[Next(i)][0] - start_[i][0]), start_[Next(i)][1]});
+        end_.push_back({start_[i][0] + LongitudeDeg(start_[Next(i)][0] - start_[i][0]), start_[Next(i)][1]});
         continue;
       }
       const Vec n = Cross(point_[i], point_[Next(i)]);
@@ -135,7 +135,7 @@ class RingEdges {
       return Sign((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
     };
     const Point &p1 = start_[i], &p2 = end_[i];
-    const long double near = Fold180(start_[j][0] - p1[0]) - (start_[j][0] - p1[0]);
+    const long double near = LongitudeDeg(start_[j][0] - p1[0]) - (start_[j][0] - p1[0]);
     for (const long double turn : {-360.0L, 0.0L, 360.0L}) {
       const Point q1 = {start_[j][0] + near + turn, start_[j][1]}, q2 = {end_[j][0] + near + turn, end_[j][1]};
       if (side(p1, p2, q1) * side(p1, p2, q2) < 0 && side(q1, q2, p1) * side(q1, q2, p2) < 0) return true;

@@ -146,7 +146,7 @@ struct MercatorStart {
 };
 MercatorStart MercatorOf(Earth earth, Spot s, long double lonFromDeg) {
   const long double phi = ToRadians(s.latDeg);
-  return {ToRadians(lonFromDeg + Fold180(s.lonDeg - lonFromDeg)), IsometricLatitude(earth, phi), phi};
+  return {ToRadians(lonFromDeg + LongitudeDeg(s.lonDeg - lonFromDeg)), IsometricLatitude(earth, phi), phi};
 }
 
 // Gauss-Legendre nodes and weights on [-1, 1].
@@ -348,7 +348,7 @@ Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot
   }
   a = Normal(a.latDeg, a.lonDeg);
   b = Normal(b.latDeg, b.lonDeg);
-  const long double ta = ToRadians(Fold360(bearingA)), tb = ToRadians(Fold360(bearingB));
+  const long double ta = ToRadians(BearingDeg(bearingA)), tb = ToRadians(BearingDeg(bearingB));
   if (track == Track::Rhumb) return RhumbsCrossing(earth, a, ta, b, tb);
   const TwoCrossings both = CrossingsOf(earth, a, ta, b, tb);
   if (both.failure != NavFailure::None) {
@@ -539,7 +539,7 @@ std::string CrossingReason(const Crossing& c, int decimals, char decimalSeparato
   const std::string between = decimalSeparator == ',' ? "; " : ", ";
   const auto position = [&](Spot p) {
     return "(" + FormatFixedNoMinusZero(p.latDeg, decimals, decimalSeparator) + between +
-           FormatLongitude(Fold180(p.lonDeg), decimals, decimalSeparator) + ")";
+           FormatLongitude(LongitudeDeg(p.lonDeg), decimals, decimalSeparator) + ")";
   };
   return std::string(NavFailureText(c.failure)) + " from " + position(c.point) + " to " + position(c.other);
 }

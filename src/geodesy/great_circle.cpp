@@ -101,7 +101,7 @@ Vertex VertexOf(Earth earth, Spot a, Spot b) {
 ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double latDeg) {
   ParallelCrossings r;
   const Circle circle = CircleThrough(earth, a, b);
-  if (circle.failure != NavFailure::None || !(std::fabs(latDeg) <= 90.0L)) {
+  if (circle.failure != NavFailure::None || !IsLatitude(latDeg)) {
     r.failure = circle.failure != NavFailure::None ? circle.failure : NavFailure::LatitudeBeyond90;
     return r;
   }
@@ -142,7 +142,7 @@ ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double l
       r.lonDeg[k] = Normal(latDeg, ExactGeodesicArcEnd(a.latDeg, a.lonDeg, azimuthDeg, arc).lonDeg).lonDeg;
     }
   }
-  if (r.count == 2 && AngleBetweenLongitudes(r.lonDeg[1], r.lonDeg[0]) < 0.0L) std::swap(r.lonDeg[0], r.lonDeg[1]);
+  if (r.count == 2 && LongitudeTurnDeg(r.lonDeg[1], r.lonDeg[0]) < 0.0L) std::swap(r.lonDeg[0], r.lonDeg[1]);
   return r;
 }
 
@@ -174,7 +174,7 @@ MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lon
   const ExactNode node = ExactNodeOf(a.latDeg, a.lonDeg, azimuthDeg);
   if (std::fabs(course.normal[2]) < 1e-15L) {
     // A meridian meets every other at the poles: the first pole ahead of a.
-    const long double toNorth = Fold360(90.0L - node.arcDeg), toSouth = Fold360(-90.0L - node.arcDeg);
+    const long double toNorth = BearingDeg(90.0L - node.arcDeg), toSouth = BearingDeg(-90.0L - node.arcDeg);
     r.latDeg = toNorth <= toSouth ? 90.0L : -90.0L;
     return r;
   }
@@ -188,7 +188,7 @@ MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lon
   // in a few metres at the pole).
   const long double east = node.sinAlpha0 > 0.0L ? 1.0L : -1.0L;
   const long double guess = ToDegrees(ArcAlong(course, x));
-  long double target = Fold360(east * (lonDeg - a.lonDeg));
+  long double target = BearingDeg(east * (lonDeg - a.lonDeg));
   if (guess < 0.0L && target > 0.0L) target -= 360.0L;
   long double lo = guess < 0.0L ? -400.0L : 0.0L, hi = guess < 0.0L ? 0.0L : 400.0L, sigma = guess;
   constexpr long double ConvergedDeg = ConvergedM / VincentyMajorAxisM * 180.0L / Pi;

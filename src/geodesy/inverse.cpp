@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "angles/angle_range.hpp"
 #include "angles/radians.hpp"
 #include "geodesy/bearing.hpp"
 #include "geodesy/ellipsoid.hpp"
@@ -23,9 +24,9 @@ InverseAnswer WithBearings(long double distance, long double initialDeg, long do
   InverseAnswer a;
   a.distance = distance;
   a.hasBearings = true;
-  a.initialBearingDeg = Degrees0To360(initialDeg);
-  a.finalBearingDeg = Degrees0To360(finalDeg);
-  a.reverseBearingDeg = Degrees0To360(finalDeg + 180.0L);
+  a.initialBearingDeg = BearingDeg(initialDeg);
+  a.finalBearingDeg = BearingDeg(finalDeg);
+  a.reverseBearingDeg = BearingDeg(finalDeg + 180.0L);
   return a;
 }
 
@@ -91,14 +92,6 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
 }
 
 }  // namespace
-
-long double Degrees0To360(long double degrees) {
-  // Most bearings are in one turn already; fmod would return them as they are.
-  if (degrees >= 0.0L && degrees < 360.0L) return degrees;
-  long double d = std::fmod(degrees, 360.0L);
-  if (d < 0.0L) d += 360.0L;
-  return d >= 360.0L ? 0.0L : d;
-}
 
 InverseAnswer SolveInverse(InverseMethod method, long double lat1, long double lon1, long double lat2, long double lon2,
                            Unit unit, InverseStyle style) {

@@ -58,7 +58,4 @@ struct InverseAnswer {
 InverseAnswer SolveInverse(InverseMethod method, long double lat1, long double lon1, long double lat2, long double lon2,
                            Unit unit, InverseStyle style = {});
 
-// Returns the angle in degrees brought into [0, 360).
-long double Degrees0To360(long double degrees);
-
 }  // namespace brenvik

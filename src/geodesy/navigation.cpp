@@ -54,14 +54,14 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
       const ExactLine line = ExactRhumb(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg);
       const ExactEnd e = ExactRhumbEnd(a.latDeg, a.lonDeg, line.initialAzimuthDeg, f * line.distanceM);
       r.point = Normal(e.latDeg, e.lonDeg);
-      r.bearingDeg = Fold360(line.initialAzimuthDeg);
+      r.bearingDeg = BearingDeg(line.initialAzimuthDeg);
       // GeographicLib stops a line that would pass a pole at the pole.
       const long double latM = a.latDeg + f * (b.latDeg - a.latDeg);
-      if (std::fabs(latM) > 90.0L) r.failure = NavFailure::BeyondAPole;
+      if (!IsLatitude(latM)) r.failure = NavFailure::BeyondAPole;
       return r;
     }
     const long double phi1 = ToRadians(a.latDeg), phi2 = ToRadians(b.latDeg);
-    const long double dl = ToRadians(Fold180(b.lonDeg - a.lonDeg));
+    const long double dl = ToRadians(LongitudeDeg(b.lonDeg - a.lonDeg));
     const long double phi = phi1 + f * (phi2 - phi1);
     if (std::fabs(phi) >= Pi / 2.0L && phi1 != phi2) {
       r.failure = NavFailure::BeyondAPole;
@@ -72,14 +72,14 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
                                    ? dl * (IsometricLatitude(earth, phi) - IsometricLatitude(earth, phi1)) / dpsi
                                    : f * dl;
     r.point = Normal(ToDegrees(phi), a.lonDeg + ToDegrees(lambda));
-    r.bearingDeg = Fold360(ToDegrees(std::atan2(dl, dpsi)));
+    r.bearingDeg = BearingDeg(ToDegrees(std::atan2(dl, dpsi)));
     return r;
   }
   if (earth == Earth::Ellipsoid) {
     const ExactLine line = ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg);
     const ExactEnd e = ExactGeodesicEnd(a.latDeg, a.lonDeg, line.initialAzimuthDeg, f * line.distanceM);
     r.point = Normal(e.latDeg, e.lonDeg);
-    r.bearingDeg = Fold360(e.finalAzimuthDeg);
+    r.bearingDeg = BearingDeg(e.finalAzimuthDeg);
     return r;
   }
   const long double delta = Angle(a, b);
@@ -93,7 +93,7 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
   }
   const CoursePoint p = AlongCourse(CourseOf(a, BearingRad(a, b)), a, f * delta);
   r.point = p.point;
-  r.bearingDeg = Fold360(ToDegrees(BearingAt(p.point, p.direction)));
+  r.bearingDeg = BearingDeg(ToDegrees(BearingAt(p.point, p.direction)));
   return r;
 }
 

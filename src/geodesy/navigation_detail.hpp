@@ -1,5 +1,5 @@
 // What the navigation answers share: the sphere's unit vectors and courses,
-// the folds of angles they use, and a geodesic followed from its start.
+// and a geodesic followed from its start.
 // For geodesy/navigation*.cpp only.
 #pragma once
 
@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 
+#include "angles/angle_range.hpp"
 #include "geodesy/constants.hpp"
 #include "geodesy/exact.hpp"
 #include "geodesy/navigation.hpp"
@@ -15,21 +16,8 @@ namespace brenvik::nav {
 
 inline constexpr long double R = NavigationSphereRadiusM;
 
-inline long double Fold180(long double deg) {
-  long double d = std::remainder(deg, 360.0L);  // [-180, 180]
-  return d == 180.0L ? -180.0L : d;
-}
-inline long double Fold360(long double deg) {
-  long double d = std::fmod(deg, 360.0L);
-  if (d < 0.0L) d += 360.0L;
-  return d >= 360.0L ? 0.0L : d;
-}
-inline Spot Normal(long double latDeg, long double lonDeg) { return {latDeg, Fold180(lonDeg)}; }
-// The turn from longitude `from` to `to`, degrees in [-180, 180].
-inline long double AngleBetweenLongitudes(long double to, long double from) {
-  return std::remainder(to - from, 360.0L);
-}
-inline bool BeyondPole(Spot s) { return !(std::fabs(s.latDeg) <= 90.0L); }
+inline Spot Normal(long double latDeg, long double lonDeg) { return {latDeg, LongitudeDeg(lonDeg)}; }
+inline bool BeyondPole(Spot s) { return !IsLatitude(s.latDeg); }
 
 // Unit vectors of points on the sphere.
 using Vec = std::array<long double, 3>;

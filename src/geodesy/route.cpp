@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "angles/angle_range.hpp"
 #include "angles/angle_text.hpp"
 #include "angles/fixed_text.hpp"
 #include "angles/radians.hpp"
@@ -127,10 +128,7 @@ RoutePlan PlanRoute(long double latDeg, long double lonDeg, long double bearingD
   const auto [plan, fault] = CheckFpFaults([&] {
     RoutePlan p;
     p.distanceM = EndPointMetres(distance, unit);
-    if (rules.foldBearing) {
-      bearingDeg = std::fmod(bearingDeg, 360.0L);
-      if (bearingDeg < 0.0L) bearingDeg += 360.0L;
-    }
+    if (rules.foldBearing) bearingDeg = BearingDeg(bearingDeg);
     p.start = {ToRadians(latDeg), ToRadians(lonDeg), ToRadians(bearingDeg)};
     return p;
   });

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "angles/angle_range.hpp"
 #include "angles/angle_reading.hpp"
 #include "angles/angle_text.hpp"
 #include "angles/code_page.hpp"
@@ -237,8 +238,8 @@ py::object Direct(const py::object& lat, const py::object& lon, const py::object
               brenvik::NormalizedPosition(brenvik::ToDegrees(step->lat), brenvik::ToDegrees(step->lon));
           la[at + k] = static_cast<double>(p.lat);
           lo[at + k] = static_cast<double>(p.lon);
-          fi[at + k] = static_cast<double>(brenvik::Degrees0To360(brenvik::ToDegrees(step->finalBearing)));
-          ba[at + k] = static_cast<double>(brenvik::Degrees0To360(brenvik::ToDegrees(step->backAzimuth)));
+          fi[at + k] = static_cast<double>(brenvik::BearingDeg(brenvik::ToDegrees(step->finalBearing)));
+          ba[at + k] = static_cast<double>(brenvik::BearingDeg(brenvik::ToDegrees(step->backAzimuth)));
         };
         std::int8_t refused = Ok;
         if (!std::isfinite(a[i]) || !std::isfinite(b[i]) || !std::isfinite(c[i]) || !std::isfinite(d[i]) ||
