@@ -29,9 +29,13 @@ inline long double BearingDeg(long double deg) {
 
 // Returns the turn from longitude `fromDeg` to `toDeg` in [-180, 180],
 // east positive; each folded first, so that huge longitudes lose nothing to
-// their difference.
+// their difference. Half a turn goes the way the longitudes as given say:
+// 0 to 180 east, 0 to -180 west, 10 to 190 east (as GeographicLib's
+// AngDiff), so that a line from 0 to 180 is the same line whichever answer
+// draws it.
 inline long double LongitudeTurnDeg(long double toDeg, long double fromDeg) {
-  return std::remainder(std::remainder(toDeg, 360.0L) - std::remainder(fromDeg, 360.0L), 360.0L);
+  const long double d = std::remainder(std::remainder(toDeg, 360.0L) - std::remainder(fromDeg, 360.0L), 360.0L);
+  return std::fabs(d) == 180.0L ? std::copysign(180.0L, toDeg - fromDeg) : d;
 }
 
 // Returns whether `deg` is a latitude on the earth, in [-90, 90] (false for

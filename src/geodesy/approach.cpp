@@ -244,7 +244,14 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
     r.failure = NavFailure::TrackTooLong;
     return r;
   }
-  const Pair pair(earth, track, first, second);
+  // Courses and longitudes folded once: a course of 1e400 is a course, and
+  // the sines of it are not to be trusted.
+  const auto folded = [](Mover m) {
+    m.courseDeg = BearingDeg(m.courseDeg);
+    m.position.lonDeg = LongitudeDeg(m.position.lonDeg);
+    return m;
+  };
+  const Pair pair(earth, track, folded(first), folded(second));
   const auto place = [&](long double t) {
     r.first = pair.First().At(t).spot;
     r.second = pair.Second().At(t).spot;

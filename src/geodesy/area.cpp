@@ -221,16 +221,22 @@ long double SphereSteradians(const std::vector<Spot>& ring) {
 RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points) {
   RingArea r;
   std::vector<Spot> ring;
+  std::vector<long double> typedLonDeg;  // the longitudes as given, of the points kept
   for (const Spot& s : points) {
     if (BeyondPole(s) || !std::isfinite(s.lonDeg)) {
       r.failure = NavFailure::LatitudeBeyond90;
       return r;
     }
     const Spot n = Normal(s.latDeg, s.lonDeg);
-    if (ring.empty() || n.latDeg != ring.back().latDeg || n.lonDeg != ring.back().lonDeg) ring.push_back(n);
+    if (ring.empty() || n.latDeg != ring.back().latDeg || n.lonDeg != ring.back().lonDeg) {
+      ring.push_back(n);
+      typedLonDeg.push_back(s.lonDeg);
+    }
   }
-  while (ring.size() > 1 && ring.front().latDeg == ring.back().latDeg && ring.front().lonDeg == ring.back().lonDeg)
+  while (ring.size() > 1 && ring.front().latDeg == ring.back().latDeg && ring.front().lonDeg == ring.back().lonDeg) {
     ring.pop_back();
+    typedLonDeg.pop_back();
+  }
   if (ring.size() < 3) {
     r.failure = NavFailure::TooFewPoints;
     return r;
@@ -240,10 +246,13 @@ RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points) {
     return r;
   }
   if (earth == Earth::Ellipsoid) {
+    // Each point unrolled from the one before: an edge from 0 to 180 runs
+    // east, to -180 west, as typed (folded first, (0, 180) would have been
+    // (0, -180), and a rhumb ring over half the equator went round the earth).
     std::vector<long double> flat;
-    for (const Spot& s : ring) {
-      flat.push_back(s.latDeg);
-      flat.push_back(s.lonDeg);
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      flat.push_back(ring[i].latDeg);
+      flat.push_back(i == 0 ? ring[0].lonDeg : flat[2 * i - 1] + LongitudeTurnDeg(typedLonDeg[i], typedLonDeg[i - 1]));
     }
     const ExactArea area = ExactPolygonArea(flat.data(), ring.size(), edges == Track::Rhumb);
     r.areaM2 = area.areaM2;

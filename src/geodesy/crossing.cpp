@@ -146,7 +146,7 @@ struct MercatorStart {
 };
 MercatorStart MercatorOf(Earth earth, Spot s, long double lonFromDeg) {
   const long double phi = ToRadians(s.latDeg);
-  return {ToRadians(lonFromDeg + LongitudeDeg(s.lonDeg - lonFromDeg)), IsometricLatitude(earth, phi), phi};
+  return {ToRadians(lonFromDeg + LongitudeTurnDeg(s.lonDeg, lonFromDeg)), IsometricLatitude(earth, phi), phi};
 }
 
 // Gauss-Legendre nodes and weights on [-1, 1].
@@ -518,10 +518,13 @@ Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, S
     r.failure = a.failure != NavFailure::None ? a.failure : b.failure;
     return r;
   }
+  // Each segment's far end unrolled from its start: a segment from 0 to 180
+  // runs east, to -180 west.
+  const long double turnA = LongitudeTurnDeg(a2.lonDeg, a1.lonDeg), turnB = LongitudeTurnDeg(b2.lonDeg, b1.lonDeg);
   a1 = Normal(a1.latDeg, a1.lonDeg);
-  a2 = Normal(a2.latDeg, a2.lonDeg);
+  a2 = {a2.latDeg, a1.lonDeg + turnA};
   b1 = Normal(b1.latDeg, b1.lonDeg);
-  b2 = Normal(b2.latDeg, b2.lonDeg);
+  b2 = {b2.latDeg, b1.lonDeg + turnB};
   const long double lengthA = SegmentLengthM(earth, track, a1, a2), lengthB = SegmentLengthM(earth, track, b1, b2);
   if (lengthA == 0.0L || lengthB == 0.0L) {
     r.failure = NavFailure::CoincidentPoints;

@@ -2,6 +2,7 @@
 
 #include "geodesy/mercator.hpp"
 #include "geodesy/navigation_detail.hpp"
+#include "geodesy/route.hpp"
 
 namespace brenvik {
 
@@ -26,6 +27,7 @@ std::string_view NavFailureText(NavFailure failure) {
     case NavFailure::CrossingAtAPole: return "the rhumb lines would meet only at a pole";
     case NavFailure::CrossingTooFar: return "the rhumb lines cross more than a turn of the earth away";
     case NavFailure::TrackTooLong: return "the track over the time looked at is longer than 1000000 km";
+    case NavFailure::TooFarAlong: return "the point lies more than 1000000 km along the line";
   }
   return {};
 }
@@ -43,15 +45,26 @@ std::string_view NavNoteText(NavNote note) {
 
 PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long double f) {
   PointOnLine r;
-  if (BeyondPole(a) || BeyondPole(b) || !std::isfinite(f)) {
+  if (BeyondPole(a) || BeyondPole(b)) {
     r.failure = NavFailure::LatitudeBeyond90;
     return r;
   }
+  // b unrolled from a: the line from 0 to 180 runs east, to -180 west.
+  const long double turnDeg = LongitudeTurnDeg(b.lonDeg, a.lonDeg);
   a = Normal(a.latDeg, a.lonDeg);
-  b = Normal(b.latDeg, b.lonDeg);
+  b = {b.latDeg, a.lonDeg + turnDeg};
+  // A fraction of 1e400 is finite here but no point of the earth: the walk
+  // along the line has the routes' limit.
+  const auto tooFar = [&](long double lengthM) {
+    if (std::fabs(f) * lengthM <= CheckedRoutes.longestM) return false;
+    r.failure = NavFailure::TooFarAlong;
+    return true;
+  };
+  if (!std::isfinite(f) && tooFar(1.0L)) return r;
   if (track == Track::Rhumb) {
     if (earth == Earth::Ellipsoid) {
       const ExactLine line = ExactRhumb(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg);
+      if (tooFar(line.distanceM)) return r;
       const ExactEnd e = ExactRhumbEnd(a.latDeg, a.lonDeg, line.initialAzimuthDeg, f * line.distanceM);
       r.point = Normal(e.latDeg, e.lonDeg);
       r.bearingDeg = BearingDeg(line.initialAzimuthDeg);
@@ -61,7 +74,10 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
       return r;
     }
     const long double phi1 = ToRadians(a.latDeg), phi2 = ToRadians(b.latDeg);
-    const long double dl = ToRadians(LongitudeDeg(b.lonDeg - a.lonDeg));
+    const long double dl = ToRadians(LongitudeTurnDeg(b.lonDeg, a.lonDeg));
+    // Along a parallel the rhumb line is its arc; else it is the run north
+    // over the cosine of its bearing, and no longer than a pole allows.
+    if (phi1 == phi2 && tooFar(std::fabs(dl) * std::cos(phi1) * R)) return r;
     const long double phi = phi1 + f * (phi2 - phi1);
     if (std::fabs(phi) >= Pi / 2.0L && phi1 != phi2) {
       r.failure = NavFailure::BeyondAPole;
@@ -77,6 +93,7 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
   }
   if (earth == Earth::Ellipsoid) {
     const ExactLine line = ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg);
+    if (tooFar(line.distanceM)) return r;
     const ExactEnd e = ExactGeodesicEnd(a.latDeg, a.lonDeg, line.initialAzimuthDeg, f * line.distanceM);
     r.point = Normal(e.latDeg, e.lonDeg);
     r.bearingDeg = BearingDeg(e.finalAzimuthDeg);
@@ -91,6 +108,7 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
     r.failure = NavFailure::AntipodalPoints;
     return r;
   }
+  if (tooFar(delta * R)) return r;
   const CoursePoint p = AlongCourse(CourseOf(a, BearingRad(a, b)), a, f * delta);
   r.point = p.point;
   r.bearingDeg = BearingDeg(ToDegrees(BearingAt(p.point, p.direction)));
@@ -125,7 +143,9 @@ OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p) {
     r.crossTrackM = xt * R;
     r.alongTrackM = at * R;
     r.foot = SphereEnd(a, BearingRad(a, b), at);
-    r.closest = at < 0.0L ? a : (at > delta12 ? b : r.foot);
+    // Off the segment the nearer end, which may be b for a foot behind a
+    // (a point nearly opposite the segment: (1, -178) off (0, 0)-(0, 10)).
+    r.closest = at >= 0.0L && at <= delta12 ? r.foot : (Angle(p, a) <= Angle(p, b) ? a : b);
     return r;
   }
   const ExactLine line = ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg);
@@ -159,7 +179,8 @@ OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p) {
   r.crossTrackM = side < 0.0L ? -off : off;
   r.alongTrackM = s;
   r.foot = c;
-  r.closest = s < 0.0L ? a : (s > line.distanceM ? b : c);
+  const auto distanceM = [&](Spot q) { return ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM; };
+  r.closest = s >= 0.0L && s <= line.distanceM ? c : (distanceM(a) <= distanceM(b) ? a : b);
   return r;
 }
 

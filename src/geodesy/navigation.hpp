@@ -56,6 +56,7 @@ enum class NavFailure {
   CrossingAtAPole,   // rhumb lines that would meet only at a pole
   CrossingTooFar,    // rhumb lines that meet more than a turn of the earth along either
   TrackTooLong,      // a mover whose track over the time looked at passes the route limit
+  TooFarAlong,       // a point more than the route limit along its line
 };
 
 // Returns the reason's text: "the points coincide", "the courses do not cross", ...

@@ -52,7 +52,10 @@ TEST(AngleRange, TurnsBetweenLongitudes) {
   } rows[] = {
       {"east across the antimeridian", -170.0L, 170.0L, 20.0L},
       {"west across it", 170.0L, -170.0L, -20.0L},
-      {"half a turn", 180.0L, 0.0L, 180.0L},
+      {"half a turn east, as given", 180.0L, 0.0L, 180.0L},
+      {"half a turn west, as given", -180.0L, 0.0L, -180.0L},
+      {"half a turn back west", 0.0L, 180.0L, -180.0L},
+      {"half a turn east across the seam", 190.0L, 10.0L, 180.0L},
       {"the same meridian named twice", 180.0L, -180.0L, 0.0L},
       {"huge longitudes keep their fraction", Huge, Huge - 0.0L, 0.0L},
       {"1e4932 from 0", 1e4932L, 0.0L, std::remainder(1e4932L, 360.0L)},

@@ -412,7 +412,7 @@ TEST_F(Cli, NavigationSubcommands) {
        "10,20,0,0.5,11.67,20,180,0.5,72.000000,27.7,10.6,20.0,11.1,20.0,0.0,"
        "warning: closest at the end of the 72 h looked at; still closing\n"},
       {"cpa --unit nm --precision 1 --method rhumb 89.9 0 0 20 89.9 180 0 20",
-       "89.9,0,0,20,89.9,180,0,20,0.301550,0.0,90.0,0.0,90.0,180.0,0.0,"
+       "89.9,0,0,20,89.9,180,0,20,0.301550,0.0,90.0,0.0,90.0,-180.0,0.0,"
        "\"warning: a rhumb line reaches a pole, where the time looked at ends\"\n"},
       {"cpa 0 0 0 1e400 0 1 0 500",
        "0,0,0,1e400,0,1,0,500,,,,,,,,the track over the time looked at is longer than 1000000 km\n"},

@@ -287,5 +287,20 @@ TEST(ClosestApproach, NoNaNAtThePolesOrForHugeSpeeds) {
   }
 }
 
+// A course of 1e400 is finite in long double: folded, it is the course it is
+// (it said "No convergence" in brenvik-cli and answered in Python).
+TEST(ClosestApproach, HugeCoursesAreFoldedOnce) {
+  const long double knots = MetresPerSecond(SpeedUnit::Knots);
+  for (const Earth earth : {Earth::Sphere, Earth::Ellipsoid}) {
+    const Approach huge =
+        ClosestApproach(earth, Track::GreatCircle, {{0, 0}, 1e400L, 10 * knots}, {{1, 1}, 90, 10 * knots});
+    const Approach plain = ClosestApproach(earth, Track::GreatCircle, {{0, 0}, std::fmod(1e400L, 360.0L), 10 * knots},
+                                           {{1, 1}, 90, 10 * knots});
+    ASSERT_EQ(huge.failure, NavFailure::None);
+    EXPECT_EQ(huge.distanceM, plain.distanceM);
+    EXPECT_EQ(huge.timeS, plain.timeS);
+  }
+}
+
 }  // namespace
 }  // namespace brenvik

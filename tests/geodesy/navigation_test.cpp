@@ -7,7 +7,11 @@
 #include <gtest/gtest.h>
 #include <GeographicLib/PolygonArea.hpp>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
+#include <random>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -350,6 +354,70 @@ TEST(Navigation, TheSpheresAnswersAgainstPublishedWorkedExamples) {
   ASSERT_EQ(x.failure, NavFailure::None);
   EXPECT_EQ(dms(x.point.latDeg, 'N', 'S'), "50\u00B0 54\u00B4 27\u00B4\u00B4 N");
   EXPECT_EQ(dms(x.point.lonDeg, 'E', 'W'), "4\u00B0 30\u00B4 31\u00B4\u00B4 E");
+}
+
+// A fraction of 1e400 is a finite long double and showed NaN in the window;
+// brenvik-cli wrote empty figures marked "ok".
+TEST(Navigation, FractionsBeyondTheRouteLimitAreRefused) {
+  const struct {
+    Earth earth;
+    Track track;
+  } methods[] = {{Earth::Sphere, Track::GreatCircle},
+                 {Earth::Ellipsoid, Track::GreatCircle},
+                 {Earth::Sphere, Track::Rhumb},
+                 {Earth::Ellipsoid, Track::Rhumb}};
+  for (const auto& m : methods) {
+    for (const long double f : {1e400L, -1e300L, 1e5L, std::numeric_limits<long double>::infinity()}) {
+      SCOPED_TRACE(static_cast<double>(f));
+      EXPECT_EQ(PointAtFraction(m.earth, m.track, {0, 0}, {0, 10}, f).failure, NavFailure::TooFarAlong);
+    }
+    const PointOnLine near =
+        PointAtFraction(m.earth, m.track, {0, 0}, {0, 10}, 800.0L);  // 890,000 km: a long way, in bounds
+    EXPECT_EQ(near.failure, NavFailure::None);
+    EXPECT_TRUE(std::isfinite(near.point.latDeg) && std::isfinite(near.point.lonDeg));
+  }
+}
+
+// A point nearly opposite the segment has its foot behind point 1, but
+// point 2 is the nearer end: (1, -178) off (0, 0)-(0, 10) gave (0, 0), 19,781 km
+// away, where (0, 10) is 19,140 km.
+TEST(Navigation, TheSegmentsNearestPointIsItsFootOrTheNearerEnd) {
+  std::mt19937_64 random(29);
+  std::uniform_real_distribution<double> lat(-89, 89), lon(-180, 180);
+  const auto distance = [](Spot p, Spot q) { return ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM; };
+  std::vector<std::array<Spot, 3>> cases = {{{{0, 0}, {0, 10}, {1, -178}}}, {{{0, 0}, {0, 150}, {5, -150}}}};
+  for (int i = 0; i < 300; ++i)
+    cases.push_back({{{lat(random), lon(random)}, {lat(random), lon(random)}, {lat(random), lon(random)}}});
+  for (const auto& [a, b, p] : cases) {
+    for (const Earth earth : {Earth::Sphere, Earth::Ellipsoid}) {
+      const OffTrack t = OffTrackOf(earth, a, b, p);
+      if (t.failure != NavFailure::None) continue;
+      SCOPED_TRACE(testing::Message() << a.latDeg << "," << a.lonDeg << " " << b.latDeg << "," << b.lonDeg << " "
+                                      << p.latDeg << "," << p.lonDeg);
+      // The sphere's answer measured on the ellipsoid: within a percent.
+      const long double slack = earth == Earth::Sphere ? 0.01L * distance(p, t.closest) : 1e-6L;
+      EXPECT_LE(distance(p, t.closest), std::min(distance(p, a), distance(p, b)) + slack);
+    }
+  }
+}
+
+// Half a turn of longitude runs the way it is typed, as GeographicLib's
+// rhumb line runs it: the rhumb midpoint of (0, 0)-(0, 180) was (0, -90).
+TEST(Navigation, HalfATurnOfLongitudeRunsTheWayTyped) {
+  for (const Earth earth : {Earth::Sphere, Earth::Ellipsoid}) {
+    EXPECT_NEAR(static_cast<double>(PointAtFraction(earth, Track::Rhumb, {0, 0}, {0, 180}, 0.5L).point.lonDeg), 90.0,
+                1e-9);
+    EXPECT_NEAR(static_cast<double>(PointAtFraction(earth, Track::Rhumb, {0, 0}, {0, -180}, 0.5L).point.lonDeg), -90.0,
+                1e-9);
+    EXPECT_NEAR(static_cast<double>(PointAtFraction(earth, Track::Rhumb, {10, 10}, {10, 190}, 0.5L).point.lonDeg),
+                100.0, 1e-9);
+  }
+  // A rhumb ring over half the equator is the sum of its two halves (it
+  // went round the earth: 2.4e14 m² for 1.1e13).
+  const long double whole = AreaOf(Earth::Ellipsoid, Track::Rhumb, {{0, 0}, {0, 180}, {10, 90}}).areaM2;
+  const long double west = AreaOf(Earth::Ellipsoid, Track::Rhumb, {{0, 0}, {0, 90}, {10, 90}}).areaM2;
+  const long double east = AreaOf(Earth::Ellipsoid, Track::Rhumb, {{0, 90}, {0, 180}, {10, 90}}).areaM2;
+  EXPECT_NEAR(static_cast<double>(whole / (west + east)), 1.0, 1e-12);
 }
 
 }  // namespace
