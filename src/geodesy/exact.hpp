@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 namespace brenvik {
 
@@ -73,5 +74,35 @@ struct ExactArea {
 // rhumb-line edges. A ring and its reverse give the same area: that of the
 // part of the earth the ring goes round that is smaller.
 ExactArea ExactPolygonArea(const long double* latLonDeg, std::size_t count, bool rhumbEdges);
+
+// A point of a geodesic followed from its start.
+struct ExactPathPoint {
+  long double latDeg = 0.0L;      // degrees, in [-90, 90]
+  long double lonDeg = 0.0L;      // degrees, the start's longitude plus the way travelled (not folded)
+  long double azimuthDeg = 0.0L;  // direction of travel there, degrees, in [-180, 180]
+  long double distanceM = 0.0L;   // from the start along the line, metres
+};
+
+// A geodesic from (latDeg, lonDeg) with `azimuthDeg` (degrees), continued
+// round the earth: its points at any distance, and its vertices, without
+// solving the direct problem afresh for each.
+class ExactGeodesicPath {
+ public:
+  ExactGeodesicPath(long double latDeg, long double lonDeg, long double azimuthDeg);
+  ~ExactGeodesicPath();
+  ExactGeodesicPath(ExactGeodesicPath&&) noexcept;
+  ExactGeodesicPath& operator=(ExactGeodesicPath&&) noexcept;
+
+  // Returns the point `distanceM` metres along the line (negative: behind the start).
+  ExactPathPoint At(long double distanceM) const;
+  // Returns the first northern (or southern) vertex at or ahead of the
+  // start, where the azimuth is 90° or -90° (a meridian's is the pole),
+  // found in closed form from the line's arc from the equator.
+  ExactPathPoint VertexAhead(bool northern) const;
+
+ private:
+  struct Line;
+  std::unique_ptr<Line> line_;
+};
 
 }  // namespace brenvik
