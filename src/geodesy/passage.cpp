@@ -7,6 +7,7 @@
 
 #include "geodesy/constants.hpp"
 #include "geodesy/exact.hpp"
+#include "geodesy/path.hpp"
 #include "geodesy/position.hpp"
 
 // Notation: a and b are a leg's ends; phi latitude and lambda longitude in
@@ -420,8 +421,11 @@ void PlanCourse(const Waypoint& wa, const Waypoint& wb, std::size_t index, const
     leg.course = index;
     leg.fromName = fromName;
     leg.toName = toName;
-    leg.from = a;
-    leg.to = b;
+    const auto shown = [](Spot p) {
+      return std::isfinite(p.lonDeg) && std::fabs(p.latDeg) <= 90.0L ? Normalized(p.latDeg, p.lonDeg) : p;
+    };
+    leg.from = shown(a);
+    leg.to = shown(b);
     leg.track = own;
     leg.failure = failure;
     leg.hasCourse = false;
@@ -636,6 +640,26 @@ std::vector<Waypoint> PassagePoints(const Passage& passage) {
   points.push_back({start.fromName, start.from.latDeg, start.from.lonDeg});
   for (const PassageLeg& leg : passage.legs) points.push_back({leg.toName, leg.to.latDeg, leg.to.lonDeg});
   return points;
+}
+
+std::vector<Spot> LegLine(const PassageLeg& leg, PassageMethod method, long double toleranceDeg) {
+  if (leg.failure != PassageFailure::None) return {};
+  if (leg.note == PassageNote::NoLength) return {leg.from, leg.to};
+  const Earth earth = method == PassageMethod::Sphere ? Earth::Sphere : Earth::Ellipsoid;
+  // A rhumb line to or from a pole is the meridian, as the legs have it.
+  const bool atPole = std::fabs(leg.from.latDeg) == 90.0L || std::fabs(leg.to.latDeg) == 90.0L;
+  const Track track = leg.track == LegTrack::GreatCircle || atPole ? Track::GreatCircle : Track::Rhumb;
+  if (!(earth == Earth::Sphere && track == Track::GreatCircle && leg.note == PassageNote::ShortestNotUnique))
+    return DensifiedLine(earth, track, leg.from, leg.to, toleranceDeg);
+  // The sphere's antipodes: the leg's own half circle, north along the
+  // start's meridian, drawn in two quarters.
+  const Spot mid = SpotOf(NorthAt(leg.from));
+  std::vector<Spot> line = DensifiedLine(earth, track, leg.from, mid, toleranceDeg);
+  std::vector<Spot> rest = DensifiedLine(earth, track, mid, leg.to, toleranceDeg);
+  if (line.empty() || rest.empty()) return {};
+  const long double shift = line.back().lonDeg - rest.front().lonDeg;
+  for (std::size_t i = 1; i < rest.size(); ++i) line.push_back({rest[i].latDeg, rest[i].lonDeg + shift});
+  return line;
 }
 
 namespace {

@@ -174,6 +174,13 @@ std::string PointName(std::string_view waypointName, std::size_t waypointIndex, 
 // ends are its waypoints.
 std::vector<Waypoint> PassagePoints(const Passage& passage);
 
+// Returns the leg as it is drawn: points from its start to its end along
+// its true track (great circle, rhumb line or parallel on the method's
+// earth) close enough that straight segments between them stray at most
+// `toleranceDeg` (DensifiedLine), the longitudes running on without a jump.
+// A failed leg gives none; a leg of no length its two ends.
+std::vector<Spot> LegLine(const PassageLeg& leg, PassageMethod method, long double toleranceDeg = 1e-5L);
+
 // Reads a time in UTC as ISO 8601 writes it: "2026-12-26T08:00:00Z",
 // "2026-12-26T08:00Z", "2026-12-26 08:00", "2026-12-26T09:00:00+01:00"
 // (an offset is taken off), years 1 to 9999. Returns nothing for any other text.
