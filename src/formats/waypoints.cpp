@@ -481,7 +481,9 @@ std::string Degrees(long double value, int decimals) { return FormatFixedNoMinus
 // leg's waypoint beyond a pole, or no number, is left out.
 std::vector<Waypoint> WritablePoints(const Passage& passage) {
   std::vector<Waypoint> points = PassagePoints(passage);
-  std::erase_if(points, [](const Waypoint& p) { return !(std::isfinite(p.lonDeg) && std::fabs(p.latDeg) <= 90.0L); });
+  std::erase_if(points, [](const Waypoint& p) {
+    return !(std::isfinite(p.lonDeg) && std::isfinite(p.latDeg) && std::fabs(p.latDeg) <= 90.0L);
+  });
   return points;
 }
 

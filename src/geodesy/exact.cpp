@@ -173,4 +173,12 @@ ExactPathPoint ExactGeodesicPath::VertexAhead(bool northern) const {
   return {lat, lon, azi, s12};
 }
 
+ExactLine ExactRhumbBySeries(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg) {
+  const KeepFpFlags keep;
+  static const GeographicLib::Rhumb rhumb(MajorAxisM, Flattening, /*exact=*/false);
+  double s12 = 0, azi12 = 0;
+  rhumb.Inverse(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), s12, azi12);
+  return {s12, azi12, azi12};
+}
+
 }  // namespace brenvik

@@ -20,9 +20,7 @@ namespace brenvik {
 namespace {
 
 constexpr long double SphereR = NavigationSphereRadiusM;
-constexpr long double EllipsoidA = VincentyMajorAxisM;
 constexpr long double EllipsoidF = (VincentyMajorAxisM - VincentyMinorAxisM) / VincentyMajorAxisM;
-constexpr long double EllipsoidE2 = EllipsoidF * (2.0L - EllipsoidF);
 
 // Courses in [0, 360), never 360 itself.
 long double Course360(long double deg) {
@@ -66,60 +64,65 @@ long double Dot(Vec a, Vec b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 Vec Cross(Vec a, Vec b) { return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x}; }
 long double Norm(Vec a) { return std::sqrt(Dot(a, a)); }
 
-Vec ToVec(Spot p) {
+// A point of the sphere as a unit vector, with north and east there; a
+// pole is taken as the limit along the meridian of its longitude (as
+// GeographicLib takes it), so that courses from a pole mean something.
+struct Frame {
+  Vec v, north, east;
+};
+
+Frame FrameOf(Spot p) {
   const long double phi = ToRadians(p.latDeg), lambda = ToRadians(p.lonDeg);
-  return {std::cos(phi) * std::cos(lambda), std::cos(phi) * std::sin(lambda), std::sin(phi)};
+  const long double sinPhi = std::sin(phi), cosPhi = std::cos(phi), sinLambda = std::sin(lambda),
+                    cosLambda = std::cos(lambda);
+  return {{cosPhi * cosLambda, cosPhi * sinLambda, sinPhi},
+          {-sinPhi * cosLambda, -sinPhi * sinLambda, cosPhi},
+          {-sinLambda, cosLambda, 0.0L}};
 }
 
-// North and east at p, taking a pole as the limit along the meridian of
-// `lonDeg` (as GeographicLib does), so that courses from a pole mean something.
-Vec NorthAt(Spot p) {
-  const long double phi = ToRadians(p.latDeg), lambda = ToRadians(p.lonDeg);
-  return {-std::sin(phi) * std::cos(lambda), -std::sin(phi) * std::sin(lambda), std::cos(phi)};
+long double CourseAt(const Frame& f, Vec t) {
+  return Course360(ToDegrees(std::atan2(Dot(t, f.east), Dot(t, f.north))));
 }
-Vec EastAt(Spot p) {
-  const long double lambda = ToRadians(p.lonDeg);
-  return {-std::sin(lambda), std::cos(lambda), 0.0L};
-}
-long double CourseAt(Spot p, Vec t) { return Course360(ToDegrees(std::atan2(Dot(t, EastAt(p)), Dot(t, NorthAt(p))))); }
 
-// The great circle from a towards b: a, the tangent t at a, and the arc.
+// The great circle from a towards b: a's frame, the tangent t at a, and the arc.
 struct SphereArc {
-  Spot a, b;
-  Vec va, t;
-  long double sigma = 0.0L;
+  Frame fa, fb;
+  Vec t;
+  long double sigma = 0.0L, sinSigma = 0.0L, cosSigma = 1.0L;
   bool antipodal = false;
 
-  Vec At(long double s) const { return std::cos(s) * va + std::sin(s) * t; }
-  Vec TangentAt(long double s) const { return -std::sin(s) * va + std::cos(s) * t; }
+  Vec At(long double s) const { return std::cos(s) * fa.v + std::sin(s) * t; }
 };
 
 SphereArc SphereArcOf(Spot a, Spot b) {
-  SphereArc arc{a, b, ToVec(a), {}, 0.0L, false};
-  const Vec vb = ToVec(b);
-  const Vec n = Cross(arc.va, vb);
-  const long double sine = Norm(n);
-  arc.sigma = std::atan2(sine, Dot(arc.va, vb));
+  SphereArc arc{FrameOf(a), FrameOf(b), {}, 0.0L, 0.0L, 1.0L, false};
+  const Vec n = Cross(arc.fa.v, arc.fb.v);
+  const long double sine = Norm(n), cosine = Dot(arc.fa.v, arc.fb.v);
+  arc.sigma = std::atan2(sine, cosine);
   // At the antipode every great circle through a is as short as any
   // other: the one north along a's meridian (south from the north pole).
-  if (sine <= 1e-15L && Dot(arc.va, vb) < 0.0L) {
+  if (sine <= 1e-15L && cosine < 0.0L) {
     arc.antipodal = true;
-    arc.t = NorthAt(a);
+    arc.t = arc.fa.north;
     arc.sigma = Pi;
+    arc.sinSigma = 0.0L;
+    arc.cosSigma = -1.0L;
     return arc;
   }
-  arc.t = (1.0L / sine) * Cross(n, arc.va);
+  arc.t = (1.0L / sine) * Cross(n, arc.fa.v);
+  const long double r = std::hypot(sine, cosine);
+  arc.sinSigma = sine / r;
+  arc.cosSigma = cosine / r;
   return arc;
 }
 
 Spot SpotOf(Vec v) { return {ToDegrees(std::atan2(v.z, std::hypot(v.x, v.y))), ToDegrees(std::atan2(v.y, v.x))}; }
 
-LineAnswer SphereGreatCircle(Spot a, Spot b) {
-  const SphereArc arc = SphereArcOf(a, b);
+LineAnswer SphereGreatCircle(const SphereArc& arc) {
   LineAnswer line;
   line.distanceM = SphereR * arc.sigma;
-  line.initialDeg = CourseAt(a, arc.t);
-  line.finalDeg = CourseAt(b, arc.TangentAt(arc.sigma));
+  line.initialDeg = CourseAt(arc.fa, arc.t);
+  line.finalDeg = CourseAt(arc.fb, -arc.sinSigma * arc.fa.v + arc.cosSigma * arc.t);
   if (arc.antipodal) line.note = PassageNote::ShortestNotUnique;
   return line;
 }
@@ -162,7 +165,7 @@ LineAnswer EllipsoidRhumb(Spot a, Spot b) {
     const long double course = b.latDeg > a.latDeg ? 0.0L : 180.0L;
     return {ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg).distanceM, course, course, PassageNote::None};
   }
-  const ExactLine e = ExactRhumb(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg);
+  const ExactLine e = ExactRhumbBySeries(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg);
   LineAnswer line{e.distanceM, Course360(e.initialAzimuthDeg), Course360(e.finalAzimuthDeg), PassageNote::None};
   if (std::fabs(LonDiff(a.lonDeg, b.lonDeg)) == 180.0L && std::fabs(a.latDeg) < 90.0L && std::fabs(b.latDeg) < 90.0L)
     line.note = PassageNote::ShortestNotUnique;
@@ -181,9 +184,11 @@ struct AlongPoint {
 class GreatCircleLeg {
  public:
   GreatCircleLeg(bool sphere, Spot a, Spot b) : sphere_(sphere), a_(a), b_(b) {
-    line_ = sphere ? SphereGreatCircle(a, b) : EllipsoidGeodesic(a, b);
     if (sphere) {
       arc_ = SphereArcOf(a, b);
+      line_ = SphereGreatCircle(arc_);
+    } else {
+      line_ = EllipsoidGeodesic(a, b);
     }
   }
 
@@ -194,7 +199,7 @@ class GreatCircleLeg {
     if (line_.distanceM <= 0.0L) return std::nullopt;
     if (sphere_) {
       // z along the arc is greatest at atan2(t.z, a.z), least half a turn on.
-      long double s = std::atan2(arc_.t.z, arc_.va.z);
+      long double s = std::atan2(arc_.t.z, arc_.fa.v.z);
       for (int k = 0; k < 2; ++k, s += Pi) {
         long double ahead = std::fmod(s, 2.0L * Pi);
         if (ahead < 0.0L) ahead += 2.0L * Pi;
@@ -267,7 +272,7 @@ class GreatCircleLeg {
       // on the meridian's own half of the great circle through the poles.
       const long double lambda = ToRadians(targetDeg);
       const Vec m{-std::sin(lambda), std::cos(lambda), 0.0L}, toward{std::cos(lambda), std::sin(lambda), 0.0L};
-      long double s = std::atan2(-Dot(arc_.va, m), Dot(arc_.t, m));
+      long double s = std::atan2(-Dot(arc_.fa.v, m), Dot(arc_.t, m));
       for (int k = 0; k < 2; ++k, s += Pi) {
         long double ahead = std::fmod(s, 2.0L * Pi);
         if (ahead < 0.0L) ahead += 2.0L * Pi;
@@ -279,31 +284,37 @@ class GreatCircleLeg {
       }
       return std::nullopt;
     }
-    // The geodesic's longitude grows (or falls) steadily along it: Newton's
-    // iteration on the distance, d lambda / ds = sin alpha / (radius of the
-    // parallel), kept inside the bracket that the crossings before it leave.
+    // The geodesic's longitude grows (or falls) steadily along it: the
+    // Illinois form of regula falsi on the longitude, inside the bracket
+    // that the crossing before leaves (its longitude the meridian before).
     const long double dir = lonB >= lonA ? 1.0L : -1.0L;
     long double lo = fromM, hi = line_.distanceM;
-    long double s = lo + (hi - lo) * (targetDeg - lonA) / (lonB - lonA);
-    s = std::clamp(s, lo, hi);
-    ExactPathPoint p = Path().At(s);
-    for (int i = 0; i < 60; ++i) {
-      const long double past = dir * (p.lonDeg - targetDeg);
-      if (past > 0.0L)
-        hi = s;
-      else
-        lo = s;
-      const long double phi = ToRadians(p.latDeg), sinAlpha = std::sin(ToRadians(p.azimuthDeg));
-      const long double radius =
-          EllipsoidA * std::cos(phi) / std::sqrt(1.0L - EllipsoidE2 * std::sin(phi) * std::sin(phi));
-      long double next = s;
-      if (std::fabs(sinAlpha) > 1e-12L) next = s - ToRadians(p.lonDeg - targetDeg) * radius / sinAlpha;
+    long double fLo = dir * (fromM > 0.0L ? lonOfLast_ - targetDeg : lonA - targetDeg);
+    long double fHi = dir * (lonB - targetDeg);
+    ExactPathPoint p{};
+    long double s = lo;
+    int side = 0;
+    for (int i = 0; i < 100; ++i) {
+      long double next = fHi != fLo ? hi - fHi * (hi - lo) / (fHi - fLo) : 0.5L * (lo + hi);
       if (!(next > lo && next < hi)) next = 0.5L * (lo + hi);
       const long double step = std::fabs(next - s);
       s = next;
       p = Path().At(s);
-      if (step < 1e-7L) break;
+      const long double f = dir * (p.lonDeg - targetDeg);
+      if (f == 0.0L || step < 1e-7L || hi - lo < 1e-7L) break;
+      if (f > 0.0L) {
+        hi = s;
+        fHi = f;
+        if (side == 1) fLo /= 2.0L;
+        side = 1;
+      } else {
+        lo = s;
+        fLo = f;
+        if (side == -1) fHi /= 2.0L;
+        side = -1;
+      }
     }
+    lonOfLast_ = targetDeg;
     return AlongPoint{s, {p.latDeg, targetDeg}};
   }
 
@@ -312,6 +323,7 @@ class GreatCircleLeg {
   LineAnswer line_;
   SphereArc arc_;
   std::optional<ExactGeodesicPath> path_;
+  long double lonOfLast_ = 0.0L;  // the meridian of the crossing found last
 };
 
 // The departure's azimuth (degrees) of the great circle whose vertex lies
@@ -422,7 +434,9 @@ void PlanCourse(const Waypoint& wa, const Waypoint& wb, std::size_t index, const
     leg.fromName = fromName;
     leg.toName = toName;
     const auto shown = [](Spot p) {
-      return std::isfinite(p.lonDeg) && std::fabs(p.latDeg) <= 90.0L ? Normalized(p.latDeg, p.lonDeg) : p;
+      return std::isfinite(p.lonDeg) && std::isfinite(p.latDeg) && std::fabs(p.latDeg) <= 90.0L
+                 ? Normalized(p.latDeg, p.lonDeg)
+                 : p;
     };
     leg.from = shown(a);
     leg.to = shown(b);
@@ -653,7 +667,7 @@ std::vector<Spot> LegLine(const PassageLeg& leg, PassageMethod method, long doub
     return DensifiedLine(earth, track, leg.from, leg.to, toleranceDeg);
   // The sphere's antipodes: the leg's own half circle, north along the
   // start's meridian, drawn in two quarters.
-  const Spot mid = SpotOf(NorthAt(leg.from));
+  const Spot mid = SpotOf(FrameOf(leg.from).north);
   std::vector<Spot> line = DensifiedLine(earth, track, leg.from, mid, toleranceDeg);
   std::vector<Spot> rest = DensifiedLine(earth, track, mid, leg.to, toleranceDeg);
   if (line.empty() || rest.empty()) return {};
