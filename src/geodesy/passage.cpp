@@ -207,9 +207,12 @@ class GreatCircleLeg {
       }
       return std::nullopt;
     }
-    const long double c1 = std::cos(ToRadians(line_.initialDeg)), c2 = std::cos(ToRadians(line_.finalDeg));
-    if (!((c1 > 0.0L && c2 < 0.0L) || (c1 < 0.0L && c2 > 0.0L))) return std::nullopt;
-    const ExactPathPoint v = Path().VertexAhead(c1 > 0.0L);
+    // Northward at one end and southward at the other (courses in [0, 360)).
+    const auto north = [](long double deg) { return deg < 90.0L || deg > 270.0L; };
+    const auto south = [](long double deg) { return deg > 90.0L && deg < 270.0L; };
+    const long double c1 = line_.initialDeg, c2 = line_.finalDeg;
+    if (!((north(c1) && south(c2)) || (south(c1) && north(c2)))) return std::nullopt;
+    const ExactPathPoint v = Path().VertexAhead(north(c1));
     if (!(v.distanceM > 0.0L && v.distanceM < line_.distanceM)) return std::nullopt;
     return AlongPoint{v.distanceM, {v.latDeg, v.lonDeg}};
   }
@@ -227,6 +230,8 @@ class GreatCircleLeg {
   bool MeridianCrossings(long double everyDeg, std::size_t most, std::vector<AlongPoint>& out) {
     // From or to a pole the great circle is a meridian.
     if (std::fabs(a_.latDeg) == 90.0L || std::fabs(b_.latDeg) == 90.0L) return true;
+    // Through a pole (to a tenth of a millimetre) it meets the other meridians only there.
+    if (const std::optional<AlongPoint> v = Vertex(); v && std::fabs(v->point.latDeg) > 90.0L - 1e-9L) return true;
     const long double lonA = a_.lonDeg;
     const long double lonB = lonA + UnrolledLonDiff();
     const long double dir = lonB >= lonA ? 1.0L : -1.0L;
@@ -234,6 +239,8 @@ class GreatCircleLeg {
     const long double count = std::floor(std::fabs(lonB - lonA) / everyDeg) + 1.0L;
     if (count > static_cast<long double>(most)) return false;
     long double lo = 0.0L;
+    everyDegOf_ = everyDeg;
+    crossings_ = 0;
     for (long double k = first;; k += dir) {
       const long double target = k * everyDeg;
       if (dir * (lonB - target) <= 1e-12L) break;
@@ -285,35 +292,37 @@ class GreatCircleLeg {
       return std::nullopt;
     }
     // The geodesic's longitude grows (or falls) steadily along it: the
-    // Illinois form of regula falsi on the longitude, inside the bracket
-    // that the crossing before leaves (its longitude the meridian before).
+    // secant method on the longitude, from the two points known nearest
+    // (the crossing before and the line's end, or the two crossings before,
+    // whose spacing changes slowly), kept inside the bracket that the
+    // crossing before and the end leave; halving where a step leaves it.
     const long double dir = lonB >= lonA ? 1.0L : -1.0L;
     long double lo = fromM, hi = line_.distanceM;
-    long double fLo = dir * (fromM > 0.0L ? lonOfLast_ - targetDeg : lonA - targetDeg);
-    long double fHi = dir * (lonB - targetDeg);
+    long double s0 = fromM, f0 = dir * ((fromM > 0.0L ? lonOfLast_ : lonA) - targetDeg);
+    const long double fEnd = dir * (lonB - targetDeg);
+    long double next =
+        crossings_ >= 2 ? fromM + spacingM_ * (-f0 / everyDegOf_) : fromM - f0 * (hi - fromM) / (fEnd - f0);
     ExactPathPoint p{};
-    long double s = lo;
-    int side = 0;
+    long double s = s0;
     for (int i = 0; i < 100; ++i) {
-      long double next = fHi != fLo ? hi - fHi * (hi - lo) / (fHi - fLo) : 0.5L * (lo + hi);
       if (!(next > lo && next < hi)) next = 0.5L * (lo + hi);
       const long double step = std::fabs(next - s);
       s = next;
       p = Path().At(s);
       const long double f = dir * (p.lonDeg - targetDeg);
-      if (f == 0.0L || step < 1e-7L || hi - lo < 1e-7L) break;
-      if (f > 0.0L) {
+      if (f > 0.0L)
         hi = s;
-        fHi = f;
-        if (side == 1) fLo /= 2.0L;
-        side = 1;
-      } else {
+      else
         lo = s;
-        fLo = f;
-        if (side == -1) fHi /= 2.0L;
-        side = -1;
-      }
+      // The secant's error after a step is about the product of the last
+      // two, over the earth's radius: a last step of a millimetre leaves
+      // far less than a nanometre.
+      if (f == 0.0L || step < 1e-3L || hi - lo < 1e-7L) break;
+      next = f != f0 ? s - f * (s - s0) / (f - f0) : 0.5L * (lo + hi);
+      s0 = s, f0 = f;
     }
+    spacingM_ = s - fromM;
+    ++crossings_;
     lonOfLast_ = targetDeg;
     return AlongPoint{s, {p.latDeg, targetDeg}};
   }
@@ -323,7 +332,10 @@ class GreatCircleLeg {
   LineAnswer line_;
   SphereArc arc_;
   std::optional<ExactGeodesicPath> path_;
-  long double lonOfLast_ = 0.0L;  // the meridian of the crossing found last
+  long double lonOfLast_ = 0.0L;   // the meridian of the crossing found last
+  long double spacingM_ = 0.0L;    // from the crossing before it to that one
+  long double everyDegOf_ = 0.0L;  // the meridians' spacing, degrees
+  int crossings_ = 0;
 };
 
 // The departure's azimuth (degrees) of the great circle whose vertex lies
@@ -476,6 +488,8 @@ void PlanCourse(const Waypoint& wa, const Waypoint& wb, std::size_t index, const
     pieces.push_back({LegTrack::GreatCircle, a, b, vertex ? std::optional<Spot>(vertex->point) : std::nullopt});
 
   for (const Piece& piece : pieces) {
+    // A waypoint on the limit is its own tangent point.
+    if (pieces.size() > 1 && SamePoint(piece.from, piece.to)) continue;
     if (piece.track == LegTrack::Parallel) {
       push(piece.from, piece.to, LegTrack::Parallel, rhumb(piece.from, piece.to), std::nullopt);
       continue;
@@ -639,9 +653,13 @@ Passage PlanPassage(const std::vector<Waypoint>& waypoints, const PassageOptions
 std::string PointName(std::string_view waypointName, std::size_t waypointIndex, int part) {
   std::string name(waypointName);
   if (name.empty()) {
-    char number[32];
-    std::snprintf(number, sizeof number, "WP%03zu", waypointIndex);
-    name = number;
+    // "WP" and at least three digits, written by hand: a million courses
+    // name two points each.
+    char digits[24];
+    int n = 0;
+    for (std::size_t i = waypointIndex; i > 0 || n < 3; i /= 10) digits[n++] = static_cast<char>('0' + i % 10);
+    name = "WP";
+    while (n > 0) name += digits[--n];
   }
   if (part > 0) name += "." + std::to_string(part);
   return name;

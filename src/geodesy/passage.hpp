@@ -44,7 +44,8 @@ enum class SplitKind { None, Meridians, Distance };
 
 // How great circles are broken into rhumb legs: at every meridian that is a
 // multiple of `everyDeg` (in (0, 180]), or every `everyM` metres (greater
-// than 0) from the course's start.
+// than 0) along each great circle from its start (a course's own, or under
+// a limit each of its two tangent great circles).
 struct PassageSplit {
   SplitKind kind = SplitKind::None;
   long double everyDeg = 0.0L;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/GeodesicLine.hpp>
 #include <GeographicLib/Rhumb.hpp>
 
 #include <cmath>
@@ -307,9 +308,42 @@ TEST(PassageComposite, OnlyWhereTheGreatCircleGoesBeyondTheLimit) {
   EXPECT_EQ(PlanPassage(north, options).legs.size(), 1u);
   options.limitLatDeg = 60;
   EXPECT_EQ(PlanPassage(north, options).legs.size(), 3u);
+  // Waypoints on the limit are their own tangent points: the parallel alone.
+  const Passage along = PlanPassage({{"", 60, 0}, {"", 60, 100}}, options);
+  ASSERT_EQ(along.legs.size(), 1u);
+  EXPECT_EQ(along.legs[0].track, LegTrack::Parallel);
+  EXPECT_TRUE(Near(along.legs[0].distanceM, Rhumb({60, 0}, {60, 100}).s12, 1e-6));
+  EXPECT_EQ(along.legs[0].initialCourseDeg, 90);
   // A rhumb line never rises above its ends.
   options.method = PassageMethod::Rhumb;
   EXPECT_EQ(PlanPassage(north, options).legs.size(), 1u);
+}
+
+// Returns the latitude where the great circle from a to b crosses the
+// meridian `lonDeg`, by bisection on GeographicLib's own line.
+double LatitudeOnMeridian(bool sphere, Spot a, Spot b, long double lonDeg) {
+  using GeographicLib::GeodesicLine;
+  const auto& earth = sphere ? ReferenceNavigationSphere() : ReferenceEllipsoid();
+  const unsigned caps =
+      GeodesicLine::LATITUDE | GeodesicLine::LONGITUDE | GeodesicLine::DISTANCE_IN | GeodesicLine::LONG_UNROLL;
+  const GeodesicLine line = earth.InverseLine(static_cast<double>(a.latDeg), static_cast<double>(a.lonDeg),
+                                              static_cast<double>(b.latDeg), static_cast<double>(b.lonDeg), caps);
+  const auto at = [&](double s, double& lat, double& lon) {
+    double unused = 0;
+    line.GenPosition(false, s, caps, lat, lon, unused, unused, unused, unused, unused, unused);
+  };
+  double lat = 0, lonEnd = 0;
+  at(line.Distance(), lat, lonEnd);
+  const double lon1 = static_cast<double>(a.lonDeg), dir = lonEnd >= lon1 ? 1 : -1;
+  double target = lon1 + std::remainder(static_cast<double>(lonDeg) - lon1, 360.0);
+  if ((target - lon1) * dir < 0) target += 360 * dir;
+  double lo = 0, hi = line.Distance(), lon = 0;
+  for (int i = 0; i < 80; ++i) {
+    const double mid = (lo + hi) / 2;
+    at(mid, lat, lon);
+    ((lon - target) * dir > 0 ? hi : lo) = mid;
+  }
+  return lat;
 }
 
 // Returns whether `lonDeg` is a multiple of `everyDeg`, up to rounding.
@@ -360,6 +394,7 @@ TEST(PassageSplit, RhumbLegsBetweenPointsOfTheGreatCircle) {
           EXPECT_TRUE(Near(fromA + Geodesic(leg.from, b, sphere).s12, whole.s12, 1e-6));
           if (row.kind == SplitKind::Meridians && std::fabs(leg.from.latDeg) < 90) {
             EXPECT_TRUE(OnMeridian(leg.from.lonDeg, row.every)) << leg.from.lonDeg;
+            EXPECT_TRUE(Near(leg.from.latDeg, LatitudeOnMeridian(sphere, a, b, leg.from.lonDeg), 1e-10L));
           }
           if (row.kind == SplitKind::Distance) {
             EXPECT_TRUE(Near(fromA, leg.part * row.every, 1e-6));
