@@ -361,8 +361,7 @@ struct Piece {
 // The pieces of a great-circle course under the limit: to the first tangent
 // point, along the parallel, from the second, when the great circle from a
 // to b goes beyond the limit (its vertex inside the course).
-std::vector<Piece> CompositePieces(bool sphere, Spot a, Spot b, long double limitDeg, const LineAnswer& direct,
-                                   Spot vertex) {
+std::vector<Piece> CompositePieces(bool sphere, Spot a, Spot b, long double limitDeg, const LineAnswer& direct) {
   const bool east = std::sin(ToRadians(direct.initialDeg)) >= 0.0L;
   const long double sign = east ? 1.0L : -1.0L;
   long double dLon = LonDiff(a.lonDeg, b.lonDeg);
@@ -385,10 +384,12 @@ std::vector<Piece> CompositePieces(bool sphere, Spot a, Spot b, long double limi
     t1.lonDeg = out.VertexAhead(limitDeg > 0.0L).lonDeg;
     t2.lonDeg = in.VertexAhead(limitDeg > 0.0L).lonDeg;
   }
-  // Rounding can put the tangent points a hair the wrong way round where
-  // the great circle only grazes the limit: they are then one point.
+  // The tangent points are one point where the great circle only grazes
+  // the limit, and where the ends are antipodes (every great circle through
+  // one passes through the other): rounding may then put them a hair the
+  // wrong way round.
   if ((t2.lonDeg - t1.lonDeg) * sign <= 0.0L) {
-    t1.lonDeg = t2.lonDeg = vertex.lonDeg;
+    t1.lonDeg = t2.lonDeg = 0.5L * (t1.lonDeg + t2.lonDeg);
     return {{LegTrack::GreatCircle, a, t1, t1}, {LegTrack::GreatCircle, t1, b, t1}};
   }
   return {{LegTrack::GreatCircle, a, t1, t1},
@@ -483,7 +484,7 @@ void PlanCourse(const Waypoint& wa, const Waypoint& wb, std::size_t index, const
   std::vector<Piece> pieces;
   if (o.limitLatDeg && vertex &&
       (*o.limitLatDeg > 0.0L ? vertex->point.latDeg > *o.limitLatDeg : vertex->point.latDeg < *o.limitLatDeg))
-    pieces = CompositePieces(sphere, a, b, *o.limitLatDeg, direct.Line(), vertex->point);
+    pieces = CompositePieces(sphere, a, b, *o.limitLatDeg, direct.Line());
   else
     pieces.push_back({LegTrack::GreatCircle, a, b, vertex ? std::optional<Spot>(vertex->point) : std::nullopt});
 
@@ -544,6 +545,9 @@ void PlanCourse(const Waypoint& wa, const Waypoint& wb, std::size_t index, const
       from = p.point;
     }
   }
+  // Antipodes under a limit, or split: the way is as little unique.
+  if (direct.Line().note == PassageNote::ShortestNotUnique && legs[first].note == PassageNote::None)
+    legs[first].note = PassageNote::ShortestNotUnique;
   name();
 }
 

@@ -572,6 +572,66 @@ TEST(PassageLegs, AFailedCourseLeavesTheOthers) {
   EXPECT_EQ(passage.totals.distanceM, passage.legs[2].distanceM);
 }
 
+// Any waypoints, any options: no floating-point fault, every figure a
+// number, the legs of a course joined end to end from its waypoint to the
+// next, and none beyond the limit.
+TEST(PassagePlanning, AnyCaseJoinedFiniteAndWithinTheLimit) {
+  std::mt19937_64 rng(99);
+  std::uniform_int_distribution<int> pick(0, 5);
+  std::uniform_real_distribution<double> limit(30, 89), every(1, 30);
+  for (int n = 0; n < 300; ++n) {
+    std::vector<Waypoint> waypoints = RandomWaypoints(rng, 12);
+    waypoints[3] = {"", -waypoints[2].latDeg, waypoints[2].lonDeg + 180};  // antipodes
+    waypoints[5] = waypoints[4];                                           // repeated
+    PassageOptions options;
+    options.method = static_cast<PassageMethod>(pick(rng) % 3);
+    if (pick(rng) < 4) options.limitLatDeg = (pick(rng) % 2 ? 1 : -1) * limit(rng);
+    if (pick(rng) < 2) options.split = {SplitKind::Meridians, every(rng), 0};
+    if (pick(rng) == 2) options.split = {SplitKind::Distance, 0, every(rng) * 1e5};
+    options.speedMps = 5;
+    SCOPED_TRACE(n);
+    ClearFpFaults();
+    const Passage passage = PlanPassage(waypoints, options);
+    EXPECT_EQ(RaisedFpFault(), FpFault::None);
+    std::size_t at = 0;
+    for (std::size_t c = 0; c + 1 < waypoints.size(); ++c) {
+      const Spot a{waypoints[c].latDeg, waypoints[c].lonDeg}, b{waypoints[c + 1].latDeg, waypoints[c + 1].lonDeg};
+      ASSERT_LT(at, passage.legs.size());
+      const std::size_t first = at;
+      for (; at < passage.legs.size() && passage.legs[at].course == c; ++at) {
+        const PassageLeg& leg = passage.legs[at];
+        if (leg.failure != PassageFailure::None) {
+          EXPECT_EQ(leg.failure, PassageFailure::BeyondTheLimit);
+          continue;
+        }
+        for (const long double x : {leg.from.latDeg, leg.from.lonDeg, leg.to.latDeg, leg.to.lonDeg, leg.distanceM,
+                                    leg.initialCourseDeg, leg.finalCourseDeg, *leg.durationS})
+          EXPECT_TRUE(std::isfinite(x));
+        if (at > first) {
+          EXPECT_EQ(leg.from.latDeg, passage.legs[at - 1].to.latDeg);
+          EXPECT_EQ(leg.from.lonDeg, passage.legs[at - 1].to.lonDeg);
+        }
+        if (options.limitLatDeg) {
+          const long double sign = *options.limitLatDeg > 0 ? 1 : -1;
+          EXPECT_LE(sign * leg.to.latDeg, sign * *options.limitLatDeg + 1e-9L)
+              << static_cast<int>(options.method) << " " << static_cast<int>(options.split.kind) << " course " << c
+              << ": " << static_cast<double>(a.latDeg) << "," << static_cast<double>(a.lonDeg) << " -> "
+              << static_cast<double>(b.latDeg) << "," << static_cast<double>(b.lonDeg) << " leg " << leg.part << " "
+              << LegTrackName(leg.track);
+        }
+      }
+      ASSERT_GT(at, first);
+      const PassageLeg &start = passage.legs[first], &end = passage.legs[at - 1];
+      EXPECT_TRUE(Near(start.from.latDeg, a.latDeg, 0));
+      EXPECT_TRUE(Near(end.to.latDeg, b.latDeg, 0));
+      if (std::fabs(b.latDeg) < 90) {
+        EXPECT_TRUE(Near(std::remainder(end.to.lonDeg - b.lonDeg, 360.0L), 0, 1e-12L));
+      }
+    }
+    EXPECT_EQ(at, passage.legs.size());
+  }
+}
+
 TEST(PassageOptionsCheck, RefusedWithTheirReasons) {
   struct Row {
     const char* name;
