@@ -108,8 +108,8 @@ struct PassageLeg {
   LegTrack track = LegTrack::GreatCircle;
   PassageFailure failure = PassageFailure::None;  // the figures below mean nothing unless None
   PassageNote note = PassageNote::None;
-  long double distanceM = 0.0L;
-  bool hasCourse = true;  // false for a leg of no length
+  long double distanceM = 0.0L;  // along the leg's track
+  bool hasCourse = true;         // false for a leg of no length (the courses are then 0)
   long double initialCourseDeg = 0.0L, finalCourseDeg = 0.0L;
   std::optional<Spot> vertex;  // a great circle's northernmost or southernmost point, where it lies on the leg
   std::optional<long double> durationS;  // with a speed
@@ -125,8 +125,9 @@ struct PassageTotals {
   long double distanceM = 0.0L;          // of the legs answered
   std::optional<long double> durationS;  // with a speed
   // Every course sailed as one great circle of the method's earth (the
-  // geodesic, or the sphere's great circle) and as one rhumb line, with
-  // compareTracks; the failed courses left out.
+  // geodesic, or the sphere's great circle) and as one rhumb line: the
+  // method's own track always, the other with compareTracks; the failed
+  // courses left out.
   long double greatCircleM = 0.0L, rhumbM = 0.0L;
 };
 
