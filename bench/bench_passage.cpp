@@ -149,7 +149,9 @@ int main(int argc, char** argv) {
     const auto found = reporter.timePerIteration.find(name);
     return found == reporter.timePerIteration.end() ? -1.0 : found->second;
   };
-  const double bare = time("BM_ExactGeodesicCalls"), geod = brenvik::GeodSolveMs();
+  // GeodSolve beside the million legs only when they were measured (a
+  // smoke run filters them out).
+  const double bare = time("BM_ExactGeodesicCalls"), geod = time("BM_PassageLegs") > 0 ? brenvik::GeodSolveMs() : -1;
   std::printf("\n%-34s %10s %12s %12s\n", "a million waypoints, one thread", "ms", "of bare", "of GeodSolve");
   for (const char* name : {"BM_PassageLegs", "BM_PassageLegsWithComparisons", "BM_PassageLegsSphere"}) {
     const double ms = time(name);
@@ -160,7 +162,7 @@ int main(int argc, char** argv) {
     else
       std::printf(" %12s\n", "-");
   }
-  std::printf("%-34s %10.1f %12.2f\n", "ExactGeodesicCalls", bare, 1.0);
+  if (bare > 0) std::printf("%-34s %10.1f %12.2f\n", "ExactGeodesicCalls", bare, 1.0);
   if (geod > 0) std::printf("%-34s %10.1f (goal: the legs at most 0.5 of it)\n", "GeodSolve -i, same legs", geod);
   std::printf(
       "\n1000 waypoints: %.2f ms plain, %.2f ms split at every 5 degrees and limited to 60 (goal: well under 50)\n",

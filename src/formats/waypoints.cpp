@@ -215,7 +215,7 @@ std::string StreamGpx(std::string_view start, Open&& open, const WaypointSink& t
   {
     xmlTextReaderPtr reader = open();
     if (reader == nullptr) return "the GPX file could not be opened";
-    const std::string error = find.Run(reader);
+    std::string error = find.Run(reader);
     xmlFreeTextReader(reader);
     if (!error.empty()) return error;
   }
@@ -234,7 +234,7 @@ std::string StreamGpx(std::string_view start, Open&& open, const WaypointSink& t
   }
   xmlTextReaderPtr reader = open();
   if (reader == nullptr) return "the GPX file could not be opened";
-  const std::string error = hand.Run(reader);
+  std::string error = hand.Run(reader);
   xmlFreeTextReader(reader);
   return error;
 }

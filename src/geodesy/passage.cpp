@@ -617,8 +617,8 @@ PassageFailure CheckPassageOptions(const PassageOptions& o) {
   return PassageFailure::None;
 }
 
-PassagePlanner::PassagePlanner(PassageOptions options)
-    : options_(std::move(options)), failure_(CheckPassageOptions(options_)) {
+PassagePlanner::PassagePlanner(const PassageOptions& options)
+    : options_(options), failure_(CheckPassageOptions(options_)) {
   if (options_.speedMps) totals_.durationS = 0.0L;
 }
 

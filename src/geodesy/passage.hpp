@@ -149,7 +149,7 @@ Passage PlanPassage(const std::vector<Waypoint>& waypoints, const PassageOptions
 // waypoint comes, the totals kept.
 class PassagePlanner {
  public:
-  explicit PassagePlanner(PassageOptions options);
+  explicit PassagePlanner(const PassageOptions& options);
   // Returns why the options cannot be planned with (then Add gives nothing).
   PassageFailure Failure() const { return failure_; }
   // Takes the next waypoint and appends the legs of the course that it
