@@ -300,13 +300,17 @@ class GreatCircleLeg {
     long double lo = fromM, hi = line_.distanceM;
     long double s0 = fromM, f0 = dir * ((fromM > 0.0L ? lonOfLast_ : lonA) - targetDeg);
     const long double fEnd = dir * (lonB - targetDeg);
-    long double next =
-        crossings_ >= 2 ? fromM + spacingM_ * (-f0 / everyDegOf_) : fromM - f0 * (hi - fromM) / (fEnd - f0);
+    // The spacing of the crossings before, carried on (to second order
+    // where there are two).
+    long double next = fromM - f0 * (hi - fromM) / (fEnd - f0);
+    if (crossings_ >= 3)
+      next = fromM + 2.0L * spacingM_ - spacingBeforeM_;
+    else if (crossings_ == 2)
+      next = fromM + spacingM_;
     ExactPathPoint p{};
     long double s = s0;
     for (int i = 0; i < 100; ++i) {
       if (!(next > lo && next < hi)) next = 0.5L * (lo + hi);
-      const long double step = std::fabs(next - s);
       s = next;
       p = Path().At(s);
       const long double f = dir * (p.lonDeg - targetDeg);
@@ -314,13 +318,14 @@ class GreatCircleLeg {
         hi = s;
       else
         lo = s;
-      // The secant's error after a step is about the product of the last
-      // two, over the earth's radius: a last step of a millimetre leaves
-      // far less than a nanometre.
-      if (f == 0.0L || step < 1e-3L || hi - lo < 1e-7L) break;
+      if (f == 0.0L || hi - lo < 1e-7L) break;
       next = f != f0 ? s - f * (s - s0) / (f - f0) : 0.5L * (lo + hi);
+      // The secant's next step is, to far better than itself, the way
+      // still to go: under a micrometre the point found is kept.
+      if (std::fabs(next - s) < 1e-6L) break;
       s0 = s, f0 = f;
     }
+    spacingBeforeM_ = spacingM_;
     spacingM_ = s - fromM;
     ++crossings_;
     lonOfLast_ = targetDeg;
@@ -332,9 +337,10 @@ class GreatCircleLeg {
   LineAnswer line_;
   SphereArc arc_;
   std::optional<ExactGeodesicPath> path_;
-  long double lonOfLast_ = 0.0L;   // the meridian of the crossing found last
-  long double spacingM_ = 0.0L;    // from the crossing before it to that one
-  long double everyDegOf_ = 0.0L;  // the meridians' spacing, degrees
+  long double lonOfLast_ = 0.0L;       // the meridian of the crossing found last
+  long double spacingM_ = 0.0L;        // from the crossing before it to that one
+  long double spacingBeforeM_ = 0.0L;  // and the spacing before that
+  long double everyDegOf_ = 0.0L;      // the meridians' spacing, degrees
   int crossings_ = 0;
 };
 
