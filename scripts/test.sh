@@ -40,14 +40,18 @@ cmake --build build/fuzz -j "$jobs"
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 seconds=${FUZZ_SECONDS:-60}
-mkdir "$corpus/angles" "$corpus/records"
+mkdir "$corpus/angles" "$corpus/records" "$corpus/waypoints"
 cp fuzz/corpus/* "$corpus/angles"/
 cp fuzz/corpus-records/* "$corpus/records"/
-build/fuzz/fuzz/fuzz_angle_text -max_total_time="$((seconds / 2))" -timeout=5 -max_len=4096 \
+cp fuzz/corpus-waypoints/* "$corpus/waypoints"/
+build/fuzz/fuzz/fuzz_angle_text -max_total_time="$((seconds / 3))" -timeout=5 -max_len=4096 \
   -print_final_stats=1 -artifact_prefix=build/fuzz/ "$corpus/angles" 2>&1 | tail -n 3
-build/fuzz/fuzz/fuzz_records -max_total_time="$((seconds - seconds / 2))" -timeout=5 -max_len=4096 \
+build/fuzz/fuzz/fuzz_records -max_total_time="$((seconds / 3))" -timeout=5 -max_len=4096 \
   -print_final_stats=1 -artifact_prefix=build/fuzz/ "$corpus/records" 2>&1 | tail -n 3
+build/fuzz/fuzz/fuzz_waypoints -max_total_time="$((seconds - 2 * (seconds / 3)))" -timeout=5 -max_len=4096 \
+  -print_final_stats=1 -artifact_prefix=build/fuzz/ "$corpus/waypoints" 2>&1 | tail -n 3
 
 echo "== Benchmarks (smoke run; see docs/performance.md for real figures)"
 build/release/bench/bench_routines --benchmark_min_time=0.01 | tail -n 5
+build/release/bench/bench_passage --benchmark_filter=1000 --benchmark_min_time=0.01 | tail -n 1
 QT_QPA_PLATFORM=offscreen build/release/bench/bench_chart --benchmark_min_time=0.01 --benchmark_repetitions=1 | tail -n 2

@@ -148,4 +148,57 @@ ExactArea ExactPolygonArea(const long double* latLonDeg, std::size_t count, bool
   return {std::fabs(static_cast<long double>(area)), perimeter};
 }
 
+struct ExactGeodesicPath::Line {
+  GeographicLib::GeodesicLine line;
+  double lat1, lon1;
+};
+
+ExactGeodesicPath::ExactGeodesicPath(long double latDeg, long double lonDeg, long double azimuthDeg) {
+  const KeepFpFlags keep;
+  using GeographicLib::Geodesic;
+  const unsigned caps = Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH | Geodesic::DISTANCE |
+                        Geodesic::DISTANCE_IN | Geodesic::LONG_UNROLL;
+  line_ =
+      std::make_unique<Line>(Line{Ellipsoid().Line(D(latDeg), D(lonDeg), D(azimuthDeg), caps), D(latDeg), D(lonDeg)});
+}
+
+ExactGeodesicPath::~ExactGeodesicPath() = default;
+ExactGeodesicPath::ExactGeodesicPath(ExactGeodesicPath&&) noexcept = default;
+ExactGeodesicPath& ExactGeodesicPath::operator=(ExactGeodesicPath&&) noexcept = default;
+
+ExactPathPoint ExactGeodesicPath::At(long double distanceM) const {
+  const KeepFpFlags keep;
+  using GeographicLib::Geodesic;
+  double lat = 0, lon = 0, azi = 0, s12 = 0, unused = 0;
+  line_->line.GenPosition(false, D(distanceM),
+                          Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH | Geodesic::LONG_UNROLL, lat,
+                          lon, azi, s12, unused, unused, unused, unused);
+  return {lat, lon, azi, distanceM};
+}
+
+ExactPathPoint ExactGeodesicPath::VertexAhead(bool northern) const {
+  const KeepFpFlags keep;
+  using GeographicLib::Geodesic;
+  // The line's latitude is greatest where its arc from the equator is 90°
+  // and least where it is -90°: the first of those at or ahead.
+  const double sigma1 = line_->line.EquatorialArc();
+  double arc = std::remainder((northern ? 90.0 : -90.0) - sigma1, 360.0);
+  if (arc < 0) arc += 360.0;
+  if (arc >= 359.999999999) arc = 0;  // the start is the vertex, up to rounding
+  double lat = 0, lon = 0, azi = 0, s12 = 0, unused = 0;
+  line_->line.GenPosition(
+      true, arc,
+      Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH | Geodesic::DISTANCE | Geodesic::LONG_UNROLL, lat,
+      lon, azi, s12, unused, unused, unused, unused);
+  return {lat, lon, azi, s12};
+}
+
+ExactLine ExactRhumbBySeries(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg) {
+  const KeepFpFlags keep;
+  static const GeographicLib::Rhumb rhumb(MajorAxisM, Flattening, /*exact=*/false);
+  double s12 = 0, azi12 = 0;
+  rhumb.Inverse(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), s12, azi12);
+  return {s12, azi12, azi12};
+}
+
 }  // namespace brenvik

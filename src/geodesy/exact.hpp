@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 namespace brenvik {
 
@@ -35,6 +36,11 @@ ExactLine ExactGeodesic(long double lat1Deg, long double lon1Deg, long double la
 // Returns the rhumb line (constant azimuth; both azimuths equal) between the
 // same kind of points, the shorter way round in longitude.
 ExactLine ExactRhumb(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg);
+
+// Returns the rhumb line as ExactRhumb does, by GeographicLib's series in
+// the third flattening instead of its addition theorem: within some 1e-8 m
+// of ExactRhumb (both are computed in double), in less than half its time.
+ExactLine ExactRhumbBySeries(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg);
 
 // Returns the end of the geodesic that starts at (latDeg, lonDeg) with
 // `azimuthDeg` and runs `distanceM` metres (negative runs backwards).
@@ -96,5 +102,35 @@ struct ExactArea {
 // rhumb-line edges. A ring and its reverse give the same area: that of the
 // part of the earth the ring goes round that is smaller.
 ExactArea ExactPolygonArea(const long double* latLonDeg, std::size_t count, bool rhumbEdges);
+
+// A point of a geodesic followed from its start.
+struct ExactPathPoint {
+  long double latDeg = 0.0L;      // degrees, in [-90, 90]
+  long double lonDeg = 0.0L;      // degrees, the start's longitude plus the way travelled (not folded)
+  long double azimuthDeg = 0.0L;  // direction of travel there, degrees, in [-180, 180]
+  long double distanceM = 0.0L;   // from the start along the line, metres
+};
+
+// A geodesic from (latDeg, lonDeg) with `azimuthDeg` (degrees), continued
+// round the earth: its points at any distance, and its vertices, without
+// solving the direct problem afresh for each.
+class ExactGeodesicPath {
+ public:
+  ExactGeodesicPath(long double latDeg, long double lonDeg, long double azimuthDeg);
+  ~ExactGeodesicPath();
+  ExactGeodesicPath(ExactGeodesicPath&&) noexcept;
+  ExactGeodesicPath& operator=(ExactGeodesicPath&&) noexcept;
+
+  // Returns the point `distanceM` metres along the line (negative: behind the start).
+  ExactPathPoint At(long double distanceM) const;
+  // Returns the first northern (or southern) vertex at or ahead of the
+  // start, where the azimuth is 90° or -90° (a meridian's is the pole),
+  // found in closed form from the line's arc from the equator.
+  ExactPathPoint VertexAhead(bool northern) const;
+
+ private:
+  struct Line;
+  std::unique_ptr<Line> line_;
+};
 
 }  // namespace brenvik

@@ -1,0 +1,211 @@
+// Passage planning: an ordered list of waypoints sailed leg by leg, each leg
+// a great circle (the ellipsoid's geodesic, or the first tab's sphere) or a
+// rhumb line; great circles broken into rhumb legs at chosen meridians or
+// distances; composite sailing under a limiting latitude (a great circle
+// tangent to the limiting parallel, the parallel, and a great circle tangent
+// to it into the destination); times of arrival at a speed from a departure
+// time in UTC. Every front end shows what this returns, with the texts of
+// the tables below.
+//
+// Notation: positions are decimal degrees, latitude first, north and east
+// positive; lengths metres; courses degrees clockwise from north in
+// [0, 360); times seconds. A course is the way between two consecutive
+// waypoints; a leg is a piece of it sailed on one track (a course not split
+// nor limited is one leg).
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "geodesy/navigation.hpp"
+
+namespace brenvik {
+
+struct Waypoint {
+  std::string name;  // UTF-8, may be empty (then PointName numbers it)
+  long double latDeg = 0.0L, lonDeg = 0.0L;
+};
+
+// How each course is sailed: the exact geodesic on the program's ellipsoid,
+// the exact rhumb line on it, or the great circle of the first tab's sphere
+// (NavigationSphereRadiusM).
+enum class PassageMethod { Geodesic, Rhumb, Sphere };
+
+// Returns the method's word as brenvik-cli's --method takes it: "exact", "rhumb", "sphere".
+std::string_view PassageMethodWord(PassageMethod method);
+// Returns the method of such a word, or nothing.
+std::optional<PassageMethod> PassageMethodOfWord(std::string_view word);
+
+enum class SplitKind { None, Meridians, Distance };
+
+// How great circles are broken into rhumb legs: at every meridian that is a
+// multiple of `everyDeg` (in (0, 180]), or every `everyM` metres (greater
+// than 0) along each great circle from its start (a course's own, or under
+// a limit each of its two tangent great circles).
+struct PassageSplit {
+  SplitKind kind = SplitKind::None;
+  long double everyDeg = 0.0L;
+  long double everyM = 0.0L;
+};
+
+struct PassageOptions {
+  PassageMethod method = PassageMethod::Geodesic;
+  // The limiting latitude (degrees, in (-90, 90), not 0): north of it
+  // (south of a negative one) no great circle goes; a waypoint beyond it is
+  // refused. None: no limit.
+  std::optional<long double> limitLatDeg;
+  PassageSplit split;
+  std::optional<long double> speedMps;                // greater than 0: legs get durations
+  std::optional<std::chrono::sys_seconds> departUtc;  // with a speed: legs get times of arrival
+  // Whether the totals carry the single great circle and single rhumb line
+  // of every course for comparison (an extra line a course).
+  bool compareTracks = true;
+};
+
+enum class LegTrack { GreatCircle, Rhumb, Parallel };
+
+// Returns the track's name as every front end shows it: "great circle", "rhumb line", "parallel".
+std::string_view LegTrackName(LegTrack track);
+
+// Why a passage, or one of its legs, has no answer.
+enum class PassageFailure {
+  None,
+  LatitudeBeyond90,  // a waypoint beyond a pole
+  NotANumber,        // a coordinate that is no finite number
+  BeyondTheLimit,    // a waypoint beyond the limiting latitude
+  BadLimit,          // a limiting latitude of 0, or of 90 or beyond
+  BadSplit,          // a split of no size, or of more than 180 degrees
+  BadSpeed,          // a speed not greater than 0, or not finite
+  TooManyLegs,       // a course split into more than MostLegsOfACourse legs
+};
+
+// Returns the reason's text: "the latitude is beyond 90°", ... (UTF-8).
+std::string_view PassageFailureText(PassageFailure failure);
+
+// What a user should know of a leg that was answered.
+enum class PassageNote {
+  None,
+  NoLength,           // a repeated waypoint: the leg has no length and no course
+  ShortestNotUnique,  // antipodal ends (or a rhumb line half a turn east or west)
+};
+
+// Returns the note's text: "warning: the shortest way is not unique", ...
+std::string_view PassageNoteText(PassageNote note);
+
+// A course splits into at most this many legs (a million kilometres at a
+// metre a leg is refused, not attempted).
+inline constexpr std::size_t MostLegsOfACourse = 100000;
+
+struct PassageLeg {
+  std::size_t course = 0;  // the waypoint the course leaves (0-based); the course ends at course + 1
+  int part = 0;            // the leg's place in its course, 0 for its first
+  std::string fromName, toName;
+  Spot from, to;  // the longitudes in [-180, 180)
+  LegTrack track = LegTrack::GreatCircle;
+  PassageFailure failure = PassageFailure::None;  // the figures below mean nothing unless None
+  PassageNote note = PassageNote::None;
+  long double distanceM = 0.0L;  // along the leg's track
+  bool hasCourse = true;         // false for a leg of no length (the courses are then 0)
+  long double initialCourseDeg = 0.0L, finalCourseDeg = 0.0L;
+  std::optional<Spot> vertex;  // a great circle's northernmost or southernmost point, where it lies on the leg
+  std::optional<long double> durationS;  // with a speed
+  long double arrivalS = 0.0L;           // with a speed: time from the departure to the leg's end
+};
+
+// Returns the leg's status as a front end's status column shows it: "ok",
+// the note ("warning: the shortest way is not unique") or the reason.
+std::string_view LegStatusText(const PassageLeg& leg);
+
+struct PassageTotals {
+  std::size_t legs = 0, failedLegs = 0;
+  long double distanceM = 0.0L;          // of the legs answered
+  std::optional<long double> durationS;  // with a speed
+  // Every course sailed as one great circle of the method's earth (the
+  // geodesic, or the sphere's great circle) and as one rhumb line: the
+  // method's own track always, the other with compareTracks; the failed
+  // courses left out.
+  long double greatCircleM = 0.0L, rhumbM = 0.0L;
+};
+
+struct Passage {
+  PassageFailure failure = PassageFailure::None;  // of the options; then there are no legs
+  std::vector<PassageLeg> legs;
+  PassageTotals totals;
+};
+
+// Returns why the options cannot be planned with, or None.
+PassageFailure CheckPassageOptions(const PassageOptions& options);
+
+// Plans the passage through `waypoints` in order: the legs of every course
+// in turn, and the totals. Fewer than two waypoints give no legs.
+Passage PlanPassage(const std::vector<Waypoint>& waypoints, const PassageOptions& options);
+
+// Plans a passage one waypoint at a time, for passages too long to hold
+// (a million waypoints read from a stream): the legs are handed out as each
+// waypoint comes, the totals kept.
+class PassagePlanner {
+ public:
+  explicit PassagePlanner(const PassageOptions& options);
+  // Returns why the options cannot be planned with (then Add gives nothing).
+  PassageFailure Failure() const { return failure_; }
+  // Takes the next waypoint and appends the legs of the course that it
+  // ends to `legs` (none for the first waypoint).
+  void Add(const Waypoint& waypoint, std::vector<PassageLeg>& legs);
+  const PassageTotals& Totals() const { return totals_; }
+
+ private:
+  PassageOptions options_;
+  PassageFailure failure_;
+  std::optional<Waypoint> previous_;
+  std::size_t count_ = 0;
+  PassageTotals totals_;
+};
+
+// Returns the name a passage's point is shown by: the waypoint's own name,
+// else "WP" and its number from 0 ("WP007"); a point that a split or the
+// limit put into a course after it, that name, "." and the point's place
+// in the course from 1 ("WP007.2", "Lizard.1").
+std::string PointName(std::string_view waypointName, std::size_t waypointIndex, int part = 0);
+
+// Returns the passage's turning points in order, each with its name as the
+// legs show it: the first leg's start, then every leg's end. A failed leg's
+// ends are its waypoints.
+std::vector<Waypoint> PassagePoints(const Passage& passage);
+
+// Returns the leg as it is drawn: points from its start to its end along
+// its true track (great circle, rhumb line or parallel on the method's
+// earth) close enough that straight segments between them stray at most
+// `toleranceDeg` (DensifiedLine), the longitudes running on without a jump.
+// A failed leg gives none; a leg of no length its two ends.
+std::vector<Spot> LegLine(const PassageLeg& leg, PassageMethod method, long double toleranceDeg = 1e-5L);
+
+// Reads a time in UTC as ISO 8601 writes it: "2026-12-26T08:00:00Z",
+// "2026-12-26T08:00Z", "2026-12-26 08:00", "2026-12-26T09:00:00+01:00"
+// (an offset is taken off), years 1 to 9999. Returns nothing for any other text.
+std::optional<std::chrono::sys_seconds> ParseUtcTime(std::string_view text);
+
+// The text ParseUtcTime refuses with.
+inline constexpr char UtcTimeError[] = "a time is ISO 8601 in UTC, for example 2026-12-26T08:00:00Z";
+
+// Returns `time` plus `afterS` seconds (rounded to the second) as ISO 8601
+// in UTC, "2026-12-26T08:00:00Z"; nothing beyond the year 9999 or before 1.
+std::optional<std::string> FormatUtcTime(std::chrono::sys_seconds time, long double afterS = 0.0L);
+
+// The speed units of a passage with their words: "kn" / "knots",
+// "kmh" / "km/h", "mph" / "mph".
+struct SpeedUnitInfo {
+  SpeedUnit unit;
+  std::string_view word;  // as brenvik-cli's --speed-unit takes it
+  std::string_view name;  // as the window and the column headings show it
+};
+inline constexpr SpeedUnitInfo SpeedUnits[] = {
+    {SpeedUnit::Knots, "kn", "knots"},
+    {SpeedUnit::KilometresPerHour, "kmh", "km/h"},
+    {SpeedUnit::MilesPerHour, "mph", "mph"},
+};
+
+}  // namespace brenvik
