@@ -9,17 +9,24 @@
 namespace brenvik {
 namespace {
 
-// A sample of a line: where it is on the map, if the chart draws it there.
+// A sample of a line: where it is on the map, if the chart draws it there,
+// and its longitude run on from its neighbour's (for the copy of the world).
 struct Sample {
   long double t = 0.0L;
   std::optional<MapXY> xy;
   long double sheet = 0.0L;
+  std::optional<long double> lonDeg;
 };
 
-Sample SampleAt(const Projection& projection, const PathLine& line, long double t) {
-  Sample s{t, std::nullopt, 0.0L};
-  const std::optional<Spot> p = line.At(t);
-  if (!p || !projection.Draws(*p)) return s;
+// The sample at t, its longitude taken within half a turn of `near`'s: a
+// line moves less than that between neighbours, but at a pole.
+Sample SampleAt(const Projection& projection, const PathLine& line, long double t, const Sample& near) {
+  Sample s{t, std::nullopt, 0.0L, std::nullopt};
+  std::optional<Spot> p = line.At(t);
+  if (!p) return s;
+  if (near.lonDeg) p->lonDeg = *near.lonDeg + std::remainder(p->lonDeg - *near.lonDeg, 360.0L);
+  s.lonDeg = p->lonDeg;
+  if (!projection.Draws(*p)) return s;
   s.xy = projection.Forward(*p);
   s.sheet = projection.SheetOf(p->lonDeg);
   return s;
@@ -31,6 +38,38 @@ constexpr long double TearM = 2.0e6L;
 constexpr long double FinestStep = 1e-12L;
 constexpr int FirstSamples = 64;
 
+void Append(MapLine& line, MapXY p) {
+  if (line.empty() || line.back().x != p.x || line.back().y != p.y) line.push_back(p);
+}
+
+// The step from `left` to `right` that changes the copy of the world: at
+// the seam the part ends at one edge and the next begins at the other, at
+// the height of a point that lies on the seam itself, else halfway (the
+// step is then the finest). Unrolled across the seam a step that is still
+// long jumps over a pole, where the longitude turns half round: the part
+// ends without a line along the map's top or bottom.
+template <typename EndPart>
+void CrossSeam(const Projection& projection, const Sample& left, const Sample& right, MapLine& current,
+               EndPart&& endPart) {
+  const long double edge = projection.SeamX();
+  const bool east = right.sheet > left.sheet;
+  const long double unrolled = right.xy->x + 2.0L * edge * (right.sheet - left.sheet) - left.xy->x;
+  if (std::fabs(unrolled) > TearM) {
+    endPart();
+    current.push_back(*right.xy);
+    return;
+  }
+  // On the seam, a point reads x = -edge of the copy to its east.
+  const auto onSeam = [&](const MapXY& p) { return std::fabs(p.x + edge) <= 1e-6L * edge; };
+  long double y = (left.xy->y + right.xy->y) / 2.0L;
+  if (east && onSeam(*right.xy)) y = right.xy->y;
+  if (!east && onSeam(*left.xy)) y = left.xy->y;
+  Append(current, {east ? edge : -edge, y});
+  endPart();
+  current.push_back({east ? -edge : edge, y});
+  Append(current, *right.xy);
+}
+
 }  // namespace
 
 std::vector<MapLine> ProjectLine(const Projection& projection, const PathLine& line, long double toleranceM,
@@ -38,8 +77,12 @@ std::vector<MapLine> ProjectLine(const Projection& projection, const PathLine& l
   std::vector<MapLine> parts;
   if (!(toleranceM > 0.0L)) return parts;
   std::vector<Sample> pending;
-  for (int i = FirstSamples; i >= 0; --i)
-    pending.push_back(SampleAt(projection, line, static_cast<long double>(i) / FirstSamples));
+  Sample previous;
+  for (int i = 0; i <= FirstSamples; ++i) {
+    pending.push_back(SampleAt(projection, line, static_cast<long double>(i) / FirstSamples, previous));
+    if (pending.back().lonDeg) previous = pending.back();
+  }
+  std::reverse(pending.begin(), pending.end());
   std::size_t made = pending.size();
   Sample left = pending.back();
   pending.pop_back();
@@ -55,12 +98,12 @@ std::vector<MapLine> ProjectLine(const Projection& projection, const PathLine& l
     const bool bothDrawn = left.xy && right.xy;
     if (room && (left.xy.has_value() != right.xy.has_value() || (bothDrawn && left.sheet != right.sheet))) {
       // Where the line leaves the domain or crosses the seam: halve towards it.
-      pending.push_back(SampleAt(projection, line, (left.t + right.t) / 2.0L));
+      pending.push_back(SampleAt(projection, line, (left.t + right.t) / 2.0L, left.lonDeg ? left : right));
       ++made;
       continue;
     }
     if (room && bothDrawn) {
-      const Sample middle = SampleAt(projection, line, (left.t + right.t) / 2.0L);
+      const Sample middle = SampleAt(projection, line, (left.t + right.t) / 2.0L, left);
       const bool straight = middle.xy && middle.sheet == left.sheet &&
                             std::hypot(middle.xy->x - (left.xy->x + right.xy->x) / 2.0L,
                                        middle.xy->y - (left.xy->y + right.xy->y) / 2.0L) <= toleranceM;
@@ -72,20 +115,13 @@ std::vector<MapLine> ProjectLine(const Projection& projection, const PathLine& l
     }
     // The step from left to right is taken.
     if (bothDrawn && left.sheet != right.sheet) {
-      const long double edge = projection.SeamX();
-      const long double y = (left.xy->y + right.xy->y) / 2.0L;
-      const bool east = right.sheet > left.sheet;
-      current.push_back({east ? edge : -edge, y});
-      endPart();
-      current.push_back({east ? -edge : edge, y});
-      current.push_back(*right.xy);
+      CrossSeam(projection, left, right, current, endPart);
     } else if (bothDrawn && std::hypot(right.xy->x - left.xy->x, right.xy->y - left.xy->y) > TearM &&
                right.t - left.t <= FinestStep) {
       endPart();
       current.push_back(*right.xy);
     } else if (right.xy) {
-      if (current.empty() || current.back().x != right.xy->x || current.back().y != right.xy->y)
-        current.push_back(*right.xy);
+      Append(current, *right.xy);
     } else {
       endPart();
     }
@@ -115,6 +151,19 @@ MapBox BoxOf(const std::vector<MapLine>& lines) {
            std::max(box.north, b.north)};
   }
   return box;
+}
+
+std::vector<std::vector<Spot>> LonLatParts(const PathLine& line, long double toleranceM, std::size_t mostPoints) {
+  // Plate carrée on the prime meridian is longitude and latitude scaled;
+  // its metres are the equator's, never shorter than the ground's there.
+  const Projection plain(ProjectionKind::PlateCarree, {0, 0});
+  const long double metresPerDegree = plain.SeamX() / 180.0L;
+  std::vector<std::vector<Spot>> parts;
+  for (const MapLine& part : ProjectLine(plain, line, toleranceM, mostPoints)) {
+    parts.emplace_back();
+    for (const MapXY& p : part) parts.back().push_back({p.y / metresPerDegree, p.x / metresPerDegree});
+  }
+  return parts;
 }
 
 std::size_t ProjectedLand::Segments() const {

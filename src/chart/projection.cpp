@@ -27,10 +27,13 @@ const GeographicLib::PolarStereographic& Polar() {
   return polar;
 }
 
-long double Fold180(long double deg) { return std::remainder(deg, 360.0L); }
+// Into [-180, 180): the seam reads 180°W, on the sheet that SheetOf gives it.
+long double Fold180(long double deg) { return deg - 360.0L * std::floor((deg + 180.0L) / 360.0L); }
 
-// How far from its centre the gnomonic chart draws: 89° of the quarter meridian, less than a hemisphere.
-constexpr long double GnomonicReachM = 89.0L / 90.0L * 10001965.7L;
+// How far from its centre the gnomonic chart draws: 75° of arc, where a
+// degree of it is still under 15 times as long as at the centre (1/cos²);
+// towards the 90° rim land stretches into spikes that say nothing.
+constexpr long double GnomonicReachM = 75.0L / 90.0L * 10001965.7L;
 // The latitude where Mercator stops.
 constexpr long double MercatorLimitDeg = 85.0L;
 // How far past the equator the polar charts reach.
@@ -131,6 +134,14 @@ bool Projection::Cylindrical() const {
 }
 
 long double Projection::SeamX() const { return A * Pi; }
+
+long double Projection::ReachM() const {
+  switch (kind_) {
+    case ProjectionKind::Gnomonic: return GnomonicReachM;
+    case ProjectionKind::AzimuthalEquidistant: return 2.0L * 10001965.7L;
+    default: return INFINITY;
+  }
+}
 
 long double Projection::SheetOf(long double lonDeg) const {
   if (!Cylindrical()) return 0.0L;

@@ -23,6 +23,18 @@ long double DistanceToSegment(MapXY p, MapXY a, MapXY b) {
   return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
+// The latitude where the line meets the antimeridian, by halving on the line itself.
+long double GeodesicCrossingLat(const PathLine& line) {
+  long double lo = 0, hi = 1;
+  const long double startLon = line.At(0)->lonDeg;
+  for (int i = 0; i < 100; ++i) {
+    const long double mid = (lo + hi) / 2;
+    const long double lon = startLon + std::remainder(line.At(mid)->lonDeg - startLon, 360.0L);
+    (lon < 180.0L ? lo : hi) = mid;
+  }
+  return line.At(lo)->latDeg;
+}
+
 // How far the finely sampled true line strays from the drawn polyline.
 long double Stray(const Projection& projection, const PathLine& line, const MapLine& drawn) {
   long double worst = 0;
@@ -91,9 +103,53 @@ TEST(ChartLine, CutAtTheSeamAndAtTheDomainsEdge) {
   const Projection gnomonic(ProjectionKind::Gnomonic, NewYork);
   const std::vector<MapLine> far = ProjectLine(gnomonic, PathLine::GeodesicBetween(NewYork, {-30, 120}), 1000.0L);
   ASSERT_EQ(far.size(), 1u);
-  EXPECT_GT(std::hypot(far[0].back().x, far[0].back().y), 10 * 6378137.0L);  // ran on to near its rim
-  for (std::size_t k = 1; k < far[0].size(); ++k)                            // always moving away from the centre
+  EXPECT_GT(std::hypot(far[0].back().x, far[0].back().y), 3.5L * 6378137.0L);  // ran on to its 75° reach
+  for (std::size_t k = 1; k < far[0].size(); ++k)                              // always moving away from the centre
     EXPECT_GT(std::hypot(far[0][k].x, far[0][k].y), std::hypot(far[0][k - 1].x, far[0][k - 1].y));
+}
+
+// No segment of a drawn part may run across the map: that is the seam drawn as a line.
+void ExpectNoSegmentAcross(const std::vector<MapLine>& parts, long double seamX) {
+  for (const MapLine& part : parts)
+    for (std::size_t k = 1; k < part.size(); ++k) EXPECT_LT(std::fabs(part[k].x - part[k - 1].x), 0.5L * seamX);
+}
+
+TEST(ChartLine, LinesOnTheSeamEndThereAndBeginNothing) {
+  struct Case {
+    const char* name;
+    Spot a, b;
+  };
+  const Case cases[] = {
+      {"ends on 180E", {0, 170}, {10, 180}},          {"ends on -180 typed", {0, 170}, {10, -180}},
+      {"starts on 180E", {10, 180}, {0, 170}},        {"over the pole onto 180E", {80, 0}, {80, 180}},
+      {"antipodes on the equator", {0, 0}, {0, 180}},
+  };
+  for (const ProjectionKind kind : {ProjectionKind::Mercator, ProjectionKind::PlateCarree}) {
+    const Projection projection(kind, {0, 0});
+    for (const Case& row : cases) {
+      SCOPED_TRACE(std::string(row.name) + (kind == ProjectionKind::Mercator ? " on Mercator" : " on plate carree"));
+      const std::vector<MapLine> parts = ProjectLine(projection, PathLine::GeodesicBetween(row.a, row.b), 1000.0L);
+      ASSERT_FALSE(parts.empty());
+      ExpectNoSegmentAcross(parts, projection.SeamX());
+      for (const MapLine& part : parts) {
+        EXPECT_GE(part.size(), 2u);
+        EXPECT_GT(std::fabs(part.front().x - part.back().x) + std::fabs(part.front().y - part.back().y), 1000.0L);
+      }
+    }
+  }
+  // In longitude and latitude the line that ends on 180E is one part, ending there.
+  const auto lonLat = LonLatParts(PathLine::GeodesicBetween({0, 170}, {10, 180}), 10.0L);
+  ASSERT_EQ(lonLat.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(lonLat[0].back().lonDeg), 180.0, 1e-9);
+  EXPECT_NEAR(static_cast<double>(lonLat[0].back().latDeg), 10.0, 1e-9);
+  // A line that crosses: cut at its own latitude there, not the chord's.
+  const PathLine pacific = PathLine::GeodesicBetween(Tokyo, SanFrancisco);
+  const auto cut = LonLatParts(pacific, 1000.0L);
+  ASSERT_EQ(cut.size(), 2u);
+  EXPECT_EQ(cut[0].back().lonDeg, 180.0L);
+  EXPECT_EQ(cut[1].front().lonDeg, -180.0L);
+  const long double across = GeodesicCrossingLat(pacific);
+  EXPECT_NEAR(static_cast<double>(cut[0].back().latDeg), static_cast<double>(across), 1e-6);
 }
 
 TEST(ChartLine, BoundedWhateverTheLine) {
