@@ -235,24 +235,95 @@ ProjectedLand ProjectLand(const Projection& projection, const std::vector<Ring>&
   return land;
 }
 
-std::vector<GraticuleLine> ProjectGraticule(const Projection& projection, long double stepDeg, long double toleranceM) {
+namespace {
+
+// The longitudes (from the central meridian) and latitudes that the part
+// of the map covers, in degrees; all of them when a pole is in it or the
+// part is not known.
+struct DegreeRange {
+  long double westDeg = -180.0L, eastDeg = 180.0L, southDeg = -90.0L, northDeg = 90.0L;
+};
+
+DegreeRange RangeOf(const Projection& projection, MapBox within) {
+  DegreeRange range;
+  if (within.Empty() || !std::isfinite(within.west) || !std::isfinite(within.north)) return range;
+  const long double seam = projection.SeamX();
+  if (projection.Cylindrical()) {
+    if (within.east - within.west < 2.0L * seam) range = {180.0L * within.west / seam, 180.0L * within.east / seam};
+  }
+  bool any = false;
+  long double west = INFINITY, east = -INFINITY, south = INFINITY, north = -INFINITY;
+  constexpr int Grid = 16;
+  for (int i = 0; i <= Grid; ++i)
+    for (int j = 0; j <= Grid; ++j) {
+      const MapXY at{within.west + (within.east - within.west) * i / Grid,
+                     within.south + (within.north - within.south) * j / Grid};
+      const std::optional<Spot> p = projection.Reverse(at);
+      if (!p) continue;
+      any = true;
+      const long double lon = std::remainder(p->lonDeg - projection.Centre().lonDeg, 360.0L);
+      west = std::min(west, lon), east = std::max(east, lon);
+      south = std::min(south, p->latDeg), north = std::max(north, p->latDeg);
+    }
+  if (!any) return range;
+  range.southDeg = south, range.northDeg = north;
+  for (const long double pole : {90.0L, -90.0L}) {
+    const std::optional<MapXY> xy = projection.Forward({pole, 0});
+    if (xy && xy->x >= within.west && xy->x <= within.east && xy->y >= within.south && xy->y <= within.north) {
+      (pole > 0 ? range.northDeg : range.southDeg) = pole;
+      if (!projection.Cylindrical()) range.westDeg = -180.0L, range.eastDeg = 180.0L;
+      return range;
+    }
+  }
+  if (!projection.Cylindrical() && east - west < 300.0L) range.westDeg = west, range.eastDeg = east;
+  return range;
+}
+
+}  // namespace
+
+std::vector<GraticuleLine> ProjectGraticule(const Projection& projection, long double stepDeg, long double toleranceM,
+                                            MapBox within) {
   std::vector<GraticuleLine> lines;
-  if (!(stepDeg >= 1.0L)) return lines;
+  if (!(stepDeg >= 1.0L / 6.0L - 1e-9L)) return lines;
+  const DegreeRange range = RangeOf(projection, within);
   const long double centre = projection.Centre().lonDeg;
-  for (long double lon = -180.0L; lon < 180.0L; lon += stepDeg)
-    lines.push_back({true, lon, ProjectLine(projection, PathLine::Meridian(lon, -90.0L, 90.0L), toleranceM)});
-  for (long double lat = -90.0L + stepDeg; lat < 90.0L; lat += stepDeg)
-    lines.push_back(
-        {false, lat,
-         ProjectLine(projection, PathLine::Parallel(lat, centre - 180.0L, centre + 180.0L - 1e-9L), toleranceM)});
+  const bool whole = range.eastDeg - range.westDeg >= 360.0L - 1e-9L;
+  // Whole multiples of the step, one step beyond the range each way.
+  const auto first = [&](long double from) { return stepDeg * (std::floor(from / stepDeg) - 1.0L); };
+  const long double west = whole ? -180.0L : first(centre + range.westDeg);
+  const long double east = whole ? 180.0L - stepDeg / 2 : centre + range.eastDeg + stepDeg;
+  const long double south = std::max(-90.0L, first(range.southDeg)), north = std::min(90.0L, range.northDeg + stepDeg);
+  if ((east - west) / stepDeg + (north - south) / stepDeg > 800.0L) return lines;
+  for (long double k = std::round(west / stepDeg); k * stepDeg <= east; k += 1.0L) {
+    const long double lon = k * stepDeg;
+    lines.push_back({true, std::remainder(lon, 360.0L) == 180.0L ? -180.0L : std::remainder(lon, 360.0L),
+                     ProjectLine(projection, PathLine::Meridian(lon, south, north), toleranceM)});
+  }
+  const long double from = whole ? centre - 180.0L : west, to = whole ? centre + 180.0L - 1e-9L : east;
+  for (long double k = std::round(south / stepDeg) + (south <= -90.0L ? 1.0L : 0.0L); k * stepDeg < north; k += 1.0L)
+    if (std::fabs(k * stepDeg) < 90.0L)
+      lines.push_back(
+          {false, k * stepDeg, ProjectLine(projection, PathLine::Parallel(k * stepDeg, from, to), toleranceM)});
   return lines;
+}
+
+std::vector<long double> SheetOffsets(const Projection& projection, MapBox seen, long double originX) {
+  if (!projection.Cylindrical() || !std::isfinite(seen.west) || !std::isfinite(seen.east)) return {0.0L};
+  const long double period = 2.0L * projection.SeamX();
+  std::vector<long double> offsets;
+  const long double firstK = std::ceil((seen.west - originX - projection.SeamX()) / period);
+  for (long double k = firstK; originX + k * period - projection.SeamX() <= seen.east && offsets.size() < 64; k += 1.0L)
+    offsets.push_back(originX + k * period);
+  return offsets;
 }
 
 std::string GraticuleLabel(const GraticuleLine& line) {
   const long double v = line.valueDeg;
-  const long long whole = std::llround(std::fabs(v));
+  const long long minutes = std::llround(std::fabs(v) * 60.0L);
+  const long long whole = minutes / 60;
   std::string text = std::to_string(whole) + "\u00B0";
-  if (whole == 0 || (line.meridian && whole == 180)) return text;
+  if (minutes % 60 != 0) text += std::to_string(minutes % 60) + "\u2032";
+  if (minutes == 0 || (line.meridian && minutes == 180 * 60)) return text;
   return text + (line.meridian ? (v > 0 ? "E" : "W") : (v > 0 ? "N" : "S"));
 }
 

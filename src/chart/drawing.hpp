@@ -63,9 +63,18 @@ struct GraticuleLine {
   long double valueDeg = 0.0L;
   std::vector<MapLine> parts;
 };
-std::vector<GraticuleLine> ProjectGraticule(const Projection& projection, long double stepDeg, long double toleranceM);
+// The graticule at `stepDeg` (10′ and more): the whole of it, or with
+// `within` (a part of the map) only the lines and pieces near that part.
+std::vector<GraticuleLine> ProjectGraticule(const Projection& projection, long double stepDeg, long double toleranceM,
+                                            MapBox within = {});
 
-// The label of a graticule line: "30°N", "0°", "150°W" (UTF-8).
+// Where the map's copies lie on the map, for painting what lies over `seen`:
+// Mercator and plate carrée repeat every 2 SeamX() east and west, the copy
+// that spans [originX - SeamX(), originX + SeamX()] at offset 0; one
+// copy of the other projections.
+std::vector<long double> SheetOffsets(const Projection& projection, MapBox seen, long double originX = 0.0L);
+
+// The label of a graticule line: "30°N", "0°", "150°W", "35°10′N" (UTF-8).
 std::string GraticuleLabel(const GraticuleLine& line);
 
 }  // namespace brenvik

@@ -41,6 +41,8 @@ constexpr long double PolarMarginDeg = 10.0L;
 
 }  // namespace
 
+long double FoldLongitude(long double lonDeg) { return Fold180(lonDeg); }
+
 Projection::Projection(ProjectionKind kind, Spot centre) : kind_(kind), centre_(centre) {}
 
 bool Projection::Draws(Spot p) const {

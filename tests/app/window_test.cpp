@@ -159,7 +159,7 @@ class WindowTest : public QObject {
     }
     return worst;
   }
-  static bool Red(QRgb c) { return qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90; }
+  static bool Red(QRgb c) { return qRed(c) > 150 && qGreen(c) > 50 && qGreen(c) < 130 && qBlue(c) < 60; }  // vermillion
   static bool Blue(QRgb c) { return qBlue(c) > 150 && qRed(c) < 90 && qGreen(c) < 140 && qGreen(c) > 60; }
   // Opens the chart's menu at `at` and triggers the entry `entry`.
   void ChartMenu(ChartCanvas* canvas, QPoint at, const QString& entry, bool keyboard = false) {

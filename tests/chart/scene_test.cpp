@@ -81,7 +81,7 @@ TEST(ChartScene, ThePointerAndTheScaleBarInTheFirstTabsUnit) {
             "47\u00B0 22\u00B4 0\u00B4\u00B4 N  8\u00B0 32\u00B4 0\u00B4\u00B4 E ");
   const long double km = std::stold(text.substr(text.find("\u2014") + 4));
   EXPECT_NEAR(static_cast<double>(km), static_cast<double>(content.greatCircle->LengthM() / 1000), 2.0);
-  EXPECT_EQ(PointerText(mercator, view, {-1e6L, 0}, content, Unit::Miles, '.'), "Off the map");
+  EXPECT_EQ(PointerText(mercator, view, {0, -1e6L}, content, Unit::Miles, '.'), "Off the map");
   // The scale bar: a round figure, its pixels the distance it names.
   const auto bar = ChooseScaleBar(mercator, view, Unit::NauticalMiles);
   ASSERT_TRUE(bar.has_value());
