@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStaticText>
 #include <QSvgGenerator>
@@ -67,15 +68,25 @@ std::vector<Ring> LoadLand(const QString& resource) {
       .value_or(std::vector<Ring>{});
 }
 
-// The SVG's font families as the screen's: Qt's names for its default
-// families ("Sans Serif") are no CSS generic family, and a browser would
-// draw a serif font; the generic names are what the screen shows.
+// The SVG's font families with the generic family after them: Qt's names
+// for its default families ("Sans Serif") are no CSS generic, and a browser
+// without the screen's font would draw a serif one.
 std::string SvgWithGenericFamily(const QByteArray& svg) {
   QString text = QString::fromUtf8(svg);
-  const QString family = QFontInfo(QFont()).family();
-  for (const QString& name : {QStringLiteral("Sans Serif"), family})
-    text.replace(QStringLiteral("font-family=\"%1\"").arg(name), QStringLiteral("font-family=\"sans-serif\""));
-  return text.toStdString();
+  static const QRegularExpression family(QStringLiteral("font-family=\"([^\"]*)\""));
+  QString out;
+  qsizetype at = 0;
+  for (auto match = family.globalMatch(text); match.hasNext();) {
+    const QRegularExpressionMatch m = match.next();
+    const QString name = m.captured(1);
+    const bool generic = name.compare(QStringLiteral("Sans Serif"), Qt::CaseInsensitive) == 0 || name.isEmpty();
+    out += text.mid(at, m.capturedStart() - at);
+    out += generic ? QStringLiteral("font-family=\"sans-serif\"")
+                   : QStringLiteral("font-family=\"'%1', sans-serif\"").arg(name);
+    at = m.capturedEnd();
+  }
+  out += text.mid(at);
+  return out.toStdString();
 }
 
 // The chart in a window of its own: hands the chart back when closed.
@@ -516,6 +527,7 @@ void ChartCanvas::Zoom(long double factor, QPointF about) {
 
 void ChartCanvas::PaintChart(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.setFont(font());  // the screen's on every device: the exports' text as large as shown
   painter.fillRect(QRectF(0, 0, width(), height()), Sea);
   const MapBox seen = view_.Visible();
   const ChartFrame frame{*this, seen, SheetOffsets(projection_, seen)};
@@ -539,8 +551,8 @@ void ChartCanvas::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(1, 1, width() - 2, height() - 2));
     // Where the keyboard's "Set Location here" lands: the middle.
-    const QPointF middle(width() / 2.0, height() / 2.0);
-    for (const QPen& pen : {QPen(Qt::white, 3.5), QPen(focus, 1.5)}) {
+    const QPointF middle(width() / 2 + 0.5, height() / 2 + 0.5);  // on whole pixels: crisp
+    for (const QPen& pen : {QPen(Qt::white, 3.0), QPen(focus, 1.0)}) {
       painter.setPen(pen);
       painter.drawLine(middle - QPointF(10, 0), middle + QPointF(10, 0));
       painter.drawLine(middle - QPointF(0, 10), middle + QPointF(0, 10));
