@@ -56,6 +56,10 @@ void BM_ChartFirstShow(benchmark::State& state) {
 std::unique_ptr<brenvik::ChartCanvas> ZoomedCanvas() {
   auto canvas = std::make_unique<brenvik::ChartCanvas>();
   canvas->resize(Width, Height);
+  // Shown (off the screen), so that it takes its size as a window would.
+  canvas->setAttribute(Qt::WA_DontShowOnScreen);
+  canvas->show();
+  QApplication::processEvents();
   canvas->SetContent(brenvik::ReadChart(DefaultTexts()), brenvik::Unit::Miles, '.');
   const brenvik::Projection& p = canvas->CurrentProjection();
   const brenvik::MapXY sw = *p.Forward({49.0L, -8.0L}), ne = *p.Forward({60.0L, 12.0L});
@@ -92,19 +96,24 @@ void BM_ChartPanFrame(benchmark::State& state) {
     canvas->PaintChart(painter);
   }
   segmentsPainted = canvas->CoastSegmentsPainted();
+  if (std::getenv("BENCH_CHART_FRAME") != nullptr) image.save(QString::fromLocal8Bit(std::getenv("BENCH_CHART_FRAME")));
   state.counters["coast_segments"] = static_cast<double>(segmentsPainted);
-  // The same land on the screen, for the floor.
-  const brenvik::Projection& p = canvas->CurrentProjection();
+  // The same land on the screen, for the floor: Mercator's land is projected
+  // on the prime meridian and moved onto the chart's central meridian.
+  const brenvik::Projection& shown = canvas->CurrentProjection();
+  const brenvik::Projection p(shown.Kind(), {0, 0});
+  const long double originX = -shown.SeamX() * shown.Centre().lonDeg / 180.0L;
   QFile file(QStringLiteral(":/chart/land-10m.bin"));
   file.open(QIODevice::ReadOnly);
   const QByteArray bytes = file.readAll();
   const auto rings = brenvik::ReadLandBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
   const brenvik::ProjectedLand land = brenvik::ProjectLand(p, *rings);
-  const brenvik::MapBox seen = canvas->View().Visible();
+  const brenvik::MapBox visible = canvas->View().Visible();
+  const brenvik::MapBox seen{visible.west - originX, visible.south, visible.east - originX, visible.north};
   const auto onScreen = [&](const brenvik::MapLine& line) {
     QPolygonF polygon;
     for (const brenvik::MapXY& m : line) {
-      const brenvik::ScreenXY s = canvas->View().ToScreen(m);
+      const brenvik::ScreenXY s = canvas->View().ToScreen({m.x + originX, m.y});
       polygon << QPointF(static_cast<double>(s.x), static_cast<double>(s.y));
     }
     return polygon;

@@ -135,18 +135,33 @@ QPointF ChartFrame::Screen(const MapXY& m, long double offset) const {
 
 namespace {
 
-// Strokes lines at each copy of the map that reaches the view.
+// Strokes lines at each copy of the map that reaches the view: only the
+// runs of segments near the view, for a dashed pen walks every segment it is
+// given, seen or not.
 void StrokeLines(QPainter& painter, const ChartFrame& frame, const std::vector<MapLine>& lines, const QPen& pen) {
   painter.setPen(pen);
   painter.setBrush(Qt::NoBrush);
-  QPolygonF polygon;
+  QPolygonF run;
+  const long double margin = 8.0L / frame.canvas.View().PixelsPerMetre();
   for (const long double offset : frame.offsets) {
-    const MapBox seen{frame.seen.west - offset, frame.seen.south, frame.seen.east - offset, frame.seen.north};
+    const MapBox near{frame.seen.west - offset - margin, frame.seen.south - margin, frame.seen.east - offset + margin,
+                      frame.seen.north + margin};
     for (const MapLine& line : lines) {
-      if (!BoxOf(line).Overlaps(seen)) continue;
-      polygon.resize(static_cast<qsizetype>(line.size()));
-      for (std::size_t i = 0; i < line.size(); ++i) polygon[static_cast<qsizetype>(i)] = frame.Screen(line[i], offset);
-      painter.drawPolyline(polygon);
+      if (!BoxOf(line).Overlaps(near)) continue;
+      run.clear();
+      for (std::size_t i = 1; i < line.size(); ++i) {
+        const MapXY& a = line[i - 1];
+        const MapXY& b = line[i];
+        const MapBox segment{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        if (!segment.Overlaps(near)) {
+          if (run.size() >= 2) painter.drawPolyline(run);
+          run.clear();
+          continue;
+        }
+        if (run.isEmpty()) run.append(frame.Screen(a, offset));
+        run.append(frame.Screen(b, offset));
+      }
+      if (run.size() >= 2) painter.drawPolyline(run);
     }
   }
 }

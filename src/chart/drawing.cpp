@@ -186,6 +186,31 @@ ProjectedLand ProjectLand(const Projection& projection, const std::vector<Ring>&
       if (projection.Draws(p)) shown[i] = projection.Forward(p);
     }
   });
+  // A point on Mercator's or plate carrée's seam (the files cut land at
+  // ±180°) lies on the side of its ring's other points, not at the edge that
+  // the fold gives it: else land cut at +180° spans the map.
+  if (projection.Cylindrical()) {
+    std::size_t first = 0;
+    for (const Ring& ring : rings) {
+      const auto onSeam = [&](std::size_t i) {
+        return std::fabs(std::remainder(points[i]->lonDeg - projection.Centre().lonDeg, 360.0L)) == 180.0L;
+      };
+      for (std::size_t k = 0; k < ring.size(); ++k) {
+        const std::size_t i = first + k;
+        if (!onSeam(i)) continue;
+        // The side of the nearest point before it off the seam.
+        long double side = 0.0L;
+        for (std::size_t back = 1; back < ring.size() && side == 0.0L; ++back) {
+          const std::size_t j = first + (k + ring.size() - back) % ring.size();
+          if (!onSeam(j) && held[j]) side = held[j]->x < 0.0L ? -1.0L : 1.0L;
+        }
+        if (side == 0.0L) continue;
+        if (held[i]) held[i]->x = side * projection.SeamX();
+        if (shown[i]) shown[i]->x = side * projection.SeamX();
+      }
+      first += ring.size();
+    }
+  }
   const bool tears = projection.Kind() == ProjectionKind::AzimuthalEquidistant;
   const auto apart = [](MapXY a, MapXY b) { return std::hypot(a.x - b.x, a.y - b.y); };
   // An edge that only cuts land: along the antimeridian, or along a pole.

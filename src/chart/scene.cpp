@@ -333,8 +333,10 @@ std::vector<PlacedLabel> PlaceGraticuleLabels(const std::vector<GraticuleLine>& 
     // The line's first point on the screen from the top (meridians) or the left (parallels).
     std::optional<ScreenXY> best;
     const auto key = [&](ScreenXY p) { return line.meridian ? p.y : p.x; };
+    const MapBox seen = view.Visible();
     for (const long double offset : offsets)
-      for (const MapLine& part : line.parts)
+      for (const MapLine& part : line.parts) {
+        if (!BoxOf(part).Overlaps({seen.west - offset, seen.south, seen.east - offset, seen.north})) continue;
         for (std::size_t k = 1; k < part.size(); ++k) {
           ScreenXY a = view.ToScreen({part[k - 1].x + offset, part[k - 1].y});
           ScreenXY b = view.ToScreen({part[k].x + offset, part[k].y});
@@ -361,6 +363,7 @@ std::vector<PlacedLabel> PlaceGraticuleLabels(const std::vector<GraticuleLine>& 
             if (!best || key(p) < key(*best)) best = p;
           }
         }
+      }
     if (!best) continue;
     const std::string text = GraticuleLabel(line);
     const ScreenXY place =

@@ -176,6 +176,15 @@ TEST(ChartLand, CoastsWithoutTheAntimeridiansCuts) {
   ASSERT_EQ(land.fills.size(), 1u);
   EXPECT_EQ(land.fills[0].size(), 5u);
   EXPECT_EQ(land.Segments(), 3u);  // the edge along 180° is not a coast
+  // On Mercator the ring cut at +180° stays east, and one cut at -180° west: no land across the map.
+  const Ring chukotkaEast{{65, -180}, {66, -180}, {66, -175}, {65, -175}, {65, -180}};
+  const Projection flat(ProjectionKind::Mercator, {0, 0});
+  const ProjectedLand cut = ProjectLand(flat, {chukotka, chukotkaEast});
+  ASSERT_EQ(cut.fills.size(), 2u);
+  EXPECT_GT(cut.fillBoxes[0].west, 0.0L);
+  EXPECT_NEAR(static_cast<double>(cut.fillBoxes[0].east), static_cast<double>(flat.SeamX()), 1e-3);
+  EXPECT_LT(cut.fillBoxes[1].east, 0.0L);
+  EXPECT_NEAR(static_cast<double>(cut.fillBoxes[1].west), static_cast<double>(-flat.SeamX()), 1e-3);
   // Beyond the domain: a ring wholly beyond is left out; one reaching beyond is held to the edge.
   const Projection mercator(ProjectionKind::Mercator, {0, 0});
   const Ring antarctic{{-89, -10}, {-88, 0}, {-89, 10}, {-89, -10}};
