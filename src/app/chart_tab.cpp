@@ -50,13 +50,13 @@ QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
 // Each line's pen, also in the legend's swatches: the rhumb line dashed,
 // the route dotted over the wider great circle that it often follows.
-QPen LayerPen(ChartLayer layer) {
+QPen LayerPen(ChartLayer layer, double px = 1.0) {
   const QColor colour = LayerColours[static_cast<std::size_t>(layer)];
   switch (layer) {
-    case ChartLayer::GreatCircle: return QPen(colour, 3.5);
-    case ChartLayer::Rhumb: return QPen(colour, 3.0, Qt::DashLine);
-    case ChartLayer::Route: return QPen(colour, 2.0, Qt::DashDotLine, Qt::FlatCap);
-    default: return QPen(colour, 1.0);
+    case ChartLayer::GreatCircle: return QPen(colour, 3.5 * px);
+    case ChartLayer::Rhumb: return QPen(colour, 3.0 * px, Qt::DashLine);
+    case ChartLayer::Route: return QPen(colour, 2.0 * px, Qt::DashDotLine, Qt::FlatCap);
+    default: return QPen(colour, px);
   }
 }
 
@@ -196,7 +196,7 @@ class LandPainter final : public ChartLayerPainter {
       for (std::size_t i = 0; i < land.fills.size(); ++i)
         if (land.fillBoxes[i].Overlaps(local)) painter.drawPolygon(cache_.fills[i]);
       painter.setBrush(Qt::NoBrush);
-      painter.setPen(QPen(Coast, 0.8));
+      painter.setPen(QPen(Coast, 0.8 * frame.px));
       for (std::size_t i = 0; i < land.coasts.size(); ++i)
         if (land.coastBoxes[i].Overlaps(local)) {
           painter.drawPolyline(cache_.coasts[i]);
@@ -257,7 +257,7 @@ class GraticulePainter final : public ChartLayerPainter {
   void Paint(QPainter& painter, const ChartFrame& frame) override {
     if (!frame.canvas.LayerShown(ChartLayer::Graticule)) return;
     const std::vector<GraticuleLine>& lines = frame.canvas.Graticule();
-    for (const GraticuleLine& line : lines) StrokeLines(painter, frame, line.parts, QPen(Grid, 0.7));
+    for (const GraticuleLine& line : lines) StrokeLines(painter, frame, line.parts, QPen(Grid, 0.7 * frame.px));
     painter.setPen(QColor(0x4a, 0x5a, 0x6a));
     const QFontMetricsF metrics(painter.font());
     const auto width = [&](const std::string& text) { return metrics.horizontalAdvance(Utf8(text)); };
@@ -284,7 +284,7 @@ class LinesPainter final : public ChartLayerPainter {
   void Paint(QPainter& painter, const ChartFrame& frame) override {
     for (const ChartLayer layer : {ChartLayer::Rhumb, ChartLayer::GreatCircle, ChartLayer::Route}) {
       if (!frame.canvas.LayerShown(layer)) continue;
-      StrokeLines(painter, frame, frame.canvas.Lines(layer), LayerPen(layer));
+      StrokeLines(painter, frame, frame.canvas.Lines(layer), LayerPen(layer, frame.px));
     }
   }
 };
@@ -297,13 +297,15 @@ class MarksPainter final : public ChartLayerPainter {
     const ChartContent& content = canvas.Content();
     const QColor route = LayerColours[static_cast<std::size_t>(ChartLayer::Route)];
     if (canvas.LayerShown(ChartLayer::Route)) {
-      for (std::size_t i = 1; i + 1 < content.steps.size(); ++i) Mark(painter, frame, content.steps[i], {}, route, 2.5);
-      Mark(painter, frame, content.start, QStringLiteral("Start"), route, 4.5, true);
-      Mark(painter, frame, content.end, QStringLiteral("End"), route, 4.5, true);
+      const double px = frame.px;
+      for (std::size_t i = 1; i + 1 < content.steps.size(); ++i)
+        Mark(painter, frame, content.steps[i], {}, route, 2.5 * px);
+      Mark(painter, frame, content.start, QStringLiteral("Start"), route, 4.5 * px, true);
+      Mark(painter, frame, content.end, QStringLiteral("End"), route, 4.5 * px, true);
     }
     if (canvas.LayerShown(ChartLayer::GreatCircle) || canvas.LayerShown(ChartLayer::Rhumb)) {
-      Mark(painter, frame, content.point1, QStringLiteral("1"), Qt::black, 4.5);
-      Mark(painter, frame, content.point2, QStringLiteral("2"), Qt::black, 4.5);
+      Mark(painter, frame, content.point1, QStringLiteral("1"), Qt::black, 4.5 * frame.px);
+      Mark(painter, frame, content.point2, QStringLiteral("2"), Qt::black, 4.5 * frame.px);
     }
   }
 
@@ -317,7 +319,7 @@ class MarksPainter final : public ChartLayerPainter {
     const QFontMetricsF metrics(painter.font());
     for (const long double offset : frame.offsets) {
       const QPointF at = frame.Screen(*xy, offset);
-      painter.setPen(QPen(Qt::white, 1.2));
+      painter.setPen(QPen(Qt::white, 1.2 * frame.px));
       painter.setBrush(colour);
       painter.drawEllipse(at, radius, radius);
       painter.setBrush(Qt::NoBrush);
@@ -342,7 +344,7 @@ class ScalePainter final : public ChartLayerPainter {
       painter.fillRect(QRectF(x - 4, y - metrics.height() - 6, std::max(length, metrics.horizontalAdvance(text)) + 8,
                               metrics.height() + 10),
                        QColor(255, 255, 255, 150));
-      painter.setPen(QPen(Qt::black, 1.5));
+      painter.setPen(QPen(Qt::black, 1.5 * frame.px));
       painter.drawLine(QPointF(x, y), QPointF(x + length, y));
       painter.drawLine(QPointF(x, y - 4), QPointF(x, y + 1));
       painter.drawLine(QPointF(x + length, y - 4), QPointF(x + length, y + 1));
@@ -403,8 +405,9 @@ ChartCanvas::ChartCanvas(QWidget* parent) : QWidget(parent) {
   painters_.push_back(std::move(land));
   painters_.push_back(std::make_unique<GraticulePainter>());
   painters_.push_back(std::make_unique<LinesPainter>());
-  painters_.push_back(std::make_unique<MarksPainter>());
+  // The scale bar under the marks: it never hides a point or its label.
   painters_.push_back(std::make_unique<ScalePainter>());
+  painters_.push_back(std::make_unique<MarksPainter>());
   painters_.push_back(std::make_unique<MessagesPainter>());
   view_.Resize(width(), height());
   World();
@@ -545,7 +548,7 @@ void ChartCanvas::PaintChart(QPainter& painter) {
   painter.setFont(font());  // the screen's on every device: the exports' text as large as shown
   painter.fillRect(QRectF(0, 0, width(), height()), Sea);
   const MapBox seen = view_.Visible();
-  const ChartFrame frame{*this, seen, SheetOffsets(projection_, seen)};
+  const ChartFrame frame{*this, seen, SheetOffsets(projection_, seen), std::max(1.0, logicalDpiX() / 96.0)};
   for (const auto& layer : painters_) layer->Paint(painter, frame);
 }
 

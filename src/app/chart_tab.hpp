@@ -37,6 +37,7 @@ struct ChartFrame {
   const ChartCanvas& canvas;
   MapBox seen;
   std::vector<long double> offsets;
+  double px = 1.0;  // pen widths and marks grow with the screen's logical dpi (96: 1)
   QPointF Screen(const MapXY& m, long double offset = 0.0L) const;
 };
 

@@ -42,7 +42,13 @@ std::optional<Spot> ReadPoint(const std::string& lat, const std::string& lon, In
   const auto latDeg = ReadAngle(lat, latField, separator, prefix, messages);
   const auto lonDeg = ReadAngle(lon, lonField, separator, prefix, messages);
   if (!latDeg || !lonDeg) return std::nullopt;
-  return Spot{*latDeg, FoldLongitude(*lonDeg)};
+  const Spot p{*latDeg, FoldLongitude(*lonDeg)};
+  // Whole turns are dropped, as the first tab's answers drop them; beyond a
+  // turn or so that is worth a word (1e30° lies at 48° W).
+  if (std::fabs(*lonDeg) > 360.0L)
+    messages.push_back(prefix + std::string(FieldName(lonField)) + ": beyond a turn, drawn at " +
+                       FormatDegMinSecText(p.lonDeg, 0, 'E', 'W'));
+  return p;
 }
 
 // The points as the chart's description names them: "40°40´11´´ N 73°56´38´´ W".

@@ -152,6 +152,59 @@ TEST(ChartLine, LinesOnTheSeamEndThereAndBeginNothing) {
   EXPECT_NEAR(static_cast<double>(cut[0].back().latDeg), static_cast<double>(across), 1e-6);
 }
 
+// The lines of brenvik-cli's methods, by their point at each fraction.
+PathLine LineOf(Earth earth, Track track, Spot a, Spot b) {
+  return PathLine::Along(
+      [=](long double t) -> std::optional<Spot> {
+        const PointOnLine p = PointAtFraction(earth, track, a, b, t);
+        if (p.failure != NavFailure::None) return std::nullopt;
+        return p.point;
+      },
+      0.0L, track == Track::Rhumb);
+}
+
+TEST(ChartLine, FilesLinesStayWithinTheirToleranceInMetres) {
+  struct Row {
+    const char* name;
+    Earth earth;
+    Track track;
+    Spot a, b;
+  };
+  const Row rows[] = {
+      {"New York to Zurich", Earth::Ellipsoid, Track::GreatCircle, NewYork, Zurich},
+      {"Sydney to Honolulu on the sphere", Earth::Sphere, Track::GreatCircle, {-33.9L, 151.2L}, {21.3L, -157.9L}},
+      {"a rhumb line across 180", Earth::Ellipsoid, Track::Rhumb, {10.0L, 170.0L}, {-20.0L, -150.0L}},
+      {"near the pole", Earth::Ellipsoid, Track::GreatCircle, {85.0L, -30.0L}, {84.0L, 120.0L}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto parts = LonLatParts(LineOf(row.earth, row.track, row.a, row.b), 20.0L);
+    ASSERT_FALSE(parts.empty());
+    EXPECT_NEAR(static_cast<double>(parts.front().front().latDeg), static_cast<double>(row.a.latDeg), 1e-9);
+    EXPECT_NEAR(static_cast<double>(std::remainder(parts.back().back().lonDeg - row.b.lonDeg, 360.0L)), 0.0, 1e-9);
+    for (std::size_t k = 0; k < parts.size(); ++k) {
+      for (const Spot& p : parts[k]) EXPECT_TRUE(p.lonDeg >= -180.0L && p.lonDeg <= 180.0L) << p.lonDeg;
+      if (k > 0) {
+        EXPECT_EQ(parts[k].front().latDeg, parts[k - 1].back().latDeg);  // cut with a shared point
+      }
+      for (std::size_t i = 1; i < parts[k].size(); ++i) {
+        const Spot& p = parts[k][i - 1];
+        const Spot& q = parts[k][i];
+        EXPECT_LT(std::fabs(q.lonDeg - p.lonDeg), 10.0L);
+        if (row.earth != Earth::Sphere || row.track != Track::GreatCircle) continue;
+        // Each chord's middle near the line: its cross-track distance on the sphere.
+        const OffTrack off =
+            OffTrackOf(Earth::Sphere, row.a, row.b, {(p.latDeg + q.latDeg) / 2, (p.lonDeg + q.lonDeg) / 2});
+        EXPECT_LT(std::fabs(off.crossTrackM), 1.5L * 20.0L) << i;
+      }
+    }
+  }
+  // Antipodes on the sphere have no great circle of their own; a line to a pole has finite points.
+  EXPECT_TRUE(LonLatParts(LineOf(Earth::Sphere, Track::GreatCircle, {0, 0}, {0, 180})).empty());
+  for (const auto& part : LonLatParts(LineOf(Earth::Sphere, Track::GreatCircle, {2, 0}, {90, 0})))
+    for (const Spot& p : part) EXPECT_TRUE(std::isfinite(p.latDeg) && std::isfinite(p.lonDeg));
+}
+
 TEST(ChartLine, BoundedWhateverTheLine) {
   const Projection mercator(ProjectionKind::Mercator, {0, 0});
   // Round the earth some 40000 times; and a tolerance far below a pixel's worth.
