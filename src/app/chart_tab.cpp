@@ -670,7 +670,7 @@ void ChartTab::Build() {
   status_ = new QLabel;
   status_->setObjectName(QStringLiteral("ChartStatus"));
   status_->setAccessibleName(QStringLiteral("Chart status"));
-  status_->setAccessibleDescription(QStringLiteral("Chart status"));
+  status_->setAccessibleDescription(status_->objectName());
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   status_->setMinimumWidth(1);
   left->addWidget(status_);
