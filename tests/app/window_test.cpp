@@ -1196,6 +1196,22 @@ class WindowTest : public QObject {
     QVERIFY(!across.empty() && across.front() < 50 && across.back() > land.width() - 50);
   }
 
+  void chartLinesShowWhereTheyOverlap() {
+    // By default the route follows the great circle: both still show, each in its legend's colour.
+    ChartCanvas* canvas = ShowChart();
+    const auto count = [](const QImage& image, const std::function<bool(QRgb)>& ofLine) {
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += ofLine(image.pixel(x, y));
+      return n;
+    };
+    const auto green = [](QRgb c) { return qGreen(c) > 130 && qRed(c) < 60 && qBlue(c) > 80 && qBlue(c) < 150; };
+    const int alone = count(PaintOnly(canvas, {ChartLayer::GreatCircle}), Red);
+    const QImage both = PaintOnly(canvas, {ChartLayer::GreatCircle, ChartLayer::Route});
+    QVERIFY2(count(both, Red) > alone / 3, qPrintable(QStringLiteral("%1 of %2").arg(count(both, Red)).arg(alone)));
+    QVERIFY(count(both, green) > alone / 10);
+  }
+
   void chartFitsWhatIsShown() {
     ChartCanvas* canvas = ShowChart();
     FillSecondTab(QStringLiteral("40S"), QStringLiteral("150E"), QStringLiteral("90"), QStringLiteral("500"));
