@@ -569,7 +569,8 @@ void ChartCanvas::paintEvent(QPaintEvent*) {
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(1, 1, width() - 2, height() - 2));
     // Where the keyboard's "Set Location here" lands: the middle.
-    const QPointF middle(width() / 2 + 0.5, height() / 2 + 0.5);  // on whole pixels: crisp
+    // On a whole pixel's middle: crisp.
+    const QPointF middle(std::floor(width() / 2.0) + 0.5, std::floor(height() / 2.0) + 0.5);
     for (const QPen& pen : {QPen(Qt::white, 3.0), QPen(focus, 1.0)}) {
       painter.setPen(pen);
       painter.drawLine(middle - QPointF(10, 0), middle + QPointF(10, 0));

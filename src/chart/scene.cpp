@@ -213,8 +213,9 @@ MapBox FitBox(const Projection& projection, const ChartContent& content, ChartLa
 std::vector<std::string> UnshownMessages(const Projection& projection, const ChartContent& content,
                                          ChartLayers layers) {
   std::vector<std::string> messages;
-  std::string chart = Lowercase(ProjectionName(projection.Kind()));
-  if (projection.Kind() == ProjectionKind::PlateCarree) chart = ProjectionName(projection.Kind());
+  // "the Mercator chart", "the polar stereographic, south chart"
+  std::string chart = ProjectionName(projection.Kind());
+  if (projection.Kind() != ProjectionKind::Mercator) chart = Lowercase(chart);
   const std::string beyond = projection.Kind() == ProjectionKind::Gnomonic
                                  ? " lies beyond the gnomonic chart's reach of 75\u00B0 from its centre"
                                  : " lies beyond what the " + chart + " chart shows";

@@ -112,6 +112,10 @@ TEST(ChartScene, WhatAProjectionCannotShowIsSaid) {
   EXPECT_EQ(gnomonic[0], "Point 1 lies beyond the gnomonic chart's reach of 75\u00B0 from its centre");
   EXPECT_EQ(gnomonic[1], "Point 2 lies beyond the gnomonic chart's reach of 75\u00B0 from its centre");
   EXPECT_TRUE(UnshownMessages(ProjectionFor(ProjectionKind::Mercator, content), content).empty());
+  t.lat1 = "88N";  // beyond Mercator's 85°
+  const ChartContent polar1 = ReadChart(t);
+  EXPECT_EQ(UnshownMessages(ProjectionFor(ProjectionKind::Mercator, polar1), polar1).at(0),
+            "Point 1 lies beyond what the Mercator chart shows");
   // Polar south with northern points and lines: each said.
   const ChartContent north = ReadChart(WindowDefaults());
   const std::vector<std::string> polar = UnshownMessages(ProjectionFor(ProjectionKind::PolarSouth, north), north);
