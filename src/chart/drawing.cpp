@@ -153,15 +153,56 @@ MapBox BoxOf(const std::vector<MapLine>& lines) {
   return box;
 }
 
+namespace {
+
+// How far p lies from the segment from a to b, in map metres.
+long double FromSegment(MapXY p, MapXY a, MapXY b) {
+  const long double dx = b.x - a.x, dy = b.y - a.y, length2 = dx * dx + dy * dy;
+  const long double t = length2 > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length2, 0.0L, 1.0L) : 0.0L;
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// Keeps of `line` only the points that stray more than `toleranceM` from
+// the chord of those kept around them (Douglas and Peucker's way): a line
+// that is straight on the map (a meridian, the equator) keeps its ends.
+MapLine Thinned(const MapLine& line, long double toleranceM) {
+  if (line.size() <= 2) return line;
+  std::vector<bool> keep(line.size(), false);
+  keep.front() = keep.back() = true;
+  std::vector<std::pair<std::size_t, std::size_t>> pending{{0, line.size() - 1}};
+  while (!pending.empty()) {
+    const auto [first, last] = pending.back();
+    pending.pop_back();
+    long double worst = 0.0L;
+    std::size_t at = first;
+    for (std::size_t i = first + 1; i < last; ++i)
+      if (const long double d = FromSegment(line[i], line[first], line[last]); d > worst) worst = d, at = i;
+    if (worst <= toleranceM) continue;
+    keep[at] = true;
+    pending.push_back({first, at});
+    pending.push_back({at, last});
+  }
+  MapLine thinned;
+  for (std::size_t i = 0; i < line.size(); ++i)
+    if (keep[i]) thinned.push_back(line[i]);
+  return thinned;
+}
+
+}  // namespace
+
 std::vector<std::vector<Spot>> LonLatParts(const PathLine& line, long double toleranceM, std::size_t mostPoints) {
   // Plate carrée on the prime meridian is longitude and latitude scaled;
   // its metres are the equator's, never shorter than the ground's there.
+  // Densified to 0.8 of the tolerance and thinned by the rest: no point more
+  // than the tolerance off, and a line straight on the map (a meridian, the
+  // equator) of its two ends.
   const Projection plain(ProjectionKind::PlateCarree, {0, 0});
   const long double metresPerDegree = plain.SeamX() / 180.0L;
   std::vector<std::vector<Spot>> parts;
-  for (const MapLine& part : ProjectLine(plain, line, toleranceM, mostPoints)) {
+  for (const MapLine& part : ProjectLine(plain, line, 0.8L * toleranceM, mostPoints)) {
     parts.emplace_back();
-    for (const MapXY& p : part) parts.back().push_back({p.y / metresPerDegree, p.x / metresPerDegree});
+    for (const MapXY& p : Thinned(part, 0.2L * toleranceM))
+      parts.back().push_back({p.y / metresPerDegree, p.x / metresPerDegree});
   }
   return parts;
 }

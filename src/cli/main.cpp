@@ -100,7 +100,7 @@ void AddCommonOptions(CLI::App& command, Arguments& a, const Shape& shape) {
   if (shape.window)
     command
         .add_option("--tolerance", o.toleranceM,
-                    "GeoJSON: metres that a line's points may stray from the true line (default 50: a few hundred "
+                    "GeoJSON: metres that a line's points may stray from the true line (default 50: some 200 "
                     "points for a line of 10000 km)")
         ->check(CLI::Range(0.001, 1.0e7));
   command.add_flag("--header", o.header,

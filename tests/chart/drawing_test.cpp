@@ -199,6 +199,12 @@ TEST(ChartLine, FilesLinesStayWithinTheirToleranceInMetres) {
       }
     }
   }
+  // Straight in longitude and latitude (the equator, a meridian): its two ends and nothing between.
+  for (const auto& [a, b] : {std::pair{Spot{0, 10}, Spot{0, 20}}, std::pair{Spot{-30, 5}, Spot{60, 5}}}) {
+    const auto straight = LonLatParts(PathLine::GeodesicBetween(a, b));
+    ASSERT_EQ(straight.size(), 1u);
+    EXPECT_EQ(straight[0].size(), 2u);
+  }
   // Antipodes on the sphere have no great circle of their own; a line to a pole has finite points.
   EXPECT_TRUE(LonLatParts(LineOf(Earth::Sphere, Track::GreatCircle, {0, 0}, {0, 180})).empty());
   for (const auto& part : LonLatParts(LineOf(Earth::Sphere, Track::GreatCircle, {2, 0}, {90, 0})))

@@ -508,7 +508,7 @@ TEST_F(Cli, DirectGeoJsonFollowsTheTrueGeodesic) {
                            " " + std::to_string(row.bearing) + " " + std::to_string(row.km));
       ASSERT_EQ(r.status, 0) << r.err;
       const auto line = FirstLineOf(r.out);
-      ASSERT_GT(line.size(), 10u);
+      ASSERT_GE(line.size(), 2u);
       EXPECT_LT(line.size(), 1500u);
       const GeographicLib::GeodesicLine truth = wgs84.Line(row.lat, row.lon, row.bearing);
       double worst = 0;
