@@ -706,8 +706,10 @@ void ChartTab::Build() {
     paint.end();
     layers_[i]->setIcon(QIcon(swatch));
     side->addWidget(layers_[i]);
-    connect(layers_[i], &QCheckBox::toggled, this,
-            [this, i](bool on) { canvas_->ShowLayer(static_cast<ChartLayer>(i), on); });
+    connect(layers_[i], &QCheckBox::toggled, this, [this, i](bool on) {
+      canvas_->ShowLayer(static_cast<ChartLayer>(i), on);
+      Refresh();  // what cannot be shown of what is shown
+    });
   }
   side->addSpacing(6);
   auto* fit = new QPushButton(QStringLiteral("&Fit"));

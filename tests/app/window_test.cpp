@@ -1272,6 +1272,11 @@ class WindowTest : public QObject {
     Control<QComboBox>("ChartProjection")->setCurrentIndex(4);
     QVERIFY2(Control<QLabel>("ChartStatus")->text().contains(QStringLiteral("Point 1 lies beyond")),
              qPrintable(Control<QLabel>("ChartStatus")->text()));
+    // Only of what is shown: the points' layers off, nothing said of them.
+    Control<QCheckBox>("ChartLayer2")->setChecked(false);
+    Control<QCheckBox>("ChartLayer3")->setChecked(false);
+    QVERIFY2(!Control<QLabel>("ChartStatus")->text().contains(QStringLiteral("Point 1")),
+             qPrintable(Control<QLabel>("ChartStatus")->text()));
   }
 
   void chartExportsAsOnScreen() {
