@@ -164,15 +164,24 @@ long double FromSegment(MapXY p, MapXY a, MapXY b) {
 
 // Keeps of `line` only the points that stray more than `toleranceM` from
 // the chord of those kept around them (Douglas and Peucker's way): a line
-// that is straight on the map (a meridian, the equator) keeps its ends.
+// that is straight on the map (a meridian, the equator) keeps its ends. In
+// at most 64 looks at each point: a line that would take more (its worst
+// case is quadratic) keeps the points of the pieces not yet looked at.
 MapLine Thinned(const MapLine& line, long double toleranceM) {
   if (line.size() <= 2) return line;
   std::vector<bool> keep(line.size(), false);
   keep.front() = keep.back() = true;
   std::vector<std::pair<std::size_t, std::size_t>> pending{{0, line.size() - 1}};
+  std::size_t budget = 64 * line.size();
   while (!pending.empty()) {
     const auto [first, last] = pending.back();
     pending.pop_back();
+    if (last - first > budget) {
+      std::fill(keep.begin() + static_cast<std::ptrdiff_t>(first), keep.begin() + static_cast<std::ptrdiff_t>(last),
+                true);
+      continue;
+    }
+    budget -= last - first;
     long double worst = 0.0L;
     std::size_t at = first;
     for (std::size_t i = first + 1; i < last; ++i)

@@ -37,9 +37,9 @@ inline constexpr long double FileToleranceM = 50.0L;
 // that no point strays more than about `toleranceM` metres from the true
 // line, cut at the antimeridian where the line itself crosses it (the
 // parts end at 180°E and begin at 180°W at its own latitude), longitudes
-// in [-180, 180] and none of fewer than two points.
+// in [-180, 180] and none of fewer than two points; at most `mostPoints`.
 std::vector<std::vector<Spot>> LonLatParts(const PathLine& line, long double toleranceM = FileToleranceM,
-                                           std::size_t mostPoints = std::size_t{1} << 16);
+                                           std::size_t mostPoints = std::size_t{1} << 14);
 
 // The bounding box of some lines (empty for none).
 MapBox BoxOf(const std::vector<MapLine>& lines);
