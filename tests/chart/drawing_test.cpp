@@ -224,6 +224,16 @@ TEST(ChartLine, BoundedWhateverTheLine) {
     }
   EXPECT_LT(points, 2u * 20000u + 200u);
   EXPECT_FALSE(fine.empty());
+  // For files too: a line that never settles (noise) is cut off at its bound, and comes back thinned.
+  const PathLine noise = PathLine::Along(
+      [](long double t) {
+        return std::optional<Spot>(Spot{10.0L * std::sin(1e7L * t), 360.0L * t});
+      },
+      0, false);
+  std::size_t filed = 0;
+  for (const auto& part : LonLatParts(noise)) filed += part.size();
+  EXPECT_GT(filed, 2u);
+  EXPECT_LE(filed, std::size_t{1} << 14);
   // Coincident points: nothing to stroke.
   EXPECT_TRUE(ProjectLine(mercator, PathLine::GeodesicBetween(Zurich, Zurich), 1.0L).empty());
 }
