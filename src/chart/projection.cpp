@@ -10,6 +10,7 @@
 #include "geodesy/constants.hpp"
 #include "geodesy/exact.hpp"
 #include "geodesy/mercator.hpp"
+#include "geodesy/position.hpp"
 
 namespace brenvik {
 namespace {
@@ -27,8 +28,9 @@ const GeographicLib::PolarStereographic& Polar() {
   return polar;
 }
 
-// Into [-180, 180): the seam reads 180°W, on the sheet that SheetOf gives it.
-long double Fold180(long double deg) { return deg - 360.0L * std::floor((deg + 180.0L) / 360.0L); }
+// Into [-180, 180), by the core's one rule for longitudes: the seam reads
+// 180°W, on the sheet that SheetOf gives it.
+long double Fold180(long double deg) { return NormalizedPosition(0.0L, deg).lon; }
 
 // How far from its centre the gnomonic chart draws: 75° of arc, where a
 // degree of it is still under 15 times as long as at the centre (1/cos²);
