@@ -34,10 +34,11 @@ namespace {
 
 const QColor Sea(0xdc, 0xe9, 0xf2), LandFill(0xef, 0xe8, 0xd4), Coast(0x8c, 0x7f, 0x62), Grid(0xa6, 0xb4, 0xc2);
 // The lines in Okabe and Ito's colours for readers with colour blindness:
-// vermillion, blue and bluish green.
+// vermillion, blue and reddish purple, which red-green colour blindness
+// still tells apart (its bluish green would go grey over the great circle).
 constexpr std::array<QColor, ChartLayerCount> LayerColours = {QColor(0xc8, 0xb9, 0x8e), QColor(0xa6, 0xb4, 0xc2),
                                                               QColor(0xd5, 0x5e, 0x00), QColor(0x00, 0x72, 0xb2),
-                                                              QColor(0x00, 0x9e, 0x73)};
+                                                              QColor(0xcc, 0x79, 0xa7)};
 constexpr std::array<const char*, ChartLayerCount> LayerNames = {"Land and coastline", "Graticule", "Great circle",
                                                                  "Rhumb line", "Route"};
 constexpr std::array<ProjectionKind, 6> Kinds = {

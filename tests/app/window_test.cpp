@@ -1205,11 +1205,11 @@ class WindowTest : public QObject {
         for (int x = 0; x < image.width(); ++x) n += ofLine(image.pixel(x, y));
       return n;
     };
-    const auto green = [](QRgb c) { return qGreen(c) > 130 && qRed(c) < 60 && qBlue(c) > 80 && qBlue(c) < 150; };
+    const auto purple = [](QRgb c) { return qRed(c) > 170 && qGreen(c) > 90 && qGreen(c) < 150 && qBlue(c) > 130; };
     const int alone = count(PaintOnly(canvas, {ChartLayer::GreatCircle}), Red);
     const QImage both = PaintOnly(canvas, {ChartLayer::GreatCircle, ChartLayer::Route});
     QVERIFY2(count(both, Red) > alone / 3, qPrintable(QStringLiteral("%1 of %2").arg(count(both, Red)).arg(alone)));
-    QVERIFY(count(both, green) > alone / 10);
+    QVERIFY(count(both, purple) > alone / 10);
   }
 
   void chartFitsWhatIsShown() {
