@@ -143,6 +143,31 @@ std::optional<long double> ParseDecimalNumber(std::string_view field) {
   return value;
 }
 
+namespace {
+
+// True when the number field has no digit before its exponent.
+bool Digitless(std::string_view field) {
+  for (const char c : field) {
+    if (IsDigit(c)) return false;
+    if (c == 'e' || c == 'E') return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<long double> ParseNumberText(std::string_view text, NumberReading reading) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32 || c == '\xA0'; };
+  const auto control = [](char c) { return (static_cast<unsigned char>(c) < 32 && c != '\t') || c == '\x7F'; };
+  if (reading == NumberReading::Strict)
+    for (const char c : text)
+      if (control(c)) return std::nullopt;
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  if (reading == NumberReading::Strict && Digitless(text)) return std::nullopt;
+  return ParseDecimalNumber(text);
+}
+
 // Reads plain decimal degrees ("40.669722", "-73.9", "+8.5"), the commonest
 // text of all, without the splitting; nothing for any other text. The value
 // is the splitting's to the bit: with minutes and seconds 0 the sum
@@ -275,8 +300,10 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
   result.seconds = *seconds;
   result.droppedFields = fieldCounter > 3 ? fieldCounter - 3 : 0;
   result.controlAtEnds = controlAtEnds;
-  for (const std::string_view field : {degreesField, minutesField, secondsField})
+  for (const std::string_view field : {degreesField, minutesField, secondsField}) {
     for (const char c : field) result.exponent = result.exponent || c == 'e' || c == 'E';
+    result.digitless = result.digitless || Digitless(field);
+  }
   return result;
 }
 

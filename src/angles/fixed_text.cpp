@@ -123,8 +123,13 @@ std::string FormatBearing(long double degrees0To360, int decimals, char decimalS
   return text;
 }
 
-std::string FormatLongitude(long double degreesInRange, int decimals, char decimalSeparator) {
-  std::string text = FormatFixedNoMinusZero(degreesInRange, decimals, decimalSeparator);
+std::string FormatLongitude(long double degrees, int decimals, char decimalSeparator) {
+  // remainderl, exact, gives [-180, 180]; a value in range skips it.
+  if (!(degrees >= -180.0L && degrees < 180.0L)) {
+    degrees = std::remainder(degrees, 360.0L);
+    if (degrees >= 180.0L) degrees -= 360.0L;
+  }
+  std::string text = FormatFixedNoMinusZero(degrees, decimals, decimalSeparator);
   // Below 180, only rounding up makes "180".
   if (text.compare(0, 3, "180") == 0 && (text.size() == 3 || !std::isdigit(static_cast<unsigned char>(text[3]))))
     text.insert(0, 1, '-');
