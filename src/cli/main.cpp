@@ -48,8 +48,19 @@ CLI::Option* AddChoice(CLI::App& command, const std::string& name, T& value, con
                        const std::string& help) {
   std::string names;
   for (const auto& [text, choice] : choices) names += (names.empty() ? "" : ", ") + text;
-  CLI::Option* option =
-      command.add_option(name, value, help)->transform(CLI::CheckedTransformer(choices).description("{" + names + "}"));
+  // Only the names: CLI::CheckedTransformer takes the numbers behind them
+  // too ("--unit 1" was kilometres).
+  const CLI::Validator onlyNames(
+      [choices, names](std::string& text) {
+        for (const auto& [choiceName, choice] : choices) {
+          if (text != choiceName) continue;
+          text = std::to_string(static_cast<long long>(choice));
+          return std::string();
+        }
+        return text + " is none of " + names;
+      },
+      "{" + names + "}");
+  CLI::Option* option = command.add_option(name, value, help)->transform(onlyNames);
   for (const auto& [text, choice] : choices)
     if (choice == value) option->default_str(text);
   return option;
@@ -181,13 +192,6 @@ int Run(const Arguments& a, Command command) {
     return ExitUsage;
   }
 
-  OutputFile output;
-  std::string error;
-  if (!output.Open(a.output, error)) {
-    std::fprintf(stderr, "brenvik-cli: %s\n", error.c_str());
-    return ExitInputOutput;
-  }
-
   BatchInput input;
   input.record = a.values;
   std::unique_ptr<ProgressBar> bar;
@@ -209,13 +213,24 @@ int Run(const Arguments& a, Command command) {
       bar = std::make_unique<ProgressBar>(size > 0 ? static_cast<std::uint64_t>(size) : 0);
     }
   }
+  // Opened after the input, so that an input that cannot be read touches
+  // no output at all.
+  OutputFile output;
+  std::string error;
+  if (!output.Open(a.output, error)) {
+    std::fprintf(stderr, "brenvik-cli: %s\n", error.c_str());
+    if (input.stream != nullptr && input.stream != stdin) std::fclose(input.stream);
+    return ExitInputOutput;
+  }
   Summary summary = RunBatch(input, output, o, [&](std::uint64_t bytes, std::uint64_t records) {
     if (bar) bar->Show(bytes, records);
   });
   bar.reset();
   if (input.stream != nullptr && input.stream != stdin) std::fclose(input.stream);
 
-  if (summary.outputError.empty() && !output.Commit(error)) summary.outputError = error;
+  // An input that failed (a folder, a read error) leaves a file replaced
+  // whole as it was: the answers would be those of part of the input.
+  if (summary.outputError.empty() && summary.inputError.empty() && !output.Commit(error)) summary.outputError = error;
   if (!summary.outputError.empty()) {
     const std::string kept =
         output.DiscardsOnFailure()
@@ -226,8 +241,8 @@ int Run(const Arguments& a, Command command) {
     return ExitInputOutput;
   }
   if (!summary.inputError.empty()) {
-    std::fprintf(stderr, "brenvik-cli: reading %s failed: %s\n", a.input.empty() ? "standard input" : a.input.c_str(),
-                 summary.inputError.c_str());
+    std::fprintf(stderr, "brenvik-cli: reading %s failed: %s%s\n", a.input.empty() ? "standard input" : a.input.c_str(),
+                 summary.inputError.c_str(), output.DiscardsOnFailure() ? "; nothing was kept" : "");
     return ExitInputOutput;
   }
   if (!a.quiet && a.values.empty()) {
