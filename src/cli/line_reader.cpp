@@ -1,10 +1,27 @@
 #include "cli/line_reader.hpp"
 
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 namespace brenvik::cli {
+
+LineReader::LineReader(std::FILE* in, std::size_t longestLine) : in_(in), longest_(longestLine) {
+  // A pipe or a terminal answers line by line, as the lines come; a
+  // regular file is read a buffer's worth at a time, through stdio.
+  struct stat info {};
+  if (fstat(fileno(in), &info) == 0 && !S_ISREG(info.st_mode)) fd_ = fileno(in);
+}
+
+bool LineReader::WouldWait() const {
+  if (fd_ < 0 || pos_ < end_ || eof_) return false;
+  pollfd ready{fd_, POLLIN, 0};
+  return poll(&ready, 1, 0) == 0;
+}
 
 bool LineReader::Next(std::string& line) {
   line.clear();
@@ -37,7 +54,7 @@ bool LineReader::NextChunk(std::string& chunk, std::size_t target) {
     pos_ = at + 1;
     dropping_ = false;
     lineStart = chunk.size();
-    if (chunk.size() >= target) return true;
+    if (chunk.size() >= target || WouldWait()) return true;
   }
   return !chunk.empty();
 }
@@ -46,14 +63,22 @@ bool LineReader::Refill() {
   if (pos_ < end_) return true;
   if (eof_) return false;
   const bool first = bytes_ == 0;
-  end_ = std::fread(buffer_, 1, sizeof buffer_, in_);
   pos_ = 0;
-  bytes_ += end_;
-  if (first && end_ >= 3 && std::memcmp(buffer_, "\xEF\xBB\xBF", 3) == 0) pos_ = 3;  // Excel's "CSV UTF-8"
-  if (end_ == 0) {
-    eof_ = true;
-    if (std::ferror(in_)) error_ = std::strerror(errno);
+  if (fd_ >= 0) {
+    ssize_t n = 0;
+    do n = read(fd_, buffer_, sizeof buffer_);
+    while (n < 0 && errno == EINTR);
+    end_ = n > 0 ? static_cast<std::size_t>(n) : 0;
+    if (n < 0) error_ = std::strerror(errno);
+  } else {
+    end_ = std::fread(buffer_, 1, sizeof buffer_, in_);
+    if (end_ == 0 && std::ferror(in_)) error_ = std::strerror(errno);
   }
+  bytes_ += end_;
+  // The byte-order mark is looked for in the first read only: a writer
+  // hands over its first bytes together.
+  if (first && end_ >= 3 && std::memcmp(buffer_, "\xEF\xBB\xBF", 3) == 0) pos_ = 3;  // Excel's "CSV UTF-8"
+  if (end_ == 0) eof_ = true;
   return pos_ < end_ || (end_ > 0 && Refill());
 }
 
