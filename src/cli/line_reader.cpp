@@ -41,8 +41,26 @@ bool LineReader::Next(std::string& line) {
 
 bool LineReader::NextChunk(std::string& chunk, std::size_t target) {
   chunk.clear();
+  // Room for the target and a line past it, made once: growing the chunk
+  // by doubling copied it a dozen times over.
+  chunk.reserve(target + 256);
   std::size_t lineStart = 0;  // where the line being read begins in `chunk`
   while (Refill()) {
+    // The whole lines that lie in the buffer are shorter than it, so none
+    // is cut: they go over at once, up to the target, and only a line that
+    // runs past the buffer's end is taken line by line.
+    if (lineStart == chunk.size() && chunk.size() < target && sizeof buffer_ <= longest_ + 1) {
+      const std::size_t want = std::min(end_ - pos_, target - chunk.size());
+      if (const void* last = memrchr(buffer_ + pos_, '\n', want)) {
+        const auto at = static_cast<std::size_t>(static_cast<const char*>(last) - buffer_);
+        chunk.append(buffer_ + pos_, at + 1 - pos_);
+        pos_ = at + 1;
+        dropping_ = false;
+        lineStart = chunk.size();
+        if (chunk.size() >= target || WouldWait()) return true;
+        continue;
+      }
+    }
     const void* nl = std::memchr(buffer_ + pos_, '\n', end_ - pos_);
     if (nl == nullptr) {
       Take(chunk, end_, lineStart);

@@ -2,6 +2,7 @@
 // command line or from files of any size.
 #include <CLI/CLI.hpp>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -300,6 +301,14 @@ int main(int argc, char** argv) try {
   // A file that grows past its size limit is reported as a failed write, as
   // a full disk is, instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  // The blocks of lines and answers are made on the workers and freed on
+  // the writer, a few hundred KiB at a time: with glibc's default limits
+  // each arena gave its freed top back to the system and faulted the pages
+  // in again for the next block, and answers past 128 KiB were mapped and
+  // unmapped each time. What is in flight is bounded, so keeping it costs
+  // no more memory than the largest moment of the run.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
   CLI::App app{
       "Distances, bearings and end points on the earth's surface, for one record or a million.\n"
       "Coordinates are read as the Brenvik window reads them: 40:40:11N, 73 56 38 W, -33.5, 40\u00B030'15\"..."};

@@ -8,8 +8,12 @@ void ClearFpFaults() {
 #if defined(__x86_64__)
   // What feclearexcept does, without saving and reloading the whole x87
   // environment: clear the x87 status flags, then those of MXCSR.
+  // Loading MXCSR waits for every SSE instruction in flight: it is left
+  // alone when its flags are clear already, as after most computations
+  // here, which are x87.
   unsigned int mxcsr = 0;
   __asm__ __volatile__("fnclex\n\tstmxcsr %0" : "=m"(mxcsr) : : "memory");
+  if ((mxcsr & static_cast<unsigned int>(FE_ALL_EXCEPT)) == 0) return;
   mxcsr &= ~static_cast<unsigned int>(FE_ALL_EXCEPT);
   __asm__ __volatile__("ldmxcsr %0" : : "m"(mxcsr) : "memory");
 #else
