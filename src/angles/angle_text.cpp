@@ -180,18 +180,23 @@ std::optional<AngleParse> QuickPlainDegrees(std::string_view trimmed) {
     marker = '-';
     number.remove_prefix(1);
   }
-  std::size_t i = !number.empty() && number.front() == '+' ? 1 : 0;
-  bool digit = false;
-  for (; i < number.size(); ++i) {
-    if (IsDigit(number[i]))
-      digit = true;
-    else if (number[i] != '.')
-      return std::nullopt;
-  }
-  if (!digit) return std::nullopt;
-  // One point at most, and in range; the quick road first, as ParseDecimalNumber takes it.
+  // The quick road takes a sign, digits and one point, the commonest text;
+  // past it, only digits and points with a digit among them are plain
+  // degrees here (more than 19 digits, or a second point, which fails).
+  if (!number.empty() && number.front() == '-') return std::nullopt;  // "--5": the splitting's
   auto value = QuickDecimal(number);
-  if (!value) value = ParseDecimalNumber(number);
+  if (!value) {
+    std::size_t i = !number.empty() && number.front() == '+' ? 1 : 0;
+    bool digit = false;
+    for (; i < number.size(); ++i) {
+      if (IsDigit(number[i]))
+        digit = true;
+      else if (number[i] != '.')
+        return std::nullopt;
+    }
+    if (!digit) return std::nullopt;
+    value = ParseDecimalNumber(number);
+  }
   if (!value) return std::nullopt;
   AngleParse result;
   result.ok = true;

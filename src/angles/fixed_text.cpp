@@ -44,12 +44,36 @@ std::optional<std::string_view> QuickFixed(long double value, int decimals, char
   auto scaled = static_cast<std::uint64_t>(nearest);
   char* end = buffer.data() + buffer.size();
   char* p = end;
-  for (int i = 0; i < decimals; ++i, scaled /= 10) *--p = static_cast<char>('0' + scaled % 10);
-  if (decimals > 0) *--p = decimalSeparator;
-  do {
+  // Two digits a division (by a constant, so a multiplication): the chain
+  // of dependent divisions was most of the time of a figure.
+  static constexpr auto Pairs = [] {
+    std::array<char, 200> digits{};
+    for (int i = 0; i < 100; ++i) {
+      digits[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+      digits[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return digits;
+  }();
+  const auto twoDigits = [&] {
+    const std::uint64_t rest = scaled / 100;
+    const auto pair = static_cast<std::size_t>(scaled - rest * 100) * 2;
+    p -= 2;
+    p[0] = Pairs[pair];
+    p[1] = Pairs[pair + 1];
+    scaled = rest;
+  };
+  int left = decimals;
+  for (; left >= 2; left -= 2) twoDigits();
+  if (left == 1) {
     *--p = static_cast<char>('0' + scaled % 10);
     scaled /= 10;
-  } while (scaled != 0);
+  }
+  if (decimals > 0) *--p = decimalSeparator;
+  while (scaled >= 100) twoDigits();
+  if (scaled >= 10)
+    twoDigits();
+  else
+    *--p = static_cast<char>('0' + scaled);
   if (std::signbit(value)) *--p = '-';
   return std::string_view(p, static_cast<std::size_t>(end - p));
 }

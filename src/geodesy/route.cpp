@@ -131,7 +131,8 @@ RoutePlan PlanRoute(long double latDeg, long double lonDeg, long double bearingD
   const auto [plan, fault] = CheckFpFaults([&] {
     RoutePlan p;
     p.distanceM = EndPointMetres(distance, unit);
-    if (rules.foldBearing) {
+    // fmodl returns a bearing in one turn as it is, at the cost of a division.
+    if (rules.foldBearing && !(bearingDeg >= 0.0L && bearingDeg < 360.0L)) {
       bearingDeg = std::fmod(bearingDeg, 360.0L);
       if (bearingDeg < 0.0L) bearingDeg += 360.0L;
     }
