@@ -48,9 +48,9 @@ std::optional<std::string_view> QuickFixed(long double value, int decimals, char
   // of dependent divisions was most of the time of a figure.
   static constexpr auto Pairs = [] {
     std::array<char, 200> digits{};
-    for (int i = 0; i < 100; ++i) {
-      digits[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
-      digits[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    for (std::size_t i = 0; i < 100; ++i) {
+      digits[2 * i] = static_cast<char>('0' + i / 10);
+      digits[2 * i + 1] = static_cast<char>('0' + i % 10);
     }
     return digits;
   }();
