@@ -205,14 +205,6 @@ int Run(const Arguments& a, Command command) {
         return ExitInputOutput;
       }
     }
-    // The bar shares no terminal with the rows.
-    const bool rowsOnTerminal = a.output.empty() && isatty(STDOUT_FILENO);
-    if (!a.quiet && !a.input.empty() && isatty(STDERR_FILENO) && !rowsOnTerminal) {
-      std::fseek(input.stream, 0, SEEK_END);
-      const long size = std::ftell(input.stream);
-      std::fseek(input.stream, 0, SEEK_SET);
-      bar = std::make_unique<ProgressBar>(size > 0 ? static_cast<std::uint64_t>(size) : 0);
-    }
   }
   // Opened after the input, so that an input that cannot be read touches
   // no output at all.
@@ -222,6 +214,14 @@ int Run(const Arguments& a, Command command) {
     std::fprintf(stderr, "brenvik-cli: %s\n", error.c_str());
     if (input.stream != nullptr && input.stream != stdin) std::fclose(input.stream);
     return ExitInputOutput;
+  }
+  // The bar shares no terminal with the rows (written to standard output,
+  // or through /dev/stdout, or to a terminal named).
+  if (!a.quiet && !a.input.empty() && isatty(STDERR_FILENO) && !isatty(output.Descriptor())) {
+    std::fseek(input.stream, 0, SEEK_END);
+    const long size = std::ftell(input.stream);
+    std::fseek(input.stream, 0, SEEK_SET);
+    bar = std::make_unique<ProgressBar>(size > 0 ? static_cast<std::uint64_t>(size) : 0);
   }
   Summary summary = RunBatch(input, output, o, [&](std::uint64_t bytes, std::uint64_t records) {
     if (bar) bar->Show(bytes, records);

@@ -32,6 +32,8 @@ class OutputFile {
   // that reached the target.
   bool Write(std::string_view text, std::string& error);
   std::uint64_t Written() const { return written_; }
+  // The descriptor written to (for a file replaced whole, its new file's).
+  int Descriptor() const { return fd_; }
 
   // True when a failed run leaves nothing at the target (a file replaced
   // whole); false when what was written stays (standard output, a device).

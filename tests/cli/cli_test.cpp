@@ -473,6 +473,7 @@ TEST_F(Cli, TheProgressBarKeepsOffTheRows) {
     return ReadAll(dir_ / "terminal.txt");
   };
   EXPECT_EQ(onTerminal("").find("records/s"), std::string::npos);
+  EXPECT_EQ(onTerminal(" --output /dev/stdout").find("records/s"), std::string::npos);
   EXPECT_NE(onTerminal(" > '" + (dir_ / "rows.csv").string() + "'").find("records/s"), std::string::npos);
 }
 
