@@ -1,7 +1,8 @@
 // brenvik-cli against GeodSolve (GeographicLib's own tool) on the same
 // random records, each in its own input form: whole processes, each reading
-// its input file and writing to /dev/null (GeodSolve with --input-file and
-// its default precision), run in pairs one after the other, five pairs; the
+// its input file and writing its answers to a file (GeodSolve with
+// --input-file, its default precision and its plain direct problem, not -f),
+// run in pairs one after the other, five pairs; the
 // median of the pairs' ratios of wall time, and peak resident memory. Also
 // the degrees-minutes-seconds form of the same records, and the peak memory
 // of a small and a large input. Prints every command it times.
@@ -81,13 +82,15 @@ double Median(std::vector<double> values) {
 }
 
 // Runs `ours` and `theirs` one after the other, `pairs` times (the machine
-// is shared: a pair sees the same load), with no standard input.
-Paired Pair(const std::vector<std::string>& ours, const std::vector<std::string>& theirs, int pairs = 5) {
+// is shared: a pair sees the same load), with no standard input, each
+// writing its standard output to the file `out` (emptied first).
+Paired Pair(const std::vector<std::string>& ours, const std::vector<std::string>& theirs, const fs::path& out,
+            int pairs = 5) {
   std::vector<double> ratios, ourSeconds, theirSeconds, ourMiB, theirMiB;
   for (int i = 0; i < pairs; ++i) {
-    const Measure a = Time(ours, "/dev/null", "/dev/null");
+    const Measure a = Time(ours, "/dev/null", out);
     Check(a, ours);
-    const Measure b = Time(theirs, "/dev/null", "/dev/null");
+    const Measure b = Time(theirs, "/dev/null", out);
     Check(b, theirs);
     ratios.push_back(a.seconds / b.seconds);
     ourSeconds.push_back(a.seconds);
@@ -160,18 +163,19 @@ int main(int argc, char** argv) {
     Write(dir / "dd.csv", records, direct, 0);
     Write(dir / "geod.txt", records, direct, 1);
     Write(dir / "dms.csv", records, direct, 2);
-    const std::vector<std::string> geod = {"GeodSolve", direct ? "-f" : "-i", "--input-file",
-                                           (dir / "geod.txt").string()};
+    const std::vector<std::string> geod =
+        direct ? std::vector<std::string>{"GeodSolve", "--input-file", (dir / "geod.txt").string()}
+               : std::vector<std::string>{"GeodSolve", "-i", "--input-file", (dir / "geod.txt").string()};
     const auto ours = [&](const std::string& jobs, const fs::path& input) {
       return std::vector<std::string>{cli, command, "--quiet", "--jobs", jobs, "--input", input.string()};
     };
     std::printf("%s (GeodSolve: %s)\n", command, Words(geod).c_str());
-    Row("  brenvik-cli --jobs 1 (goal at most 0.25)", Pair(ours("1", dir / "dd.csv"), geod), records,
+    Row("  brenvik-cli --jobs 1 (goal at most 0.25)", Pair(ours("1", dir / "dd.csv"), geod, dir / "out.txt"), records,
         ours("1", dir / "dd.csv"));
-    Row("  brenvik-cli --jobs " + cores + " (goal at most 0.03)", Pair(ours(cores, dir / "dd.csv"), geod), records,
-        ours(cores, dir / "dd.csv"));
-    Row("  brenvik-cli --jobs 1, degrees-minutes-seconds", Pair(ours("1", dir / "dms.csv"), geod), records,
-        ours("1", dir / "dms.csv"));
+    Row("  brenvik-cli --jobs " + cores + " (goal at most 0.03)",
+        Pair(ours(cores, dir / "dd.csv"), geod, dir / "out.txt"), records, ours(cores, dir / "dd.csv"));
+    Row("  brenvik-cli --jobs 1, degrees-minutes-seconds", Pair(ours("1", dir / "dms.csv"), geod, dir / "out.txt"),
+        records, ours("1", dir / "dms.csv"));
     std::printf("\n");
   }
 
@@ -182,8 +186,8 @@ int main(int argc, char** argv) {
   const auto all = [&](const fs::path& input) {
     return std::vector<std::string>{cli, "inverse", "--quiet", "--jobs", cores, "--input", input.string()};
   };
-  const Measure small = Time(all(dir / "few.csv"), "/dev/null", "/dev/null");
-  const Measure large = Time(all(dir / "dd.csv"), "/dev/null", "/dev/null");
+  const Measure small = Time(all(dir / "few.csv"), "/dev/null", dir / "out.txt");
+  const Measure large = Time(all(dir / "dd.csv"), "/dev/null", dir / "out.txt");
   std::printf("peak memory, all cores: %zu records %.1f MiB, %zu records %.1f MiB (goal at most 32 MiB)\n", few,
               small.peakMiB, records, large.peakMiB);
   fs::remove_all(dir);

@@ -20,7 +20,8 @@ enum class Doubt {
   OtherAxisLetter,
   LetterInBearing,
   NumbersDropped,
-  ControlCharacter
+  ControlCharacter,
+  NoDigit
 };
 
 // Calls `f` with each doubt of a parsed text, in the order of the warnings.
@@ -37,6 +38,7 @@ void ForEachDoubt(const AngleParse& parsed, Axis axis, F&& f) {
   if (axis == Axis::Bearing && (m == 'N' || m == 'S' || m == 'E' || m == 'W')) f(Doubt::LetterInBearing);
   if (parsed.droppedFields > 0) f(Doubt::NumbersDropped);
   if (parsed.controlAtEnds) f(Doubt::ControlCharacter);
+  if (parsed.digitless) f(Doubt::NoDigit);
 }
 
 std::string WarningText(Doubt doubt, char marker) {
@@ -54,6 +56,7 @@ std::string WarningText(Doubt doubt, char marker) {
     case Doubt::LetterInBearing: return std::string("the hemisphere letter ") + marker + " in a bearing";
     case Doubt::NumbersDropped: return "numbers after the third, not read";
     case Doubt::ControlCharacter: return "a control character at an end";
+    case Doubt::NoDigit: return "a number without a digit";
   }
   return {};
 }

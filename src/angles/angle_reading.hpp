@@ -24,7 +24,8 @@ struct AngleReading {
 // (a bearing's in degrees alone), and a warning for a latitude beyond ±90°,
 // minutes or seconds of 60 or more, negative minutes or seconds, a
 // hemisphere letter of the other axis (any, in a bearing), numbers after
-// the third (dropped), a control character at an end, or an exponent.
+// the third (dropped), a control character at an end, a number without a
+// digit (".", read as 0), or an exponent.
 AngleReading DescribeReading(const AngleParse& parsed, Axis axis, char decimalSeparator);
 
 // DescribeReading(...).doubtful, without writing the texts.

@@ -143,6 +143,36 @@ std::optional<long double> ParseDecimalNumber(std::string_view field) {
   return value;
 }
 
+namespace {
+
+// True when the number field has no digit before its exponent.
+bool Digitless(std::string_view field) {
+  for (const char c : field) {
+    if (IsDigit(c)) return false;
+    if (c == 'e' || c == 'E') return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<long double> ParseNumberText(std::string_view text, char decimalSeparator, NumberReading reading) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32 || c == '\xA0'; };
+  const auto control = [](char c) { return (static_cast<unsigned char>(c) < 32 && c != '\t') || c == '\x7F'; };
+  if (reading == NumberReading::Strict)
+    for (const char c : text)
+      if (control(c)) return std::nullopt;
+  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+  if (reading == NumberReading::Strict && Digitless(text)) return std::nullopt;
+  if (decimalSeparator == '.') return ParseDecimalNumber(text);
+  std::string number(text);
+  if (number.find('.') != std::string::npos) return std::nullopt;
+  for (char& c : number)
+    if (c == decimalSeparator) c = '.';
+  return ParseDecimalNumber(number);
+}
+
 // Reads plain decimal degrees ("40.669722", "-73.9", "+8.5"), the commonest
 // text of all, without the splitting; nothing for any other text. The value
 // is the splitting's to the bit: with minutes and seconds 0 the sum
@@ -155,18 +185,23 @@ std::optional<AngleParse> QuickPlainDegrees(std::string_view trimmed) {
     marker = '-';
     number.remove_prefix(1);
   }
-  std::size_t i = !number.empty() && number.front() == '+' ? 1 : 0;
-  bool digit = false;
-  for (; i < number.size(); ++i) {
-    if (IsDigit(number[i]))
-      digit = true;
-    else if (number[i] != '.')
-      return std::nullopt;
-  }
-  if (!digit) return std::nullopt;
-  // One point at most, and in range; the quick road first, as ParseDecimalNumber takes it.
+  // The quick road takes a sign, digits and one point, the commonest text;
+  // past it, only digits and points with a digit among them are plain
+  // degrees here (more than 19 digits, or a second point, which fails).
+  if (!number.empty() && number.front() == '-') return std::nullopt;  // "--5": the splitting's
   auto value = QuickDecimal(number);
-  if (!value) value = ParseDecimalNumber(number);
+  if (!value) {
+    std::size_t i = !number.empty() && number.front() == '+' ? 1 : 0;
+    bool digit = false;
+    for (; i < number.size(); ++i) {
+      if (IsDigit(number[i]))
+        digit = true;
+      else if (number[i] != '.')
+        return std::nullopt;
+    }
+    if (!digit) return std::nullopt;
+    value = ParseDecimalNumber(number);
+  }
   if (!value) return std::nullopt;
   AngleParse result;
   result.ok = true;
@@ -275,8 +310,10 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
   result.seconds = *seconds;
   result.droppedFields = fieldCounter > 3 ? fieldCounter - 3 : 0;
   result.controlAtEnds = controlAtEnds;
-  for (const std::string_view field : {degreesField, minutesField, secondsField})
+  for (const std::string_view field : {degreesField, minutesField, secondsField}) {
     for (const char c : field) result.exponent = result.exponent || c == 'e' || c == 'E';
+    result.digitless = result.digitless || Digitless(field);
+  }
   return result;
 }
 

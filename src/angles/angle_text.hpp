@@ -43,6 +43,9 @@ struct AngleParse {
   bool exponent = false;
   int droppedFields = 0;       // numbers after the third, not read ("1 2 3 4" drops one)
   bool controlAtEnds = false;  // a control character (below code 32, not a tab) was trimmed off an end
+  // A number field without a digit before its exponent (".", "+.", ".e5"),
+  // read as 0: the mark of a missing value in some statistics programs.
+  bool digitless = false;
 };
 
 // Parses one coordinate or bearing text into signed decimal degrees. Tests no
@@ -76,5 +79,26 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator = '.');
 // digit), and nothing more. Returns nothing for any other text, for an empty
 // text, a lone sign, or a number beyond the range of long double.
 std::optional<long double> ParseDecimalNumber(std::string_view field);
+
+// How a number box's text is read: as the window reads it, or strictly, as
+// a batch of records is read, where a text that most likely does not say
+// what its writer meant is refused rather than read as something.
+enum class NumberReading {
+  Window,  // blanks and control characters at both ends dropped; "." reads 0
+  // Blanks (and tabs) at both ends dropped; refused: a control character
+  // anywhere (codes below 32 but the tab, and 127), a number without a
+  // digit before its exponent (".", "+.", ".e5").
+  Strict,
+};
+
+// Reads a number box's text (Windows-1252 bytes) of any sign by `reading`:
+// blanks (code 32, the no-break space) and control characters at both ends
+// dropped, the rest a number as ParseDecimalNumber reads it with
+// `decimalSeparator` as its point (with another separator than "." a "." is
+// refused, not taken for grouping). Returns nothing for any other text. The
+// one reader of plain numbers: distances (ParseDistanceText), speeds,
+// fractions.
+std::optional<long double> ParseNumberText(std::string_view text, char decimalSeparator = '.',
+                                           NumberReading reading = NumberReading::Window);
 
 }  // namespace brenvik

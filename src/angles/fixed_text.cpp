@@ -44,12 +44,36 @@ std::optional<std::string_view> QuickFixed(long double value, int decimals, char
   auto scaled = static_cast<std::uint64_t>(nearest);
   char* end = buffer.data() + buffer.size();
   char* p = end;
-  for (int i = 0; i < decimals; ++i, scaled /= 10) *--p = static_cast<char>('0' + scaled % 10);
-  if (decimals > 0) *--p = decimalSeparator;
-  do {
+  // Two digits a division (by a constant, so a multiplication): the chain
+  // of dependent divisions was most of the time of a figure.
+  static constexpr auto Pairs = [] {
+    std::array<char, 200> digits{};
+    for (std::size_t i = 0; i < 100; ++i) {
+      digits[2 * i] = static_cast<char>('0' + i / 10);
+      digits[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return digits;
+  }();
+  const auto twoDigits = [&] {
+    const std::uint64_t rest = scaled / 100;
+    const auto pair = static_cast<std::size_t>(scaled - rest * 100) * 2;
+    p -= 2;
+    p[0] = Pairs[pair];
+    p[1] = Pairs[pair + 1];
+    scaled = rest;
+  };
+  int left = decimals;
+  for (; left >= 2; left -= 2) twoDigits();
+  if (left == 1) {
     *--p = static_cast<char>('0' + scaled % 10);
     scaled /= 10;
-  } while (scaled != 0);
+  }
+  if (decimals > 0) *--p = decimalSeparator;
+  while (scaled >= 100) twoDigits();
+  if (scaled >= 10)
+    twoDigits();
+  else
+    *--p = static_cast<char>('0' + scaled);
   if (std::signbit(value)) *--p = '-';
   return std::string_view(p, static_cast<std::size_t>(end - p));
 }
@@ -123,8 +147,13 @@ std::string FormatBearing(long double degrees0To360, int decimals, char decimalS
   return text;
 }
 
-std::string FormatLongitude(long double degreesInRange, int decimals, char decimalSeparator) {
-  std::string text = FormatFixedNoMinusZero(degreesInRange, decimals, decimalSeparator);
+std::string FormatLongitude(long double degrees, int decimals, char decimalSeparator) {
+  // remainderl, exact, gives [-180, 180]; a value in range skips it.
+  if (!(degrees >= -180.0L && degrees < 180.0L)) {
+    degrees = std::remainder(degrees, 360.0L);
+    if (degrees >= 180.0L) degrees -= 360.0L;
+  }
+  std::string text = FormatFixedNoMinusZero(degrees, decimals, decimalSeparator);
   // Below 180, only rounding up makes "180".
   if (text.compare(0, 3, "180") == 0 && (text.size() == 3 || !std::isdigit(static_cast<unsigned char>(text[3]))))
     text.insert(0, 1, '-');

@@ -25,10 +25,11 @@ std::string FormatFixedNoMinusZero(long double value, int decimals, char decimal
 // that one that rounds up to a whole turn ("360.000") reads "0.000".
 std::string FormatBearing(long double degrees0To360, int decimals, char decimalSeparator);
 
-// Returns a longitude in [-180, 180) as FormatFixedNoMinusZero writes it,
-// except that one that rounds up to 180 ("180.000") reads "-180.000": the
-// same meridian, inside the range.
-std::string FormatLongitude(long double degreesInRange, int decimals, char decimalSeparator);
+// Returns a longitude (degrees, any finite value) brought into [-180, 180)
+// as FormatFixedNoMinusZero writes it, except that one that rounds up to 180
+// ("180.000") reads "-180.000": the same meridian, inside the range. Every
+// longitude that the program prints goes through here, whatever its format.
+std::string FormatLongitude(long double degrees, int decimals, char decimalSeparator);
 
 // Returns `value` with `digits` significant digits (at least; whole digits
 // are never cut), "0" for zero: in fixed-point notation down to 0.001

@@ -76,8 +76,8 @@ std::string LabelOf(const Options& o, std::size_t i, std::string_view column) {
 
 // Reads the record's fields: angles through the window's parser (UTF-8
 // taken to Windows-1252 as the window takes what is typed), the direct
-// problem's distance as the window reads its distance box, speeds as
-// numbers of 0 or more.
+// problem's distance and the speeds (numbers of 0 or more) strictly, or,
+// with --lenient, as the window reads its boxes.
 ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& o) {
   const Columns& columns = ColumnsOf(o);
   const std::size_t count = columns.input.size();
@@ -106,20 +106,18 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
     const FieldKind kind = KindOf(columns.input[i]);
     const std::string label = LabelOf(o, i, columns.input[i]);
     if (kind == FieldKind::Label) continue;  // passed through, not read
+    const NumberReading numbers = o.lenient ? NumberReading::Window : NumberReading::Strict;
     if (kind == FieldKind::Distance) {
-      const auto distance = ParseDistanceText(*in[i]);
+      const auto distance = ParseDistanceText(*in[i], '.', numbers);
       if (!distance) {
-        r.status = Status::Refused(DistanceError);
+        r.status = Status::Refused(o.lenient ? DistanceError : StrictDistanceError);
         return r;
       }
       r.values[i] = *distance;
       continue;
     }
     if (kind == FieldKind::Speed) {
-      std::string_view text = *in[i];
-      while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
-      while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
-      const auto speed = ParseDecimalNumber(text);
+      const auto speed = ParseNumberText(*in[i], '.', numbers);
       if (!speed || !(*speed >= 0.0L)) {
         r.status = Status::Refused("Format error in " + label + ": a speed is a number, 0 or more");
         return r;
@@ -166,6 +164,7 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
 // Figures as the columns show them: no "-0.000", bearings in [0, 360) and never "360.000".
 std::string Fixed(long double value, int decimals) { return FormatFixedNoMinusZero(value, decimals, '.'); }
 std::string Bearing(long double degrees, int decimals) { return FormatBearing(BearingDeg(degrees), decimals, '.'); }
+std::string Longitude(long double degrees, int decimals) { return FormatLongitude(degrees, decimals, '.'); }
 
 Status AnswerInverse(const ParsedRecord& r, const Options& o, RowWriter& row) {
   const InverseAnswer a =
@@ -356,7 +355,7 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
     case Command::Midpoint: {
       const PointOnLine p = PointAtFraction(earth, track, spot(0), spot(2), o.fraction);
       if (p.failure != NavFailure::None) return failed(p.failure);
-      row.Row({Fixed(p.point.latDeg, ad), Fixed(p.point.lonDeg, ad), Bearing(p.bearingDeg, ad)}, r.status);
+      row.Row({Fixed(p.point.latDeg, ad), Longitude(p.point.lonDeg, ad), Bearing(p.bearingDeg, ad)}, r.status);
       return r.status;
     }
     case Command::Intersect: {
@@ -373,22 +372,24 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
       const Status status = x.note == NavNote::None
                                 ? r.status
                                 : Status::Warned(reading + (reading.empty() ? "" : "; ") + CrossingReason(x, ad, '.'));
-      row.Row(
-          {Fixed(x.point.latDeg, ad), Fixed(x.point.lonDeg, ad), length(x.distanceFromAM), length(x.distanceFromBM)},
-          status);
+      row.Row({Fixed(x.point.latDeg, ad), Longitude(x.point.lonDeg, ad), length(x.distanceFromAM),
+               length(x.distanceFromBM)},
+              status);
       return status;
     }
     case Command::CrossTrack: {
       const OffTrack t = OffTrackOf(earth, spot(0), spot(2), spot(4));
       if (t.failure != NavFailure::None) return failed(t.failure);
-      row.Row({length(t.crossTrackM), length(t.alongTrackM), Fixed(t.closest.latDeg, ad), Fixed(t.closest.lonDeg, ad)},
-              r.status);
+      row.Row(
+          {length(t.crossTrackM), length(t.alongTrackM), Fixed(t.closest.latDeg, ad), Longitude(t.closest.lonDeg, ad)},
+          r.status);
       return r.status;
     }
     case Command::Vertex: {
       const Vertex top = VertexOf(earth, spot(0), spot(2));
       if (top.failure != NavFailure::None) return failed(top.failure);
-      row.Row({Fixed(top.northern.latDeg, ad), Fixed(top.northern.lonDeg, ad), length(top.northernFromAM)}, r.status);
+      row.Row({Fixed(top.northern.latDeg, ad), Longitude(top.northern.lonDeg, ad), length(top.northernFromAM)},
+              r.status);
       return r.status;
     }
     case Command::Cpa: {
@@ -405,9 +406,10 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
                                                                    std::string(NavNoteText(a.note))
                                                              : std::string(NavNoteText(a.note)));
       }
-      row.Row({Fixed(a.timeS / 3600.0L, 6), length(a.distanceM), Fixed(a.first.latDeg, ad), Fixed(a.first.lonDeg, ad),
-               Fixed(a.second.latDeg, ad), Fixed(a.second.lonDeg, ad), Bearing(a.bearingDeg, ad)},
-              status);
+      row.Row(
+          {Fixed(a.timeS / 3600.0L, 6), length(a.distanceM), Fixed(a.first.latDeg, ad), Longitude(a.first.lonDeg, ad),
+           Fixed(a.second.latDeg, ad), Longitude(a.second.lonDeg, ad), Bearing(a.bearingDeg, ad)},
+          status);
       return status;
     }
     case Command::Inverse:

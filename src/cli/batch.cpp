@@ -301,7 +301,8 @@ Summary RunBatch(const BatchInput& in, OutputFile& out, const Options& options,
   const std::function<void(Block&)> work = [&](Block& block) { Answer(block, o, streaming ? flush : Flush{}); };
   // Enough blocks to keep every thread busy while the oldest is written; no more, so that memory stays bounded.
   const std::size_t inFlight = 2 * static_cast<std::size_t>(o.jobs) + 2;
-  RunInOrder<Block>(streaming && !pieces ? 1 : o.jobs, inFlight, next, work, put);
+  RunInOrder<Block>(streaming && !pieces ? 1 : o.jobs, inFlight, next, work, put,
+                    [&] { return nextStep < 0 && reader.WouldWait(); });
 
   if (!reader.Error().empty()) summary.inputError = reader.Error();
   if (o.outputFormat == OutputFormat::Gpx && summary.outputError.empty()) writer.Write(GpxTail());

@@ -14,16 +14,24 @@ namespace brenvik::cli {
 class LineReader {
  public:
   // A line longer than `longestLine` bytes is kept as its first
-  // longestLine + 1 bytes, so that whoever reads it knows it was cut.
-  LineReader(std::FILE* in, std::size_t longestLine) : in_(in), longest_(longestLine) {}
+  // longestLine + 1 bytes, so that whoever reads it knows it was cut. An
+  // input that is not a regular file (a pipe, a terminal) is read as its
+  // bytes come, not a buffer's worth at a time.
+  LineReader(std::FILE* in, std::size_t longestLine);
 
   // Reads the next line without its "\n" into `line`; false at the end.
   bool Next(std::string& line);
 
   // Reads whole lines, at least `target` bytes of them where the input has
   // them, into `chunk` (the last line end included, where there is one);
-  // false at the end. The lines are split by whoever answers them.
+  // false at the end. The lines are split by whoever answers them. From an
+  // input that is not a regular file, the chunk ends early at a line end
+  // after which nothing more has come yet.
   bool NextChunk(std::string& chunk, std::size_t target);
+
+  // True when the next read would wait: the input is not a regular file,
+  // nothing is left in the buffer and no byte (nor the end) has come yet.
+  bool WouldWait() const;
 
   // True when `line` (as read) is longer than the longest line kept.
   bool Cut(std::string_view line) const { return line.size() > longest_; }
@@ -42,6 +50,7 @@ class LineReader {
 
   std::FILE* in_;
   std::size_t longest_;
+  int fd_ = -1;            // the descriptor read directly, for an input that is not a regular file; -1 for fread
   bool dropping_ = false;  // in the rest of a line that was cut
   char buffer_[1 << 16];
   std::size_t pos_ = 0, end_ = 0;

@@ -2,6 +2,7 @@
 // command line or from files of any size.
 #include <CLI/CLI.hpp>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,8 +49,19 @@ CLI::Option* AddChoice(CLI::App& command, const std::string& name, T& value, con
                        const std::string& help) {
   std::string names;
   for (const auto& [text, choice] : choices) names += (names.empty() ? "" : ", ") + text;
-  CLI::Option* option =
-      command.add_option(name, value, help)->transform(CLI::CheckedTransformer(choices).description("{" + names + "}"));
+  // Only the names: CLI::CheckedTransformer takes the numbers behind them
+  // too ("--unit 1" was kilometres).
+  const CLI::Validator onlyNames(
+      [choices, names](std::string& text) {
+        for (const auto& [choiceName, choice] : choices) {
+          if (text != choiceName) continue;
+          text = std::to_string(static_cast<long long>(choice));
+          return std::string();
+        }
+        return text + " is none of " + names;
+      },
+      "{" + names + "}");
+  CLI::Option* option = command.add_option(name, value, help)->transform(onlyNames);
   for (const auto& [text, choice] : choices)
     if (choice == value) option->default_str(text);
   return option;
@@ -193,13 +205,6 @@ int Run(const Arguments& a, Command command) {
     return ExitUsage;
   }
 
-  OutputFile output;
-  std::string error;
-  if (!output.Open(a.output, error)) {
-    std::fprintf(stderr, "brenvik-cli: %s\n", error.c_str());
-    return ExitInputOutput;
-  }
-
   BatchInput input;
   input.record = a.values;
   std::unique_ptr<ProgressBar> bar;
@@ -212,14 +217,23 @@ int Run(const Arguments& a, Command command) {
         return ExitInputOutput;
       }
     }
-    // The bar shares no terminal with the rows.
-    const bool rowsOnTerminal = a.output.empty() && isatty(STDOUT_FILENO);
-    if (!a.quiet && !a.input.empty() && isatty(STDERR_FILENO) && !rowsOnTerminal) {
-      std::fseek(input.stream, 0, SEEK_END);
-      const long size = std::ftell(input.stream);
-      std::fseek(input.stream, 0, SEEK_SET);
-      bar = std::make_unique<ProgressBar>(size > 0 ? static_cast<std::uint64_t>(size) : 0);
-    }
+  }
+  // Opened after the input, so that an input that cannot be read touches
+  // no output at all.
+  OutputFile output;
+  std::string error;
+  if (!output.Open(a.output, error)) {
+    std::fprintf(stderr, "brenvik-cli: %s\n", error.c_str());
+    if (input.stream != nullptr && input.stream != stdin) std::fclose(input.stream);
+    return ExitInputOutput;
+  }
+  // The bar shares no terminal with the rows (written to standard output,
+  // or through /dev/stdout, or to a terminal named).
+  if (!a.quiet && !a.input.empty() && isatty(STDERR_FILENO) && !isatty(output.Descriptor())) {
+    std::fseek(input.stream, 0, SEEK_END);
+    const long size = std::ftell(input.stream);
+    std::fseek(input.stream, 0, SEEK_SET);
+    bar = std::make_unique<ProgressBar>(size > 0 ? static_cast<std::uint64_t>(size) : 0);
   }
   Summary summary = RunBatch(input, output, o, [&](std::uint64_t bytes, std::uint64_t records) {
     if (bar) bar->Show(bytes, records);
@@ -227,7 +241,9 @@ int Run(const Arguments& a, Command command) {
   bar.reset();
   if (input.stream != nullptr && input.stream != stdin) std::fclose(input.stream);
 
-  if (summary.outputError.empty() && !output.Commit(error)) summary.outputError = error;
+  // An input that failed (a folder, a read error) leaves a file replaced
+  // whole as it was: the answers would be those of part of the input.
+  if (summary.outputError.empty() && summary.inputError.empty() && !output.Commit(error)) summary.outputError = error;
   if (!summary.outputError.empty()) {
     const std::string kept =
         output.DiscardsOnFailure()
@@ -238,8 +254,8 @@ int Run(const Arguments& a, Command command) {
     return ExitInputOutput;
   }
   if (!summary.inputError.empty()) {
-    std::fprintf(stderr, "brenvik-cli: reading %s failed: %s\n", a.input.empty() ? "standard input" : a.input.c_str(),
-                 summary.inputError.c_str());
+    std::fprintf(stderr, "brenvik-cli: reading %s failed: %s%s\n", a.input.empty() ? "standard input" : a.input.c_str(),
+                 summary.inputError.c_str(), output.DiscardsOnFailure() ? "; nothing was kept" : "");
     return ExitInputOutput;
   }
   if (!a.quiet && a.values.empty()) {
@@ -297,6 +313,14 @@ int main(int argc, char** argv) try {
   // A file that grows past its size limit is reported as a failed write, as
   // a full disk is, instead of ending the program.
   std::signal(SIGXFSZ, SIG_IGN);
+  // The blocks of lines and answers are made on the workers and freed on
+  // the writer, a few hundred KiB at a time: with glibc's default limits
+  // each arena gave its freed top back to the system and faulted the pages
+  // in again for the next block, and answers past 128 KiB were mapped and
+  // unmapped each time. What is in flight is bounded, so keeping it costs
+  // no more memory than the largest moment of the run.
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 16 << 20);
   CLI::App app{
       "Distances, bearings and end points on the earth's surface, for one record or a million.\n"
       "Coordinates are read as the Brenvik window reads them: 40:40:11N, 73 56 38 W, -33.5, 40\u00B030'15\"..."};

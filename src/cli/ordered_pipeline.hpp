@@ -19,10 +19,13 @@ namespace brenvik::cli {
 // read, and items not yet put are dropped). At most `inFlight` items (1 or
 // more) are read and not yet put at any time. With one thread, everything
 // runs on the caller's thread, one item at a time. `next` and `put` always
-// run on the caller's thread.
+// run on the caller's thread. When `nextWouldWait` says that `next` would
+// wait (for input from a pipe), every item in flight is finished and put
+// first, so that nothing answered waits for input still to come.
 template <typename Item>
 void RunInOrder(unsigned threads, std::size_t inFlight, const std::function<bool(Item&)>& next,
-                const std::function<void(Item&)>& work, const std::function<bool(Item&)>& put) {
+                const std::function<void(Item&)>& work, const std::function<bool(Item&)>& put,
+                const std::function<bool()>& nextWouldWait = {}) {
   if (threads <= 1) {
     for (Item item; next(item); item = Item{}) {
       work(item);
@@ -82,6 +85,9 @@ void RunInOrder(unsigned threads, std::size_t inFlight, const std::function<bool
   };
   bool go = true;
   while (go) {
+    if (nextWouldWait && nextWouldWait())
+      while (go && inFlightNow() > 0) go = drain(true);
+    if (!go) break;
     auto slot = std::make_shared<Slot>();
     if (!next(slot->item)) break;
     std::size_t size = 0;

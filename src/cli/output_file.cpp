@@ -67,6 +67,48 @@ std::string FollowLinks(std::string path) {
   return path;
 }
 
+// The number of the open descriptor that `path` names through /dev/stdout,
+// /dev/stderr, /dev/fd/N or /proc/self/fd/N (a shell's ">(...)" is
+// /dev/fd/N), directly or through symbolic links to such a name; -1 for
+// any other path. Opening such a name again would open the file anew
+// (truncating a log the shell opened to append, failing on a pipe), so it
+// is written through the descriptor itself.
+int NamedDescriptor(std::string path) {
+  const auto number = [](std::string_view text) {
+    if (text.empty() || text.size() > 9) return -1;
+    int n = 0;
+    for (const char c : text) {
+      if (c < '0' || c > '9') return -1;
+      n = n * 10 + (c - '0');
+    }
+    return n;
+  };
+  const std::string self = "/proc/" + std::to_string(getpid()) + "/fd/";
+  for (int hops = 0; hops < 40; ++hops) {
+    int fd = -1;
+    if (path == "/dev/stdout") fd = 1;
+    if (path == "/dev/stderr") fd = 2;
+    for (const std::string& prefix : {std::string("/dev/fd/"), std::string("/proc/self/fd/"), self})
+      if (path.rfind(prefix, 0) == 0) fd = number(std::string_view(path).substr(prefix.size()));
+    if (fd >= 0) {
+      // The name and the descriptor must be the same open file.
+      struct stat named {
+      }, open{};
+      if (fstat(fd, &open) != 0 || stat(path.c_str(), &named) != 0) return -1;
+      return named.st_dev == open.st_dev && named.st_ino == open.st_ino ? fd : -1;
+    }
+    struct stat info {};
+    if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return -1;
+    std::vector<char> target(4096);
+    const ssize_t size = readlink(path.c_str(), target.data(), target.size());
+    if (size <= 0 || static_cast<std::size_t>(size) >= target.size()) return -1;
+    std::string next(target.data(), static_cast<std::size_t>(size));
+    if (next.front() != '/') next = Folder(path).append("/").append(next);
+    path = std::move(next);
+  }
+  return -1;
+}
+
 std::string Reason(const std::string& what, const std::string& path) {
   return "cannot " + what + " " + path + ": " + std::strerror(errno);
 }
@@ -77,7 +119,7 @@ std::string FdPath(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
 OutputFile::~OutputFile() {
   Discard();
-  if (fd_ > 2) close(fd_);
+  if (fd_ > 2 && !borrowed_) close(fd_);
 }
 
 void OutputFile::Discard() {
@@ -92,6 +134,11 @@ void OutputFile::Discard() {
 
 bool OutputFile::Open(const std::string& path, std::string& error) {
   if (path.empty()) return true;
+  if (const int fd = NamedDescriptor(path); fd >= 0) {
+    fd_ = fd;
+    borrowed_ = true;
+    return true;
+  }
   target_ = FollowLinks(path);
   struct stat info {};
   if (stat(target_.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
@@ -127,6 +174,20 @@ bool OutputFile::Open(const std::string& path, std::string& error) {
   return true;
 }
 
+void OutputFile::KeepRights() {
+  struct stat old {};
+  if (stat(target_.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+  // Owner and group first: changing them may clear the set-ID bits that
+  // the mode then gives back. A user who may not give the file away keeps
+  // at least its group, where it is one of hers.
+  if (fchown(fd_, old.st_uid, old.st_gid) != 0) {
+    const int groupOnly = fchown(fd_, static_cast<uid_t>(-1), old.st_gid);
+    static_cast<void>(groupOnly);  // not even the group: the file stays the user's own
+  }
+  const int mode = fchmod(fd_, old.st_mode & 07777);
+  static_cast<void>(mode);
+}
+
 bool OutputFile::Write(std::string_view text, std::string& error) {
   while (!text.empty()) {
     const ssize_t n = write(fd_, text.data(), text.size());
@@ -143,6 +204,7 @@ bool OutputFile::Write(std::string_view text, std::string& error) {
 
 bool OutputFile::Commit(std::string& error) {
   if (!whole_) return true;
+  KeepRights();
   if (fsync(fd_) != 0) {
     error = std::strerror(errno);
     Discard();

@@ -19,7 +19,7 @@ class Status {
   // the rhumb line meets a pole".
   static Status Of(Outcome outcome, bool meetsPole) {
     Status status = Of(outcome);
-    if (meetsPole && !status.Ok()) status.text_ += "; the rhumb line meets a pole";
+    if (meetsPole && !status.Ok()) status.text_ += std::string("; ") + RhumbMeetsPole;
     return status;
   }
   // A record that could not be read: `reason` says why ("Format error in

@@ -5,6 +5,7 @@
 #include "angles/angle_range.hpp"
 #include "angles/radians.hpp"
 #include "geodesy/bearing.hpp"
+#include "geodesy/constants.hpp"
 #include "geodesy/ellipsoid.hpp"
 #include "geodesy/exact.hpp"
 #include "geodesy/rhumb.hpp"
@@ -68,7 +69,13 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
       return a;
     }
     case InverseMethod::Rhumb: {
-      const RhumbLine line = RhumbDistance(window ? unit : Unit::Metres, lat1, lon1, lat2, lon2);
+      RhumbLine line;
+      if (style.poleToPoleMeridian && std::fabs(lat1) == 90.0L && lat2 == -lat1) {
+        line.distance = InfoOf(window ? unit : Unit::Metres).rhumbFromMetres.Apply(Pi * EarthRadiusKm * 1000.0L);
+        line.bearing = lat1 > 0.0L ? Pi : 0.0L;
+      } else {
+        line = RhumbDistance(window ? unit : Unit::Metres, lat1, lon1, lat2, lon2);
+      }
       const long double distance = window ? line.distance : fromMetres(line.distance);
       const long double bearing = ToDegrees(line.bearing);
       if (style.bearings == BearingRange::OneTurn) return WithBearings(distance, bearing, bearing);

@@ -31,10 +31,14 @@ struct InverseStyle {
   // so that every method sees the same difference of longitudes however
   // many turns a text gives (the first tab's rhumb line folds hers once).
   bool foldLongitudes = true;
+  // The sphere's rhumb line from one pole to the other answered as the
+  // meridian it runs along (any meridian: half a turn of the sphere, due
+  // south or due north); the first tab's Mercator stretch faults there.
+  bool poleToPoleMeridian = true;
 };
 
 // The first tab's figures, digit for digit.
-inline constexpr InverseStyle WindowFigures{UnitFactors::Window, BearingRange::Window, false};
+inline constexpr InverseStyle WindowFigures{UnitFactors::Window, BearingRange::Window, false, false};
 
 struct InverseAnswer {
   Outcome outcome = Outcome::Ok;         // when not Ok, the figures mean nothing

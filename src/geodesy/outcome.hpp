@@ -24,6 +24,10 @@ enum class Outcome {
 // 1000000 km".
 std::string_view OutcomeText(Outcome outcome);
 
+// Why a rhumb line has no answer at or past a pole, said after the outcome's
+// own text ("Invalid floating point operation; the rhumb line meets a pole").
+inline constexpr char RhumbMeetsPole[] = "the rhumb line meets a pole";
+
 // Returns the outcome of a floating-point fault; Ok for FpFault::None.
 Outcome OutcomeOf(FpFault fault);
 

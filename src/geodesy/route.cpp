@@ -57,9 +57,13 @@ RouteStep RouteStepper::Next() {
     step.outcome = Outcome::NoConvergence;
   if (step.outcome != Outcome::Ok && step.outcome != Outcome::NoConvergence) {
     ended_ = step.outcome;
-    // The latitude of a rhumb line grows with the distance run north or south.
-    step.meetsPole = mode_ == NavMode::RhumbLine && std::fabs(start_.lat + step.distanceM * std::cos(start_.bearing) /
-                                                                               (EarthRadiusKm * 1000.0L)) >= Pi / 2.0L;
+    // The latitude of a rhumb line grows with the distance run north or
+    // south; one that starts at a pole has met it. The exact rhumb line has
+    // no end point only past a pole (a start beyond one ended the route).
+    const long double latitude = start_.lat + step.distanceM * std::cos(start_.bearing) / (EarthRadiusKm * 1000.0L);
+    step.meetsPole =
+        mode_ == NavMode::ExactRhumb ||
+        (mode_ == NavMode::RhumbLine && (std::fabs(latitude) >= Pi / 2.0L || std::fabs(start_.lat) >= Pi / 2.0L));
     endedAtPole_ = step.meetsPole;
   }
   return step;
@@ -142,23 +146,11 @@ RoutePlan PlanRoute(long double latDeg, long double lonDeg, long double bearingD
   return failed;
 }
 
-std::optional<long double> ParseDistanceText(std::string_view text, char decimalSeparator) {
-  const auto value = ParseNumberText(text, decimalSeparator);
+std::optional<long double> ParseDistanceText(std::string_view text, char decimalSeparator, NumberReading reading) {
+  const auto value = ParseNumberText(text, decimalSeparator, reading);
   if (!value || !(*value > 0.0L)) return std::nullopt;
+  if (reading == NumberReading::Strict && *value < ShortestStrictDistance) return std::nullopt;
   return value;
-}
-
-std::optional<long double> ParseNumberText(std::string_view text, char decimalSeparator) {
-  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= 32 || c == '\xA0'; };
-  while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-  std::string number(text);
-  if (decimalSeparator != '.') {
-    if (number.find('.') != std::string::npos) return std::nullopt;
-    for (char& c : number)
-      if (c == decimalSeparator) c = '.';
-  }
-  return ParseDecimalNumber(number);
 }
 
 long double EndPointMetres(long double distance, Unit unit) { return distance * MetresPerUnit(unit); }

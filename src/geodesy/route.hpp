@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "angles/angle_text.hpp"
 #include "geodesy/outcome.hpp"
 #include "geodesy/units.hpp"
 #include "geodesy/vincenty.hpp"
@@ -38,8 +39,9 @@ struct RouteStep {
   // or LatitudeBeyond90 when the step has no end point (the figures then
   // mean nothing).
   Outcome outcome = Outcome::Ok;
-  // The outcome is a fault of the sphere's rhumb line at or past a pole
-  // (which the line meets after a finite distance unless it runs east or west).
+  // The outcome is a fault of a rhumb line (the sphere's or the exact one)
+  // at or past a pole, which the line meets after a finite distance unless
+  // it runs east or west (RhumbMeetsPole says so).
   bool meetsPole = false;
 };
 
@@ -137,15 +139,22 @@ RoutePlan PlanRoute(long double latDeg, long double lonDeg, long double bearingD
 // digits with `decimalSeparator` as its point and an optional exponent, as
 // ParseDecimalNumber reads them; with a separator other than "." a "." is
 // refused, not taken for grouping. Returns nothing for any other text, and
-// for a number that is not greater than 0.
-std::optional<long double> ParseDistanceText(std::string_view text, char decimalSeparator = '.');
+// for a number that is not greater than 0. Read NumberReading::Strict (a
+// batch's records), a control character anywhere, a number without a digit
+// and a distance shorter than ShortestStrictDistance are refused too.
+std::optional<long double> ParseDistanceText(std::string_view text, char decimalSeparator = '.',
+                                             NumberReading reading = NumberReading::Window);
 
-// Reads a number as ParseDistanceText does, of any sign (a speed of 0, a
-// fraction below 0): the navigation tab's figures.
-std::optional<long double> ParseNumberText(std::string_view text, char decimalSeparator = '.');
+// The shortest distance (in its unit) that a strict reading takes: 1e-400
+// is greater than 0 in long double, but no length a route is meant to have;
+// it moves no figure of the answer, which reads as a route of 0.
+inline constexpr long double ShortestStrictDistance = 1e-9L;
 
 // The message for a distance that ParseDistanceText refuses.
 inline constexpr char DistanceError[] = "Distance must be a valid number greater than 0";
+// The same, read strictly.
+inline constexpr char StrictDistanceError[] =
+    "Distance must be a valid number greater than 0 (at least 1e-9; digits without control characters)";
 
 // Returns a distance typed in the end-point command's unit in metres:
 // 1609.344, 1000 and 1852 metres to the unit.

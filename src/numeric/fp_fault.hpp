@@ -13,7 +13,8 @@ namespace brenvik {
 
 enum class FpFault { None, InvalidOperation, DivisionByZero, Overflow };
 
-// Clears the floating-point exception flags.
+// Clears the floating-point fault flags (invalid operation, division by
+// zero, overflow); underflow and inexact, which no check reads, may stay.
 void ClearFpFaults();
 
 // Returns the fault that the flags raised since the last ClearFpFaults, or

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -146,6 +147,48 @@ TEST(ParseDecimalNumber, FollowsTheFieldGrammar) {
     if (row.ok) {
       EXPECT_EQ(*value, row.value);
     }
+  }
+}
+
+// A batch reads a number box strictly: what the window reads as 0 or
+// trims silently is refused there, and nothing else changes.
+TEST(ParseNumberText, StrictReadingRefusesWhatTheWindowReadsSilently) {
+  struct Row {
+    const char* name;
+    std::string text;
+    std::optional<long double> window, strict;
+  } rows[] = {
+      {"plain", "12.5", 12.5L, 12.5L},
+      {"blanks and a tab at the ends", " \t12.5 \xA0", 12.5L, 12.5L},
+      {"a lone point, a missing value", ".", 0.0L, std::nullopt},
+      {"a sign and a point", "-.", -0.0L, std::nullopt},
+      {"an exponent without digits before it", ".e5", 0.0L, std::nullopt},
+      {"a control character at an end", "12\x01", 12.0L, std::nullopt},
+      {"a control character first",
+       "\x1b"
+       "12",
+       12.0L, std::nullopt},
+      {"delete at an end", "12\x7F", std::nullopt, std::nullopt},
+      {"a lone sign", "+", std::nullopt, std::nullopt},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(ParseNumberText(row.text, '.', NumberReading::Window), row.window);
+    EXPECT_EQ(ParseNumberText(row.text, '.', NumberReading::Strict), row.strict);
+  }
+}
+
+// A coordinate field without a digit reads 0 and says so, for the doubt.
+TEST(ParseAngleText, MarksAFieldWithoutADigit) {
+  for (const char* text : {".", "+.", "N.", ".e5", "40:.", "40 30 .", "40:e1"}) {
+    SCOPED_TRACE(text);
+    const AngleParse parsed = ParseAngleText(text);
+    ASSERT_TRUE(parsed.ok);
+    EXPECT_TRUE(parsed.digitless);
+  }
+  for (const char* text : {"0", "40:0", ".5", "5.", "40 30 0.", "1e1"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(ParseAngleText(text).digitless);
   }
 }
 

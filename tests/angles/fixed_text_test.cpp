@@ -75,6 +75,12 @@ TEST(FormatFixed, NoMinusZeroAndNoWholeTurn) {
   EXPECT_EQ(FormatLongitude(179.9994L, 3, '.'), "179.999");
   EXPECT_EQ(FormatLongitude(-180.0L, 3, '.'), "-180.000");
   EXPECT_EQ(FormatLongitude(-0.0001L, 3, '.'), "0.000");
+  // Any longitude: brought into the range first, then rounded.
+  EXPECT_EQ(FormatLongitude(180.0L, 3, '.'), "-180.000");
+  EXPECT_EQ(FormatLongitude(-180.0000000001L, 9, '.'), "-180.000000000");
+  EXPECT_EQ(FormatLongitude(539.9999999999L, 9, '.'), "-180.000000000");
+  EXPECT_EQ(FormatLongitude(-190.5L, 1, '.'), "169.5");
+  EXPECT_EQ(FormatLongitude(720.25L, 2, '.'), "0.25");
 }
 
 TEST(FormatSignificant, FourFiguresInFixedNotation) {

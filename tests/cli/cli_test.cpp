@@ -4,12 +4,14 @@
 #include <GeographicLib/Geodesic.hpp>
 #include <GeographicLib/GeodesicLine.hpp>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 #include <algorithm>
 #include <cmath>
@@ -225,7 +227,8 @@ TEST_F(Cli, RoutesAndTheirSteps) {
 
   r = Run("direct --steps 3 40 0 10 -5");
   EXPECT_EQ(Lines(r.out).size(), 4u);
-  EXPECT_EQ(Field(Lines(r.out)[3], 10), "Distance must be a valid number greater than 0");
+  EXPECT_EQ(Field(Lines(r.out)[3], 10),
+            "Distance must be a valid number greater than 0 (at least 1e-9; digits without control characters)");
 
   r = Run("direct --method exact --unit km --precision 6 0 0 90 1000");
   EXPECT_EQ(r.out, "0,0,90,1000,1,1000.000000,0.000000,8.983153,90.000000,270.000000,ok\n");
@@ -611,6 +614,7 @@ TEST_F(Cli, TheProgressBarKeepsOffTheRows) {
     return ReadAll(dir_ / "terminal.txt");
   };
   EXPECT_EQ(onTerminal("").find("records/s"), std::string::npos);
+  EXPECT_EQ(onTerminal(" --output /dev/stdout").find("records/s"), std::string::npos);
   EXPECT_NE(onTerminal(" > '" + (dir_ / "rows.csv").string() + "'").find("records/s"), std::string::npos);
 }
 
@@ -814,6 +818,233 @@ TEST_F(Cli, SameAnswersOnOneThreadAndOnEight) {
   EXPECT_EQ(one.status, 1);
   EXPECT_EQ(Lines(one.out).size(), 100000u);
   EXPECT_TRUE(one.out == eight.out);
+}
+
+// A target that names one of the program's own open descriptors is written
+// through that descriptor as the shell opened it: appended to a log, into a
+// pipe, into a process substitution.
+TEST_F(Cli, TargetsThatNameTheProgramsOwnDescriptors) {
+  const std::string row = "0,0,0,1,111.319,90.000000000,90.000000000,270.000000000,ok\n";
+  const std::string cli = std::string("'") + BRENVIK_CLI + "' inverse --unit km 0 0 0 1 --output ";
+  const fs::path log = dir_ / "log.txt", got = dir_ / "got.txt";
+  struct Row {
+    const char* name;
+    std::string command;  // for bash; what it leaves in the log
+    std::string log;
+  };
+  const Row rows[] = {
+      {"/dev/stdout appended to", cli + "/dev/stdout >> '" + log.string() + "'", "old\n" + row},
+      {"/dev/fd/1 appended to", cli + "/dev/fd/1 >> '" + log.string() + "'", "old\n" + row},
+      {"/proc/self/fd/1 appended to", cli + "/proc/self/fd/1 >> '" + log.string() + "'", "old\n" + row},
+      {"/dev/stderr appended to", cli + "/dev/stderr 2>> '" + log.string() + "'", "old\n" + row},
+      {"/dev/fd/3 opened to append", cli + "/dev/fd/3 3>> '" + log.string() + "'", "old\n" + row},
+      {"/dev/stdout into a pipe", cli + "/dev/stdout | cat >> '" + log.string() + "'", "old\n" + row},
+      {"/dev/stdout written where the shell put it", cli + "/dev/stdout > '" + log.string() + "'", row},
+      {"a process substitution", cli + ">(cat >> '" + log.string() + "'); sleep 0.2", "old\n" + row},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.name);
+    WriteAll(log, "old\n");
+    WriteAll(dir_ / "script.sh", r.command + "\necho $? > '" + got.string() + "'\n");
+    std::system(("bash '" + (dir_ / "script.sh").string() + "' </dev/null").c_str());
+    // The process substitution's cat may finish after bash.
+    for (int i = 0; i < 100 && ReadAll(log) != r.log; ++i) ::usleep(20000);
+    EXPECT_EQ(ReadAll(got), "0\n");
+    EXPECT_EQ(ReadAll(log), r.log);
+  }
+  // A pipeline's status is its last command's: the program's own, in a pipe.
+  WriteAll(dir_ / "script.sh", cli + "/dev/stdout | cat > /dev/null; echo ${PIPESTATUS[0]} > '" + got.string() + "'\n");
+  std::system(("bash '" + (dir_ / "script.sh").string() + "' </dev/null").c_str());
+  EXPECT_EQ(ReadAll(got), "0\n");
+}
+
+// A run that fails before it has an answer to write leaves the old file as
+// it was; a file replaced keeps its mode, owner and group.
+TEST_F(Cli, FailedRunsKeepTheOldFileAndNewFilesTheOldRights) {
+  const fs::path out = dir_ / "answers.csv", folder = dir_ / "folder";
+  fs::create_directories(folder);
+  struct Row {
+    const char* name;
+    std::string args;
+  };
+  const Row rows[] = {
+      {"the input a folder", "--input '" + folder.string() + "'"},
+      {"the input missing", "--input '" + (dir_ / "missing.csv").string() + "'"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    WriteAll(out, "old answers\n");
+    const Result r = Run("inverse --quiet " + row.args + " --output '" + out.string() + "'");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(ReadAll(out), "old answers\n");
+  }
+  WriteAll(out, "old answers\n");
+  ASSERT_EQ(::chmod(out.c_str(), 0640), 0);
+  const bool root = ::geteuid() == 0;
+  if (root) {
+    ASSERT_EQ(::chown(out.c_str(), 1234, 5678), 0);
+  }
+  EXPECT_EQ(Run("inverse --quiet 0 0 0 1 --output '" + out.string() + "'").status, 0);
+  struct stat info {};
+  ASSERT_EQ(::stat(out.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  if (root) {
+    EXPECT_EQ(info.st_uid, 1234u);
+    EXPECT_EQ(info.st_gid, 5678u);
+  }
+  EXPECT_NE(ReadAll(out).find(",ok\n"), std::string::npos);
+}
+
+// Texts that hold no number are refused as the doubtful coordinates are:
+// a lone point (a missing value in some statistics programs), a sign and a
+// point, a control character in a distance or a speed, a distance that is
+// no length.
+TEST_F(Cli, TextsWithoutANumberAreRefused) {
+  struct Row {
+    const char* args;
+    std::string record;
+    const char* reason;
+  };
+  const Row rows[] = {
+      {"inverse", ".,0,0,1", "Doubtful Latitude #1: a number without a digit"},
+      {"inverse", "0,+.,0,1", "Doubtful Longitude #1: a number without a digit"},
+      {"inverse", "0,0,.e5,1", "Doubtful Latitude #2: a number without a digit"},
+      {"inverse", "0,0,40:+.:5,1", "Doubtful Latitude #2: a number without a digit"},
+      {"direct", "0,0,.,100", "Doubtful Bearing: a number without a digit"},
+      {"direct", "0,0,45,1\x01", "Distance must be"},
+      {"direct",
+       "0,0,45,\x01"
+       "100",
+       "Distance must be"},
+      {"direct", "0,0,45,1e-400", "Distance must be"},
+      {"cpa", "0,0,0,.,1,1,0,1", "Format error in speed1"},
+      {"cpa", "0,0,0,1\x01,1,1,0,1", "Format error in speed1"},
+      {"cpa", "0,0,0,1,1,1,0,-", "Format error in speed2"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.record);
+    const Result r = Run(std::string(row.args) + " --quiet", row.record + "\n");
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find(row.reason), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find(",ok"), std::string::npos) << r.out;
+  }
+  // The window's reading, asked for, reads a lone point as 0 with a warning.
+  EXPECT_NE(Run("inverse --lenient --quiet", ".,0,0,1\n").out.find(",warning: Latitude #1: a number without a digit"),
+            std::string::npos);
+  EXPECT_EQ(Run("direct --unit km 0 0 45 1e-9").status, 0);
+}
+
+// From a pipe or a terminal each line is answered as it comes, before the
+// input ends.
+TEST_F(Cli, LinesFromAPipeAreAnsweredAsTheyCome) {
+  for (const char* jobs : {"1", "4"}) {
+    SCOPED_TRACE(jobs);
+    int in[2], out[2];
+    ASSERT_EQ(::pipe(in), 0);
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::dup2(in[0], 0);
+      ::dup2(out[1], 1);
+      for (const int fd : {in[0], in[1], out[0], out[1]}) ::close(fd);
+      ::execl(BRENVIK_CLI, BRENVIK_CLI, "inverse", "--quiet", "--unit", "km", "--jobs", jobs,
+              static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    std::string answers;
+    const auto answer = [&](const std::string& line) {
+      EXPECT_EQ(::write(in[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+      answers.clear();
+      while (answers.find('\n') == std::string::npos) {
+        pollfd ready{out[0], POLLIN, 0};
+        if (::poll(&ready, 1, 5000) <= 0) break;  // no answer in 5 s: the line is held back
+        char buffer[256];
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        answers.append(buffer, static_cast<std::size_t>(n));
+      }
+      return answers;
+    };
+    EXPECT_EQ(answer("0,0,0,1\n"), "0,0,0,1,111.319,90.000000000,90.000000000,270.000000000,ok\n");
+    EXPECT_EQ(answer("0,0,0,2\n"), "0,0,0,2,222.639,90.000000000,90.000000000,270.000000000,ok\n");
+    ::close(in[1]);
+    char rest[64];
+    EXPECT_EQ(::read(out[0], rest, sizeof rest), 0);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+}
+
+// Options that take names take only the names, not the numbers behind them.
+TEST_F(Cli, OptionsTakeOnlyTheirNames) {
+  for (const char* args : {"inverse --unit 1 0 0 0 1", "inverse --method 0 0 0 0 1", "inverse --format 1 0 0 0 1",
+                           "inverse --input-format 1 0 0 0 1", "direct --method 2 0 0 0 1",
+                           "cpa --speed-unit 0 0 0 0 1 1 1 0 1", "midpoint --method 1 0 0 0 1"}) {
+    SCOPED_TRACE(args);
+    EXPECT_EQ(Run(args).status, 2);
+  }
+  EXPECT_EQ(Run("inverse --unit km 0 0 0 1").status, 0);
+}
+
+// Every longitude printed is in [-180, 180), in every format, however close
+// below 180 the value lies.
+TEST_F(Cli, LongitudesThatRoundTo180ReadMinus180) {
+  struct Row {
+    const char* args;
+    std::size_t field;  // of the CSV row
+  };
+  const Row rows[] = {
+      {"midpoint 0 179.9999999999 0 179.9999999999", 5},
+      {"midpoint --method rhumb 0 179.9999999999 0 179.9999999999", 5},
+      {"midpoint --method sphere 0 179.9999999999 0 179.9999999999", 5},
+      {"cross-track 0 170 0 179.9999999999 0 179.9999999999", 9},
+      {"direct 0 179.9999999999 90 0.00001", 7},
+      {"direct --method rhumb 0 179.9999999999 90 0.00001", 7},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args);
+    const Result csv = Run(std::string(row.args) + " --quiet");
+    EXPECT_EQ(Field(csv.out, row.field), "-180.000000000") << csv.out;
+    std::string tsv = Run(std::string(row.args) + " --quiet --format tsv").out;
+    std::replace(tsv.begin(), tsv.end(), '\t', ',');
+    EXPECT_EQ(Field(tsv, row.field), "-180.000000000") << tsv;
+    const Result json = Run(std::string(row.args) + " --quiet --format json");
+    EXPECT_EQ(json.out.find("longitude_deg\":180."), std::string::npos) << json.out;
+    EXPECT_NE(json.out.find("longitude_deg\":-180.000000000"), std::string::npos) << json.out;
+  }
+  const Result gpx = Run("direct --format gpx --steps 2 0 179.9999999999 90 0.00001");
+  EXPECT_EQ(gpx.out.find("lon=\"180.000000000\""), std::string::npos) << gpx.out;
+  EXPECT_NE(gpx.out.find("lon=\"-180.000000000\""), std::string::npos) << gpx.out;
+}
+
+// The rhumb line from pole to pole is the meridian; one that runs over a
+// pole says so, by every method.
+TEST_F(Cli, RhumbLinesAndThePoles) {
+  // The sphere's half meridian, pi times 6378135 m.
+  EXPECT_EQ(Run("inverse --method rhumb 90 0 -90 0").out,
+            "90,0,-90,0,20037502.059604,180.000000000,180.000000000,0.000000000,ok\n");
+  EXPECT_EQ(Run("inverse --method rhumb -90 10 90 20").out,
+            "-90,10,90,20,20037502.059604,0.000000000,0.000000000,180.000000000,ok\n");
+  struct Row {
+    const char* args;
+  };
+  const Row rows[] = {
+      {"direct --method exact-rhumb 80 0 0 2000000"},
+      {"direct --method exact-rhumb 0 0 0 10002000"},
+      {"direct --method rhumb 80 0 0 2000000"},
+      {"direct --method rhumb 90 0 180 20003931"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.args);
+    const Result r = Run(row.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("; the rhumb line meets a pole\n"), std::string::npos) << r.out;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <utility>
 
+#include "angles/radians.hpp"
+#include "geodesy/constants.hpp"
 #include "support/support.hpp"
 
 namespace brenvik {
@@ -119,6 +121,15 @@ TEST(SolveInverse, EveryWayToGiveNoAnswerAndTheFlagsAfterwards) {
   // The sphere's rhumb line says when its fault is a pole.
   EXPECT_TRUE(SolveInverse(InverseMethod::Rhumb, 40, 0, 90, 0, Unit::Metres).meetsPole);
   EXPECT_FALSE(SolveInverse(InverseMethod::Rhumb, 40, 0, 60, 0, Unit::Metres).meetsPole);
+  // From pole to pole it is the meridian, half a turn of the sphere; the
+  // first tab's figures keep its fault there.
+  const InverseAnswer meridian = SolveInverse(InverseMethod::Rhumb, 90, 10, -90, 0, Unit::Kilometres);
+  ASSERT_EQ(meridian.outcome, Outcome::Ok);
+  EXPECT_EQ(F3(meridian.distance), F3(Pi * EarthRadiusKm));
+  EXPECT_EQ(meridian.initialBearingDeg, 180.0L);
+  EXPECT_EQ(meridian.reverseBearingDeg, 0.0L);
+  EXPECT_EQ(SolveInverse(InverseMethod::Rhumb, -90, 0, 90, 0, Unit::Metres).initialBearingDeg, 0.0L);
+  EXPECT_NE(SolveInverse(InverseMethod::Rhumb, 90, 0, -90, 0, Unit::Kilometres, WindowFigures).outcome, Outcome::Ok);
 
   // The exact geodesic answers where Vincenty does not.
   const InverseAnswer exact = SolveInverse(InverseMethod::Exact, 10, 0, -10, 179.9L, Unit::Kilometres);

@@ -145,6 +145,45 @@ TEST(RouteStepper, FaultComesAtTheStepThatPassesThePole) {
   EXPECT_EQ(faultAt, 6);  // 80 degrees plus five steps of about 1.8 stays short of it
 }
 
+// Every rhumb line that has no end point at or past a pole says so: the
+// sphere's, one that starts at a pole, the exact one.
+TEST(RouteStepper, ARhumbLineOverAPoleSaysItMeetsThePole) {
+  struct Row {
+    const char* name;
+    RouteStart start;
+    long double distanceM;
+    NavMode mode;
+  } rows[] = {
+      {"the sphere's, over the north pole", {ToRadians(80.0L), 0, 0}, 2000000, NavMode::RhumbLine},
+      {"the sphere's, from the north pole", {ToRadians(90.0L), 0, ToRadians(180.0L)}, 20003931, NavMode::RhumbLine},
+      {"the exact one, over the north pole", {ToRadians(80.0L), 0, 0}, 2000000, NavMode::ExactRhumb},
+      {"the exact one, from the equator", {0, 0, 0}, 10002000, NavMode::ExactRhumb},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RouteStepper stepper(row.start, row.distanceM, 1, row.mode);
+    const RouteStep step = stepper.Next();
+    EXPECT_NE(step.outcome, Outcome::Ok);
+    EXPECT_TRUE(step.meetsPole);
+  }
+}
+
+// The batch's distance is read strictly; the window's box as it always was.
+TEST(ParseDistanceText, StrictReadingRefusesNoLengthAndControlCharacters) {
+  struct Row {
+    const char* text;
+    bool window, strict;
+  } rows[] = {
+      {"100", true, true},      {"1e-9", true, true}, {"1e-400", true, false}, {"1e-10", true, false},
+      {"100\x01", true, false}, {".", false, false},  {"0", false, false},     {"-5", false, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(ParseDistanceText(row.text).has_value(), row.window);
+    EXPECT_EQ(ParseDistanceText(row.text, '.', NumberReading::Strict).has_value(), row.strict);
+  }
+}
+
 TEST(RouteExport, PositionsAsGpxWantsThem) {
   struct Row {
     const char* name;
