@@ -38,6 +38,18 @@ struct Place {
   long double courseDeg = 0.0L;  // the ellipsoid's azimuth of travel
 };
 
+// Within this distance (metres) of a pole a rhumb line's turns about it are
+// not followed: the distance to the other mover wiggles by less there.
+constexpr long double UnfollowedM = 1e-4L;
+
+// A bound of the rate (radians a second) at which a mover's direction of
+// travel turns against the great circles over a step, h seconds into it:
+// steadyRps + spiralRad / (spiralS - h).
+struct Turning {
+  long double steadyRps = 0.0L, spiralRad = 0.0L, spiralS = INFINITY;
+  long double untilS = INFINITY;  // the time the step may not pass, where the bound changes its form
+};
+
 // A mover on its track: where it is at t, up to the time its rhumb line
 // reaches a pole (where the track ends, as the exact rhumb line's does).
 class MoverTrack {
@@ -45,35 +57,97 @@ class MoverTrack {
   MoverTrack(Earth earth, Track track, const Mover& m) : earth_(earth), track_(track), m_(m) {
     course_ = CourseOf(m.position, ToRadians(m.courseDeg));
     const long double cosCourse = std::cos(ToRadians(m.courseDeg));
-    if (track != Track::Rhumb || m.speedMps == 0.0L) return;
-    if (std::fabs(m.position.latDeg) == 90.0L) {
-      poleS_ = 0.0L;  // no Mercator course from a pole
-      poleDeg_ = m.position.latDeg;
-      return;
-    }
+    if (track != Track::Rhumb) return;
     const long double poleDeg = cosCourse >= 0.0L ? 90.0L : -90.0L;
     // The run north (south) to the pole: the sphere's arc, the ellipsoid's meridian.
     const long double toPoleM = earth == Earth::Sphere
                                     ? R * ToRadians(std::fabs(poleDeg - m.position.latDeg))
                                     : ExactGeodesic(m.position.latDeg, 0.0L, poleDeg, 0.0L).distanceM;
+    headDeg_ = poleDeg;
+    toPoleM_ = toPoleM;
+    static const long double quarterOfEllipsoidM = ExactGeodesic(0.0L, 0.0L, 90.0L, 0.0L).distanceM;
+    quarterM_ = earth == Earth::Sphere ? R * Pi / 2.0L : quarterOfEllipsoidM;
+    northMps_ = m.speedMps * std::fabs(cosCourse);
+    sideMps_ = m.speedMps * std::fabs(std::sin(ToRadians(m.courseDeg)));
+    if (northMps_ > 0.0L) {
+      inS_ = (toPoleM - UnfollowedM) / northMps_;
+      outS_ = (UnfollowedM - (2.0L * quarterM_ - toPoleM)) / northMps_;
+    } else if (std::min(toPoleM, 2.0L * quarterM_ - toPoleM) < UnfollowedM) {
+      inS_ = -INFINITY;
+    }
+    if (m.speedMps == 0.0L) return;
+    if (std::fabs(m.position.latDeg) == 90.0L) {
+      poleS_ = 0.0L;  // no Mercator course from a pole
+      poleDeg_ = m.position.latDeg;
+      return;
+    }
     poleS_ = toPoleM / (m.speedMps * std::fabs(cosCourse));
     poleDeg_ = poleDeg;
   }
 
   // The time its track ends at a pole, infinite when it never does.
   long double PoleS() const { return poleS_; }
+  // The pole (latitude, degrees) where it ends.
+  long double PoleDeg() const { return poleDeg_; }
 
-  // Returns the largest rate (radians a second) at which its direction of
-  // travel turns against the great circles, up to `horizonS`: none for a
-  // great circle, v sin(c) tan(latitude) / R for a rhumb line, at its
-  // highest latitude (a rhumb line's latitude is monotonic along it).
-  long double TurnRate(long double horizonS) const {
+  // Returns its highest latitude (degrees, 0 to 90) up to `horizonS`: a
+  // rhumb line's latitude is monotonic along it.
+  long double HighestLatDeg(long double horizonS) const {
     if (track_ != Track::Rhumb) return 0.0L;
     const long double endDeg = At(std::min(horizonS, poleS_)).spot.latDeg;
-    // Within a tenth of a degree of the pole its spiral's turns, all
-    // within 11 km of the pole, are not followed.
-    const long double mostDeg = std::min(89.9L, std::max(std::fabs(endDeg), std::fabs(m_.position.latDeg)));
-    return m_.speedMps / R * std::fabs(std::sin(ToRadians(m_.courseDeg))) * std::tan(ToRadians(mostDeg));
+    return std::max(std::fabs(endDeg), std::fabs(m_.position.latDeg));
+  }
+
+  // Returns the rate (radians a second) at which its direction of travel
+  // turns against the great circles at `latDeg` (0 to 90): none for a great
+  // circle, v sin(c) tan(latitude) / R for a rhumb line (the ellipsoid's
+  // tan(latitude) / N is less); infinite at a pole.
+  long double TurnRate(long double latDeg) const {
+    if (track_ != Track::Rhumb || sideMps_ == 0.0L) return 0.0L;
+    if (latDeg >= 90.0L) return INFINITY;
+    return sideMps_ / R * std::tan(ToRadians(latDeg));
+  }
+
+  // Returns its distance (metres) at t from the pole at `poleDeg` (90 or
+  // -90) along the meridian, for a rhumb line up to the time it ends: its
+  // run toward its pole is v |cos c| t.
+  long double FromPoleM(long double t, long double poleDeg) const {
+    const long double headM = toPoleM_ - northMps_ * t;
+    return poleDeg == headDeg_ ? headM : 2.0L * quarterM_ - headM;
+  }
+
+  // Returns a bound of its turn rate over a step from t, or `mostRps`, its
+  // highest over the whole time, where that is less. A rhumb line's turn
+  // rate v sin(c) tan(latitude) / R is at most v sin(c) / m, m its distance
+  // from the nearer pole (tan(x) <= 1 / (pi/2 - x); on the ellipsoid
+  // tan(latitude) m / N is below 1 too): the sum of that for the pole
+  // behind, at t, and for the pole ahead at the step's end, h seconds on,
+  // v sin(c) / (m(t) - v |cos c| h) = tan(c) / (time to that pole - h).
+  // Near the pole ahead it is a spiral that turns the same angle while its
+  // distance from the pole shrinks by the same factor: steps bounded by the
+  // rate at their end follow it, in steps that shrink with that distance.
+  // Within UnfollowedM of a pole it turns at no rate that counts.
+  Turning TurningFrom(long double t, long double mostRps) const {
+    Turning r;
+    if (track_ != Track::Rhumb || sideMps_ == 0.0L || t >= inS_) return r;
+    if (t < outS_) {
+      r.untilS = outS_;
+      return r;
+    }
+    const long double headM = toPoleM_ - northMps_ * t, behindRps = sideMps_ / (2.0L * quarterM_ - headM);
+    if (mostRps <= behindRps + sideMps_ / headM) {
+      r.steadyRps = mostRps;
+      return r;
+    }
+    r.untilS = inS_;
+    r.steadyRps = behindRps;
+    if (northMps_ > 0.0L) {
+      r.spiralRad = sideMps_ / northMps_;
+      r.spiralS = headM / northMps_;
+    } else {
+      r.steadyRps += sideMps_ / headM;
+    }
+    return r;
   }
 
   Place At(long double t) const {
@@ -122,6 +196,10 @@ class MoverTrack {
   Mover m_;
   Course course_;
   long double poleS_ = INFINITY, poleDeg_ = 90.0L;
+  // A rhumb line's run along the meridian: toward its pole headDeg_, toPoleM_ from it at first, at northMps_; its
+  // run east or west sideMps_; the times it comes within UnfollowedM of the pole ahead and leaves the one behind.
+  long double headDeg_ = 90.0L, toPoleM_ = 0.0L, quarterM_ = 0.0L, northMps_ = 0.0L, sideMps_ = 0.0L;
+  long double inS_ = INFINITY, outS_ = -INFINITY;
 };
 
 class Pair {
@@ -284,22 +362,83 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
   // distances and rates (HiddenTurn) shows a wiggle that could hide a
   // minimum and a maximum between them, its middle is sampled too. A rhumb
   // line also turns against the great circles, faster nearer a pole: its
-  // turn rate adds to W. The ellipsoid differs from the sphere by its
-  // flattening, a three-hundredth. Ships over 72 h take the floor of 16
-  // samples, airliners at 500 knots about 54; the bound of 8192 is reached
-  // only by rhumb lines near a pole (a tenth of a degree away at 400 knots).
-  const long double w =
-      (first.speedMps + second.speedMps) / R + pair.First().TurnRate(endS) + pair.Second().TurnRate(endS);
-  const long double spacingS = std::min(72.0L * 3600.0L / 16.0L, Pi / (8.0L * w));
-  const long samples = endS > 0.0L ? std::clamp(std::lround(std::ceil(endS / spacingS)), 1L, 8192L) : 0L;
+  // turn rate adds to W, as its bound over each step (TurningFrom), so that
+  // a step h has W h <= pi / 8 over it. The ellipsoid differs from the
+  // sphere by its flattening, a three-hundredth. Ships over 72 h take the
+  // floor of 16 samples, airliners at 500 knots about 54.
+  //
+  // A rhumb line's last stretch to a pole is a spiral: it turns tan(c)
+  // ln(m0 / m1) radians about the pole while its distance from it shrinks
+  // from m0 to m1, and D wiggles by that distance as it turns (the case that
+  // forced this: an airliner 24 s from the pole at 13.65 h was 1.85 km nearer
+  // a ship, 10,902,287 m, than at the pole, the answer of samples a minute
+  // apart there). It is followed down to UnfollowedM from the pole at 8 / pi
+  // samples a radian. Every point of the rest is at least |d1 - d2| from the
+  // other mover, d1 and d2 their distances from that pole (linear in time, as
+  // a rhumb line's run along the meridian): where that bound is no nearer
+  // than the least minimum so far, neither the rest of the time nor a bracket
+  // is looked at, and the spiral's turns are followed only while they could
+  // come nearer, as when the other mover is near that pole too. Those turns
+  // take 8 tan(c) ln(m0 / 1e-4 m) / pi samples from m0 off the pole, from
+  // 100 km about 300 on a course 10 degrees from east or west, 3,000 at 1
+  // degree, 30,000 at a tenth of a degree. The bound of 16384 samples (some
+  // 0.1 s on the ellipsoid) is reached only by courses within about a fifth
+  // of a degree of east or west (two fifths for two such spirals): beyond it
+  // the spacing is even, as for the highest latitude but at most
+  // 89.9 degrees, at most 8192 samples more, and the spiral's turns left are
+  // not followed.
+  constexpr long MostSamples = 16384;
+  const long double floorS = 72.0L * 3600.0L / 16.0L, baseRps = (first.speedMps + second.speedMps) / R;
+  const long double highest1 = pair.First().HighestLatDeg(endS), highest2 = pair.Second().HighestLatDeg(endS);
+  const long double most1 = pair.First().TurnRate(highest1), most2 = pair.Second().TurnRate(highest2);
+  const long double stepPi = Pi / 8.0L;
+  // The longest step from t with W h <= pi / 8 all over it: h (B + K / (S - h)) = pi / 8, the lesser root.
+  const auto stepFrom = [&](long double t) {
+    const Turning a = pair.First().TurningFrom(t, most1), b = pair.Second().TurningFrom(t, most2);
+    const long double steady = baseRps + a.steadyRps + b.steadyRps, k = a.spiralRad + b.spiralRad;
+    long double h = stepPi / steady;
+    if (k > 0.0L) {
+      const long double spiralS = std::min(a.spiralS, b.spiralS), p = steady * spiralS + k + stepPi;
+      h = 2.0L * stepPi * spiralS / (p + std::sqrt(p * p - 4.0L * steady * stepPi * spiralS));
+    }
+    return std::min({h, floorS, a.untilS - t, b.untilS - t});
+  };
+  const long evenSamples = [&] {
+    const long double w =
+        baseRps + pair.First().TurnRate(std::min(89.9L, highest1)) + pair.Second().TurnRate(std::min(89.9L, highest2));
+    const long double spacingS = std::min(floorS, stepPi / w);
+    return endS > 0.0L ? std::clamp(std::lround(std::ceil(endS / spacingS)), 1L, 8192L) : 0L;
+  }();
+  const long double evenS = endS / static_cast<long double>(std::max(evenSamples, 1L));
+  // The pole the first of them to reach one reaches (either, when neither does).
+  const long double poleDeg =
+      pair.First().PoleS() <= pair.Second().PoleS() ? pair.First().PoleDeg() : pair.Second().PoleDeg();
+  const auto nearestM = [&](long double t0, long double t1) {
+    if (track != Track::Rhumb) return 0.0L;
+    const long double d0 = pair.First().FromPoleM(t0, poleDeg) - pair.Second().FromPoleM(t0, poleDeg);
+    const long double d1 = pair.First().FromPoleM(t1, poleDeg) - pair.Second().FromPoleM(t1, poleDeg);
+    return (d0 < 0.0L) != (d1 < 0.0L) ? 0.0L : std::min(std::fabs(d0), std::fabs(d1));
+  };
 
   std::vector<Sample> minima{pair.At(0.0L)};
   Sample last = minima.front();
+  long double leastM = last.distanceM;  // of the minima so far
   const auto bracket = [&](const Sample& x, const Sample& y) {
-    if (x.rateMps < 0.0L && y.rateMps >= 0.0L) minima.push_back(RefineMinimum(pair, x, y));
+    if (x.rateMps < 0.0L && y.rateMps >= 0.0L && nearestM(x.t, y.t) < leastM) {
+      minima.push_back(RefineMinimum(pair, x, y));
+      leastM = std::min(leastM, minima.back().distanceM);
+    }
   };
-  for (long i = 1; i <= samples; ++i) {
-    const Sample next = pair.At(i == samples ? endS : endS * static_cast<long double>(i) / samples);
+  for (long samples = 1; last.t < endS; ++samples) {
+    if (nearestM(last.t, endS) >= leastM) {
+      last = pair.At(endS);
+      break;
+    }
+    // Great circles turn at no rate of their own: their samples are evenly spaced.
+    const long double t = track == Track::GreatCircle
+                              ? (samples == evenSamples ? endS : endS * static_cast<long double>(samples) / evenSamples)
+                              : std::min(endS, last.t + (samples <= MostSamples ? stepFrom(last.t) : evenS));
+    const Sample next = pair.At(t);
     const long double s = (last.rateMps < 0.0L) == (next.rateMps < 0.0L) ? HiddenTurn(last, next) : -1.0L;
     if (s > 0.0L) {
       const Sample middle = pair.At(last.t + s * (next.t - last.t));
@@ -310,7 +449,7 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
     }
     last = next;
   }
-  const bool closingAtTheEnd = samples > 0 && (last.rateMps < 0.0L || endsAtAPole);
+  const bool closingAtTheEnd = endS > 0.0L && (last.rateMps < 0.0L || endsAtAPole);
   if (closingAtTheEnd) minima.push_back(last);
 
   Sample best = minima.front();

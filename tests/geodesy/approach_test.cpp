@@ -80,18 +80,40 @@ struct Scan {
 };
 
 // The least of the distances at `samples` + 1 even times over the horizon,
-// up to the first past a pole.
+// up to the first past a pole. A rhumb line's last stretch to a pole, a
+// spiral that turns the same angle while its distance to the pole shrinks
+// by the same factor, is scanned at times that shrink geometrically to the
+// pole (found by halving between the last time before it and the first past
+// it), about 25 to a turn, down to a microsecond before it.
 Scan DenseScan(const Method& m, const Mover& a, const Mover& b, int samples) {
   Scan scan;
-  for (int i = 0; i <= samples; ++i) {
+  const auto at = [&](long double t) {
     Spot p, q;
+    if (!Where(m, a, t, p) || !Where(m, b, t, q)) return false;
+    scan.leastM = std::min(scan.leastM, DistanceM(m, p, q));
+    return true;
+  };
+  long double before = 0.0L, past = 0.0L;
+  for (int i = 0; i <= samples; ++i) {
     const long double t = Horizon * i / samples;
-    if (!Where(m, a, t, p) || !Where(m, b, t, q)) {
+    if (!at(t)) {
       scan.poleReached = true;
+      past = t;
       break;
     }
-    scan.leastM = std::min(scan.leastM, DistanceM(m, p, q));
+    before = t;
   }
+  if (!scan.poleReached) return scan;
+  for (int i = 0; i < 80; ++i) {
+    const long double t = (before + past) / 2;
+    Spot p, q;
+    (Where(m, a, t, p) && Where(m, b, t, q) ? before : past) = t;
+  }
+  // The spiral turns by tan(course) radians while the time to the pole shrinks by a factor e.
+  const long double turns =
+      std::max(std::fabs(std::tan(ToRadians(a.courseDeg))), std::fabs(std::tan(ToRadians(b.courseDeg))));
+  const long double ratio = std::exp(-std::min(0.5L, std::max(0.25L / turns, 28.0L / 16000)));
+  for (long double left = before; left > 1e-6L; left *= ratio) at(past - left);
   return scan;
 }
 
@@ -126,7 +148,8 @@ TEST(ClosestApproach, CollisionBetweenSamplesIsFound) {
 }
 
 // Converging pairs of ships and of airliners, made by running the second
-// mover back from near the first's position at a random time: the answer is
+// mover back from near the first's position at a random time, and on rhumb
+// lines movers that reach a pole within the time looked at: the answer is
 // never farther than the least of a dense scan, and is the distance of the
 // tracks at its own time.
 TEST(ClosestApproach, NeverFartherThanADenseScan) {
@@ -136,8 +159,34 @@ TEST(ClosestApproach, NeverFartherThanADenseScan) {
   };
   for (const Method& m : Methods) {
     SCOPED_TRACE(m.name);
-    long double worstM = -INFINITY;
+    long double worstM = -INFINITY, worstPoleM = -INFINITY;
     int compared = 0, poleReached = 0;
+    const auto compare = [&](const Mover& a, const Mover& b, int i) {
+      const Approach cpa = ClosestApproach(m.earth, m.track, a, b);
+      ASSERT_TRUE(Finite(cpa));
+      const Scan scan = DenseScan(m, a, b, 4000);
+      const long double denseM = scan.leastM;
+      ASSERT_EQ(cpa.failure, NavFailure::None) << i;
+      // A rhumb line that reaches a pole ends there, and so does the time looked at.
+      EXPECT_EQ(cpa.note == NavNote::EndsAtAPole, scan.poleReached) << i;
+      poleReached += scan.poleReached;
+      ++compared;
+      (scan.poleReached ? worstPoleM : worstM) =
+          std::max(scan.poleReached ? worstPoleM : worstM, cpa.distanceM - denseM);
+      EXPECT_LE(cpa.distanceM, denseM + 1e-3L) << i;
+      Spot p, q;
+      if (scan.poleReached && !(Where(m, a, cpa.timeS, p) && Where(m, b, cpa.timeS, q))) {
+        // At the pole itself, where the scan's tracks have ended.
+        EXPECT_EQ(std::max(std::fabs(cpa.first.latDeg), std::fabs(cpa.second.latDeg)), 90.0L) << i;
+        return;
+      }
+      ASSERT_TRUE(Where(m, a, cpa.timeS, p) && Where(m, b, cpa.timeS, q));
+      EXPECT_NEAR(static_cast<double>(DistanceM(m, p, q)), static_cast<double>(cpa.distanceM),
+                  1e-9 * static_cast<double>(R))
+          << i;
+      EXPECT_NEAR(static_cast<double>(p.latDeg), static_cast<double>(cpa.first.latDeg), 1e-9) << i;
+      EXPECT_NEAR(static_cast<double>(q.latDeg), static_cast<double>(cpa.second.latDeg), 1e-9) << i;
+    };
     for (int i = 0; i < 48; ++i) {
       const bool airliners = i % 2 == 1;
       const long double v1 = airliners ? uniform(350, 560) : uniform(5, 30);
@@ -158,31 +207,53 @@ TEST(ClosestApproach, NeverFartherThanADenseScan) {
       const ExactEnd start = m.track == Track::Rhumb ? ExactRhumbEnd(miss.latDeg, miss.lonDeg, course2, run2)
                                                      : ExactGeodesicEnd(miss.latDeg, miss.lonDeg, course2, run2);
       const Mover b{{start.latDeg, std::remainder(start.lonDeg, 360.0L)}, start.finalAzimuthDeg, v2 * Knot};
-      const Approach cpa = ClosestApproach(m.earth, m.track, a, b);
-      ASSERT_TRUE(Finite(cpa));
-      const Scan scan = DenseScan(m, a, b, 4000);
-      const long double denseM = scan.leastM;
-      ASSERT_EQ(cpa.failure, NavFailure::None) << i;
-      // A rhumb line that reaches a pole ends there, and so does the time looked at.
-      EXPECT_EQ(cpa.note == NavNote::EndsAtAPole, scan.poleReached) << i;
-      poleReached += scan.poleReached;
-      ++compared;
-      worstM = std::max(worstM, cpa.distanceM - denseM);
-      EXPECT_LE(cpa.distanceM, denseM + 1e-3L) << i;
-      Spot p, q;
-      ASSERT_TRUE(Where(m, a, cpa.timeS, p) && Where(m, b, cpa.timeS, q));
-      EXPECT_NEAR(static_cast<double>(DistanceM(m, p, q)), static_cast<double>(cpa.distanceM),
-                  1e-9 * static_cast<double>(R))
-          << i;
-      EXPECT_NEAR(static_cast<double>(p.latDeg), static_cast<double>(cpa.first.latDeg), 1e-9) << i;
-      EXPECT_NEAR(static_cast<double>(q.latDeg), static_cast<double>(cpa.second.latDeg), 1e-9) << i;
+      compare(a, b, i);
     }
     EXPECT_EQ(compared, 48);
     if (m.track == Track::Rhumb) {
       EXPECT_GT(poleReached, 0);
+      // The first reaches a pole at a random time: its last few kilometres
+      // a spiral, that turns many times on a course within 3° of east or
+      // west. The second is far off, or runs to the same pole and is near it
+      // then. The distance wiggles with each turn by the spiral's radius
+      // about the pole; sampled as if the turns were not there, the answer
+      // was the pole's, 91 m to 1.85 km farther than the scan's least.
+      const int before = poleReached;
+      for (int i = 0; i < 36; ++i) {
+        const bool airliners = i % 2 == 1;
+        const long double v1 = airliners ? uniform(350, 560) : uniform(5, 30);
+        const long double v2 = airliners ? uniform(350, 560) : uniform(5, 30);
+        const long double offDeg = i % 3 == 0 ? 90 - uniform(0.5L, 3) : uniform(0, 80);
+        const bool north = uniform(0, 1) < 0.5L, left = uniform(0, 1) < 0.5L;
+        const long double course1 = north ? (left ? 360 - offDeg : offDeg) : (left ? 180 + offDeg : 180 - offDeg);
+        const long double poleS = uniform(0.5L, 70) * Hour;
+        const long double toPoleM =
+            std::min(v1 * Knot * std::cos(ToRadians(offDeg)) * poleS, uniform(0.1L, 0.9L) * Pi * R);
+        const long double pole = north ? 90 : -90;
+        const Mover a{{pole - std::copysign(ToDegrees(toPoleM / R), pole), uniform(-180, 180)}, course1, v1 * Knot};
+        Mover b{{uniform(-80, 80), uniform(-180, 180)}, uniform(0, 360), v2 * Knot};
+        if (i % 2 == 0) {
+          // Within 30 nm of the pole near the time the first gets there, heading for it.
+          const long double meetS =
+              std::min(poleS, toPoleM / (v1 * Knot * std::cos(ToRadians(offDeg)))) * uniform(0.8L, 1);
+          const long double off2 = uniform(0, 89), course2 = north ? off2 : 180 - off2;
+          const ExactEnd start = ExactRhumbEnd(pole - std::copysign(uniform(0, 0.5L), pole), uniform(-180, 180),
+                                               course2, -v2 * Knot * meetS);
+          b = {{start.latDeg, std::remainder(start.lonDeg, 360.0L)}, course2, v2 * Knot};
+        }
+        compare(a, b, 100 + i);
+      }
+      // Found by a user: answered at the pole, 10,904,135 m at 13.657 h, 1.85 km farther than at 13.65 h.
+      if (m.earth == Earth::Ellipsoid) {
+        compare({{-11.0368485L, 132.77820257L}, 26.04515699L, 14.01047916L * Knot},
+                {{7.54736981L, -86.74206206L}, 19.35818021L, 384.17551185L * Knot}, 200);
+      }
+      EXPECT_GE(poleReached - before, 36);
     }
-    std::printf("[ %s ] worst excess over the dense scan %.3Lg m in %d pairs, %d ending at a pole\n", m.name, worstM,
-                compared, poleReached);
+    std::printf(
+        "[ %s ] worst excess over the dense scan %.3Lg m, %.3Lg m of those ending at a pole, in %d pairs, %d ending at "
+        "a pole\n",
+        m.name, worstM, worstPoleM, compared, poleReached);
   }
 }
 
