@@ -362,16 +362,12 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
       const Crossing x = o.segments ? SegmentsCrossing(earth, track, spot(0), spot(2), spot(4), spot(6))
                                     : CrossingOf(earth, track, spot(0), v[2], spot(3), v[5]);
       if (x.failure != NavFailure::None) {
-        const Status status = Status::Refused(CrossingReason(x, ad, '.'));
+        Status status = Status::Refused(CrossingReason(x, ad, '.'));
         row.Row(std::vector<std::string>(ColumnsOf(o).results.size() - 1), status);
         return status;
       }
       // A note (courses that cross behind both starts) comes after a warning of the reading.
-      constexpr std::string_view Warning = "warning: ";
-      const std::string reading = r.status.Text() == "ok" ? "" : std::string(r.status.Text().substr(Warning.size()));
-      const Status status = x.note == NavNote::None
-                                ? r.status
-                                : Status::Warned(reading + (reading.empty() ? "" : "; ") + CrossingReason(x, ad, '.'));
+      Status status = x.note == NavNote::None ? r.status : r.status.WithCaveat(CrossingReason(x, ad, '.'));
       row.Row({Fixed(x.point.latDeg, ad), Longitude(x.point.lonDeg, ad), length(x.distanceFromAM),
                length(x.distanceFromBM)},
               status);
@@ -398,14 +394,7 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
           ClosestApproach(earth, track, {spot(0), v[2], v[3] * perSecond}, {spot(4), v[6], v[7] * perSecond});
       if (a.failure != NavFailure::None) return failed(a.failure);
       // The answer's caveat is a warning, after any the reading of the record gave.
-      Status status = r.status;
-      if (a.note != NavNote::None) {
-        constexpr std::string_view Warning = "warning: ";
-        const std::string_view earlier = r.status.Text();
-        status = Status::Warned(earlier.starts_with(Warning) ? std::string(earlier.substr(Warning.size())) + "; " +
-                                                                   std::string(NavNoteText(a.note))
-                                                             : std::string(NavNoteText(a.note)));
-      }
+      Status status = a.note == NavNote::None ? r.status : r.status.WithCaveat(NavNoteText(a.note));
       row.Row(
           {Fixed(a.timeS / 3600.0L, 6), length(a.distanceM), Fixed(a.first.latDeg, ad), Longitude(a.first.lonDeg, ad),
            Fixed(a.second.latDeg, ad), Longitude(a.second.lonDeg, ad), Bearing(a.bearingDeg, ad)},
@@ -615,11 +604,9 @@ std::optional<Status> Polygons::Finish(std::string& out) {
       status = Status::Refused(std::string(NavFailureText(a.failure)));
       row.Row({"", "", std::to_string(points_.size())}, status);
     } else {
-      // A ring whose edges cross is answered with the note; else with a point's warning, if one had one.
-      if (a.note != NavNote::None)
-        status = Status::Warned(std::string(NavNoteText(a.note)));
-      else if (warning_)
-        status = *warning_;
+      // A point's warning, if one had one, and a ring whose edges cross the note after it.
+      if (warning_) status = *warning_;
+      if (a.note != NavNote::None) status = status.WithCaveat(NavNoteText(a.note));
       row.Row({FormatFixedNoMinusZero(a.areaM2, DistanceDecimals(o_), '.'),
                FormatFixedNoMinusZero(a.perimeterM / MetresPerUnit(o_.unit), DistanceDecimals(o_), '.'),
                std::to_string(points_.size())},

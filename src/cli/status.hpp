@@ -33,6 +33,16 @@ class Status {
     return status;
   }
 
+  // The same status with an answer's caveat after what the record's reading
+  // warned of: "warning: minutes of 60 or more; the courses cross behind
+  // both starts". A status that is no warning takes the caveat alone.
+  Status WithCaveat(std::string_view caveat) const {
+    constexpr std::string_view Warning = "warning: ";
+    const std::string_view earlier = Text();
+    return Warned((earlier.starts_with(Warning) ? std::string(earlier.substr(Warning.size())) + "; " : std::string()) +
+                  std::string(caveat));
+  }
+
   bool Ok() const { return outcome_ == Outcome::Ok && !refused_; }
   // "No convergence" keeps a route going: its later steps are computed.
   bool NoConvergence() const { return outcome_ == Outcome::NoConvergence; }

@@ -165,7 +165,7 @@ class MoverTrack {
     } else if (track_ == Track::GreatCircle) {
       // The start and its direction turned by the angle travelled, in their plane.
       const long double sigma = s / R, c = std::cos(sigma), n = std::sin(sigma);
-      for (int i = 0; i < 3; ++i) {
+      for (std::size_t i = 0; i < 3; ++i) {
         p.point[i] = course_.point[i] * c + course_.direction[i] * n;
         p.direction[i] = course_.direction[i] * c - course_.point[i] * n;
       }

@@ -55,7 +55,7 @@ class RingEdges {
   // Returns the least and the greatest of one coordinate along edge i: for
   // geodesic edges coordinate `axis` (0 to 2) of the directions, for rhumb
   // edges the isometric latitude.
-  std::array<long double, 2> Span(std::size_t i, int axis) const {
+  std::array<long double, 2> Span(std::size_t i, std::size_t axis) const {
     if (rhumb_) return {std::min(start_[i][1], end_[i][1]), std::max(start_[i][1], end_[i][1])};
     const Vec &p = point_[i], &q = point_[Next(i)], &n = normal_[i];
     std::array<long double, 2> span = {std::min(p[axis], q[axis]) - stray_[i], std::max(p[axis], q[axis]) + stray_[i]};
@@ -76,11 +76,11 @@ class RingEdges {
   }
 
   // Returns the coordinate, as Span takes it, in which the ring's points spread the most.
-  int WidestAxis() const {
+  std::size_t WidestAxis() const {
     if (rhumb_) return 0;
-    int widest = 0;
+    std::size_t widest = 0;
     long double most = -1.0L;
-    for (int axis = 0; axis < 3; ++axis) {
+    for (std::size_t axis = 0; axis < 3; ++axis) {
       long double low = 2.0L, high = -2.0L;
       for (const Vec& p : point_) {
         low = std::min(low, p[axis]);
@@ -159,7 +159,7 @@ class RingEdges {
 bool CrossesItself(const std::vector<Spot>& ring, Earth earth, bool rhumb) {
   const RingEdges edges(ring, earth, rhumb);
   const std::size_t n = edges.Size();
-  const int axis = edges.WidestAxis();
+  const std::size_t axis = edges.WidestAxis();
   struct Span {
     std::array<long double, 2> range;
     std::size_t edge;
@@ -192,7 +192,7 @@ long double SphereSteradians(const std::vector<Spot>& ring) {
   Vec sum = {0.0L, 0.0L, 0.0L};
   for (const Spot& s : ring) {
     v.push_back(VecOf(s));
-    for (int k = 0; k < 3; ++k) sum[k] += v.back()[k];
+    for (std::size_t k = 0; k < 3; ++k) sum[k] += v.back()[k];
   }
   const Vec candidates[] = {sum, {0.36L, 0.48L, 0.8L}, {-0.8L, 0.36L, -0.48L}, {0.48L, -0.8L, -0.36L}};
   Vec c = {0.0L, 0.0L, 1.0L};

@@ -117,7 +117,7 @@ TwoCrossings CrossingsOf(Earth earth, Spot a, long double ta, Spot b, long doubl
     const long double angle = std::atan2(Norm(Cross(course.point, to)), Dot(course.point, to));
     return Dot(course.direction, to) < 0.0L ? -angle : angle;
   };
-  for (int k = 0; k < 2; ++k) {
+  for (std::size_t k = 0; k < 2; ++k) {
     const Vec x = Scaled(line, (k == 0 ? 1.0L : -1.0L) / size);
     Candidate& c = r.estimate[k];
     c.sa = signedAngle(courseA, x) * R;
@@ -128,7 +128,7 @@ TwoCrossings CrossingsOf(Earth earth, Spot a, long double ta, Spot b, long doubl
   r.crossing = r.estimate;
   if (earth == Earth::Sphere) return r;
   const Geodesic ga{a, ToDegrees(ta)}, gb{b, ToDegrees(tb)};
-  for (int k = 0; k < 2; ++k) r.crossing[k] = Refined(ga, gb, r.estimate[k].sa, r.estimate[k].sb);
+  for (std::size_t k = 0; k < 2; ++k) r.crossing[k] = Refined(ga, gb, r.estimate[k].sa, r.estimate[k].sb);
   const bool found[2] = {r.crossing[0].failure == NavFailure::None, r.crossing[1].failure == NavFailure::None};
   // The sphere's choice stands unless both are found: the ellipsoid's
   // distances then decide (a start on the other course is a hair ahead or
@@ -150,19 +150,20 @@ MercatorStart MercatorOf(Earth earth, Spot s, long double lonFromDeg) {
 }
 
 // Gauss-Legendre nodes and weights on [-1, 1].
-template <int Nodes>
+template <std::size_t Nodes>
 std::array<std::array<long double, 2>, Nodes> GaussLegendre() {
   std::array<std::array<long double, 2>, Nodes> nodes{};
-  for (int i = 0; i < Nodes; ++i) {
-    long double x = std::cos(Pi * (i + 0.75L) / (Nodes + 0.5L)), dp = 0.0L;
+  for (std::size_t i = 0; i < Nodes; ++i) {
+    long double x = std::cos(Pi * (static_cast<long double>(i) + 0.75L) / (Nodes + 0.5L)), dp = 0.0L;
     for (int step = 0; step < 100; ++step) {
       long double p0 = 1.0L, p1 = x;
-      for (int n = 2; n <= Nodes; ++n) {
-        const long double p2 = ((2 * n - 1) * x * p1 - (n - 1) * p0) / n;
+      for (std::size_t n = 2; n <= Nodes; ++n) {
+        const long double k = static_cast<long double>(n);
+        const long double p2 = ((2.0L * k - 1.0L) * x * p1 - (k - 1.0L) * p0) / k;
         p0 = p1;
         p1 = p2;
       }
-      dp = Nodes * (x * p1 - p0) / (x * x - 1.0L);
+      dp = static_cast<long double>(Nodes) * (x * p1 - p0) / (x * x - 1.0L);
       const long double next = x - p1 / dp;
       if (next == x) break;
       x = next;
@@ -493,7 +494,7 @@ Crossing GreatCircleSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spo
     r.failure = both.failure;
     return r;
   }
-  for (int k = 0; k < 2; ++k) {
+  for (std::size_t k = 0; k < 2; ++k) {
     // A crossing not found whose estimate is far off both segments is not missed.
     if (both.crossing[k].failure != NavFailure::None) {
       if (OnBoth(both.estimate[k], lengthA + 100000.0L, lengthB + 100000.0L)) {
