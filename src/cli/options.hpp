@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/records.hpp"
+#include "geodesy/ellipsoids.hpp"
 #include "geodesy/inverse.hpp"
 #include "geodesy/navigation.hpp"
 #include "geodesy/route.hpp"
@@ -48,6 +49,7 @@ struct Options {
   bool segments = false;        // intersect: two segments, each by its two ends
   SpeedUnit speedUnit = SpeedUnit::Knots;
   std::string methodName = "vincenty";  // the method as given, for GeoJSON's properties
+  EarthFigure figure;                   // inverse and direct: --ellipsoid and --sphere-radius
 };
 
 }  // namespace brenvik::cli

@@ -14,9 +14,9 @@
 namespace brenvik {
 
 struct EarthEllipsoid {
-  long double majorAxisM = VincentyMajorAxisM;  // a, metres, greater than 0
+  long double majorAxisM = VincentyMajorAxisM;                                              // a, metres, greater than 0
   long double flattening = (VincentyMajorAxisM - VincentyMinorAxisM) / VincentyMajorAxisM;  // f, in [0, 1)
-  long double minorAxisM = VincentyMinorAxisM;  // b = a (1 - f), metres
+  long double minorAxisM = VincentyMinorAxisM;                                              // b = a (1 - f), metres
 
   bool operator==(const EarthEllipsoid&) const = default;
 };

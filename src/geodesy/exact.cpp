@@ -95,8 +95,8 @@ ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double az
   double lat2 = 0, lon2 = 0, azi2 = 0, unused = 0;
   // Unrolled: the longitude is the start's plus the way travelled east.
   GeodesicOn(e).GenDirect(D(latDeg), D(lonDeg), D(azimuthDeg), false, D(distanceM),
-                        Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH | Geodesic::LONG_UNROLL, lat2,
-                        lon2, azi2, unused, unused, unused, unused, unused);
+                          Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH | Geodesic::LONG_UNROLL, lat2,
+                          lon2, azi2, unused, unused, unused, unused, unused);
   return {lat2, lon2, azi2};
 }
 

@@ -53,7 +53,8 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
         return a;
       }
       const auto routine = [&](Unit u, long double a1, long double b1, long double a2, long double b2) {
-        return method == InverseMethod::Sphere ? SphereDistance(u, a1, b1, a2, b2) : EllipsoidDistance(u, a1, b1, a2, b2);
+        return method == InverseMethod::Sphere ? SphereDistance(u, a1, b1, a2, b2)
+                                               : EllipsoidDistance(u, a1, b1, a2, b2);
       };
       if (window)
         a.distance = routine(unit, lat1, lon1, lat2, lon2);
@@ -62,9 +63,8 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
       return a;
     }
     case InverseMethod::Vincenty: {
-      const InverseSolution line =
-          VincentyInverse(ToRadians(lat1), ToRadians(lon1), ToRadians(lat2), ToRadians(lon2),
-                          figure.ellipsoid.value_or(ProgramEllipsoid));
+      const InverseSolution line = VincentyInverse(ToRadians(lat1), ToRadians(lon1), ToRadians(lat2), ToRadians(lon2),
+                                                   figure.ellipsoid.value_or(ProgramEllipsoid));
       if (!line.converged) return Failed(Outcome::NoConvergence);
       const long double distance =
           window ? InfoOf(unit).vincentyFromMetres.Apply(line.distanceM) : fromMetres(line.distanceM);

@@ -58,8 +58,8 @@ RouteStep RouteStepper::Next() {
   if (step.outcome != Outcome::Ok && step.outcome != Outcome::NoConvergence) {
     ended_ = step.outcome;
     // The latitude of a rhumb line grows with the distance run north or south.
-    step.meetsPole = mode_ == NavMode::RhumbLine && std::fabs(start_.lat + step.distanceM * std::cos(start_.bearing) /
-                                                                               RhumbRadiusM()) >= Pi / 2.0L;
+    step.meetsPole = mode_ == NavMode::RhumbLine &&
+                     std::fabs(start_.lat + step.distanceM * std::cos(start_.bearing) / RhumbRadiusM()) >= Pi / 2.0L;
     endedAtPole_ = step.meetsPole;
   }
   return step;

@@ -24,7 +24,6 @@ namespace {
 
 long double Square(long double x) { return x * x; }
 
-
 // A latitude this close to a half turn's quarter is at the pole: ToRadians(90)
 // lies a rounding above pi/2, where the tangent is a huge number of the wrong
 // sign and the point would be taken for the opposite pole (90, 0 to 45, 30
@@ -123,8 +122,7 @@ std::optional<DirectSolution> VincentyDirect(long double lat1, long double lon1,
 }
 
 std::optional<DirectSolution> VincentyDirect(long double lat1, long double lon1, long double initialBearing,
-                                             long double distanceM,
-                                             const EarthEllipsoid& e) {
+                                             long double distanceM, const EarthEllipsoid& e) {
   const long double a = e.majorAxisM, b = e.minorAxisM, f = e.flattening;
   const long double s = distanceM;
   const SinCos alpha1 = SinCosOf(initialBearing);

@@ -331,8 +331,8 @@ struct DirectEnd {
 // bearing is the line's direction at the point, the way the line runs from
 // the start (so, for a negative distance, towards the start), the back
 // azimuth the opposite one, as pyproj's Geod.fwd gives them.
-DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long double bearingDeg,
-                    long double distanceM, const brenvik::EarthFigure& figure) {
+DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long double bearingDeg, long double distanceM,
+                    const brenvik::EarthFigure& figure) {
   DirectEnd r;
   long double lat = latDeg, lon = lonDeg, finalDeg = bearingDeg;
   if (distanceM != 0.0L) {
@@ -341,8 +341,9 @@ DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long d
       const brenvik::ExactEnd end = mode == NavMode::ExactGeodesic
                                         ? brenvik::ExactGeodesicEnd(latDeg, lonDeg, bearingDeg, distanceM, e)
                                         : brenvik::ExactRhumbEnd(latDeg, lonDeg, bearingDeg, distanceM, e);
-      // GeographicLib ends a rhumb line that would pass a pole at the pole.
-      if (mode == NavMode::ExactRhumb && std::fabs(end.latDeg) >= 90.0L) {
+      // GeographicLib ends a rhumb line that would pass a pole at the pole,
+      // where its longitude means nothing.
+      if (mode == NavMode::ExactRhumb && !(std::fabs(end.latDeg) < 90.0L && std::isfinite(end.lonDeg))) {
         r.status = PoleStatus;
         return r;
       }
@@ -358,9 +359,8 @@ DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long d
         r.status = PoleStatus;
         return r;
       }
-      const auto [end, fault] = brenvik::CheckFpFaults([&] {
-        return brenvik::RhumbDestination(phi1, brenvik::ToRadians(lonDeg), bearing, distanceM, radiusM);
-      });
+      const auto [end, fault] = brenvik::CheckFpFaults(
+          [&] { return brenvik::RhumbDestination(phi1, brenvik::ToRadians(lonDeg), bearing, distanceM, radiusM); });
       if (fault != brenvik::FpFault::None) {
         r.status = FloatingPointFault;
         return r;
@@ -562,7 +562,8 @@ const std::vector<std::pair<const char*, std::pair<brenvik::Earth, brenvik::Trac
     {"rhumb", {brenvik::Earth::Ellipsoid, brenvik::Track::Rhumb}}};
 
 py::tuple Midpoint(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
-                    const py::object& fraction, const std::string& method, const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
+                   const py::object& fraction, const std::string& method, const py::object& ellipsoid,
+                   const py::object& sphereRadius, const py::object& jobs) {
   ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "midpoint");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   return Elementwise(
@@ -576,8 +577,8 @@ py::tuple Midpoint(const py::object& lat1, const py::object& lon1, const py::obj
 }
 
 py::tuple CrossTrack(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
-                      const py::object& lat, const py::object& lon, const std::string& method, const std::string& unit,
-                      const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
+                     const py::object& lat, const py::object& lon, const std::string& method, const std::string& unit,
+                     const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
   ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "cross_track");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   if (track == brenvik::Track::Rhumb) throw py::value_error("cross_track: method \"exact\" or \"sphere\"");
@@ -592,8 +593,9 @@ py::tuple CrossTrack(const py::object& lat1, const py::object& lon1, const py::o
 }
 
 py::tuple Intersect(const py::object& lat1, const py::object& lon1, const py::object& bearing1, const py::object& lat2,
-                     const py::object& lon2, const py::object& bearing2, const std::string& method,
-                     const std::string& unit, bool segments, const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
+                    const py::object& lon2, const py::object& bearing2, const std::string& method,
+                    const std::string& unit, bool segments, const py::object& ellipsoid, const py::object& sphereRadius,
+                    const py::object& jobs) {
   ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "intersect");
   if (segments)
     throw py::value_error(
@@ -613,9 +615,10 @@ py::tuple Intersect(const py::object& lat1, const py::object& lon1, const py::ob
 }
 
 py::tuple IntersectSegments(const py::object& lat1, const py::object& lon1, const py::object& lat2,
-                             const py::object& lon2, const py::object& lat3, const py::object& lon3,
-                             const py::object& lat4, const py::object& lon4, bool segments, const std::string& method,
-                             const std::string& unit, const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
+                            const py::object& lon2, const py::object& lat3, const py::object& lon3,
+                            const py::object& lat4, const py::object& lon4, bool segments, const std::string& method,
+                            const std::string& unit, const py::object& ellipsoid, const py::object& sphereRadius,
+                            const py::object& jobs) {
   ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "intersect");
   if (!segments)
     throw py::value_error(
@@ -635,7 +638,8 @@ py::tuple IntersectSegments(const py::object& lat1, const py::object& lon1, cons
 }
 
 py::tuple VertexOfLine(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
-                        const std::string& method, const std::string& unit, const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
+                       const std::string& method, const std::string& unit, const py::object& ellipsoid,
+                       const py::object& sphereRadius, const py::object& jobs) {
   ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "vertex");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   if (track == brenvik::Track::Rhumb) throw py::value_error("vertex: method \"exact\" or \"sphere\"");
@@ -652,7 +656,8 @@ py::tuple VertexOfLine(const py::object& lat1, const py::object& lon1, const py:
 // The rings of `ids`, `lat` and `lon` (1-d, of one length): each run of one id
 // is a ring, as brenvik-cli's area reads its records. One answer a ring.
 py::object Area(const py::object& ids, const py::object& lat, const py::object& lon, const std::string& method,
-                const std::string& unit, const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
+                const std::string& unit, const py::object& ellipsoid, const py::object& sphereRadius,
+                const py::object& jobs) {
   ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "area");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
@@ -707,9 +712,9 @@ py::object Area(const py::object& ids, const py::object& lat, const py::object& 
 }
 
 py::tuple Approach(const py::object& lat1, const py::object& lon1, const py::object& course1, const py::object& speed1,
-                    const py::object& lat2, const py::object& lon2, const py::object& course2, const py::object& speed2,
-                    const std::string& method, const std::string& unit, const std::string& speedUnit,
-                    const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
+                   const py::object& lat2, const py::object& lon2, const py::object& course2, const py::object& speed2,
+                   const std::string& method, const std::string& unit, const std::string& speedUnit,
+                   const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
   ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "closest_approach");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
@@ -774,8 +779,8 @@ PYBIND11_MODULE(_brenvik, m) {
   m.attr("MOST_JOBS") = MostJobs;
   py::dict ellipsoids;
   for (const brenvik::NamedEllipsoid& e : brenvik::NamedEllipsoids())
-    ellipsoids[e.name] = py::make_tuple(static_cast<double>(e.ellipsoid.majorAxisM),
-                                        static_cast<double>(e.ellipsoid.flattening));
+    ellipsoids[e.name] =
+        py::make_tuple(static_cast<double>(e.ellipsoid.majorAxisM), static_cast<double>(e.ellipsoid.flattening));
   m.attr("ELLIPSOIDS") = ellipsoids;
   // The core's reasons, for the documentation and brenvik.reason.
   py::dict reasons;
@@ -794,19 +799,19 @@ PYBIND11_MODULE(_brenvik, m) {
         py::arg("unit"), py::arg("steps"), py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));
   m.def("parse", &Parse, py::arg("texts"), py::arg("axis"), py::arg("jobs"));
   m.def("format_dms", &FormatDms, py::arg("degrees"), py::arg("precision"), py::arg("hemisphere"));
-  m.def("midpoint", &Midpoint, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
-        py::arg("fraction"), py::arg("method"), py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));
-  m.def("cross_track", &CrossTrack, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
-        py::arg("lat"), py::arg("lon"), py::arg("method"), py::arg("unit"), py::arg("ellipsoid"),
-        py::arg("sphere_radius"), py::arg("jobs"));
+  m.def("midpoint", &Midpoint, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"), py::arg("fraction"),
+        py::arg("method"), py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));
+  m.def("cross_track", &CrossTrack, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"), py::arg("lat"),
+        py::arg("lon"), py::arg("method"), py::arg("unit"), py::arg("ellipsoid"), py::arg("sphere_radius"),
+        py::arg("jobs"));
   m.def("intersect_courses", &Intersect, py::arg("lat1"), py::arg("lon1"), py::arg("bearing1"), py::arg("lat2"),
         py::arg("lon2"), py::arg("bearing2"), py::arg("method"), py::arg("unit"), py::arg("segments"),
         py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));
   m.def("intersect_segments", &IntersectSegments, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
         py::arg("lat3"), py::arg("lon3"), py::arg("lat4"), py::arg("lon4"), py::arg("segments"), py::arg("method"),
         py::arg("unit"), py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));
-  m.def("vertex", &VertexOfLine, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
-        py::arg("method"), py::arg("unit"), py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));
+  m.def("vertex", &VertexOfLine, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"), py::arg("method"),
+        py::arg("unit"), py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));
   m.def("area", &Area, py::arg("ids"), py::arg("lat"), py::arg("lon"), py::arg("method"), py::arg("unit"),
         py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));
   m.def("closest_approach", &Approach, py::arg("lat1"), py::arg("lon1"), py::arg("course1"), py::arg("speed1"),

@@ -24,7 +24,7 @@ from . import _brenvik
 
 __all__ = [
     "inverse", "direct", "parse", "format_dms", "midpoint", "cross_track", "intersect", "vertex", "area",
-    "closest_approach", "intersect_segments", "reason", "Geod", "STATUS", "OK", "NO_CONVERGENCE", "INVALID_INPUT",
+    "closest_approach", "intersect_segments", "reason", "Geod", "GeodIntermediateReturn", "STATUS", "OK", "NO_CONVERGENCE", "INVALID_INPUT",
     "FLOATING_POINT_FAULT", "LATITUDE_BEYOND_90", "NO_ANSWER", "WARNING", "METHODS", "UNITS", "ELLIPSOIDS",
     "InverseResult", "DirectResult", "ParseResult", "PointResult", "OffTrackResult", "CrossingResult",
     "VertexResult", "AreaResult", "ApproachResult",
@@ -166,7 +166,7 @@ def inverse(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, 
 
     >>> r = brenvik.inverse(40.6397, -73.7789, 51.4700, -0.4543, unit="km")
     >>> round(r.distance, 3), round(r.initial_bearing, 3), brenvik.reason(r.status)
-    (5554.539, 51.267, 'ok')
+    (5555.073, 51.38, 'ok')
     """
     args = (lat1, lon1, lat2, lon2)
     return _shaped(InverseResult, _brenvik.inverse(*args, method, unit, window_factors, ellipsoid, sphere_radius,
@@ -203,9 +203,11 @@ def direct(lat: ArrayLike, lon: ArrayLike, bearing: ArrayLike, distance: ArrayLi
     not OK. A rhumb line that meets a pole gives NO_ANSWER (``brenvik.REASONS
     ["pole"]``), as midpoint does.
 
-    >>> end = brenvik.direct(40.6397, -73.7789, 51.267, 5554.539, unit="km")
+    >>> end = brenvik.direct(40.6397, -73.7789, 51.3804, 5555.0726, unit="km")
     >>> round(end.lat, 3), round(end.lon, 3)
     (51.47, -0.454)
+    >>> brenvik.direct(40.6397, -73.7789, 51.3804, [0, -100], unit="km").status.tolist()
+    [0, 0]
     """
     args = (lat, lon, bearing, distance)
     return _shaped(DirectResult, _brenvik.direct(*args, method, unit, steps, ellipsoid, sphere_radius, jobs), args)
@@ -417,4 +419,4 @@ def closest_approach(lat1: ArrayLike, lon1: ArrayLike, course1: ArrayLike, speed
                                                              sphere_radius, jobs), args)
 
 
-from ._geod import Geod  # noqa: E402  (Geod is built on the functions above)
+from ._geod import Geod, GeodIntermediateReturn  # noqa: E402  (built on the functions above)

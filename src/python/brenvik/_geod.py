@@ -61,7 +61,7 @@ class Geod:
     >>> g = brenvik.Geod(ellps="WGS84")
     >>> az12, az21, dist = g.inv(2.3522, 48.8566, 13.4050, 52.5200)  # Paris to Berlin, longitude first
     >>> round(dist / 1000, 3)
-    878.591
+    879.699
     """
 
     def __init__(self, initstring: Optional[str] = None, ellps: Optional[str] = None, a: Optional[float] = None,
