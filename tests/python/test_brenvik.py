@@ -432,9 +432,21 @@ class DaskCluster(unittest.TestCase):
                 meta = frame._meta.assign(distance=np.float64(), initial=np.float64(), status=np.int8())
                 got = frame.map_partitions(answer, meta=meta).compute(scheduler=client)
                 self.assertGreater(frame.npartitions, 2)
+                # The functions themselves go to the workers, as pickles.
+                import dask
+
+                part = [a[:1000] for a in (lat1, lon1, lat2, lon2)]
+                submitted = client.submit(brenvik.inverse, *part, method="vincenty", jobs=1).result()
+                delayed = dask.delayed(brenvik.inverse)(*part, method="vincenty", jobs=1).compute(scheduler=client)
+                mapped = client.gather(client.map(brenvik.direct, [0.0, 10.0], [0.0] * 2, [90.0] * 2, [1000.0] * 2))
         np.testing.assert_array_equal(got.distance.values, expected.distance)
         np.testing.assert_array_equal(got.initial.values, expected.initial_bearing)
         np.testing.assert_array_equal(got.status.values, expected.status)
+        here = brenvik.inverse(*part, method="vincenty")
+        for r in (submitted, delayed):
+            self.assertIsInstance(r, brenvik.InverseResult)
+            np.testing.assert_array_equal(r.distance, here.distance)
+        self.assertEqual([m.lat for m in mapped], [brenvik.direct(x, 0.0, 90.0, 1000.0).lat for x in (0.0, 10.0)])
 
 
 
@@ -521,16 +533,17 @@ import numpy as np
 import brenvik
 n = 30_000_000
 lat = np.linspace(-80, 80, n)
+lon1, lat2, lon2 = np.zeros(n), -lat, np.full(n, 179.0)  # whole arrays: no time spent broadcasting
 print("ready", flush=True)
 try:
-    brenvik.inverse(lat, 0.0, -lat, 179.0, jobs=2)
+    brenvik.inverse(lat, lon1, lat2, lon2, jobs=2)
     print("finished")
 except KeyboardInterrupt:
     print("interrupted", time.monotonic(), flush=True)
 """
         p = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, text=True)
         self.assertEqual(p.stdout.readline().strip(), "ready")
-        time.sleep(0.5)
+        time.sleep(1.0)
         sent = time.monotonic()
         p.send_signal(signal.SIGINT)
         out, _ = p.communicate(timeout=120)
