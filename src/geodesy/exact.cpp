@@ -89,14 +89,15 @@ ExactLine ExactRhumb(long double lat1Deg, long double lon1Deg, long double lat2D
 }
 
 ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
-                          const EarthEllipsoid& e) {
+                          const EarthEllipsoid& e, bool unrolled) {
   const KeepFpFlags keep;
   using GeographicLib::Geodesic;
   double lat2 = 0, lon2 = 0, azi2 = 0, unused = 0;
   // Unrolled: the longitude is the start's plus the way travelled east.
   GeodesicOn(e).GenDirect(D(latDeg), D(lonDeg), D(azimuthDeg), false, D(distanceM),
-                          Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH | Geodesic::LONG_UNROLL, lat2,
-                          lon2, azi2, unused, unused, unused, unused, unused);
+                          Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH |
+                              (unrolled ? Geodesic::LONG_UNROLL : Geodesic::NONE),
+                          lat2, lon2, azi2, unused, unused, unused, unused, unused);
   return {lat2, lon2, azi2};
 }
 
@@ -121,13 +122,13 @@ ExactArcEnd ExactGeodesicArcEnd(long double latDeg, long double lonDeg, long dou
 }
 
 ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
-                       const EarthEllipsoid& e) {
+                       const EarthEllipsoid& e, bool unrolled) {
   const KeepFpFlags keep;
   double lat2 = 0, lon2 = 0, S12 = 0;
-  RhumbOn(e).GenDirect(
-      D(latDeg), D(lonDeg), D(azimuthDeg), D(distanceM),
-      GeographicLib::Rhumb::LATITUDE | GeographicLib::Rhumb::LONGITUDE | GeographicLib::Rhumb::LONG_UNROLL, lat2, lon2,
-      S12);
+  RhumbOn(e).GenDirect(D(latDeg), D(lonDeg), D(azimuthDeg), D(distanceM),
+                       GeographicLib::Rhumb::LATITUDE | GeographicLib::Rhumb::LONGITUDE |
+                           (unrolled ? GeographicLib::Rhumb::LONG_UNROLL : GeographicLib::Rhumb::NONE),
+                       lat2, lon2, S12);
   return {lat2, lon2, azimuthDeg};
 }
 

@@ -42,9 +42,10 @@ ExactLine ExactRhumb(long double lat1Deg, long double lon1Deg, long double lat2D
                      const EarthEllipsoid& e = ProgramEllipsoid);
 
 // Returns the end of the geodesic that starts at (latDeg, lonDeg) with
-// `azimuthDeg` and runs `distanceM` metres (negative runs backwards).
+// `azimuthDeg` and runs `distanceM` metres (negative runs backwards). With
+// `unrolled` false, the end's longitude is folded into [-180, 180].
 ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
-                          const EarthEllipsoid& e = ProgramEllipsoid);
+                          const EarthEllipsoid& e = ProgramEllipsoid, bool unrolled = true);
 
 // The geodesic that leaves (latDeg, lonDeg) with `azimuthDeg`, told by its
 // node, where it crosses the equator northwards: on the auxiliary sphere of
@@ -72,7 +73,7 @@ ExactArcEnd ExactGeodesicArcEnd(long double latDeg, long double lonDeg, long dou
 // Returns the end of the rhumb line from the same inputs. A line that would
 // pass a pole ends at the pole; its longitude then means nothing.
 ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
-                       const EarthEllipsoid& e = ProgramEllipsoid);
+                       const EarthEllipsoid& e = ProgramEllipsoid, bool unrolled = true);
 
 // A point of the ellipsoidal gnomonic projection centred at a point: the
 // geodesics through the centre are straight lines, and all geodesics nearly

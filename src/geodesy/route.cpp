@@ -107,7 +107,7 @@ RouteStep RouteStepper::Compute() {
     const EarthEllipsoid& e = figure_.ellipsoid ? *figure_.ellipsoid : ProgramEllipsoid;
     const auto exact = mode_ == NavMode::ExactGeodesic ? &ExactGeodesicEnd : &ExactRhumbEnd;
     const ExactEnd end =
-        exact(ToDegrees(start_.lat), ToDegrees(start_.lon), ToDegrees(start_.bearing), step.distanceM, e);
+        exact(ToDegrees(start_.lat), ToDegrees(start_.lon), ToDegrees(start_.bearing), step.distanceM, e, true);
     step.lat = ToRadians(end.latDeg);
     step.lon = ToRadians(end.lonDeg);
     step.finalBearing = OneTurn(ToRadians(end.finalAzimuthDeg));

@@ -339,8 +339,8 @@ DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long d
     const brenvik::EarthEllipsoid& e = figure.ellipsoid ? *figure.ellipsoid : brenvik::ProgramEllipsoid;
     if (mode == NavMode::ExactGeodesic || mode == NavMode::ExactRhumb) {
       const brenvik::ExactEnd end = mode == NavMode::ExactGeodesic
-                                        ? brenvik::ExactGeodesicEnd(latDeg, lonDeg, bearingDeg, distanceM, e)
-                                        : brenvik::ExactRhumbEnd(latDeg, lonDeg, bearingDeg, distanceM, e);
+                                        ? brenvik::ExactGeodesicEnd(latDeg, lonDeg, bearingDeg, distanceM, e, false)
+                                        : brenvik::ExactRhumbEnd(latDeg, lonDeg, bearingDeg, distanceM, e, false);
       // GeographicLib ends a rhumb line that would pass a pole at the pole,
       // where its longitude means nothing.
       if (mode == NavMode::ExactRhumb && !(std::fabs(end.latDeg) < 90.0L && std::isfinite(end.lonDeg))) {
@@ -393,11 +393,17 @@ DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long d
     r.status = FloatingPointFault;
     return r;
   }
-  const brenvik::LatLonDeg p = brenvik::NormalizedPosition(lat, lon);
+  // Most ends come folded already (the exact ones always): folding them
+  // again would cost a tenth of the time of a geodesic.
+  const bool folded = lat >= -90.0L && lat <= 90.0L && lon >= -180.0L && lon < 180.0L;
+  const brenvik::LatLonDeg p = folded ? brenvik::LatLonDeg{lat, lon} : brenvik::NormalizedPosition(lat, lon);
   r.lat = static_cast<double>(p.lat);
   r.lon = static_cast<double>(p.lon);
-  r.finalBearing = static_cast<double>(brenvik::Degrees0To360(finalDeg));
-  r.backAzimuth = static_cast<double>(brenvik::Degrees0To360(finalDeg + 180.0L));
+  // GeographicLib's azimuths are in [-180, 180]: a half turn either way is exact.
+  const long double final0To360 =
+      finalDeg < 0.0L && finalDeg >= -180.0L ? finalDeg + 360.0L : brenvik::Degrees0To360(finalDeg);
+  r.finalBearing = static_cast<double>(final0To360 >= 360.0L ? 0.0L : final0To360);
+  r.backAzimuth = static_cast<double>(final0To360 >= 180.0L ? final0To360 - 180.0L : final0To360 + 180.0L);
   return r;
 }
 
@@ -429,8 +435,11 @@ py::tuple Direct(const py::object& lat, const py::object& lon, const py::object&
         refused = InvalidInput;
       else if (BadLatitude(a[i]))
         refused = LatitudeBeyond90;
-      long double bearingDeg = std::fmod(static_cast<long double>(c[i]), 360.0L);
-      if (bearingDeg < 0.0L) bearingDeg += 360.0L;
+      long double bearingDeg = c[i];
+      if (!(bearingDeg >= 0.0L && bearingDeg < 360.0L)) {
+        bearingDeg = std::fmod(bearingDeg, 360.0L);
+        if (bearingDeg < 0.0L) bearingDeg += 360.0L;
+      }
       for (std::size_t k = 0; k < points; ++k) {
         const std::size_t at = i * points + k;
         const long double along =

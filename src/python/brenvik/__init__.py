@@ -87,6 +87,14 @@ def _series_of(args):
     return None
 
 
+def _is_scalar(value):
+    """Whether `value` is one number, told without converting a sequence (a
+    list of a million texts) into an array."""
+    if isinstance(value, np.ndarray):
+        return value.ndim == 0
+    return isinstance(value, (int, float, complex, str, bytes, np.generic))
+
+
 def _shaped(kind, parts, args):
     """The compiled answer `parts` as `kind`: Series with the index of the
     first Series among `args`, Python numbers when every arg is a scalar."""
@@ -95,7 +103,7 @@ def _shaped(kind, parts, args):
         pandas = sys.modules["pandas"]
         parts = [pandas.Series(p, index=series.index, name=f) if np.ndim(p) == 1 and len(p) == len(series) else p
                  for p, f in zip(parts, kind._fields)]
-    elif all(np.ndim(a) == 0 for a in args):
+    elif all(_is_scalar(a) for a in args):
         parts = [p.item() if isinstance(p, np.ndarray) and p.ndim == 0 else p for p in parts]
     return kind(*parts)
 
