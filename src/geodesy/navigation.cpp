@@ -41,7 +41,7 @@ std::string_view NavNoteText(NavNote note) {
   return {};
 }
 
-PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long double f) {
+PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long double f, const EarthEllipsoid& e) {
   PointOnLine r;
   if (BeyondPole(a) || BeyondPole(b) || !std::isfinite(f)) {
     r.failure = NavFailure::LatitudeBeyond90;
@@ -51,9 +51,9 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
   b = Normal(b.latDeg, b.lonDeg);
   if (track == Track::Rhumb) {
     if (earth == Earth::Ellipsoid) {
-      const ExactLine line = ExactRhumb(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg);
-      const ExactEnd e = ExactRhumbEnd(a.latDeg, a.lonDeg, line.initialAzimuthDeg, f * line.distanceM);
-      r.point = Normal(e.latDeg, e.lonDeg);
+      const ExactLine line = ExactRhumb(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg, e);
+      const ExactEnd end = ExactRhumbEnd(a.latDeg, a.lonDeg, line.initialAzimuthDeg, f * line.distanceM, e);
+      r.point = Normal(end.latDeg, end.lonDeg);
       r.bearingDeg = Fold360(line.initialAzimuthDeg);
       // GeographicLib stops a line that would pass a pole at the pole.
       const long double latM = a.latDeg + f * (b.latDeg - a.latDeg);
@@ -76,10 +76,10 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
     return r;
   }
   if (earth == Earth::Ellipsoid) {
-    const ExactLine line = ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg);
-    const ExactEnd e = ExactGeodesicEnd(a.latDeg, a.lonDeg, line.initialAzimuthDeg, f * line.distanceM);
-    r.point = Normal(e.latDeg, e.lonDeg);
-    r.bearingDeg = Fold360(e.finalAzimuthDeg);
+    const ExactLine line = ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg, e);
+    const ExactEnd end = ExactGeodesicEnd(a.latDeg, a.lonDeg, line.initialAzimuthDeg, f * line.distanceM, e);
+    r.point = Normal(end.latDeg, end.lonDeg);
+    r.bearingDeg = Fold360(end.finalAzimuthDeg);
     return r;
   }
   const long double delta = Angle(a, b);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "angles/radians.hpp"
+#include "geodesy/ellipsoids.hpp"
 
 namespace brenvik {
 
@@ -81,8 +82,11 @@ struct PointOnLine {
 
 // Returns the point at fraction `f` of the line from a to b (0 is a, 1 is
 // b, 0.5 the midpoint; below 0 or above 1 the line extended), and the
-// direction of travel there. Coincident points give a itself.
-PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long double f);
+// direction of travel there. Coincident points give a itself. `e` is the
+// ellipsoid of Earth::Ellipsoid (the sphere's point does not depend on its
+// radius).
+PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long double f,
+                            const EarthEllipsoid& e = ProgramEllipsoid);
 
 struct OffTrack {
   NavFailure failure = NavFailure::None;

@@ -573,12 +573,13 @@ const std::vector<std::pair<const char*, std::pair<brenvik::Earth, brenvik::Trac
 py::tuple Midpoint(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
                    const py::object& fraction, const std::string& method, const py::object& ellipsoid,
                    const py::object& sphereRadius, const py::object& jobs) {
-  ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "midpoint");
+  // The sphere's point at a fraction of its great circle does not depend on its radius.
+  const brenvik::EarthEllipsoid e = FigureOf(ellipsoid, sphereRadius).ellipsoid.value_or(brenvik::ProgramEllipsoid);
   const auto [earth, track] = Choice(NavMethods, method, "method");
   return Elementwise(
       {lat1, lon1, lat2, lon2, fraction}, 3, Jobs(jobs),
       [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
-        const brenvik::PointOnLine p = brenvik::PointAtFraction(earth, track, {x[0], x[1]}, {x[2], x[3]}, x[4]);
+        const brenvik::PointOnLine p = brenvik::PointAtFraction(earth, track, {x[0], x[1]}, {x[2], x[3]}, x[4], e);
         y = {static_cast<double>(p.point.latDeg), static_cast<double>(p.point.lonDeg),
              static_cast<double>(p.bearingDeg)};
         return StatusOf(p.failure);

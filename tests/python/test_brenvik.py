@@ -719,7 +719,19 @@ class AnyEllipsoid(unittest.TestCase):
         with self.assertRaises(ValueError):
             brenvik.inverse(0, 0, 1, 1, method="sphere", sphere_radius=-1.0)
         with self.assertRaisesRegex(ValueError, "program's own"):
-            brenvik.midpoint(0, 0, 1, 1, ellipsoid="wgs84")
+            brenvik.cross_track(0, 0, 1, 1, 2, 2, ellipsoid="wgs84")
+
+    def test_midpoint_on_clarke_1866_against_geographiclib(self):
+        from geographiclib.geodesic import Geodesic
+
+        geod = Geodesic(*CLARKE_1866)
+        lat1, lon1, lat2, lon2 = random_lines(300, seed=23)
+        m = brenvik.midpoint(lat1, lon1, lat2, lon2, fraction=0.3, ellipsoid="clarke1866")
+        for i in range(300):
+            line = geod.InverseLine(lat1[i], lon1[i], lat2[i], lon2[i])
+            p = line.Position(0.3 * line.s13)
+            self.assertLess(abs(m.lat[i] - p["lat2"]), 1e-9)
+            self.assertLess(abs((m.lon[i] - p["lon2"] + 180) % 360 - 180), 1e-9)
 
     def test_brenvik_cli_takes_the_same_ellipsoids(self):
         for option, kwargs in ((["--ellipsoid", "clarke1866"], {"ellipsoid": "clarke1866"}),

@@ -284,8 +284,8 @@ def midpoint(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike,
     FIRST; fraction broadcasts with the points as they do with each other.
     method: "exact" (the geodesic on the ellipsoid), "sphere" (the great
     circle of the calculator's sphere) or "rhumb" (the rhumb line on the
-    ellipsoid). ellipsoid and sphere_radius: only None (the program's own)
-    for now. Returns PointResult(lat, lon, bearing, status): the point and
+    ellipsoid). ellipsoid: as for ``inverse``, for "exact" and "rhumb" (the
+    sphere's point does not depend on its radius). Returns PointResult(lat, lon, bearing, status): the point and
     the direction of travel there (degrees in [0, 360)); NO_ANSWER for
     antipodal points on the sphere, and for a rhumb line that meets a pole.
     """
