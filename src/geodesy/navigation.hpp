@@ -101,7 +101,8 @@ struct OffTrack {
 // On the ellipsoid the foot is found by Newton's iteration along the track
 // (each step the sphere's along-track distance from the last estimate, by
 // the exact distance and angle), converged to 0.1 µm, at most 50 steps.
-OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p);
+// `figure`: the ellipsoid and the sphere's radius, where not the program's.
+OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p, const EarthFigure& figure = {});
 
 struct Crossing {
   NavFailure failure = NavFailure::None;

@@ -589,17 +589,18 @@ py::tuple Midpoint(const py::object& lat1, const py::object& lon1, const py::obj
 py::tuple CrossTrack(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
                      const py::object& lat, const py::object& lon, const std::string& method, const std::string& unit,
                      const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
-  ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "cross_track");
+  const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
   const auto [earth, track] = Choice(NavMethods, method, "method");
   if (track == brenvik::Track::Rhumb) throw py::value_error("cross_track: method \"exact\" or \"sphere\"");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
-  return Elementwise({lat1, lon1, lat2, lon2, lat, lon}, 4, Jobs(jobs),
-                     [&, earth = earth](const std::vector<long double>& x, std::vector<double>& y) {
-                       const brenvik::OffTrack t = brenvik::OffTrackOf(earth, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]});
-                       y = {static_cast<double>(t.crossTrackM / unitM), static_cast<double>(t.alongTrackM / unitM),
-                            static_cast<double>(t.closest.latDeg), static_cast<double>(t.closest.lonDeg)};
-                       return StatusOf(t.failure);
-                     });
+  return Elementwise(
+      {lat1, lon1, lat2, lon2, lat, lon}, 4, Jobs(jobs),
+      [&, earth = earth](const std::vector<long double>& x, std::vector<double>& y) {
+        const brenvik::OffTrack t = brenvik::OffTrackOf(earth, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]}, figure);
+        y = {static_cast<double>(t.crossTrackM / unitM), static_cast<double>(t.alongTrackM / unitM),
+             static_cast<double>(t.closest.latDeg), static_cast<double>(t.closest.lonDeg)};
+        return StatusOf(t.failure);
+      });
 }
 
 py::tuple Intersect(const py::object& lat1, const py::object& lon1, const py::object& bearing1, const py::object& lat2,

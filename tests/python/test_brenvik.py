@@ -719,7 +719,32 @@ class AnyEllipsoid(unittest.TestCase):
         with self.assertRaises(ValueError):
             brenvik.inverse(0, 0, 1, 1, method="sphere", sphere_radius=-1.0)
         with self.assertRaisesRegex(ValueError, "program's own"):
-            brenvik.cross_track(0, 0, 1, 1, 2, 2, ellipsoid="wgs84")
+            brenvik.vertex(0, 0, 1, 1, ellipsoid="wgs84")
+
+    def test_cross_track_on_clarke_1866_meets_the_track_at_a_right_angle(self):
+        from geographiclib.geodesic import Geodesic
+
+        geod = Geodesic(*CLARKE_1866)
+        lat1, lon1, lat2, lon2 = random_lines(200, seed=24)
+        lat, lon = np.random.default_rng(25).uniform(-80, 80, 200), np.random.default_rng(26).uniform(-180, 180, 200)
+        t = brenvik.cross_track(lat1, lon1, lat2, lon2, lat, lon, ellipsoid="clarke1866")
+        checked = 0
+        for i in range(200):
+            if t.status[i] != brenvik.OK:
+                continue
+            track = geod.Inverse(lat1[i], lon1[i], lat2[i], lon2[i])
+            foot = geod.Direct(lat1[i], lon1[i], track["azi1"], t.along_track[i])
+            off = geod.Inverse(foot["lat2"], foot["lon2"], lat[i], lon[i])
+            self.assertLess(abs(off["s12"] - abs(t.cross_track[i])), 1e-5)
+            if off["s12"] > 1.0:
+                self.assertLess(abs(abs((off["azi1"] - foot["azi2"] + 180) % 360 - 180) - 90), 1e-6)
+            checked += 1
+        self.assertGreater(checked, 150)
+        own = brenvik.cross_track(lat1, lon1, lat2, lon2, lat, lon, method="sphere")
+        bigger = brenvik.cross_track(lat1, lon1, lat2, lon2, lat, lon, method="sphere", sphere_radius=7e6)
+        default_radius = 60 * 1.1515 * 1609.344 * 180 / math.pi
+        np.testing.assert_allclose(bigger.cross_track, own.cross_track * 7e6 / default_radius, rtol=1e-12,
+                                   atol=1e-6)
 
     def test_midpoint_on_clarke_1866_against_geographiclib(self):
         from geographiclib.geodesic import Geodesic

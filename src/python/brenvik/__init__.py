@@ -302,8 +302,8 @@ def cross_track(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLi
     cross_track (right of the track positive), along_track (from point 1 to
     the foot of the perpendicular, negative behind it), closest_lat,
     closest_lon (the segment's nearest point), status); NO_ANSWER for a
-    track of no length or between antipodal points. ellipsoid and
-    sphere_radius: only None for now.
+    track of no length or between antipodal points. ellipsoid ("exact")
+    and sphere_radius ("sphere"): as for ``inverse``.
     """
     args = (lat1, lon1, lat2, lon2, lat, lon)
     return _shaped(OffTrackResult, _brenvik.cross_track(*args, method, unit, ellipsoid, sphere_radius, jobs), args)
