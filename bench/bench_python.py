@@ -1,5 +1,6 @@
 """brenvik for Python against its peers, side by side in one run: a million
-inverse lines against pyproj's Geod.inv on the same arrays and ellipsoid,
+inverse lines against pyproj's Geod.inv and a million direct ones against
+its Geod.fwd, on the same arrays and ellipsoid, all cores against one thread,
 parse against numpy's own float conversion of the same texts, exact-rhumb
 against RhumbSolve on the same lines, and the peak memory. Medians of five
 repetitions, each pair run one after the other.
@@ -54,6 +55,21 @@ def main():
     row("inverse exact, jobs=1 / pyproj Geod.inv",
         paired(lambda: brenvik.inverse(lat1, lon1, lat2, lon2, method="exact", jobs=1),
                lambda: geod.inv(lon1, lat1, lon2, lat2)), "(goal at most 1.0)")
+    az, dist = rng.uniform(0, 360, n), rng.uniform(0, 2e7, n)
+    row("direct exact, jobs=1 / pyproj Geod.fwd",
+        paired(lambda: brenvik.direct(lat1, lon1, az, dist, method="exact", jobs=1),
+               lambda: geod.fwd(lon1, lat1, az, dist)), "(goal at most 1.0)")
+    row("direct vincenty, jobs=1 / pyproj Geod.fwd",
+        paired(lambda: brenvik.direct(lat1, lon1, az, dist, method="vincenty", jobs=1),
+               lambda: geod.fwd(lon1, lat1, az, dist)))
+    for method in ("exact", "vincenty"):
+        row(f"inverse {method}, all {cores} cores / jobs=1",
+            paired(lambda: brenvik.inverse(lat1, lon1, lat2, lon2, method=method),
+                   lambda: brenvik.inverse(lat1, lon1, lat2, lon2, method=method, jobs=1)),
+            "(goal at most 0.1)")
+    row(f"direct exact, all {cores} cores / jobs=1",
+        paired(lambda: brenvik.direct(lat1, lon1, az, dist, method="exact"),
+               lambda: brenvik.direct(lat1, lon1, az, dist, method="exact", jobs=1)), "(goal at most 0.1)")
     row(f"inverse exact, all {cores} cores / pyproj Geod.inv",
         paired(lambda: brenvik.inverse(lat1, lon1, lat2, lon2, method="exact"),
                lambda: geod.inv(lon1, lat1, lon2, lat2)), "(goal at most 0.15)")

@@ -36,8 +36,16 @@ trap remove EXIT
 [[ -x /usr/bin/brenvik ]] || { echo "/usr/bin/brenvik is missing"; exit 1; }
 tests/app/launch_test.sh /usr/bin/brenvik
 # The Python module, from where Debian's interpreter finds installed modules.
-(cd / && env -u PYTHONPATH /usr/bin/python3 -c \
-  'import brenvik; print("brenvik", brenvik.__version__, "for Python:", brenvik.inverse(0, 0, 0, 1, unit="km").distance)')
+(cd / && env -u PYTHONPATH /usr/bin/python3 -c '
+import os, pickle, brenvik
+folder = os.path.dirname(brenvik.__file__)
+assert folder == "/usr/lib/python3/dist-packages/brenvik", folder
+for name in ("py.typed", "__init__.pyi"):
+    assert os.path.exists(os.path.join(folder, name)), name
+assert pickle.loads(pickle.dumps(brenvik.inverse)) is brenvik.inverse
+print("brenvik", brenvik.__version__, "for Python:", brenvik.inverse(0, 0, 0, 1, unit="km").distance,
+      brenvik.Geod(ellps="WGS84").inv(0, 0, 1, 0)[2])')
+[[ -f /usr/share/doc/brenvik/python.md ]] || { echo "/usr/share/doc/brenvik/python.md is missing"; exit 1; }
 
 echo "== Removing the package"
 trap - EXIT

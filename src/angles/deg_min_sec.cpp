@@ -86,4 +86,28 @@ std::string FormatDegMinSecText(long double degrees, int precision, char positiv
   return single;
 }
 
+std::string FormatDmsRounded(long double degrees, int precision, char positive, char negative) {
+  long double scale = 1.0L;
+  for (int i = 0; i < precision; ++i) scale *= 10.0L;
+  // Counted in units of the last decimal shown, so that one rounding decides
+  // every carry.
+  const long double units = std::round(std::fabs(degrees) * 3600.0L * scale);
+  const long double perMinute = 60.0L * scale;
+  const long double perDegree = 3600.0L * scale;
+  const long double wholeDegrees = std::floor(units / perDegree);
+  const long double rest = units - wholeDegrees * perDegree;
+  const long double minutes = std::floor(rest / perMinute);
+  const long double seconds = (rest - minutes * perMinute) / scale;
+  std::string text;
+  const bool letters = positive != '\0';
+  if (!letters && degrees < 0.0L && units > 0.0L) text += '-';
+  text += FormatFixed(wholeDegrees, 0, '.') + "\xC2\xB0 " + FormatFixed(minutes, 0, '.') + "\xC2\xB4 " +
+          FormatFixed(seconds, precision, '.') + "\xC2\xB4\xC2\xB4";
+  if (letters) {
+    text += ' ';
+    text += degrees < 0.0L && units > 0.0L ? negative : positive;
+  }
+  return text;
+}
+
 }  // namespace brenvik

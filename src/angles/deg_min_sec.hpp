@@ -29,6 +29,14 @@ std::string FormatDegMinSec(int precision, long double degrees, char decimalSepa
 // sign). ParseAngleText reads it back.
 std::string FormatDegMinSecText(long double degrees, int precision, char positive = '\0', char negative = '\0');
 
+// Returns `degrees` (|degrees| up to 1e15) as degrees, minutes and seconds
+// in FormatDegMinSecText's notation, the seconds rounded to `precision`
+// decimals (0 to 9) and the carry taken through minutes and degrees, so
+// that seconds stay below 60 and minutes below 60 at every precision:
+// 72.99972257 at 3 decimals gives "72° 59´ 59.001´´", at 0 "73° 0´ 0´´";
+// 10.3499167 at 0 "10° 21´ 0´´". A value that rounds to zero has no sign.
+std::string FormatDmsRounded(long double degrees, int precision, char positive = '\0', char negative = '\0');
+
 // Returns `degrees` as whole degrees, minutes and rounded seconds with a
 // hemisphere letter, in UTF-8, as route names show a position:
 // 40.66694 with 'N', 'S' gives "40°40'1"N", -73.9439 with 'E', 'W'

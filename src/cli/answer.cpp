@@ -168,7 +168,7 @@ std::string Longitude(long double degrees, int decimals) { return FormatLongitud
 
 Status AnswerInverse(const ParsedRecord& r, const Options& o, RowWriter& row) {
   const InverseAnswer a =
-      SolveInverse(o.inverseMethod, r.values[0], r.values[1], r.values[2], r.values[3], o.unit, {o.factors});
+      SolveInverse(o.inverseMethod, r.values[0], r.values[1], r.values[2], r.values[3], o.unit, {o.factors}, o.figure);
   Status status = a.outcome == Outcome::Ok ? r.status : Status::Of(a.outcome, a.meetsPole);
   if (!status.Ok()) {
     row.Row({"", "", "", ""}, status);
@@ -212,7 +212,7 @@ Status WalkRoute(const ParsedRecord& r, const Options& o, Take&& take, const Ste
     if (ended != nullptr) *ended = status;
     return status;
   }
-  RouteStepper stepper(plan.start, plan.distanceM, o.steps, o.directMode);
+  RouteStepper stepper(plan.start, plan.distanceM, o.steps, o.directMode, &VincentyDirect, o.figure);
   // A step answered keeps the record's own status (ok, or a warning).
   const auto statusOf = [&](const RouteStep& step) {
     return step.outcome == Outcome::Ok ? r.status : Status::Of(step.outcome, step.meetsPole);
@@ -295,8 +295,8 @@ Status AnswerGeoJson(const ParsedRecord& r, std::uint64_t lineNumber, const Opti
   if (!r.status.Ok()) return failed(r.status);
   const Spot a{r.values[0], r.values[1]};
   if (o.command == Command::Inverse) {
-    const InverseAnswer answer =
-        SolveInverse(o.inverseMethod, r.values[0], r.values[1], r.values[2], r.values[3], Unit::Metres, {o.factors});
+    const InverseAnswer answer = SolveInverse(o.inverseMethod, r.values[0], r.values[1], r.values[2], r.values[3],
+                                              Unit::Metres, {o.factors}, o.figure);
     if (answer.outcome != Outcome::Ok) return failed(Status::Of(answer.outcome, answer.meetsPole));
     // The path each method means: the sphere's great circle or rhumb line, or the ellipsoid's.
     const InverseMethod m = o.inverseMethod;

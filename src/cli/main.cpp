@@ -37,6 +37,8 @@ struct Arguments {
   std::vector<std::string> values;
   std::vector<std::size_t> columns;  // --columns, from 1
   bool windowFactors = false, quiet = false;
+  std::string ellipsoid;             // --ellipsoid NAME|a,f; empty: each method's own
+  long double sphereRadiusM = 0.0L;  // --sphere-radius; 0: each method's own
 };
 
 template <typename T>
@@ -93,6 +95,17 @@ void AddCommonOptions(CLI::App& command, Arguments& a, const Shape& shape) {
     command.add_flag("--window-factors", a.windowFactors,
                      "Convert with the window's own factors of the method and unit instead of exactly "
                      "(bearings stay in [0, 360), where the window shows a rhumb line's in [-180, 180])");
+  if (shape.window) {
+    command.add_option("--ellipsoid", a.ellipsoid,
+                       "The ellipsoid of vincenty, flattened, exact and exact-rhumb: wgs84, grs80, clarke1866, "
+                       "intl1924, bessel1841, airy1830, brenvik (the default, a = 6378137 m, b = 6356752.314 m), or "
+                       "a,f (metres, and the flattening or 1/rf)");
+    command
+        .add_option("--sphere-radius", a.sphereRadiusM,
+                    "The radius in metres of the sphere of sphere and rhumb (default: 6370.7 km for sphere, 60 "
+                    "nautical miles of 1.1515 miles to the degree, and 6378.135 km for rhumb)")
+        ->check(CLI::PositiveNumber);
+  }
   command.add_option("--input", a.input, "Read records from this file instead of standard input");
   command.add_option("--output", a.output,
                      "Write answers to this file (whole, or not at all) instead of standard output");
@@ -176,6 +189,15 @@ int Run(const Arguments& a, Command command) {
   for (const auto& [name, mode] : DirectMethods)
     if (command == Command::Direct && mode == o.directMode) o.methodName = name;
   o.factors = a.windowFactors ? UnitFactors::Window : UnitFactors::Exact;
+  if (!a.ellipsoid.empty()) {
+    std::string error;
+    o.figure.ellipsoid = ReadEllipsoid(a.ellipsoid, &error);
+    if (!o.figure.ellipsoid) {
+      std::fprintf(stderr, "brenvik-cli: --ellipsoid: %s; run with --help for more\n", error.c_str());
+      return ExitUsage;
+    }
+  }
+  if (a.sphereRadiusM > 0.0L) o.figure.sphereRadiusM = a.sphereRadiusM;
   for (const std::size_t column : a.columns) o.inputColumns.push_back(column - 1);
   const std::size_t inputs = ColumnsOf(o).input.size();
   if (command == Command::Area && !a.values.empty()) {

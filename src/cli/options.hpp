@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/records.hpp"
+#include "geodesy/ellipsoids.hpp"
 #include "geodesy/inverse.hpp"
 #include "geodesy/navigation.hpp"
 #include "geodesy/route.hpp"
@@ -49,6 +50,7 @@ struct Options {
   SpeedUnit speedUnit = SpeedUnit::Knots;
   std::string methodName = "vincenty";  // the method as given, for GeoJSON's properties
   long double toleranceM = 50.0L;       // GeoJSON: how far a line's points may stray from the true line
+  EarthFigure figure;                   // inverse and direct: --ellipsoid and --sphere-radius
 };
 
 }  // namespace brenvik::cli

@@ -13,7 +13,8 @@ long double Square(long double x) { return x * x; }
 // Notation: F, G and l are half the sum of the latitudes, half their
 // difference and half the longitude difference (radians); omega is half the
 // central angle on the sphere.
-long double EllipsoidDistance(Unit unit, long double lat1, long double lon1, long double lat2, long double lon2) {
+long double EllipsoidDistance(Unit unit, long double lat1, long double lon1, long double lat2, long double lon2,
+                              long double radiusKm, long double flattening) {
   const long double phi1 = ToRadians(lat1);
   const long double phi2 = ToRadians(lat2);
   const long double lambda1 = ToRadians(lon1);
@@ -34,8 +35,8 @@ long double EllipsoidDistance(Unit unit, long double lat1, long double lon1, lon
   const long double R = std::sqrt(S * C) / omega;
   const long double H1 = (3.0L * R - 1.0L) / (2.0L * C);
   const long double H2 = (3.0L * R + 1.0L) / (2.0L * S);
-  const long double D = 2.0L * omega * EarthRadiusKm;
-  const long double km = D * (1.0L + EarthFlattening * H1 * sinSqF * cosSqG - EarthFlattening * H2 * cosSqF * sinSqG);
+  const long double D = 2.0L * omega * radiusKm;
+  const long double km = D * (1.0L + flattening * H1 * sinSqF * cosSqG - flattening * H2 * cosSqF * sinSqG);
 
   const long double miles = km / 1.609344L;
   return InfoOf(unit).flattenedFromMiles.Apply(miles);

@@ -2,6 +2,7 @@
 // first-order formula). No iteration and no bearings.
 #pragma once
 
+#include "geodesy/constants.hpp"
 #include "geodesy/units.hpp"
 
 namespace brenvik {
@@ -11,6 +12,9 @@ namespace brenvik {
 // corrected with EarthFlattening; the kilometres then go through miles
 // (1.609344 km each) into the unit by its flattenedFromMiles factor
 // (nautical miles are miles times 0.8689724). Coincident points give 0.
-long double EllipsoidDistance(Unit unit, long double lat1, long double lon1, long double lat2, long double lon2);
+// `radiusKm` and `flattening` give another ellipsoid (its semi-major axis and
+// flattening).
+long double EllipsoidDistance(Unit unit, long double lat1, long double lon1, long double lat2, long double lon2,
+                              long double radiusKm = EarthRadiusKm, long double flattening = EarthFlattening);
 
 }  // namespace brenvik

@@ -8,6 +8,7 @@
 
 #include <cfenv>
 #include <cmath>
+#include <optional>
 
 #include "geodesy/constants.hpp"
 #include "numeric/fp_fault.hpp"
@@ -15,20 +16,38 @@
 namespace brenvik {
 namespace {
 
-constexpr double MajorAxisM = static_cast<double>(VincentyMajorAxisM);
-constexpr double Flattening = static_cast<double>((VincentyMajorAxisM - VincentyMinorAxisM) / VincentyMajorAxisM);
-
-const GeographicLib::Geodesic& Ellipsoid() {
-  static const GeographicLib::Geodesic geodesic(MajorAxisM, Flattening);
-  return geodesic;
-}
-
-const GeographicLib::Rhumb& RhumbOnEllipsoid() {
-  static const GeographicLib::Rhumb rhumb(MajorAxisM, Flattening, /*exact=*/true);
-  return rhumb;
-}
-
 double D(long double x) { return static_cast<double>(x); }
+
+// GeographicLib's objects for an ellipsoid hold the series of its
+// flattening: building one costs as much as some thousands of geodesics, so
+// the program's are built once, and each thread keeps the last other one it
+// was asked for (a batch asks for one ellipsoid for all its elements).
+template <typename Solver>
+const Solver& SolverOn(const EarthEllipsoid& e) {
+  static const Solver program(D(ProgramEllipsoid.majorAxisM), D(ProgramEllipsoid.flattening));
+  if (e == ProgramEllipsoid) return program;
+  thread_local EarthEllipsoid last{0.0L, 0.0L, 0.0L};
+  thread_local std::optional<Solver> solver;
+  if (!solver || !(last == e)) {
+    solver.emplace(D(e.majorAxisM), D(e.flattening));
+    last = e;
+  }
+  return *solver;
+}
+
+// The exact rhumb line (GeographicLib's exact flag), with the constructor
+// that SolverOn calls.
+struct ExactRhumbSolver : GeographicLib::Rhumb {
+  ExactRhumbSolver(double a, double f) : GeographicLib::Rhumb(a, f, /*exact=*/true) {}
+};
+
+const GeographicLib::Geodesic& GeodesicOn(const EarthEllipsoid& e = ProgramEllipsoid) {
+  return SolverOn<GeographicLib::Geodesic>(e);
+}
+
+const GeographicLib::Rhumb& RhumbOn(const EarthEllipsoid& e = ProgramEllipsoid) {
+  return SolverOn<ExactRhumbSolver>(e);
+}
 
 // GeographicLib passes through infinities on its way to sound answers (at a
 // pole, say), raising flags that would read as faults of ours: the exact
@@ -53,34 +72,38 @@ class KeepFpFlags {
 
 }  // namespace
 
-ExactLine ExactGeodesic(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg) {
+ExactLine ExactGeodesic(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
+                        const EarthEllipsoid& e) {
   const KeepFpFlags keep;
   double s12 = 0, azi1 = 0, azi2 = 0;
-  Ellipsoid().Inverse(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), s12, azi1, azi2);
+  GeodesicOn(e).Inverse(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), s12, azi1, azi2);
   return {s12, azi1, azi2};
 }
 
-ExactLine ExactRhumb(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg) {
+ExactLine ExactRhumb(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
+                     const EarthEllipsoid& e) {
   const KeepFpFlags keep;
   double s12 = 0, azi12 = 0;
-  RhumbOnEllipsoid().Inverse(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), s12, azi12);
+  RhumbOn(e).Inverse(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), s12, azi12);
   return {s12, azi12, azi12};
 }
 
-ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM) {
+ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
+                          const EarthEllipsoid& e, bool unrolled) {
   const KeepFpFlags keep;
   using GeographicLib::Geodesic;
   double lat2 = 0, lon2 = 0, azi2 = 0, unused = 0;
   // Unrolled: the longitude is the start's plus the way travelled east.
-  Ellipsoid().GenDirect(D(latDeg), D(lonDeg), D(azimuthDeg), false, D(distanceM),
-                        Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH | Geodesic::LONG_UNROLL, lat2,
-                        lon2, azi2, unused, unused, unused, unused, unused);
+  GeodesicOn(e).GenDirect(D(latDeg), D(lonDeg), D(azimuthDeg), false, D(distanceM),
+                          Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH |
+                              (unrolled ? Geodesic::LONG_UNROLL : Geodesic::NONE),
+                          lat2, lon2, azi2, unused, unused, unused, unused, unused);
   return {lat2, lon2, azi2};
 }
 
 ExactNode ExactNodeOf(long double latDeg, long double lonDeg, long double azimuthDeg) {
   const KeepFpFlags keep;
-  const GeographicLib::GeodesicLine line(Ellipsoid(), D(latDeg), D(lonDeg), D(azimuthDeg),
+  const GeographicLib::GeodesicLine line(GeodesicOn(), D(latDeg), D(lonDeg), D(azimuthDeg),
                                          GeographicLib::Geodesic::NONE);
   double sinAlpha0 = 0, cosAlpha0 = 1;
   line.EquatorialAzimuth(sinAlpha0, cosAlpha0);
@@ -91,27 +114,28 @@ ExactArcEnd ExactGeodesicArcEnd(long double latDeg, long double lonDeg, long dou
   const KeepFpFlags keep;
   using GeographicLib::Geodesic;
   double lat2 = 0, lon2 = 0, azi2 = 0, s12 = 0, unused = 0;
-  Ellipsoid().GenDirect(
+  GeodesicOn().GenDirect(
       D(latDeg), D(lonDeg), D(azimuthDeg), true, D(arcDeg),
       Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH | Geodesic::DISTANCE | Geodesic::LONG_UNROLL, lat2,
       lon2, azi2, s12, unused, unused, unused, unused);
   return {lat2, lon2, azi2, s12};
 }
 
-ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM) {
+ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
+                       const EarthEllipsoid& e, bool unrolled) {
   const KeepFpFlags keep;
   double lat2 = 0, lon2 = 0, S12 = 0;
-  RhumbOnEllipsoid().GenDirect(
-      D(latDeg), D(lonDeg), D(azimuthDeg), D(distanceM),
-      GeographicLib::Rhumb::LATITUDE | GeographicLib::Rhumb::LONGITUDE | GeographicLib::Rhumb::LONG_UNROLL, lat2, lon2,
-      S12);
+  RhumbOn(e).GenDirect(D(latDeg), D(lonDeg), D(azimuthDeg), D(distanceM),
+                       GeographicLib::Rhumb::LATITUDE | GeographicLib::Rhumb::LONGITUDE |
+                           (unrolled ? GeographicLib::Rhumb::LONG_UNROLL : GeographicLib::Rhumb::NONE),
+                       lat2, lon2, S12);
   return {lat2, lon2, azimuthDeg};
 }
 
 GnomonicXY ExactGnomonicForward(long double centreLatDeg, long double centreLonDeg, long double latDeg,
                                 long double lonDeg) {
   const KeepFpFlags keep;
-  static const GeographicLib::Gnomonic gnomonic(Ellipsoid());
+  static const GeographicLib::Gnomonic gnomonic(GeodesicOn());
   double x = 0, y = 0, azi = 0, rk = 0;
   gnomonic.Forward(D(centreLatDeg), D(centreLonDeg), D(latDeg), D(lonDeg), x, y, azi, rk);
   GnomonicXY p;
@@ -123,7 +147,7 @@ GnomonicXY ExactGnomonicForward(long double centreLatDeg, long double centreLonD
 
 GnomonicPoint ExactGnomonicReverse(long double centreLatDeg, long double centreLonDeg, long double x, long double y) {
   const KeepFpFlags keep;
-  static const GeographicLib::Gnomonic gnomonic(Ellipsoid());
+  static const GeographicLib::Gnomonic gnomonic(GeodesicOn());
   double lat = 0, lon = 0, azi = 0, rk = 0;
   gnomonic.Reverse(D(centreLatDeg), D(centreLonDeg), D(x), D(y), lat, lon, azi, rk);
   GnomonicPoint p;
@@ -133,7 +157,7 @@ GnomonicPoint ExactGnomonicReverse(long double centreLatDeg, long double centreL
   return p;
 }
 
-ExactArea ExactPolygonArea(const long double* latLonDeg, std::size_t count, bool rhumbEdges) {
+ExactArea ExactPolygonArea(const long double* latLonDeg, std::size_t count, bool rhumbEdges, const EarthEllipsoid& e) {
   const KeepFpFlags keep;
   double perimeter = 0, area = 0;
   const auto ring = [&](auto polygon) {
@@ -142,10 +166,10 @@ ExactArea ExactPolygonArea(const long double* latLonDeg, std::size_t count, bool
     polygon.Compute(false, true, perimeter, area);
   };
   if (rhumbEdges)
-    ring(GeographicLib::PolygonAreaRhumb(RhumbOnEllipsoid(), false));
+    ring(GeographicLib::PolygonAreaRhumb(RhumbOn(e), false));
   else
-    ring(GeographicLib::PolygonArea(Ellipsoid(), false));
-  return {std::fabs(static_cast<long double>(area)), perimeter};
+    ring(GeographicLib::PolygonArea(GeodesicOn(e), false));
+  return {std::fabs(static_cast<long double>(area)), perimeter, area};
 }
 
 struct ExactGeodesicPath::Line {
@@ -159,7 +183,7 @@ ExactGeodesicPath::ExactGeodesicPath(long double latDeg, long double lonDeg, lon
   const unsigned caps = Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH | Geodesic::DISTANCE |
                         Geodesic::DISTANCE_IN | Geodesic::LONG_UNROLL;
   line_ =
-      std::make_unique<Line>(Line{Ellipsoid().Line(D(latDeg), D(lonDeg), D(azimuthDeg), caps), D(latDeg), D(lonDeg)});
+      std::make_unique<Line>(Line{GeodesicOn().Line(D(latDeg), D(lonDeg), D(azimuthDeg), caps), D(latDeg), D(lonDeg)});
 }
 
 ExactGeodesicPath::~ExactGeodesicPath() = default;
@@ -195,7 +219,8 @@ ExactPathPoint ExactGeodesicPath::VertexAhead(bool northern) const {
 
 ExactLine ExactRhumbBySeries(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg) {
   const KeepFpFlags keep;
-  static const GeographicLib::Rhumb rhumb(MajorAxisM, Flattening, /*exact=*/false);
+  static const GeographicLib::Rhumb rhumb(D(ProgramEllipsoid.majorAxisM), D(ProgramEllipsoid.flattening),
+                                          /*exact=*/false);
   double s12 = 0, azi12 = 0;
   rhumb.Inverse(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), s12, azi12);
   return {s12, azi12, azi12};

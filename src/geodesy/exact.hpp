@@ -1,5 +1,6 @@
 // The exact references: GeographicLib's geodesic and its exact rhumb line on
-// the Vincenty routines' ellipsoid (a = 6378137 m, b = 6356752.314 m),
+// the Vincenty routines' ellipsoid (a = 6378137 m, b = 6356752.314 m) or the
+// one given (the routines that take an EarthEllipsoid),
 // accurate to some nanometres, and converging for every pair of points
 // (nearly antipodal ones included, where Vincenty's iteration fails). With
 // the chart's projections (chart/projection.cpp), the only place of the
@@ -14,6 +15,8 @@
 
 #include <cstddef>
 #include <memory>
+
+#include "geodesy/ellipsoids.hpp"
 
 namespace brenvik {
 
@@ -31,11 +34,13 @@ struct ExactEnd {
 
 // Returns the shortest geodesic from (lat1Deg, lon1Deg) to (lat2Deg, lon2Deg)
 // (degrees; latitudes in [-90, 90]).
-ExactLine ExactGeodesic(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg);
+ExactLine ExactGeodesic(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
+                        const EarthEllipsoid& e = ProgramEllipsoid);
 
 // Returns the rhumb line (constant azimuth; both azimuths equal) between the
 // same kind of points, the shorter way round in longitude.
-ExactLine ExactRhumb(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg);
+ExactLine ExactRhumb(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
+                     const EarthEllipsoid& e = ProgramEllipsoid);
 
 // Returns the rhumb line as ExactRhumb does, by GeographicLib's series in
 // the third flattening instead of its addition theorem: within some 1e-8 m
@@ -43,8 +48,10 @@ ExactLine ExactRhumb(long double lat1Deg, long double lon1Deg, long double lat2D
 ExactLine ExactRhumbBySeries(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg);
 
 // Returns the end of the geodesic that starts at (latDeg, lonDeg) with
-// `azimuthDeg` and runs `distanceM` metres (negative runs backwards).
-ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM);
+// `azimuthDeg` and runs `distanceM` metres (negative runs backwards). With
+// `unrolled` false, the end's longitude is folded into [-180, 180].
+ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
+                          const EarthEllipsoid& e = ProgramEllipsoid, bool unrolled = true);
 
 // The geodesic that leaves (latDeg, lonDeg) with `azimuthDeg`, told by its
 // node, where it crosses the equator northwards: on the auxiliary sphere of
@@ -71,7 +78,8 @@ ExactArcEnd ExactGeodesicArcEnd(long double latDeg, long double lonDeg, long dou
 
 // Returns the end of the rhumb line from the same inputs. A line that would
 // pass a pole ends at the pole; its longitude then means nothing.
-ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM);
+ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
+                       const EarthEllipsoid& e = ProgramEllipsoid, bool unrolled = true);
 
 // A point of the ellipsoidal gnomonic projection centred at a point: the
 // geodesics through the centre are straight lines, and all geodesics nearly
@@ -94,6 +102,7 @@ GnomonicPoint ExactGnomonicReverse(long double centreLatDeg, long double centreL
 struct ExactArea {
   long double areaM2 = 0.0L;  // never negative, whichever way round the ring goes
   long double perimeterM = 0.0L;
+  long double signedAreaM2 = 0.0L;  // positive for a ring that goes anticlockwise (seen from above)
 };
 
 // Returns the area and perimeter of the ring through `count` points
@@ -101,7 +110,8 @@ struct ExactArea {
 // last point back to the first, with geodesic edges or, when `rhumbEdges`,
 // rhumb-line edges. A ring and its reverse give the same area: that of the
 // part of the earth the ring goes round that is smaller.
-ExactArea ExactPolygonArea(const long double* latLonDeg, std::size_t count, bool rhumbEdges);
+ExactArea ExactPolygonArea(const long double* latLonDeg, std::size_t count, bool rhumbEdges,
+                           const EarthEllipsoid& e = ProgramEllipsoid);
 
 // A point of a geodesic followed from its start.
 struct ExactPathPoint {

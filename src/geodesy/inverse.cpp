@@ -32,7 +32,7 @@ InverseAnswer WithBearings(long double distance, long double initialDeg, long do
 }
 
 InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, long double lat2, long double lon2,
-                      Unit unit, InverseStyle style) {
+                      Unit unit, InverseStyle style, const EarthFigure& figure) {
   const bool window = style.factors == UnitFactors::Window;
   if (style.foldLongitudes) {
     // remainder returns a longitude in [-180, 180] as it is.
@@ -43,8 +43,21 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
   switch (method) {
     case InverseMethod::Sphere:
     case InverseMethod::Flattened: {
-      const auto routine = method == InverseMethod::Sphere ? &SphereDistance : &EllipsoidDistance;
       InverseAnswer a;
+      if (method == InverseMethod::Sphere && figure.sphereRadiusM) {
+        a.distance = fromMetres(SphereDistanceM(*figure.sphereRadiusM, lat1, lon1, lat2, lon2));
+        return a;
+      }
+      if (method == InverseMethod::Flattened && figure.ellipsoid) {
+        const long double km = EllipsoidDistance(Unit::Kilometres, lat1, lon1, lat2, lon2,
+                                                 figure.ellipsoid->majorAxisM / 1000.0L, figure.ellipsoid->flattening);
+        a.distance = fromMetres(km * 1000.0L);
+        return a;
+      }
+      const auto routine = [&](Unit u, long double a1, long double b1, long double a2, long double b2) {
+        return method == InverseMethod::Sphere ? SphereDistance(u, a1, b1, a2, b2)
+                                               : EllipsoidDistance(u, a1, b1, a2, b2);
+      };
       if (window)
         a.distance = routine(unit, lat1, lon1, lat2, lon2);
       else
@@ -52,7 +65,8 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
       return a;
     }
     case InverseMethod::Vincenty: {
-      const InverseSolution line = VincentyInverse(ToRadians(lat1), ToRadians(lon1), ToRadians(lat2), ToRadians(lon2));
+      const InverseSolution line = VincentyInverse(ToRadians(lat1), ToRadians(lon1), ToRadians(lat2), ToRadians(lon2),
+                                                   figure.ellipsoid.value_or(ProgramEllipsoid));
       if (!line.converged) return Failed(Outcome::NoConvergence);
       const long double distance =
           window ? InfoOf(unit).vincentyFromMetres.Apply(line.distanceM) : fromMetres(line.distanceM);
@@ -69,12 +83,13 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
       return a;
     }
     case InverseMethod::Rhumb: {
+      const long double radiusM = figure.sphereRadiusM.value_or(EarthRadiusKm * 1000.0L);
       RhumbLine line;
       if (style.poleToPoleMeridian && std::fabs(lat1) == 90.0L && lat2 == -lat1) {
-        line.distance = InfoOf(window ? unit : Unit::Metres).rhumbFromMetres.Apply(Pi * EarthRadiusKm * 1000.0L);
+        line.distance = InfoOf(window ? unit : Unit::Metres).rhumbFromMetres.Apply(Pi * radiusM);
         line.bearing = lat1 > 0.0L ? Pi : 0.0L;
       } else {
-        line = RhumbDistance(window ? unit : Unit::Metres, lat1, lon1, lat2, lon2);
+        line = RhumbDistance(window ? unit : Unit::Metres, lat1, lon1, lat2, lon2, radiusM);
       }
       const long double distance = window ? line.distance : fromMetres(line.distance);
       const long double bearing = ToDegrees(line.bearing);
@@ -90,8 +105,9 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
     case InverseMethod::Exact:
     case InverseMethod::ExactRhumb: {
       if (std::fabs(lat1) > 90.0L || std::fabs(lat2) > 90.0L) return Failed(Outcome::LatitudeBeyond90);
-      const ExactLine line =
-          method == InverseMethod::Exact ? ExactGeodesic(lat1, lon1, lat2, lon2) : ExactRhumb(lat1, lon1, lat2, lon2);
+      const EarthEllipsoid& e = figure.ellipsoid ? *figure.ellipsoid : ProgramEllipsoid;
+      const ExactLine line = method == InverseMethod::Exact ? ExactGeodesic(lat1, lon1, lat2, lon2, e)
+                                                            : ExactRhumb(lat1, lon1, lat2, lon2, e);
       return WithBearings(fromMetres(line.distanceM), line.initialAzimuthDeg, line.finalAzimuthDeg);
     }
   }
@@ -101,13 +117,13 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
 }  // namespace
 
 InverseAnswer SolveInverse(InverseMethod method, long double lat1, long double lon1, long double lat2, long double lon2,
-                           Unit unit, InverseStyle style) {
+                           Unit unit, InverseStyle style, const EarthFigure& figure) {
   // The exact references keep the flags as they find them: nothing of
   // theirs to check, and the flags are left clear as after any method.
   const bool exact = method == InverseMethod::Exact || method == InverseMethod::ExactRhumb;
   const auto [answer, fault] =
-      exact ? FpChecked<InverseAnswer>{Compute(method, lat1, lon1, lat2, lon2, unit, style), FpFault::None}
-            : CheckFpFaults([&] { return Compute(method, lat1, lon1, lat2, lon2, unit, style); });
+      exact ? FpChecked<InverseAnswer>{Compute(method, lat1, lon1, lat2, lon2, unit, style, figure), FpFault::None}
+            : CheckFpFaults([&] { return Compute(method, lat1, lon1, lat2, lon2, unit, style, figure); });
   if (exact) ClearFpFaults();
   if (answer.outcome != Outcome::Ok) return answer;
   if (fault != FpFault::None) {

@@ -2,6 +2,7 @@
 // between two points, in one call, with its faults turned into an outcome.
 #pragma once
 
+#include "geodesy/ellipsoids.hpp"
 #include "geodesy/outcome.hpp"
 #include "geodesy/units.hpp"
 
@@ -60,6 +61,6 @@ struct InverseAnswer {
 // that is not finite. A rhumb line's one bearing is both its initial and its
 // final bearing.
 InverseAnswer SolveInverse(InverseMethod method, long double lat1, long double lon1, long double lat2, long double lon2,
-                           Unit unit, InverseStyle style = {});
+                           Unit unit, InverseStyle style = {}, const EarthFigure& figure = {});
 
 }  // namespace brenvik

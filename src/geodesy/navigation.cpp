@@ -43,7 +43,7 @@ std::string_view NavNoteText(NavNote note) {
   return {};
 }
 
-PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long double f) {
+PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long double f, const EarthEllipsoid& e) {
   PointOnLine r;
   if (BeyondPole(a) || BeyondPole(b)) {
     r.failure = NavFailure::LatitudeBeyond90;
@@ -63,10 +63,10 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
   if (!std::isfinite(f) && tooFar(1.0L)) return r;
   if (track == Track::Rhumb) {
     if (earth == Earth::Ellipsoid) {
-      const ExactLine line = ExactRhumb(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg);
+      const ExactLine line = ExactRhumb(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg, e);
       if (tooFar(line.distanceM)) return r;
-      const ExactEnd e = ExactRhumbEnd(a.latDeg, a.lonDeg, line.initialAzimuthDeg, f * line.distanceM);
-      r.point = Normal(e.latDeg, e.lonDeg);
+      const ExactEnd end = ExactRhumbEnd(a.latDeg, a.lonDeg, line.initialAzimuthDeg, f * line.distanceM, e);
+      r.point = Normal(end.latDeg, end.lonDeg);
       r.bearingDeg = BearingDeg(line.initialAzimuthDeg);
       // GeographicLib stops a line that would pass a pole at the pole.
       const long double latM = a.latDeg + f * (b.latDeg - a.latDeg);
@@ -92,11 +92,11 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
     return r;
   }
   if (earth == Earth::Ellipsoid) {
-    const ExactLine line = ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg);
+    const ExactLine line = ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg, e);
     if (tooFar(line.distanceM)) return r;
-    const ExactEnd e = ExactGeodesicEnd(a.latDeg, a.lonDeg, line.initialAzimuthDeg, f * line.distanceM);
-    r.point = Normal(e.latDeg, e.lonDeg);
-    r.bearingDeg = BearingDeg(e.finalAzimuthDeg);
+    const ExactEnd end = ExactGeodesicEnd(a.latDeg, a.lonDeg, line.initialAzimuthDeg, f * line.distanceM, e);
+    r.point = Normal(end.latDeg, end.lonDeg);
+    r.bearingDeg = BearingDeg(end.finalAzimuthDeg);
     return r;
   }
   const long double delta = Angle(a, b);
@@ -115,7 +115,7 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
   return r;
 }
 
-OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p) {
+OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p, const EarthFigure& figure) {
   OffTrack r;
   if (BeyondPole(a) || BeyondPole(b) || BeyondPole(p)) {
     r.failure = NavFailure::LatitudeBeyond90;
@@ -140,26 +140,27 @@ OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p) {
   // The right spherical triangle a, foot, p: tan(along) = tan(a to p) cos(theta).
   const long double at = std::atan2(std::sin(delta13) * std::cos(theta), std::cos(delta13));
   if (earth == Earth::Sphere) {
-    r.crossTrackM = xt * R;
-    r.alongTrackM = at * R;
+    const long double radiusM = figure.sphereRadiusM.value_or(R);
+    r.crossTrackM = xt * radiusM;
+    r.alongTrackM = at * radiusM;
     r.foot = SphereEnd(a, BearingRad(a, b), at);
     // Off the segment the nearer end, which may be b for a foot behind a
     // (a point nearly opposite the segment: (1, -178) off (0, 0)-(0, 10)).
     r.closest = at >= 0.0L && at <= delta12 ? r.foot : (Angle(p, a) <= Angle(p, b) ? a : b);
     return r;
   }
-  const ExactLine line = ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg);
-  const Geodesic track{a, line.initialAzimuthDeg};
+  const EarthEllipsoid& e = figure.ellipsoid ? *figure.ellipsoid : ProgramEllipsoid;
+  const ExactLine line = ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg, e);
   // Newton's way along the track: from the point s metres along, the foot
   // is where the geodesic to p leaves the track at a right angle; the
   // sphere's along-track distance from there (by the exact distance and
   // angle) is the next step, and nothing is left of it at the foot.
   long double s = at * R, side = 0.0L, off = 0.0L;
-  Spot c = track.At(s);
+  Spot c = a;
   bool converged = false;
   for (r.iterations = 1; r.iterations <= MostSteps; ++r.iterations) {
-    const ExactEnd here = ExactGeodesicEnd(a.latDeg, a.lonDeg, line.initialAzimuthDeg, s);
-    const ExactLine toP = ExactGeodesic(here.latDeg, here.lonDeg, p.latDeg, p.lonDeg);
+    const ExactEnd here = ExactGeodesicEnd(a.latDeg, a.lonDeg, line.initialAzimuthDeg, s, e);
+    const ExactLine toP = ExactGeodesic(here.latDeg, here.lonDeg, p.latDeg, p.lonDeg, e);
     const long double turn = ToRadians(toP.initialAzimuthDeg - here.finalAzimuthDeg);
     const long double d = toP.distanceM / R;
     const long double step = R * std::atan2(std::sin(d) * std::cos(turn), std::cos(d));

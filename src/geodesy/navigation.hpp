@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "angles/radians.hpp"
+#include "geodesy/ellipsoids.hpp"
 
 namespace brenvik {
 
@@ -82,8 +83,11 @@ struct PointOnLine {
 
 // Returns the point at fraction `f` of the line from a to b (0 is a, 1 is
 // b, 0.5 the midpoint; below 0 or above 1 the line extended), and the
-// direction of travel there. Coincident points give a itself.
-PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long double f);
+// direction of travel there. Coincident points give a itself. `e` is the
+// ellipsoid of Earth::Ellipsoid (the sphere's point does not depend on its
+// radius).
+PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long double f,
+                            const EarthEllipsoid& e = ProgramEllipsoid);
 
 struct OffTrack {
   NavFailure failure = NavFailure::None;
@@ -98,7 +102,8 @@ struct OffTrack {
 // On the ellipsoid the foot is found by Newton's iteration along the track
 // (each step the sphere's along-track distance from the last estimate, by
 // the exact distance and angle), converged to 0.1 µm, at most 50 steps.
-OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p);
+// `figure`: the ellipsoid and the sphere's radius, where not the program's.
+OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p, const EarthFigure& figure = {});
 
 struct Crossing {
   NavFailure failure = NavFailure::None;

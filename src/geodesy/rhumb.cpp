@@ -8,7 +8,6 @@
 namespace brenvik {
 namespace {
 
-constexpr long double SphereRadiusM = EarthRadiusKm * 1000.0L;
 constexpr long double QuarterPi = Pi / 4.0L;
 constexpr long double StretchThreshold = 1e-12L;
 
@@ -72,7 +71,8 @@ long double EastWestScale(long double phi1, long double dphi, const Stretch& st)
 
 }  // namespace
 
-RhumbLine RhumbDistance(Unit unit, long double lat1, long double lon1, long double lat2, long double lon2) {
+RhumbLine RhumbDistance(Unit unit, long double lat1, long double lon1, long double lat2, long double lon2,
+                        long double sphereRadiusM) {
   const long double phi1 = ToRadians(lat1);
   const long double lambda1 = ToRadians(lon1);
   const long double phi2 = ToRadians(lat2);
@@ -84,15 +84,16 @@ RhumbLine RhumbDistance(Unit unit, long double lat1, long double lon1, long doub
   if (std::fabs(dlambda) > Pi) dlambda = dlambda > 0.0L ? -(TwoPi - dlambda) : dlambda + TwoPi;
 
   const long double qdlambda = q * dlambda;
-  const long double metres = std::sqrt(qdlambda * qdlambda + dphi * dphi) * SphereRadiusM;
+  const long double metres = std::sqrt(qdlambda * qdlambda + dphi * dphi) * sphereRadiusM;
   RhumbLine line;
   line.bearing = std::atan2(dlambda, stretch.dpsi);
   line.distance = InfoOf(unit).rhumbFromMetres.Apply(metres);
   return line;
 }
 
-GeoPoint RhumbDestination(long double lat1, long double lon1, long double bearing, long double distanceM) {
-  const long double delta = distanceM / SphereRadiusM;
+GeoPoint RhumbDestination(long double lat1, long double lon1, long double bearing, long double distanceM,
+                          long double sphereRadiusM) {
+  const long double delta = distanceM / sphereRadiusM;
   long double sinTheta = 0.0L, cosTheta = 0.0L;
   ::sincosl(bearing, &sinTheta, &cosTheta);
   const long double dphi = delta * cosTheta;

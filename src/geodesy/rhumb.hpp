@@ -10,6 +10,7 @@
 // report.
 #pragma once
 
+#include "geodesy/constants.hpp"
 #include "geodesy/units.hpp"
 
 namespace brenvik {
@@ -24,7 +25,9 @@ struct RhumbLine {
 // when it exceeds half a turn. The distance is in `unit`, by its
 // rhumbFromMetres factor (0.00062137 miles and 0.00053996 nautical miles to
 // the metre).
-RhumbLine RhumbDistance(Unit unit, long double lat1, long double lon1, long double lat2, long double lon2);
+// `sphereRadiusM` is the sphere's radius (metres), EarthRadiusKm's by default.
+RhumbLine RhumbDistance(Unit unit, long double lat1, long double lon1, long double lat2, long double lon2,
+                        long double sphereRadiusM = EarthRadiusKm * 1000.0L);
 
 struct GeoPoint {
   long double lat = 0.0L;  // radians, not limited to [-pi/2, pi/2]
@@ -33,6 +36,7 @@ struct GeoPoint {
 
 // Returns the end of the rhumb line that starts at (lat1, lon1) (radians)
 // with `bearing` (radians) and runs `distanceM` metres (0 or more).
-GeoPoint RhumbDestination(long double lat1, long double lon1, long double bearing, long double distanceM);
+GeoPoint RhumbDestination(long double lat1, long double lon1, long double bearing, long double distanceM,
+                          long double sphereRadiusM = EarthRadiusKm * 1000.0L);
 
 }  // namespace brenvik

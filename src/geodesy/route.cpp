@@ -25,12 +25,13 @@ long double OneTurn(long double angle) {
 }  // namespace
 
 RouteStepper::RouteStepper(RouteStart start, long double distanceM, std::int32_t steps, NavMode mode,
-                           DirectRoutine direct)
+                           DirectRoutine direct, const EarthFigure& figure)
     : start_(start),
       stepLengthM_(distanceM / static_cast<long double>(steps)),
       steps_(steps),
       mode_(mode),
-      direct_(direct) {
+      direct_(direct),
+      figure_(figure) {
   // What a first step that does not converge falls back on.
   previous_.backAzimuth = start.bearing;
   const bool exact = mode == NavMode::ExactGeodesic || mode == NavMode::ExactRhumb;
@@ -60,7 +61,7 @@ RouteStep RouteStepper::Next() {
     // The latitude of a rhumb line grows with the distance run north or
     // south; one that starts at a pole has met it. The exact rhumb line has
     // no end point only past a pole (a start beyond one ended the route).
-    const long double latitude = start_.lat + step.distanceM * std::cos(start_.bearing) / (EarthRadiusKm * 1000.0L);
+    const long double latitude = start_.lat + step.distanceM * std::cos(start_.bearing) / RhumbRadiusM();
     step.meetsPole =
         mode_ == NavMode::ExactRhumb ||
         (mode_ == NavMode::RhumbLine && (std::fabs(latitude) >= Pi / 2.0L || std::fabs(start_.lat) >= Pi / 2.0L));
@@ -89,7 +90,10 @@ RouteStep RouteStepper::Compute() {
   step.converged = true;
   step.outcome = Outcome::Ok;
   if (mode_ == NavMode::GreatCircle) {
-    if (const auto end = direct_(start_.lat, start_.lon, start_.bearing, step.distanceM)) {
+    const auto end = figure_.ellipsoid
+                         ? VincentyDirect(start_.lat, start_.lon, start_.bearing, step.distanceM, *figure_.ellipsoid)
+                         : direct_(start_.lat, start_.lon, start_.bearing, step.distanceM);
+    if (end) {
       step.lat = end->lat2;
       step.lon = end->lon2;
       step.backAzimuth = end->backAzimuth;
@@ -99,14 +103,16 @@ RouteStep RouteStepper::Compute() {
     step.finalBearing = RaiseToPositiveTurn(step.backAzimuth - Pi);
     step.backAzimuth = RaiseToPositiveTurn(step.backAzimuth);
   } else if (mode_ == NavMode::RhumbLine) {
-    const GeoPoint end = RhumbDestination(start_.lat, start_.lon, start_.bearing, step.distanceM);
+    const GeoPoint end = RhumbDestination(start_.lat, start_.lon, start_.bearing, step.distanceM, RhumbRadiusM());
     step.lat = end.lat;
     step.lon = end.lon;
     step.backAzimuth = RaiseToPositiveTurn(start_.bearing - Pi);
     step.finalBearing = RaiseToPositiveTurn(start_.bearing);
   } else {
+    const EarthEllipsoid& e = figure_.ellipsoid ? *figure_.ellipsoid : ProgramEllipsoid;
     const auto exact = mode_ == NavMode::ExactGeodesic ? &ExactGeodesicEnd : &ExactRhumbEnd;
-    const ExactEnd end = exact(ToDegrees(start_.lat), ToDegrees(start_.lon), ToDegrees(start_.bearing), step.distanceM);
+    const ExactEnd end =
+        exact(ToDegrees(start_.lat), ToDegrees(start_.lon), ToDegrees(start_.bearing), step.distanceM, e, true);
     step.lat = ToRadians(end.latDeg);
     step.lon = ToRadians(end.lonDeg);
     step.finalBearing = OneTurn(ToRadians(end.finalAzimuthDeg));

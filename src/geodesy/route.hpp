@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "angles/angle_text.hpp"
+#include "geodesy/ellipsoids.hpp"
 #include "geodesy/outcome.hpp"
 #include "geodesy/units.hpp"
 #include "geodesy/vincenty.hpp"
@@ -67,8 +68,10 @@ class RouteStepper {
 
   // `distanceM` is the whole route's length (greater than 0), `steps` the
   // number of steps (1 or more).
+  // `figure`: the ellipsoid of the great-circle and exact modes and the
+  // sphere of the rhumb line, where not their own.
   RouteStepper(RouteStart start, long double distanceM, std::int32_t steps, NavMode mode,
-               DirectRoutine direct = &VincentyDirect);
+               DirectRoutine direct = &VincentyDirect, const EarthFigure& figure = {});
 
   bool Done() const { return next_ > steps_; }
   // Returns the next step. Call only while !Done().
@@ -97,6 +100,8 @@ class RouteStepper {
   std::int32_t steps_;
   NavMode mode_;
   DirectRoutine direct_;
+  EarthFigure figure_;
+  long double RhumbRadiusM() const { return figure_.sphereRadiusM.value_or(EarthRadiusKm * 1000.0L); }
   std::int32_t next_ = 1;
   RouteStep previous_;
   Outcome ended_ = Outcome::Ok;  // the fault that ended the route, if any

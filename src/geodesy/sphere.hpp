@@ -16,4 +16,10 @@ namespace brenvik {
 // the last place below 1).
 long double SphereDistance(Unit unit, long double lat1, long double lon1, long double lat2, long double lon2);
 
+// Returns the great-circle distance in metres on the sphere of radius
+// `radiusM` (metres), good to the last digits at every arc (by Vincenty's
+// formula for the sphere, not the law of cosines).
+long double SphereDistanceM(long double radiusM, long double lat1, long double lon1, long double lat2,
+                            long double lon2);
+
 }  // namespace brenvik

@@ -24,9 +24,6 @@ namespace {
 
 long double Square(long double x) { return x * x; }
 
-constexpr long double a = VincentyMajorAxisM;
-constexpr long double b = VincentyMinorAxisM;
-
 // A latitude this close to a half turn's quarter is at the pole: ToRadians(90)
 // lies a rounding above pi/2, where the tangent is a huge number of the wrong
 // sign and the point would be taken for the opposite pole (90, 0 to 45, 30
@@ -56,7 +53,12 @@ SinCos ReducedLatitude(long double lat, long double f) {
 }  // namespace
 
 InverseSolution VincentyInverse(long double lat1, long double lon1, long double lat2, long double lon2) {
-  const long double f = (a - b) / a;
+  return VincentyInverse(lat1, lon1, lat2, lon2, ProgramEllipsoid);
+}
+
+InverseSolution VincentyInverse(long double lat1, long double lon1, long double lat2, long double lon2,
+                                const EarthEllipsoid& e) {
+  const long double a = e.majorAxisM, b = e.minorAxisM, f = e.flattening;
   const SinCos U1 = ReducedLatitude(lat1, f);
   const SinCos U2 = ReducedLatitude(lat2, f);
   const long double sinU1sinU2 = U1.sin * U2.sin;
@@ -116,7 +118,12 @@ InverseSolution VincentyInverse(long double lat1, long double lon1, long double 
 
 std::optional<DirectSolution> VincentyDirect(long double lat1, long double lon1, long double initialBearing,
                                              long double distanceM) {
-  const long double f = (a - b) / a;
+  return VincentyDirect(lat1, lon1, initialBearing, distanceM, ProgramEllipsoid);
+}
+
+std::optional<DirectSolution> VincentyDirect(long double lat1, long double lon1, long double initialBearing,
+                                             long double distanceM, const EarthEllipsoid& e) {
+  const long double a = e.majorAxisM, b = e.minorAxisM, f = e.flattening;
   const long double s = distanceM;
   const SinCos alpha1 = SinCosOf(initialBearing);
   const long double tanU1 = TanReducedLatitude(lat1, f);

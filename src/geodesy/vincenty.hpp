@@ -1,5 +1,5 @@
 // Vincenty's inverse and direct formulae on the ellipsoid a = 6378137 m,
-// b = 6356752.314 m.
+// b = 6356752.314 m, or on the one given.
 //
 // Notation: lat, lon are latitude and longitude, "1" the first point and "2"
 // the second; azimuths and bearings are clockwise from north. Every angle in
@@ -7,6 +7,8 @@
 #pragma once
 
 #include <optional>
+
+#include "geodesy/ellipsoids.hpp"
 
 namespace brenvik {
 
@@ -25,6 +27,9 @@ struct InverseSolution {
 // normalising: a line across the 180° meridian is handled as it is.
 // Coincident points give distance 0, bearings 0 and a reverse bearing of pi.
 InverseSolution VincentyInverse(long double lat1, long double lon1, long double lat2, long double lon2);
+// The same on the ellipsoid `e`.
+InverseSolution VincentyInverse(long double lat1, long double lon1, long double lat2, long double lon2,
+                                const EarthEllipsoid& e);
 
 struct DirectSolution {
   long double lat2 = 0.0L;         // end latitude, north positive
@@ -39,5 +44,8 @@ struct DirectSolution {
 // the end point is the back azimuth minus pi.
 std::optional<DirectSolution> VincentyDirect(long double lat1, long double lon1, long double initialBearing,
                                              long double distanceM);
+// The same on the ellipsoid `e`.
+std::optional<DirectSolution> VincentyDirect(long double lat1, long double lon1, long double initialBearing,
+                                             long double distanceM, const EarthEllipsoid& e);
 
 }  // namespace brenvik

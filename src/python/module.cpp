@@ -1,12 +1,17 @@
-// brenvik for Python: the calculator's routines on numpy arrays. Arguments
-// broadcast as numpy broadcasts them; every element is computed in long
-// double by the core and comes out as float64, with a status of its own;
-// the GIL is released while computing, and the elements are shared by
-// threads (the results do not depend on how many).
+// brenvik for Python: the calculator's routines on numpy arrays, the
+// compiled part (brenvik._brenvik) of the package brenvik, whose Python
+// functions give the signatures, the result types and pandas' Series.
+// Arguments broadcast as numpy broadcasts them (a scalar against an array
+// is read in place, not copied); every element is computed in long double
+// by the core and comes out as float64, with a status of its own; the GIL
+// is released while computing, the elements are shared by threads in
+// blocks (the results do not depend on how many), and Ctrl-C is looked for
+// between blocks.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -22,10 +27,14 @@
 #include "angles/code_page.hpp"
 #include "angles/deg_min_sec.hpp"
 #include "angles/radians.hpp"
+#include "geodesy/ellipsoids.hpp"
+#include "geodesy/exact.hpp"
 #include "geodesy/inverse.hpp"
 #include "geodesy/navigation.hpp"
 #include "geodesy/position.hpp"
+#include "geodesy/rhumb.hpp"
 #include "geodesy/route.hpp"
+#include "geodesy/vincenty.hpp"
 #include "numeric/fp_fault.hpp"
 #include "numeric/parallel_for.hpp"
 #include "version.hpp"
@@ -59,6 +68,10 @@ const std::vector<std::pair<int, const char*>> StatusNames = {
     {NoAnswer, "no answer"},
     {Warning, "warning"},
 };
+
+// A rhumb line that meets a pole has no answer, whichever routine met it:
+// the core's own reason for it.
+constexpr Status PoleStatus = NoAnswer;
 
 Status StatusOf(Outcome outcome) {
   switch (outcome) {
@@ -97,107 +110,204 @@ const std::vector<std::pair<const char*, NavMode>> DirectMethods = {{"vincenty",
 const std::vector<std::pair<const char*, Unit>> Units = {
     {"m", Unit::Metres}, {"km", Unit::Kilometres}, {"mi", Unit::Miles}, {"nm", Unit::NauticalMiles}};
 
+// A whole number argument (an int, not a bool nor a float) in [low, high].
+long WholeArgument(const py::object& value, const char* name, long low, long high, const char* none) {
+  const std::string range = std::string(name) + " must be an int from " + std::to_string(low) + " to " +
+                            std::to_string(high) + (none != nullptr ? std::string(", or None for ") + none : "");
+  if (!PyLong_Check(value.ptr()) || PyBool_Check(value.ptr()))
+    throw py::type_error(range + "; got " + py::repr(value).cast<std::string>());
+  const long long n = PyLong_AsLongLong(value.ptr());
+  if (n == -1 && PyErr_Occurred()) {
+    PyErr_Clear();
+    throw py::value_error(range);
+  }
+  if (n < low || n > high) throw py::value_error(range + "; got " + std::to_string(n));
+  return static_cast<long>(n);
+}
+
+constexpr long MostJobs = 1024;
+
 unsigned Jobs(const py::object& jobs) {
   if (jobs.is_none()) return 0;
-  const int n = jobs.cast<int>();
-  if (n < 1) throw py::value_error("jobs must be 1 or more, or None for every core");
-  return static_cast<unsigned>(n);
+  return static_cast<unsigned>(WholeArgument(jobs, "jobs", 1, MostJobs, "every core"));
+}
+
+// The figure of the earth asked for: `ellipsoid` a name or "a,f" (as
+// ReadEllipsoid reads them) or a pair (a, f), None for each method's own;
+// `sphereRadius` metres, None for each method's own.
+brenvik::EarthFigure FigureOf(const py::object& ellipsoid, const py::object& sphereRadius) {
+  brenvik::EarthFigure figure;
+  if (py::isinstance<py::str>(ellipsoid)) {
+    std::string error;
+    figure.ellipsoid = brenvik::ReadEllipsoid(ellipsoid.cast<std::string>(), &error);
+    if (!figure.ellipsoid) throw py::value_error(error);
+  } else if (!ellipsoid.is_none()) {
+    const auto bad = [] { return py::type_error("ellipsoid is a name (\"wgs84\", ...) or a pair (a, f), or None"); };
+    if (!py::isinstance<py::sequence>(ellipsoid) || py::len(ellipsoid) != 2) throw bad();
+    const py::sequence pair = ellipsoid;
+    long double a = 0, f = 0;
+    try {
+      a = pair[0].cast<double>();
+      f = pair[1].cast<double>();
+    } catch (const py::cast_error&) {
+      throw bad();
+    }
+    std::string error;
+    if (!brenvik::UsableEllipsoid(a, f, &error)) throw py::value_error(error);
+    figure.ellipsoid = brenvik::EllipsoidOf(a, f);
+  }
+  if (!sphereRadius.is_none()) {
+    double r = NaN;
+    try {
+      r = sphereRadius.cast<double>();
+    } catch (const py::cast_error&) {
+      throw py::type_error("sphere_radius is a number of metres, or None");
+    }
+    if (!brenvik::UsableSphereRadius(r)) throw py::value_error("sphere_radius must be a number of metres above 0");
+    figure.sphereRadiusM = r;
+  }
+  return figure;
+}
+
+// The navigation answers are on the program's ellipsoid and sphere alone.
+void ProgramFigureOnly(const brenvik::EarthFigure& figure, const char* function) {
+  if ((figure.ellipsoid && !(*figure.ellipsoid == brenvik::ProgramEllipsoid)) || figure.sphereRadiusM)
+    throw py::value_error(std::string(function) +
+                          " is computed on the program's own ellipsoid and sphere only: pass ellipsoid=None "
+                          "and sphere_radius=None");
 }
 
 using Doubles = py::array_t<double, py::array::c_style>;
 
-// The arguments broadcast against each other, as contiguous float64 arrays.
-std::vector<Doubles> Broadcast(const std::vector<py::object>& args) {
+std::vector<py::ssize_t> ShapeOf(const py::array& a) { return {a.shape(), a.shape() + a.ndim()}; }
+
+// One argument as read by the loop: element i is data[i * stride], stride
+// 0 for an argument of one element (broadcast without a copy), else 1.
+struct Input {
+  py::array keep;
+  const double* data = nullptr;
+  std::size_t stride = 0;
+  double operator[](std::size_t i) const { return data[i * stride]; }
+};
+
+struct Inputs {
+  std::vector<py::ssize_t> shape;
+  std::vector<Input> args;
+  std::size_t size = 0;
+};
+
+// The arguments as float64, broadcast against each other: one of a single
+// element is read in place for every element, one of the full shape in
+// C order as it is; only another broadcast (a row against a column) is
+// copied to the full shape.
+Inputs Broadcast(const std::vector<py::object>& args) {
   const py::module_ numpy = py::module_::import("numpy");
-  py::list converted;
-  for (const py::object& arg : args) converted.append(numpy.attr("asarray")(arg, "float64"));
-  py::tuple broadcast;
+  std::vector<py::array> arrays;
+  py::list shapes;
+  for (const py::object& arg : args) {
+    arrays.push_back(numpy.attr("asarray")(arg, "float64"));
+    shapes.append(arrays.back().attr("shape"));
+  }
+  Inputs in;
   try {
-    broadcast = numpy.attr("broadcast_arrays")(*converted);
+    in.shape = numpy.attr("broadcast_shapes")(*shapes).cast<std::vector<py::ssize_t>>();
   } catch (py::error_already_set& e) {
     if (!e.matches(PyExc_ValueError)) throw;
     throw py::value_error("the arguments' shapes do not broadcast together: " + std::string(e.what()));
   }
-  std::vector<Doubles> arrays;
-  // Copied only where broadcasting made a view that is not contiguous; 0-d stays 0-d.
-  for (const py::handle a : broadcast)
-    arrays.push_back(
-        numpy.attr("array")(a, "float64", py::arg("copy") = false, py::arg("order") = "C").cast<Doubles>());
-  return arrays;
+  in.size = 1;
+  for (const py::ssize_t n : in.shape) in.size *= static_cast<std::size_t>(n);
+  for (py::array& a : arrays) {
+    Input input;
+    if (a.size() == 1) {
+      input.keep = numpy.attr("ascontiguousarray")(a);
+      input.stride = 0;
+    } else if (ShapeOf(a) == in.shape && (a.flags() & py::array::c_style) != 0) {
+      input.keep = a;
+      input.stride = 1;
+    } else {
+      input.keep = numpy.attr("ascontiguousarray")(numpy.attr("broadcast_to")(a, in.shape));
+      input.stride = 1;
+    }
+    input.data = static_cast<const double*>(input.keep.data());
+    in.args.push_back(input);
+  }
+  return in;
 }
-
-std::vector<py::ssize_t> ShapeOf(const py::array& a) { return {a.shape(), a.shape() + a.ndim()}; }
 
 bool BadLatitude(double lat) { return std::fabs(lat) > 90.0; }
 
-// A named result type (collections.namedtuple), picklable as brenvik.NAME.
-py::object ResultType(py::module_& m, const char* name, const std::vector<const char*>& fields, const char* doc) {
-  py::list names;
-  for (const char* field : fields) names.append(field);
-  py::object type = py::module_::import("collections").attr("namedtuple")(name, names);
-  type.attr("__module__") = "brenvik";
-  type.attr("__doc__") = doc;
-  m.attr(name) = type;
-  return type;
+// Elements a block: some milliseconds of work at most, so that Ctrl-C is
+// seen within a fraction of a second; many times the cost of a look at the
+// signals.
+constexpr std::size_t BlockElements = 4096;
+
+// Runs `work(begin, end)` over [0, count) on `threads` threads, the GIL
+// released; raises KeyboardInterrupt (or whatever a signal handler raised)
+// when a signal stops it, once every thread is done.
+template <typename Work>
+void RunBlocks(std::size_t count, unsigned threads, std::size_t block, Work&& work) {
+  bool finished = true;
+  {
+    py::gil_scoped_release release;
+    finished = brenvik::ParallelBlocks(count, threads, block, work, [] {
+      py::gil_scoped_acquire gil;
+      return PyErr_CheckSignals() == 0;
+    });
+  }
+  if (!finished) throw py::error_already_set();
 }
 
-// Broadcasts `args`, and answers each element with `answer(in, out)` (the
+// Answers each element of the broadcast `args` with `answer(in, out)` (the
 // element's inputs, its `outputs` outputs, NaN at first), which returns its
-// status; the GIL released, on `threads` threads. Returns the outputs and
-// the statuses as `type`.
+// status. Returns the outputs and the statuses, a tuple of arrays.
 template <typename Answer>
-py::object Elementwise(const py::object& type, const std::vector<py::object>& args, std::size_t outputs,
-                       unsigned threads, Answer&& answer) {
-  const std::vector<Doubles> in = Broadcast(args);
-  const std::vector<py::ssize_t> shape = ShapeOf(in[0]);
+py::tuple Elementwise(const std::vector<py::object>& args, std::size_t outputs, unsigned threads, Answer&& answer) {
+  const Inputs in = Broadcast(args);
   std::vector<Doubles> out;
   out.reserve(outputs);
-  for (std::size_t k = 0; k < outputs; ++k) out.emplace_back(shape);
-  py::array_t<std::int8_t> status(shape);
-  std::vector<const double*> inData;
-  inData.reserve(in.size());
-  for (const Doubles& a : in) inData.push_back(a.data());
+  for (std::size_t k = 0; k < outputs; ++k) out.emplace_back(in.shape);
+  py::array_t<std::int8_t> status(in.shape);
   std::vector<double*> outData;
   outData.reserve(out.size());
   for (Doubles& a : out) outData.push_back(a.mutable_data());
   std::int8_t* st = status.mutable_data();
-  const auto n = static_cast<std::size_t>(in[0].size());
-  {
-    py::gil_scoped_release release;
-    brenvik::ParallelFor(n, threads, [&](std::size_t begin, std::size_t end) {
-      std::vector<long double> x(inData.size());
-      std::vector<double> y(outputs);
-      for (std::size_t i = begin; i < end; ++i) {
-        bool finite = true;
-        for (std::size_t k = 0; k < inData.size(); ++k) {
-          x[k] = inData[k][i];
-          finite = finite && std::isfinite(inData[k][i]);
-        }
-        std::fill(y.begin(), y.end(), NaN);
-        st[i] = finite ? answer(x, y) : InvalidInput;
-        if (st[i] != Ok && st[i] != Warning) std::fill(y.begin(), y.end(), NaN);  // a warning keeps its answer
-        for (std::size_t k = 0; k < outputs; ++k) outData[k][i] = y[k];
+  RunBlocks(in.size, threads, BlockElements, [&](std::size_t begin, std::size_t end) {
+    std::vector<long double> x(in.args.size());
+    std::vector<double> y(outputs);
+    for (std::size_t i = begin; i < end; ++i) {
+      bool finite = true;
+      for (std::size_t k = 0; k < in.args.size(); ++k) {
+        const double v = in.args[k][i];
+        x[k] = v;
+        finite = finite && std::isfinite(v);
       }
-    });
-  }
+      std::fill(y.begin(), y.end(), NaN);
+      st[i] = finite ? answer(x, y) : InvalidInput;
+      if (st[i] != Ok && st[i] != Warning) std::fill(y.begin(), y.end(), NaN);  // a warning keeps its answer
+      for (std::size_t k = 0; k < outputs; ++k) outData[k][i] = y[k];
+    }
+  });
   py::list items;
   for (Doubles& a : out) items.append(a);
   items.append(status);
-  return type(*items);
+  return py::tuple(items);
 }
 
-py::object InverseResult, DirectResult, ParseResult;
-
-py::object Inverse(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
-                   const std::string& method, const std::string& unit, bool windowFactors, const py::object& jobs) {
+py::tuple Inverse(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
+                  const std::string& method, const std::string& unit, bool windowFactors, const py::object& ellipsoid,
+                  const py::object& sphereRadius, const py::object& jobs) {
   const InverseMethod m = Choice(InverseMethods, method, "method");
   const Unit u = Choice(Units, unit, "unit");
+  const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
   const brenvik::InverseStyle style{windowFactors ? brenvik::UnitFactors::Window : brenvik::UnitFactors::Exact};
-  return Elementwise(InverseResult, {lat1, lon1, lat2, lon2}, 4, Jobs(jobs),
+  return Elementwise({lat1, lon1, lat2, lon2}, 4, Jobs(jobs),
                      [&](const std::vector<long double>& x, std::vector<double>& y) -> Status {
                        if (BadLatitude(static_cast<double>(x[0])) || BadLatitude(static_cast<double>(x[2])))
                          return LatitudeBeyond90;
-                       const brenvik::InverseAnswer r = brenvik::SolveInverse(m, x[0], x[1], x[2], x[3], u, style);
+                       const brenvik::InverseAnswer r =
+                           brenvik::SolveInverse(m, x[0], x[1], x[2], x[3], u, style, figure);
+                       if (r.meetsPole) return PoleStatus;
                        y[0] = static_cast<double>(r.distance);
                        if (r.hasBearings) {
                          y[1] = static_cast<double>(r.initialBearingDeg);
@@ -208,97 +318,174 @@ py::object Inverse(const py::object& lat1, const py::object& lon1, const py::obj
                      });
 }
 
-py::object Direct(const py::object& lat, const py::object& lon, const py::object& bearing, const py::object& distance,
-                  const std::string& method, const std::string& unit, int steps, const py::object& jobs) {
+// The longest distance that direct takes: a million kilometres, 25,000 times
+// round the earth (brenvik-cli's limit too).
+constexpr long double LongestDirectM = brenvik::CheckedRoutes.longestM;
+
+struct DirectEnd {
+  double lat = NaN, lon = NaN, finalBearing = NaN, backAzimuth = NaN;
+  Status status = Ok;
+};
+
+// The point `distanceM` metres (negative: backwards, 0: the start) along the
+// line that leaves (latDeg, lonDeg) with `bearingDeg`, by `mode`. The final
+// bearing is the line's direction at the point, the way the line runs from
+// the start (so, for a negative distance, towards the start), the back
+// azimuth the opposite one, as pyproj's Geod.fwd gives them.
+DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long double bearingDeg, long double distanceM,
+                    const brenvik::EarthFigure& figure) {
+  DirectEnd r;
+  long double lat = latDeg, lon = lonDeg, finalDeg = bearingDeg;
+  if (distanceM != 0.0L) {
+    const brenvik::EarthEllipsoid& e = figure.ellipsoid ? *figure.ellipsoid : brenvik::ProgramEllipsoid;
+    if (mode == NavMode::ExactGeodesic || mode == NavMode::ExactRhumb) {
+      const brenvik::ExactEnd end = mode == NavMode::ExactGeodesic
+                                        ? brenvik::ExactGeodesicEnd(latDeg, lonDeg, bearingDeg, distanceM, e, false)
+                                        : brenvik::ExactRhumbEnd(latDeg, lonDeg, bearingDeg, distanceM, e, false);
+      // GeographicLib ends a rhumb line that would pass a pole at the pole,
+      // where its longitude means nothing.
+      if (mode == NavMode::ExactRhumb && !(std::fabs(end.latDeg) < 90.0L && std::isfinite(end.lonDeg))) {
+        r.status = PoleStatus;
+        return r;
+      }
+      lat = end.latDeg;
+      lon = end.lonDeg;
+      finalDeg = end.finalAzimuthDeg;
+    } else if (mode == NavMode::RhumbLine) {
+      const long double radiusM = figure.sphereRadiusM.value_or(brenvik::EarthRadiusKm * 1000.0L);
+      const long double bearing = brenvik::ToRadians(bearingDeg);
+      const long double phi1 = brenvik::ToRadians(latDeg);
+      // The latitude of a rhumb line grows with the distance run north or south.
+      if (std::fabs(phi1 + distanceM * std::cos(bearing) / radiusM) >= brenvik::Pi / 2.0L) {
+        r.status = PoleStatus;
+        return r;
+      }
+      const auto [end, fault] = brenvik::CheckFpFaults(
+          [&] { return brenvik::RhumbDestination(phi1, brenvik::ToRadians(lonDeg), bearing, distanceM, radiusM); });
+      if (fault != brenvik::FpFault::None) {
+        r.status = FloatingPointFault;
+        return r;
+      }
+      lat = brenvik::ToDegrees(end.lat);
+      lon = brenvik::ToDegrees(end.lon);
+    } else {
+      // Vincenty's direct formulae run forwards: backwards is forwards on the
+      // opposite bearing, whose end's back azimuth is the line's direction there.
+      const bool backwards = distanceM < 0.0L;
+      const auto [end, fault] = brenvik::CheckFpFaults([&] {
+        return brenvik::VincentyDirect(brenvik::ToRadians(latDeg), brenvik::ToRadians(lonDeg),
+                                       brenvik::ToRadians(bearingDeg + (backwards ? 180.0L : 0.0L)),
+                                       std::fabs(distanceM), e);
+      });
+      if (fault != brenvik::FpFault::None) {
+        r.status = FloatingPointFault;
+        return r;
+      }
+      if (!end) {
+        r.status = NoConvergence;
+        return r;
+      }
+      lat = brenvik::ToDegrees(end->lat2);
+      lon = brenvik::ToDegrees(end->lon2);
+      finalDeg = brenvik::ToDegrees(end->backAzimuth) + (backwards ? 0.0L : 180.0L);
+    }
+  }
+  if (!std::isfinite(lat) || !std::isfinite(lon) || !std::isfinite(finalDeg)) {
+    r.status = FloatingPointFault;
+    return r;
+  }
+  // Most ends come folded already (the exact ones always): folding them
+  // again would cost a tenth of the time of a geodesic.
+  const bool folded = lat >= -90.0L && lat <= 90.0L && lon >= -180.0L && lon < 180.0L;
+  const brenvik::LatLonDeg p = folded ? brenvik::LatLonDeg{lat, lon} : brenvik::NormalizedPosition(lat, lon);
+  r.lat = static_cast<double>(p.lat);
+  r.lon = static_cast<double>(p.lon);
+  // GeographicLib's azimuths are in [-180, 180]: a half turn either way is exact.
+  const long double final0To360 =
+      finalDeg < 0.0L && finalDeg >= -180.0L ? finalDeg + 360.0L : brenvik::BearingDeg(finalDeg);
+  r.finalBearing = static_cast<double>(final0To360 >= 360.0L ? 0.0L : final0To360);
+  r.backAzimuth = static_cast<double>(final0To360 >= 180.0L ? final0To360 - 180.0L : final0To360 + 180.0L);
+  return r;
+}
+
+py::tuple Direct(const py::object& lat, const py::object& lon, const py::object& bearing, const py::object& distance,
+                 const std::string& method, const std::string& unit, const py::object& stepsArg,
+                 const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
   const NavMode mode = Choice(DirectMethods, method, "method");
-  const Unit u = Choice(Units, unit, "unit");
+  const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   const unsigned threads = Jobs(jobs);
-  if (steps < 0 || steps > 1000000) throw py::value_error("steps must be 0 (the end point alone) to 1000000");
-  const std::vector<Doubles> in = Broadcast({lat, lon, bearing, distance});
-  std::vector<py::ssize_t> shape = ShapeOf(in[0]);
+  const long steps = WholeArgument(stepsArg, "steps", 0, 1000000, nullptr);
+  const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
+  const Inputs in = Broadcast({lat, lon, bearing, distance});
+  std::vector<py::ssize_t> shape = in.shape;
   const auto points = static_cast<std::size_t>(steps > 0 ? steps + 1 : 1);
   if (steps > 0) shape.push_back(static_cast<py::ssize_t>(points));
   Doubles outLat(shape), outLon(shape), outFinal(shape), outBack(shape);
   py::array_t<std::int8_t> status(shape);
-  const std::size_t n = static_cast<std::size_t>(in[0].size());
-  const double *a = in[0].data(), *b = in[1].data(), *c = in[2].data(), *d = in[3].data();
   double *la = outLat.mutable_data(), *lo = outLon.mutable_data(), *fi = outFinal.mutable_data(),
          *ba = outBack.mutable_data();
   std::int8_t* st = status.mutable_data();
-  {
-    py::gil_scoped_release release;
-    brenvik::ParallelFor(n, threads, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t i = begin; i < end; ++i) {
-        const std::size_t at = i * points;
-        const auto put = [&](std::size_t k, const brenvik::RouteStep* step, std::int8_t s) {
-          st[at + k] = s;
-          la[at + k] = lo[at + k] = fi[at + k] = ba[at + k] = NaN;
-          if (step == nullptr || s != Ok) return;
-          const brenvik::LatLonDeg p =
-              brenvik::NormalizedPosition(brenvik::ToDegrees(step->lat), brenvik::ToDegrees(step->lon));
-          la[at + k] = static_cast<double>(p.lat);
-          lo[at + k] = static_cast<double>(p.lon);
-          fi[at + k] = static_cast<double>(brenvik::BearingDeg(brenvik::ToDegrees(step->finalBearing)));
-          ba[at + k] = static_cast<double>(brenvik::BearingDeg(brenvik::ToDegrees(step->backAzimuth)));
-        };
-        std::int8_t refused = Ok;
-        if (!std::isfinite(a[i]) || !std::isfinite(b[i]) || !std::isfinite(c[i]) || !std::isfinite(d[i]) ||
-            !(d[i] > 0.0))
-          refused = InvalidInput;
-        else if (BadLatitude(a[i]))
-          refused = LatitudeBeyond90;
-        const brenvik::RoutePlan plan = refused == Ok
-                                            ? brenvik::PlanRoute(a[i], b[i], c[i], d[i], u, brenvik::CheckedRoutes)
-                                            : brenvik::RoutePlan{};
-        if (refused == Ok && plan.outcome != Outcome::Ok) refused = StatusOf(plan.outcome);
-        if (refused != Ok) {
-          for (std::size_t k = 0; k < points; ++k) put(k, nullptr, refused);
-          continue;
-        }
-        brenvik::RouteStepper stepper(plan.start, plan.distanceM, steps > 0 ? steps : 1, mode);
-        std::size_t k = 0;
-        if (steps > 0) {
-          const brenvik::RouteStep start = stepper.StartPoint();
-          put(k++, &start, StatusOf(start.outcome));
-        }
-        while (!stepper.Done()) {
-          const brenvik::RouteStep step = stepper.Next();
-          put(k++, &step, StatusOf(step.outcome));
-        }
+  const Input &a = in.args[0], &b = in.args[1], &c = in.args[2], &d = in.args[3];
+  const std::size_t block = std::max<std::size_t>(1, BlockElements / points);
+  RunBlocks(in.size, threads, block, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      Status refused = Ok;
+      const long double metres = static_cast<long double>(d[i]) * unitM;
+      if (!std::isfinite(a[i]) || !std::isfinite(b[i]) || !std::isfinite(c[i]) || !std::isfinite(d[i]) ||
+          !(std::fabs(metres) <= LongestDirectM))
+        refused = InvalidInput;
+      else if (BadLatitude(a[i]))
+        refused = LatitudeBeyond90;
+      const long double bearingDeg = std::isfinite(c[i]) ? brenvik::BearingDeg(c[i]) : 0.0L;
+      for (std::size_t k = 0; k < points; ++k) {
+        const std::size_t at = i * points + k;
+        const long double along =
+            steps > 0 ? metres * static_cast<long double>(k) / static_cast<long double>(steps) : metres;
+        const DirectEnd e = refused == Ok ? DirectOne(mode, a[i], b[i], bearingDeg, along, figure) : DirectEnd{};
+        st[at] = refused != Ok ? refused : e.status;
+        const bool answered = st[at] == Ok;
+        la[at] = answered ? e.lat : NaN;
+        lo[at] = answered ? e.lon : NaN;
+        fi[at] = answered ? e.finalBearing : NaN;
+        ba[at] = answered ? e.backAzimuth : NaN;
       }
-    });
-  }
-  return DirectResult(outLat, outLon, outFinal, outBack, status);
+    }
+  });
+  return py::make_tuple(outLat, outLon, outFinal, outBack, status);
 }
 
-// One text, as UTF-8 (the str's own cached UTF-8, without a copy by Python).
-std::string Utf8Of(py::handle item) {
-  if (!PyUnicode_Check(item.ptr())) throw py::value_error("parse takes str, or a sequence or array of str");
-  Py_ssize_t size = 0;
-  const char* text = PyUnicode_AsUTF8AndSize(item.ptr(), &size);
-  if (text == nullptr) throw py::error_already_set();
-  return {text, static_cast<std::size_t>(size)};
-}
-
-// The texts of a str, a list or tuple of str, or an array of str, in order.
-std::vector<std::string> Texts(const py::object& texts, std::vector<py::ssize_t>& shape) {
-  if (py::isinstance<py::str>(texts)) return {Utf8Of(texts)};
-  std::vector<std::string> out;
+// The texts of a str, a list or tuple, or an array, in order: the UTF-8 of
+// each str (the str's own cached UTF-8), nothing for anything else (None,
+// NaN, what read_csv gives for an empty cell) and for a str that has no
+// UTF-8 (a lone surrogate).
+std::vector<std::optional<std::string>> Texts(const py::object& texts, std::vector<py::ssize_t>& shape) {
+  const auto utf8 = [](py::handle item) -> std::optional<std::string> {
+    if (!PyUnicode_Check(item.ptr())) return std::nullopt;
+    Py_ssize_t size = 0;
+    const char* text = PyUnicode_AsUTF8AndSize(item.ptr(), &size);
+    if (text == nullptr) {
+      PyErr_Clear();
+      return std::nullopt;
+    }
+    return std::string(text, static_cast<std::size_t>(size));
+  };
+  if (py::isinstance<py::str>(texts)) return {utf8(texts)};
+  std::vector<std::optional<std::string>> out;
   if (PyList_Check(texts.ptr()) || PyTuple_Check(texts.ptr())) {
     const py::sequence items = texts;
     shape = {static_cast<py::ssize_t>(items.size())};
     out.reserve(items.size());
-    for (const py::handle item : items) out.push_back(Utf8Of(item));
+    for (const py::handle item : items) out.push_back(utf8(item));
     return out;
   }
   const py::array a = py::module_::import("numpy").attr("asarray")(texts, "object");
   shape = ShapeOf(a);
   out.reserve(static_cast<std::size_t>(a.size()));
-  for (const py::handle item : a.attr("ravel")()) out.push_back(Utf8Of(item));
+  for (const py::handle item : a.attr("ravel")()) out.push_back(utf8(item));
   return out;
 }
 
-py::object Parse(const py::object& texts, const py::object& axisName, const py::object& jobs) {
+py::tuple Parse(const py::object& texts, const py::object& axisName, const py::object& jobs) {
   std::optional<brenvik::Axis> axis;
   if (!axisName.is_none()) {
     axis = Choice<brenvik::Axis>(
@@ -307,34 +494,36 @@ py::object Parse(const py::object& texts, const py::object& axisName, const py::
   }
   const unsigned threads = Jobs(jobs);
   std::vector<py::ssize_t> shape;
-  const std::vector<std::string> in = Texts(texts, shape);
+  const std::vector<std::optional<std::string>> in = Texts(texts, shape);
   Doubles degrees(shape);
   py::array_t<std::int8_t> status(shape);
   double* deg = degrees.mutable_data();
   std::int8_t* st = status.mutable_data();
-  {
-    py::gil_scoped_release release;
-    brenvik::ParallelFor(in.size(), threads, [&](std::size_t begin, std::size_t end) {
-      for (std::size_t i = begin; i < end; ++i) {
-        deg[i] = NaN;
-        st[i] = InvalidInput;
-        // UTF-8 to the window's code page, as brenvik-cli reads a field.
-        std::optional<std::string> converted;
-        if (!brenvik::IsAscii(in[i]) && !(converted = brenvik::Utf8ToCp1252(in[i]))) continue;
-        const brenvik::AngleParse parsed = brenvik::ParseAngleText(converted ? *converted : in[i]);
-        if (parsed.fault != brenvik::FpFault::None) st[i] = FloatingPointFault;
-        if (!parsed.ok) continue;
-        if (axis && brenvik::IsDoubtfulReading(parsed, *axis)) {
-          if (*axis == brenvik::Axis::Latitude && std::fabs(parsed.degrees) > 90.0L) st[i] = LatitudeBeyond90;
-          continue;
-        }
-        deg[i] = static_cast<double>(parsed.degrees);
-        st[i] = Ok;
+  RunBlocks(in.size(), threads, BlockElements, [&](std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) {
+      deg[i] = NaN;
+      st[i] = InvalidInput;
+      if (!in[i]) continue;
+      // UTF-8 to the window's code page, as brenvik-cli reads a field.
+      std::optional<std::string> converted;
+      if (!brenvik::IsAscii(*in[i]) && !(converted = brenvik::Utf8ToCp1252(*in[i]))) continue;
+      const brenvik::AngleParse parsed = brenvik::ParseAngleText(converted ? *converted : *in[i]);
+      // "1e400" reads in long double, and would be an infinity in float64.
+      if (parsed.fault != brenvik::FpFault::None || (parsed.ok && !(std::fabs(parsed.degrees) <= DBL_MAX))) {
+        st[i] = FloatingPointFault;
+        continue;
       }
-    });
-  }
-  if (py::isinstance<py::str>(texts)) return ParseResult(degrees.attr("item")(0), status.attr("item")(0));
-  return ParseResult(degrees, status);
+      if (!parsed.ok) continue;
+      if (axis && brenvik::IsDoubtfulReading(parsed, *axis)) {
+        if (*axis == brenvik::Axis::Latitude && std::fabs(parsed.degrees) > 90.0L) st[i] = LatitudeBeyond90;
+        continue;
+      }
+      deg[i] = static_cast<double>(parsed.degrees);
+      st[i] = Ok;
+    }
+  });
+  if (py::isinstance<py::str>(texts)) return py::make_tuple(degrees.attr("item")(0), status.attr("item")(0));
+  return py::make_tuple(degrees, status);
 }
 
 py::object FormatDms(const py::object& degrees, int precision, const py::object& hemisphere) {
@@ -347,19 +536,18 @@ py::object FormatDms(const py::object& degrees, int precision, const py::object&
     negative = letters.second;
   }
   const bool scalar = py::isinstance<py::float_>(degrees) || py::isinstance<py::int_>(degrees);
-  const Doubles in = Broadcast({degrees})[0];
+  const Inputs in = Broadcast({degrees});
   py::list out;
-  for (py::ssize_t i = 0; i < in.size(); ++i) {
-    const double value = in.data()[i];
+  for (std::size_t i = 0; i < in.size; ++i) {
+    const double value = in.args[0][i];
     if (!std::isfinite(value) || std::fabs(value) > 1e15) {
       out.append(py::none());
       continue;
     }
-    const std::string single = brenvik::FormatDegMinSecText(value, precision, positive, negative);
-    out.append(single);
+    out.append(brenvik::FormatDmsRounded(value, precision, positive, negative));
   }
   if (scalar) return out[0];
-  return py::module_::import("numpy").attr("array")(out, "object").attr("reshape")(ShapeOf(in));
+  return py::module_::import("numpy").attr("array")(out, "object").attr("reshape")(in.shape);
 }
 
 Status StatusOf(brenvik::NavFailure failure) {
@@ -379,39 +567,44 @@ const std::vector<std::pair<const char*, std::pair<brenvik::Earth, brenvik::Trac
     {"sphere", {brenvik::Earth::Sphere, brenvik::Track::GreatCircle}},
     {"rhumb", {brenvik::Earth::Ellipsoid, brenvik::Track::Rhumb}}};
 
-py::object PointResult, OffTrackResult, CrossingResult, VertexResult, ApproachResult, AreaResult;
-
-py::object Midpoint(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
-                    const py::object& fraction, const std::string& method, const py::object& jobs) {
+py::tuple Midpoint(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
+                   const py::object& fraction, const std::string& method, const py::object& ellipsoid,
+                   const py::object& sphereRadius, const py::object& jobs) {
+  // The sphere's point at a fraction of its great circle does not depend on its radius.
+  const brenvik::EarthEllipsoid e = FigureOf(ellipsoid, sphereRadius).ellipsoid.value_or(brenvik::ProgramEllipsoid);
   const auto [earth, track] = Choice(NavMethods, method, "method");
   return Elementwise(
-      PointResult, {lat1, lon1, lat2, lon2, fraction}, 3, Jobs(jobs),
+      {lat1, lon1, lat2, lon2, fraction}, 3, Jobs(jobs),
       [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
-        const brenvik::PointOnLine p = brenvik::PointAtFraction(earth, track, {x[0], x[1]}, {x[2], x[3]}, x[4]);
+        const brenvik::PointOnLine p = brenvik::PointAtFraction(earth, track, {x[0], x[1]}, {x[2], x[3]}, x[4], e);
         y = {static_cast<double>(p.point.latDeg), static_cast<double>(p.point.lonDeg),
              static_cast<double>(p.bearingDeg)};
         return StatusOf(p.failure);
       });
 }
 
-py::object CrossTrack(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
-                      const py::object& lat, const py::object& lon, const std::string& method, const std::string& unit,
-                      const py::object& jobs) {
+py::tuple CrossTrack(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
+                     const py::object& lat, const py::object& lon, const std::string& method, const std::string& unit,
+                     const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
+  const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
   const auto [earth, track] = Choice(NavMethods, method, "method");
   if (track == brenvik::Track::Rhumb) throw py::value_error("cross_track: method \"exact\" or \"sphere\"");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
-  return Elementwise(OffTrackResult, {lat1, lon1, lat2, lon2, lat, lon}, 4, Jobs(jobs),
-                     [&, earth = earth](const std::vector<long double>& x, std::vector<double>& y) {
-                       const brenvik::OffTrack t = brenvik::OffTrackOf(earth, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]});
-                       y = {static_cast<double>(t.crossTrackM / unitM), static_cast<double>(t.alongTrackM / unitM),
-                            static_cast<double>(t.closest.latDeg), static_cast<double>(t.closest.lonDeg)};
-                       return StatusOf(t.failure);
-                     });
+  return Elementwise(
+      {lat1, lon1, lat2, lon2, lat, lon}, 4, Jobs(jobs),
+      [&, earth = earth](const std::vector<long double>& x, std::vector<double>& y) {
+        const brenvik::OffTrack t = brenvik::OffTrackOf(earth, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]}, figure);
+        y = {static_cast<double>(t.crossTrackM / unitM), static_cast<double>(t.alongTrackM / unitM),
+             static_cast<double>(t.closest.latDeg), static_cast<double>(t.closest.lonDeg)};
+        return StatusOf(t.failure);
+      });
 }
 
-py::object Intersect(const py::object& lat1, const py::object& lon1, const py::object& bearing1, const py::object& lat2,
-                     const py::object& lon2, const py::object& bearing2, const std::string& method,
-                     const std::string& unit, bool segments, const py::object& jobs) {
+py::tuple Intersect(const py::object& lat1, const py::object& lon1, const py::object& bearing1, const py::object& lat2,
+                    const py::object& lon2, const py::object& bearing2, const std::string& method,
+                    const std::string& unit, bool segments, const py::object& ellipsoid, const py::object& sphereRadius,
+                    const py::object& jobs) {
+  ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "intersect");
   if (segments)
     throw py::value_error(
         "intersect with segments=True takes the segments' ends: lat1, lon1, lat2, lon2, lat3, "
@@ -419,7 +612,7 @@ py::object Intersect(const py::object& lat1, const py::object& lon1, const py::o
   const auto [earth, track] = Choice(NavMethods, method, "method");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise(
-      CrossingResult, {lat1, lon1, bearing1, lat2, lon2, bearing2}, 4, Jobs(jobs),
+      {lat1, lon1, bearing1, lat2, lon2, bearing2}, 4, Jobs(jobs),
       [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
         const brenvik::Crossing c = brenvik::CrossingOf(earth, track, {x[0], x[1]}, x[2], {x[3], x[4]}, x[5]);
         y = {static_cast<double>(c.point.latDeg), static_cast<double>(c.point.lonDeg),
@@ -429,10 +622,12 @@ py::object Intersect(const py::object& lat1, const py::object& lon1, const py::o
       });
 }
 
-py::object IntersectSegments(const py::object& lat1, const py::object& lon1, const py::object& lat2,
-                             const py::object& lon2, const py::object& lat3, const py::object& lon3,
-                             const py::object& lat4, const py::object& lon4, bool segments, const std::string& method,
-                             const std::string& unit, const py::object& jobs) {
+py::tuple IntersectSegments(const py::object& lat1, const py::object& lon1, const py::object& lat2,
+                            const py::object& lon2, const py::object& lat3, const py::object& lon3,
+                            const py::object& lat4, const py::object& lon4, bool segments, const std::string& method,
+                            const std::string& unit, const py::object& ellipsoid, const py::object& sphereRadius,
+                            const py::object& jobs) {
+  ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "intersect");
   if (!segments)
     throw py::value_error(
         "intersect of eight arguments is of two segments: pass segments=True (two courses are "
@@ -440,7 +635,7 @@ py::object IntersectSegments(const py::object& lat1, const py::object& lon1, con
   const auto [earth, track] = Choice(NavMethods, method, "method");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise(
-      CrossingResult, {lat1, lon1, lat2, lon2, lat3, lon3, lat4, lon4}, 4, Jobs(jobs),
+      {lat1, lon1, lat2, lon2, lat3, lon3, lat4, lon4}, 4, Jobs(jobs),
       [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
         const brenvik::Crossing c =
             brenvik::SegmentsCrossing(earth, track, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]}, {x[6], x[7]});
@@ -450,12 +645,14 @@ py::object IntersectSegments(const py::object& lat1, const py::object& lon1, con
       });
 }
 
-py::object VertexOfLine(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
-                        const std::string& method, const std::string& unit, const py::object& jobs) {
+py::tuple VertexOfLine(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
+                       const std::string& method, const std::string& unit, const py::object& ellipsoid,
+                       const py::object& sphereRadius, const py::object& jobs) {
+  ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "vertex");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   if (track == brenvik::Track::Rhumb) throw py::value_error("vertex: method \"exact\" or \"sphere\"");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
-  return Elementwise(VertexResult, {lat1, lon1, lat2, lon2}, 3, Jobs(jobs),
+  return Elementwise({lat1, lon1, lat2, lon2}, 3, Jobs(jobs),
                      [&, earth = earth](const std::vector<long double>& x, std::vector<double>& y) {
                        const brenvik::Vertex v = brenvik::VertexOf(earth, {x[0], x[1]}, {x[2], x[3]});
                        y = {static_cast<double>(v.northern.latDeg), static_cast<double>(v.northern.lonDeg),
@@ -467,14 +664,16 @@ py::object VertexOfLine(const py::object& lat1, const py::object& lon1, const py
 // The rings of `ids`, `lat` and `lon` (1-d, of one length): each run of one id
 // is a ring, as brenvik-cli's area reads its records. One answer a ring.
 py::object Area(const py::object& ids, const py::object& lat, const py::object& lon, const std::string& method,
-                const std::string& unit, const py::object& jobs) {
+                const std::string& unit, const py::object& ellipsoid, const py::object& sphereRadius,
+                const py::object& jobs) {
+  ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "area");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   const unsigned threads = Jobs(jobs);
   const py::module_ numpy = py::module_::import("numpy");
   const py::array id = numpy.attr("asarray")(ids);
-  const std::vector<Doubles> points = Broadcast({lat, lon});
-  if (id.ndim() != 1 || points[0].ndim() != 1 || points[0].size() != id.size())
+  const Inputs points = Broadcast({lat, lon});
+  if (id.ndim() != 1 || points.shape.size() != 1 || points.size != static_cast<std::size_t>(id.size()))
     throw py::value_error("area takes ids, lat and lon of one length, one point each");
   const auto n = static_cast<std::size_t>(id.size());
   // Where each ring begins: where the id differs from the one before.
@@ -492,40 +691,39 @@ py::object Area(const py::object& ids, const py::object& lat, const py::object& 
   Doubles area(static_cast<py::ssize_t>(rings)), perimeter(static_cast<py::ssize_t>(rings));
   py::array_t<std::int64_t> vertices(static_cast<py::ssize_t>(rings));
   py::array_t<std::int8_t> status(static_cast<py::ssize_t>(rings));
-  const double *la = points[0].data(), *lo = points[1].data();
+  const Input &la = points.args[0], &lo = points.args[1];
   double *ar = area.mutable_data(), *pe = perimeter.mutable_data();
   std::int64_t* ve = vertices.mutable_data();
   std::int8_t* st = status.mutable_data();
-  {
-    py::gil_scoped_release release;
-    brenvik::ParallelFor(rings, threads, [&, earth = earth, track = track](std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) {
-        std::vector<brenvik::Spot> ring;
-        bool finite = true;
-        for (std::size_t i = starts[k]; i < starts[k + 1]; ++i) {
-          finite = finite && std::isfinite(la[i]) && std::isfinite(lo[i]);
-          ring.push_back({la[i], lo[i]});
-        }
-        ve[k] = static_cast<std::int64_t>(ring.size());
-        ar[k] = pe[k] = NaN;
-        const brenvik::RingArea a = finite ? brenvik::AreaOf(earth, track, ring) : brenvik::RingArea{};
-        st[k] = !finite ? InvalidInput : StatusOf(a.failure);
-        if (st[k] != Ok) continue;
-        if (a.note != brenvik::NavNote::None) st[k] = Warning;
-        ar[k] = static_cast<double>(a.areaM2);
-        pe[k] = static_cast<double>(a.perimeterM / unitM);
+  // A block of rings: one long ring takes time, and Ctrl-C is looked for between blocks.
+  RunBlocks(rings, threads, 64, [&, earth = earth, track = track](std::size_t begin, std::size_t end) {
+    for (std::size_t k = begin; k < end; ++k) {
+      std::vector<brenvik::Spot> ring;
+      bool finite = true;
+      for (std::size_t i = starts[k]; i < starts[k + 1]; ++i) {
+        finite = finite && std::isfinite(la[i]) && std::isfinite(lo[i]);
+        ring.push_back({la[i], lo[i]});
       }
-    });
-  }
+      ve[k] = static_cast<std::int64_t>(ring.size());
+      ar[k] = pe[k] = NaN;
+      const brenvik::RingArea a = finite ? brenvik::AreaOf(earth, track, ring) : brenvik::RingArea{};
+      st[k] = !finite ? InvalidInput : StatusOf(a.failure);
+      if (st[k] != Ok) continue;
+      if (a.note != brenvik::NavNote::None) st[k] = Warning;
+      ar[k] = static_cast<double>(a.areaM2);
+      pe[k] = static_cast<double>(a.perimeterM / unitM);
+    }
+  });
   py::list firsts;
   for (std::size_t k = 0; k < rings; ++k) firsts.append(id[py::int_(starts[k])]);
-  return AreaResult(numpy.attr("array")(firsts, id.attr("dtype")), area, perimeter, vertices, status);
+  return py::make_tuple(numpy.attr("array")(firsts, id.attr("dtype")), area, perimeter, vertices, status);
 }
 
-py::object Approach(const py::object& lat1, const py::object& lon1, const py::object& course1, const py::object& speed1,
-                    const py::object& lat2, const py::object& lon2, const py::object& course2, const py::object& speed2,
-                    const std::string& method, const std::string& unit, const std::string& speedUnit,
-                    const py::object& jobs) {
+py::tuple Approach(const py::object& lat1, const py::object& lon1, const py::object& course1, const py::object& speed1,
+                   const py::object& lat2, const py::object& lon2, const py::object& course2, const py::object& speed2,
+                   const std::string& method, const std::string& unit, const std::string& speedUnit,
+                   const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
+  ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "closest_approach");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   const long double perSecond =
@@ -533,7 +731,7 @@ py::object Approach(const py::object& lat1, const py::object& lon1, const py::ob
                                                            {"kmh", brenvik::SpeedUnit::KilometresPerHour},
                                                            {"mph", brenvik::SpeedUnit::MilesPerHour}},
                                                           speedUnit, "speed unit"));
-  return Elementwise(ApproachResult, {lat1, lon1, course1, speed1, lat2, lon2, course2, speed2}, 7, Jobs(jobs),
+  return Elementwise({lat1, lon1, course1, speed1, lat2, lon2, course2, speed2}, 7, Jobs(jobs),
                      [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
                        const brenvik::Approach a =
                            brenvik::ClosestApproach(earth, track, {{x[0], x[1]}, x[2], x[3] * perSecond},
@@ -547,15 +745,32 @@ py::object Approach(const py::object& lat1, const py::object& lon1, const py::ob
                      });
 }
 
+// The signed area (anticlockwise positive) and perimeter (metres) of one
+// ring of geodesic or rhumb-line edges on the ellipsoid, as pyproj's
+// Geod.polygon_area_perimeter gives them.
+py::tuple PolygonArea(const py::object& lat, const py::object& lon, bool rhumb, const py::object& ellipsoid) {
+  const brenvik::EarthFigure figure = FigureOf(ellipsoid, py::none());
+  const Inputs points = Broadcast({lat, lon});
+  if (points.shape.size() > 1) throw py::value_error("polygon_area_perimeter takes 1-d sequences of one length");
+  std::vector<long double> latLon;
+  latLon.reserve(2 * points.size);
+  for (std::size_t i = 0; i < points.size; ++i) {
+    if (!std::isfinite(points.args[0][i]) || !std::isfinite(points.args[1][i]) || BadLatitude(points.args[0][i]))
+      return py::make_tuple(NaN, NaN, static_cast<int>(InvalidInput));
+    latLon.push_back(points.args[0][i]);
+    latLon.push_back(points.args[1][i]);
+  }
+  const brenvik::ExactArea a = brenvik::ExactPolygonArea(latLon.data(), points.size, rhumb,
+                                                         figure.ellipsoid.value_or(brenvik::ProgramEllipsoid));
+  return py::make_tuple(static_cast<double>(a.signedAreaM2), static_cast<double>(a.perimeterM), static_cast<int>(Ok));
+}
+
 }  // namespace
 
-PYBIND11_MODULE(brenvik, m) {
-  m.doc() =
-      "brenvik: distances, bearings and end points on the earth's surface, on numpy arrays.\n\n"
-      "Every function takes the LATITUDE FIRST, then the longitude (pyproj's Geod.inv takes the\n"
-      "longitude first). Angles are decimal degrees, north and east positive. Arguments broadcast\n"
-      "as numpy broadcasts them; results are float64 arrays with a status per element\n"
-      "(brenvik.STATUS names the codes); an element that fails has NaN in its other outputs.";
+// The compiled functions, under the names of brenvik's Python functions,
+// which give their documentation, defaults and result types.
+PYBIND11_MODULE(_brenvik, m) {
+  m.doc() = "The compiled part of brenvik: use the functions of brenvik itself.";
   m.attr("__version__") = brenvik::Version;
   py::dict names;
   for (const auto& [code, name] : StatusNames) names[py::int_(code)] = name;
@@ -569,215 +784,46 @@ PYBIND11_MODULE(brenvik, m) {
   m.attr("WARNING") = static_cast<int>(Warning);
   m.attr("METHODS") = py::make_tuple("vincenty", "sphere", "flattened", "rhumb", "exact", "exact-rhumb");
   m.attr("UNITS") = py::make_tuple("m", "km", "mi", "nm");
+  m.attr("MOST_JOBS") = MostJobs;
+  py::dict ellipsoids;
+  for (const brenvik::NamedEllipsoid& e : brenvik::NamedEllipsoids())
+    ellipsoids[e.name] =
+        py::make_tuple(static_cast<double>(e.ellipsoid.majorAxisM), static_cast<double>(e.ellipsoid.flattening));
+  m.attr("ELLIPSOIDS") = ellipsoids;
+  // The core's reasons, for the documentation and brenvik.reason.
+  py::dict reasons;
+  reasons["pole"] = std::string(brenvik::NavFailureText(brenvik::NavFailure::BeyondAPole));
+  reasons["cross_behind"] = std::string(brenvik::NavNoteText(brenvik::NavNote::CrossBehind));
+  reasons["do_not_cross"] = std::string(brenvik::NavFailureText(brenvik::NavFailure::DoNotCross));
+  reasons["crossing_at_a_pole"] = std::string(brenvik::NavFailureText(brenvik::NavFailure::CrossingAtAPole));
+  reasons["crossing_too_far"] = std::string(brenvik::NavFailureText(brenvik::NavFailure::CrossingTooFar));
+  reasons["no_convergence"] = std::string(brenvik::OutcomeText(Outcome::NoConvergence));
+  reasons["latitude_beyond_90"] = std::string(brenvik::OutcomeText(Outcome::LatitudeBeyond90));
+  m.attr("REASONS") = reasons;
 
-  InverseResult =
-      ResultType(m, "InverseResult", {"distance", "initial_bearing", "final_bearing", "reverse_bearing", "status"},
-                 "inverse's answer: arrays of the arguments' broadcast shape.");
-  DirectResult = ResultType(m, "DirectResult", {"lat", "lon", "final_bearing", "back_azimuth", "status"},
-                            "direct's answer: arrays of the arguments' broadcast shape (and steps + 1 more).");
-  ParseResult = ResultType(m, "ParseResult", {"degrees", "status"}, "parse's answer.");
-  PointResult = ResultType(m, "PointResult", {"lat", "lon", "bearing", "status"}, "midpoint's answer.");
-  OffTrackResult =
-      ResultType(m, "OffTrackResult", {"cross_track", "along_track", "closest_lat", "closest_lon", "status"},
-                 "cross_track's answer.");
-  CrossingResult =
-      ResultType(m, "CrossingResult", {"lat", "lon", "distance1", "distance2", "status"}, "intersect's answer.");
-  VertexResult = ResultType(m, "VertexResult", {"lat", "lon", "along", "status"}, "vertex's answer.");
-  AreaResult = ResultType(m, "AreaResult", {"id", "area", "perimeter", "vertices", "status"},
-                          "area's answer: one element a ring.");
-  ApproachResult =
-      ResultType(m, "ApproachResult", {"time_h", "distance", "lat1", "lon1", "lat2", "lon2", "bearing", "status"},
-                 "closest_approach's answer.");
-
-  m.def("inverse", &Inverse, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
-        py::arg("method") = "exact", py::arg("unit") = "m", py::arg("window_factors") = false,
-        py::arg("jobs") = py::none(),
-        R"(inverse(lat1, lon1, lat2, lon2, method="exact", unit="m", window_factors=False, jobs=None)
-
-Distance and bearings from point 1 to point 2. LATITUDE FIRST: lat1, lon1,
-lat2, lon2, decimal degrees (north and east positive), array-likes that
-broadcast together (a scalar start against an array of ends works).
-
-method: "vincenty" (Vincenty's inverse formulae on the ellipsoid), "sphere"
-  (great circle on a sphere), "flattened" (the flattening-corrected great
-  circle), "rhumb" (the rhumb line on the sphere), "exact" (GeographicLib's
-  geodesic on the ellipsoid, the default), "exact-rhumb" (the rhumb line on
-  the ellipsoid).
-unit: "m", "km", "mi" (1609.344 m) or "nm" (1852 m).
-window_factors: convert with the calculator window's own factors of each
-  method instead of exactly, as brenvik-cli's --window-factors does.
-jobs: threads to use (None: every core); the results do not depend on it.
-
-Returns InverseResult(distance, initial_bearing, final_bearing,
-reverse_bearing, status): float64 arrays of the broadcast shape, bearings
-in degrees in [0, 360) (NaN for "sphere" and "flattened", which give none),
-status int8 codes (brenvik.STATUS). An element whose status is not OK
-(NaN or infinite input, a latitude beyond 90, no convergence of Vincenty's
-iteration, a floating-point fault) has NaN in the other outputs.
-Longitudes are folded into one turn. Raises ValueError for an unknown
-method or unit, or shapes that do not broadcast.)");
-
-  m.def("direct", &Direct, py::arg("lat"), py::arg("lon"), py::arg("bearing"), py::arg("distance"),
-        py::arg("method") = "exact", py::arg("unit") = "m", py::arg("steps") = 0, py::arg("jobs") = py::none(),
-        R"(direct(lat, lon, bearing, distance, method="exact", unit="m", steps=0, jobs=None)
-
-The end point from a start, an initial bearing and a distance. LATITUDE
-FIRST: lat, lon (decimal degrees), bearing (degrees clockwise from north),
-distance (in unit, greater than 0, at most 1e9 m): array-likes that
-broadcast together.
-
-method: "vincenty" (Vincenty's direct formulae), "rhumb" (the rhumb line on
-  the sphere), "exact" (GeographicLib's geodesic, the default),
-  "exact-rhumb" (the rhumb line on the ellipsoid).
-unit: "m", "km", "mi" or "nm".
-steps: 0 for the end point alone; N for the start and N evenly spaced
-  points along the way, as the calculator's route: every output then has one
-  more axis of length N + 1 (index 0 the start, N the end).
-jobs: threads to use (None: every core).
-
-Returns DirectResult(lat, lon, final_bearing, back_azimuth, status):
-latitudes and longitudes (in [-180, 180)) of the points, the direction of
-travel there and back towards the start (degrees in [0, 360)), and int8
-status codes (brenvik.STATUS); NaN where the status is not OK.)");
-
-  m.def("parse", &Parse, py::arg("texts"), py::arg("axis") = py::none(), py::arg("jobs") = py::none(),
-        R"(parse(texts, axis=None, jobs=None)
-
-Reads coordinate texts as the calculator's window reads them: decimal
-degrees ("-33.5", "74.625") or degrees, minutes and seconds ("40:40:11N",
-"73 56 38 W", "47, 14, 24.5", "40°30'15\"") with a hemisphere letter or a
-sign at either end. texts: a str, or a sequence or array of str (UTF-8).
-
-axis: None reads every text the window reads; "lat", "lon" or "bearing"
-  also refuses what the text most likely does not mean in that place (a
-  latitude beyond 90, minutes or seconds of 60 or more or negative, numbers
-  after the third, the other axis's hemisphere letter, a control
-  character), as brenvik-cli does without --lenient.
-
-Returns ParseResult(degrees, status): signed decimal degrees (float64; a
-float for one str) and int8 status codes (brenvik.STATUS: INVALID_INPUT for
-a text that does not read, LATITUDE_BEYOND_90 for such a latitude).)");
-
-  m.def("format_dms", &FormatDms, py::arg("degrees"), py::arg("precision") = 0, py::arg("hemisphere") = py::none(),
-        R"(format_dms(degrees, precision=0, hemisphere=None)
-
-Writes decimal degrees as degrees, minutes and seconds in the window's
-notation ("47° 22´ 24´´"), with precision decimals of the seconds (0 to 9).
-hemisphere: None keeps the sign ("-73° 56´ 38´´"); "lat" writes N or S and
-"lon" E or W after the unsigned angle. parse reads every such text back.
-
-Returns a str for one number, else an object array of str of the same
-shape; None where the number is NaN, infinite or beyond 1e15.)");
-
-  m.def("midpoint", &Midpoint, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
-        py::arg("fraction") = 0.5, py::arg("method") = "exact", py::arg("jobs") = py::none(),
-        R"(midpoint(lat1, lon1, lat2, lon2, fraction=0.5, method="exact", jobs=None)
-
-The point at `fraction` of the line from point 1 to point 2 (0.5: the
-midpoint; below 0 or above 1 the line extended). LATITUDE FIRST; fraction
-broadcasts with the points as they do with each other (one line at many
-fractions, or many lines each at its own).
-method: "exact" (the geodesic on the ellipsoid), "sphere" (the great circle
-of the calculator's sphere) or "rhumb" (the rhumb line on the ellipsoid).
-Returns PointResult(lat, lon, bearing, status): the point and the direction
-of travel there (degrees in [0, 360)); NO_ANSWER for antipodal points on
-the sphere, and for a rhumb line extended past a pole.)");
-
+  m.def("inverse", &Inverse, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"), py::arg("method"),
+        py::arg("unit"), py::arg("window_factors"), py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));
+  m.def("direct", &Direct, py::arg("lat"), py::arg("lon"), py::arg("bearing"), py::arg("distance"), py::arg("method"),
+        py::arg("unit"), py::arg("steps"), py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));
+  m.def("parse", &Parse, py::arg("texts"), py::arg("axis"), py::arg("jobs"));
+  m.def("format_dms", &FormatDms, py::arg("degrees"), py::arg("precision"), py::arg("hemisphere"));
+  m.def("midpoint", &Midpoint, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"), py::arg("fraction"),
+        py::arg("method"), py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));
   m.def("cross_track", &CrossTrack, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"), py::arg("lat"),
-        py::arg("lon"), py::arg("method") = "exact", py::arg("unit") = "m", py::arg("jobs") = py::none(),
-        R"(cross_track(lat1, lon1, lat2, lon2, lat, lon, method="exact", unit="m", jobs=None)
-
-How far the point (lat, lon) is off the track from point 1 to point 2.
-LATITUDE FIRST. method: "exact" or "sphere". Returns OffTrackResult(
-cross_track (right of the track positive), along_track (from point 1 to the
-foot of the perpendicular, negative behind it), closest_lat, closest_lon
-(the segment's nearest point), status); NO_ANSWER for a track of no length
-or between antipodal points.)");
-
-  // The reasons in the core's own words (pybind11 keeps a copy of the text).
-  const std::string intersectDoc =
-      R"(intersect(lat1, lon1, bearing1, lat2, lon2, bearing2, method="exact", unit="m", jobs=None)
-
-Where the course from point 1 with bearing1 crosses the course from point 2
-with bearing2. LATITUDE FIRST. method: "exact", "sphere" or "rhumb". Returns
-CrossingResult(lat, lon, distance1, distance2, status): the crossing and the
-distance to it along each course (negative behind its start). Of the two
-crossings of great circles, the one ahead of both courses when there is one,
-else the nearer; of rhumb lines, the one with the least summed distance.
-Statuses, with brenvik-cli's reasons:
-  WARNING    ")" +
-      std::string(brenvik::NavNoteText(brenvik::NavNote::CrossBehind)) + R"(" (given, with its figures)
-  NO_ANSWER  ")" +
-      std::string(brenvik::NavFailureText(brenvik::NavFailure::DoNotCross)) + R"(",
-             ")" +
-      std::string(brenvik::NavFailureText(brenvik::NavFailure::CrossingAtAPole)) + R"(",
-             ")" +
-      std::string(brenvik::NavFailureText(brenvik::NavFailure::CrossingTooFar)) + R"(")";
-  m.def("intersect", &Intersect, py::arg("lat1"), py::arg("lon1"), py::arg("bearing1"), py::arg("lat2"),
-        py::arg("lon2"), py::arg("bearing2"), py::arg("method") = "exact", py::arg("unit") = "m",
-        py::arg("segments") = false, py::arg("jobs") = py::none(), intersectDoc.c_str());
-
-  m.def("intersect", &IntersectSegments, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
-        py::arg("lat3"), py::arg("lon3"), py::arg("lat4"), py::arg("lon4"), py::arg("segments") = false,
-        py::arg("method") = "exact", py::arg("unit") = "m", py::arg("jobs") = py::none(),
-        R"(intersect(lat1, lon1, lat2, lon2, lat3, lon3, lat4, lon4, segments=True, method="exact", unit="m",
-          jobs=None)
-
-Where the segment from point 1 to point 2 crosses the segment from point 3
-to point 4 (each line by its ends), as brenvik-cli's intersect --segments.
-LATITUDE FIRST. method: "exact", "sphere" or "rhumb". Returns
-CrossingResult(lat, lon, distance1, distance2, status): the crossing and
-the distance to it from point 1 and from point 3; NO_ANSWER for segments
-that miss each other or overlap.)");
-
-  m.def("vertex", &VertexOfLine, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
-        py::arg("method") = "exact", py::arg("unit") = "m", py::arg("jobs") = py::none(),
-        R"(vertex(lat1, lon1, lat2, lon2, method="exact", unit="m", jobs=None)
-
-The northern vertex of the whole great circle (the ellipsoid's geodesic,
-continued round the earth) through point 1 and point 2: its northernmost
-point, where it runs due east or west. LATITUDE FIRST. method: "exact" or
-"sphere". Returns VertexResult(lat, lon, along, status): the vertex and its
-distance along the line from point 1 (in unit; negative behind point 1; of
-the geodesic's vertices, which recur each turn, the one within half a turn
-of point 1). The southern vertex is its antipode on the sphere. NO_ANSWER
-for coincident points and for a line along the equator.)");
-
-  m.def("area", &Area, py::arg("ids"), py::arg("lat"), py::arg("lon"), py::arg("method") = "exact",
-        py::arg("unit") = "m", py::arg("jobs") = py::none(),
-        R"(area(ids, lat, lon, method="exact", unit="m", jobs=None)
-
-The area and perimeter of rings, as brenvik-cli's area reads its records:
-ids, lat, lon are 1-d sequences of one length, a point each (LATITUDE
-FIRST), and each run of one id in a row is a ring, closed from its last
-point back to its first. Either way round, a ring gives the area of the
-smaller part of the earth it bounds. method: "exact" (geodesic edges on the
-ellipsoid), "sphere" (great circles of the calculator's sphere) or "rhumb"
-(rhumb-line edges on the ellipsoid).
-
-Returns AreaResult(id, area, perimeter, vertices, status), one element a
-ring: its id, its area in square metres (whatever the unit), its perimeter
-in unit, its number of points, and its status: WARNING for a ring whose
-edges cross (its area, given, is the difference of its loops'), NO_ANSWER
-for one of fewer than three distinct points or, on the sphere, an edge
-between antipodal points, INVALID_INPUT for a NaN or infinite point.)");
-
+        py::arg("lon"), py::arg("method"), py::arg("unit"), py::arg("ellipsoid"), py::arg("sphere_radius"),
+        py::arg("jobs"));
+  m.def("intersect_courses", &Intersect, py::arg("lat1"), py::arg("lon1"), py::arg("bearing1"), py::arg("lat2"),
+        py::arg("lon2"), py::arg("bearing2"), py::arg("method"), py::arg("unit"), py::arg("segments"),
+        py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));
+  m.def("intersect_segments", &IntersectSegments, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"),
+        py::arg("lat3"), py::arg("lon3"), py::arg("lat4"), py::arg("lon4"), py::arg("segments"), py::arg("method"),
+        py::arg("unit"), py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));
+  m.def("vertex", &VertexOfLine, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"), py::arg("method"),
+        py::arg("unit"), py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));
+  m.def("area", &Area, py::arg("ids"), py::arg("lat"), py::arg("lon"), py::arg("method"), py::arg("unit"),
+        py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));
   m.def("closest_approach", &Approach, py::arg("lat1"), py::arg("lon1"), py::arg("course1"), py::arg("speed1"),
-        py::arg("lat2"), py::arg("lon2"), py::arg("course2"), py::arg("speed2"), py::arg("method") = "exact",
-        py::arg("unit") = "m", py::arg("speed_unit") = "kn", py::arg("jobs") = py::none(),
-        R"(closest_approach(lat1, lon1, course1, speed1, lat2, lon2, course2, speed2, method="exact", unit="m",
-                 speed_unit="kn", jobs=None)
-
-The closest approach of two movers within the next 72 hours, each a
-position (LATITUDE FIRST), a course (degrees) and a speed (speed_unit: "kn",
-"kmh" or "mph"). method: "exact" (great circles of the ellipsoid), "sphere"
-or "rhumb" (constant courses on the ellipsoid). Returns ApproachResult(
-time_h, distance, lat1, lon1, lat2, lon2, bearing, status): when, how
-close, where each is then, and the true bearing from 1 to 2 then (degrees,
-[0, 360)); every local minimum of the distance is found and the least
-given, the earliest of equal ones. WARNING, with the answer, when the
-closest is at the end of the 72 h and the movers still close, or when a
-rhumb line reaches a pole (the time looked at ends there); NO_ANSWER when
-neither moves; INVALID_INPUT for a negative speed, or one whose track over
-72 h is longer than 1,000,000 km.)");
+        py::arg("lat2"), py::arg("lon2"), py::arg("course2"), py::arg("speed2"), py::arg("method"), py::arg("unit"),
+        py::arg("speed_unit"), py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));
+  m.def("polygon_area", &PolygonArea, py::arg("lat"), py::arg("lon"), py::arg("rhumb"), py::arg("ellipsoid"));
 }

@@ -97,7 +97,7 @@ class Inverse(unittest.TestCase):
         sphere = brenvik.inverse(0, 0, 0, 1, method="sphere")
         self.assertTrue(np.isnan(sphere.initial_bearing))
         pole = brenvik.inverse(40, 0, 90, 0, method="rhumb")
-        self.assertEqual(int(pole.status), brenvik.FLOATING_POINT_FAULT)
+        self.assertEqual(pole.status, brenvik.NO_ANSWER)
 
     def test_bad_arguments_name_the_choices(self):
         with self.assertRaisesRegex(ValueError, '"vincenty", "sphere"'):
@@ -134,8 +134,8 @@ class Direct(unittest.TestCase):
         self.assertAlmostEqual(route.lon[0, 10], 1000 / 6378.135 * 180 / math.pi, places=9)
         pole = brenvik.direct(80.0, 0.0, 10.0, 2000.0, unit="km", steps=10, method="rhumb")
         self.assertEqual(list(pole.status[:6]), [brenvik.OK] * 6)
-        self.assertTrue((pole.status[6:] == brenvik.FLOATING_POINT_FAULT).all())
-        bad = brenvik.direct([0.0, 0.0, 95.0], 0.0, 0.0, [-1.0, 1e20, 1.0])
+        self.assertTrue((pole.status[6:] == brenvik.NO_ANSWER).all())
+        bad = brenvik.direct([0.0, 0.0, 95.0], 0.0, 0.0, [np.nan, 1e20, 1.0])
         self.assertEqual(list(bad.status), [brenvik.INVALID_INPUT, brenvik.INVALID_INPUT,
                                             brenvik.LATITUDE_BEYOND_90])
         with self.assertRaisesRegex(ValueError, "method"):
@@ -179,7 +179,8 @@ class TypeStubs(unittest.TestCase):
     def test_the_stubs_name_what_the_module_has(self):
         import ast
 
-        stub = os.path.join(os.path.dirname(brenvik.__file__), "brenvik.pyi")
+        stub = os.path.join(os.path.dirname(brenvik.__file__), "__init__.pyi")
+        self.assertTrue(os.path.exists(os.path.join(os.path.dirname(brenvik.__file__), "py.typed")))
         with open(stub, encoding="utf-8") as f:
             tree = ast.parse(f.read())
         results = 0
@@ -431,9 +432,411 @@ class DaskCluster(unittest.TestCase):
                 meta = frame._meta.assign(distance=np.float64(), initial=np.float64(), status=np.int8())
                 got = frame.map_partitions(answer, meta=meta).compute(scheduler=client)
                 self.assertGreater(frame.npartitions, 2)
+                # The functions themselves go to the workers, as pickles.
+                import dask
+
+                part = [a[:1000] for a in (lat1, lon1, lat2, lon2)]
+                submitted = client.submit(brenvik.inverse, *part, method="vincenty", jobs=1).result()
+                delayed = dask.delayed(brenvik.inverse)(*part, method="vincenty", jobs=1).compute(scheduler=client)
+                mapped = client.gather(client.map(brenvik.direct, [0.0, 10.0], [0.0] * 2, [90.0] * 2, [1000.0] * 2))
         np.testing.assert_array_equal(got.distance.values, expected.distance)
         np.testing.assert_array_equal(got.initial.values, expected.initial_bearing)
         np.testing.assert_array_equal(got.status.values, expected.status)
+        here = brenvik.inverse(*part, method="vincenty")
+        for r in (submitted, delayed):
+            self.assertIsInstance(r, brenvik.InverseResult)
+            np.testing.assert_array_equal(r.distance, here.distance)
+        self.assertEqual([m.lat for m in mapped], [brenvik.direct(x, 0.0, 90.0, 1000.0).lat for x in (0.0, 10.0)])
+
+
+
+
+WGS84 = (6378137.0, 1 / 298.257223563)
+CLARKE_1866 = (6378206.4, (6378206.4 - 6356583.8) / 6378206.4)
+
+
+class Package(unittest.TestCase):
+    def test_functions_pickle_and_show_their_signatures(self):
+        import inspect
+
+        for name in ("inverse", "direct", "parse", "format_dms", "midpoint", "cross_track", "intersect", "vertex",
+                     "area", "closest_approach", "reason"):
+            f = getattr(brenvik, name)
+            self.assertIs(pickle.loads(pickle.dumps(f)), f, name)
+            self.assertIn("lat" if name not in ("parse", "format_dms", "reason", "area") else "",
+                          str(inspect.signature(f)), name)
+        params = inspect.signature(brenvik.inverse).parameters
+        self.assertEqual(list(params)[:4], ["lat1", "lon1", "lat2", "lon2"])
+        self.assertEqual(params["method"].default, "exact")
+        self.assertIn("ellipsoid", params)
+        self.assertIn("sphere_radius", params)
+        geod = pickle.loads(pickle.dumps(brenvik.Geod(ellps="clrk66")))
+        self.assertEqual(geod, brenvik.Geod(ellps="clrk66"))
+
+    def test_the_docs_examples_run(self):
+        import doctest
+
+        failures, tried = doctest.testmod(brenvik, extraglobs={"brenvik": brenvik}, verbose=False)
+        self.assertEqual(failures, 0)
+        self.assertGreater(tried, 5)
+        failures, tried = doctest.testmod(brenvik._geod, extraglobs={"brenvik": brenvik}, verbose=False)
+        self.assertEqual(failures, 0)
+        docs = os.path.join(os.path.dirname(__file__), "..", "..", "docs", "python.md")
+        failures, tried = doctest.testfile(os.path.abspath(docs), module_relative=False, verbose=False,
+                                           optionflags=doctest.NORMALIZE_WHITESPACE)
+        self.assertEqual(failures, 0)
+        self.assertGreater(tried, 10)
+
+
+class Arguments(unittest.TestCase):
+    def test_jobs_and_steps_are_whole_numbers_in_range(self):
+        for bad, error in ((10**6, ValueError), (0, ValueError), (1025, ValueError), (1.5, TypeError),
+                           ("4", TypeError), (True, TypeError)):
+            with self.assertRaises(error, msg=repr(bad)) as caught:
+                brenvik.inverse([0.0, 1.0], 0, 1, 1, jobs=bad)
+            self.assertEqual(len(str(caught.exception).splitlines()), 1)
+            self.assertIn("jobs", str(caught.exception))
+        for bad, error in ((1.5, TypeError), (-1, ValueError), (10**7, ValueError)):
+            with self.assertRaises(error) as caught:
+                brenvik.direct(0, 0, 0, 1, steps=bad)
+            self.assertEqual(len(str(caught.exception).splitlines()), 1)
+            self.assertIn("steps", str(caught.exception))
+        self.assertEqual(brenvik.inverse(0, 0, 1, 1, jobs=1024).status, brenvik.OK)
+
+    def test_threads_that_cannot_start_leave_their_work_to_the_others(self):
+        # Each thread's stack is address space: with little of it left, most
+        # of the 200 threads asked for cannot start.
+        script = r"""
+import resource, sys
+import numpy as np
+import brenvik
+rng = np.random.default_rng(5)
+lines = [rng.uniform(-80, 80, 400000) for _ in range(4)]
+one = brenvik.inverse(*lines, jobs=1)
+with open("/proc/self/status") as f:
+    vm = next(int(l.split()[1]) for l in f if l.startswith("VmSize")) * 1024
+resource.setrlimit(resource.RLIMIT_AS, (vm + 64 * 2**20, resource.RLIM_INFINITY))
+many = brenvik.inverse(*lines, jobs=200)
+print(all(np.array_equal(a, b) for a, b in zip(one, many)))
+"""
+        run = subprocess.run([sys.executable, "-c", script], capture_output=True, text=True, timeout=300)
+        self.assertEqual(run.returncode, 0, run.stderr)
+        self.assertEqual(run.stdout.strip(), "True")
+
+    def test_ctrl_c_raises_keyboard_interrupt_within_a_fraction_of_a_second(self):
+        import signal
+        import time
+
+        script = r"""
+import sys, time
+import numpy as np
+import brenvik
+n = 30_000_000
+lat = np.linspace(-80, 80, n)
+lon1, lat2, lon2 = np.zeros(n), -lat, np.full(n, 179.0)  # whole arrays: no time spent broadcasting
+print("ready", flush=True)
+try:
+    brenvik.inverse(lat, lon1, lat2, lon2, jobs=2)
+    print("finished")
+except KeyboardInterrupt:
+    print("interrupted", time.monotonic(), flush=True)
+"""
+        p = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, text=True)
+        self.assertEqual(p.stdout.readline().strip(), "ready")
+        time.sleep(1.0)
+        sent = time.monotonic()
+        p.send_signal(signal.SIGINT)
+        out, _ = p.communicate(timeout=120)
+        words = out.split()
+        self.assertEqual(words[0], "interrupted", out)
+        self.assertLess(float(words[1]) - sent, 0.5)
+
+
+class Pandas(unittest.TestCase):
+    def test_series_in_give_series_out_with_the_index_and_scalars_floats(self):
+        import pandas as pd
+
+        index = pd.Index([10, 20, 30], name="leg")
+        lat2 = pd.Series([1.0, 2.0, None], index=index)
+        r = brenvik.inverse(0.0, 0.0, lat2, 0.0)
+        self.assertIsInstance(r.distance, pd.Series)
+        self.assertTrue(r.distance.index.equals(index))
+        self.assertEqual(list(r.status), [brenvik.OK, brenvik.OK, brenvik.INVALID_INPUT])
+        self.assertEqual(list(brenvik.reason(r.status)), ["ok", "ok", "invalid input"])
+        end = brenvik.direct(pd.Series([0.0, 10.0], index=["a", "b"]), 0.0, 90.0, 1000.0)
+        self.assertEqual(list(end.lat.index), ["a", "b"])
+        one = brenvik.inverse(0, 0, 1, 1)
+        self.assertIs(type(one.distance), float)
+        self.assertIs(type(one.status), int)
+        self.assertIs(type(brenvik.midpoint(0, 0, 1, 1).lat), float)
+        texts = pd.Series(["40:30N", None, "x"], index=[7, 8, 9])
+        parsed = brenvik.parse(texts, axis="lat")
+        self.assertEqual(list(parsed.degrees.index), [7, 8, 9])
+        self.assertEqual(list(parsed.status), [brenvik.OK, brenvik.INVALID_INPUT, brenvik.INVALID_INPUT])
+
+    def test_a_scalar_start_against_many_ends_is_not_copied(self):
+        import tracemalloc
+
+        n = 1_000_000
+        lat2 = np.linspace(-60, 60, n)
+        tracemalloc.start()
+        brenvik.inverse(10.0, 20.0, lat2, 30.0, method="vincenty")
+        _, peak = tracemalloc.get_traced_memory()
+        tracemalloc.stop()
+        outputs = 4 * 8 * n + n
+        self.assertLess(peak, outputs + 2 * 2**20)
+
+    def test_parse_answers_each_element_alone(self):
+        texts = np.array(["47:30N", None, float("nan"), "\udcff", "1e400", "-1e400", 5, "12.5"], dtype=object)
+        r = brenvik.parse(texts)
+        self.assertEqual(list(r.status), [brenvik.OK] + [brenvik.INVALID_INPUT] * 3 +
+                         [brenvik.FLOATING_POINT_FAULT] * 2 + [brenvik.INVALID_INPUT, brenvik.OK])
+        self.assertTrue(np.isnan(r.degrees[1:7]).all())
+        self.assertFalse(np.isinf(r.degrees).any())
+        self.assertEqual(brenvik.parse("1e400").status, brenvik.FLOATING_POINT_FAULT)
+
+    def test_format_dms_carries_seconds_and_minutes(self):
+        import re
+
+        self.assertEqual(brenvik.format_dms(72.99972257, precision=3), "72\u00b0 59\u00b4 59.001\u00b4\u00b4")
+        self.assertEqual(brenvik.format_dms(72.99999999, precision=3), "73\u00b0 0\u00b4 0.000\u00b4\u00b4")
+        self.assertEqual(brenvik.format_dms(10.3499167), "10\u00b0 21\u00b4 0\u00b4\u00b4")
+        self.assertEqual(brenvik.format_dms(-0.0000001), "0\u00b0 0\u00b4 0\u00b4\u00b4")
+        rng = np.random.default_rng(9)
+        values = np.concatenate([rng.uniform(-180, 180, 3000),
+                                 np.round(rng.uniform(-180, 180, 3000) * 60) / 60 - rng.uniform(0, 1e-5, 3000)])
+        form = re.compile("^-?(\\d+)\u00b0 (\\d+)\u00b4 (\\d+(?:\\.\\d+)?)\u00b4\u00b4$")
+        for precision in (0, 1, 3, 6):
+            texts = brenvik.format_dms(values, precision=precision)
+            for value, text in zip(values, texts):
+                d, m, sec = form.match(text).groups()
+                self.assertLess(int(m), 60, text)
+                self.assertLess(float(sec), 60, text)
+                back = (int(d) + int(m) / 60 + float(sec) / 3600) * (-1 if text.startswith("-") else 1)
+                self.assertLessEqual(abs(back - value) * 3600, 0.5 * 10.0**-precision * (1 + 1e-9) + 1e-9, text)
+
+
+class DirectAnyDistance(unittest.TestCase):
+    def test_zero_gives_the_start_and_negative_goes_backwards(self):
+        from pyproj import Geod
+
+        rng = np.random.default_rng(4)
+        lat, lon, az = rng.uniform(-80, 80, 500), rng.uniform(-180, 180, 500), rng.uniform(0, 360, 500)
+        dist = rng.uniform(1, 5e6, 500)
+        for method in ("exact", "vincenty", "exact-rhumb", "rhumb"):
+            still = brenvik.direct(lat, lon, az, 0.0, method=method)
+            self.assertTrue((still.status == brenvik.OK).all(), method)
+            np.testing.assert_array_equal(still.lat, lat)
+            back = brenvik.direct(lat, lon, az, -dist, method=method)
+            ahead = brenvik.direct(lat, lon, (az + 180) % 360, dist, method=method)
+            ok = (back.status == brenvik.OK) & (ahead.status == brenvik.OK)
+            self.assertGreater(ok.sum(), 250, method)
+            np.testing.assert_allclose(back.lat[ok], ahead.lat[ok], atol=1e-9, err_msg=method)
+            np.testing.assert_allclose(((back.lon - ahead.lon + 180) % 360 - 180)[ok], 0, atol=1e-9)
+        g = Geod(a=A, f=(A - B) / A)
+        lon2, lat2, baz = g.fwd(lon, lat, az, -dist)
+        r = brenvik.direct(lat, lon, az, -dist)
+        np.testing.assert_allclose(r.lat, lat2, atol=1e-9)
+        np.testing.assert_allclose((r.lon - lon2 + 180) % 360 - 180, 0, atol=1e-9)
+        np.testing.assert_allclose((r.back_azimuth - baz + 180) % 360 - 180, 0, atol=1e-8)
+
+    def test_a_rhumb_line_that_meets_a_pole_has_one_status_everywhere(self):
+        for method in ("rhumb", "exact-rhumb"):
+            d = brenvik.direct(80.0, 0.0, 10.0, 3000.0, unit="km", method=method)
+            self.assertEqual(d.status, brenvik.NO_ANSWER, method)
+        m = brenvik.midpoint(80.0, 0.0, 85.0, 10.0, fraction=40, method="rhumb")
+        self.assertEqual(m.status, brenvik.NO_ANSWER)
+        i = brenvik.inverse(40, 0, 90, 0, method="rhumb")
+        self.assertEqual(i.status, brenvik.NO_ANSWER)
+        self.assertEqual(brenvik.reason(i.status), "no answer")
+        self.assertIn("pole", brenvik.REASONS["pole"])
+
+    def test_one_name_for_the_bearing_back(self):
+        r = brenvik.inverse(0, 0, 10, 10)
+        self.assertEqual(r.back_azimuth, r.reverse_bearing)
+        self.assertEqual(r._fields, ("distance", "initial_bearing", "final_bearing", "back_azimuth", "status"))
+        self.assertAlmostEqual((r.back_azimuth - r.final_bearing) % 360, 180, places=9)
+
+
+class AnyEllipsoid(unittest.TestCase):
+    def test_exact_and_vincenty_against_geographiclib_on_wgs84_and_clarke_1866(self):
+        from geographiclib.geodesic import Geodesic
+
+        lat1, lon1, lat2, lon2 = random_lines(3000, seed=21)
+        for name, (a, f) in (("wgs84", WGS84), ("clarke1866", CLARKE_1866)):
+            geod = Geodesic(a, f)
+            for ellipsoid in (name, (a, f)):
+                exact = brenvik.inverse(lat1, lon1, lat2, lon2, ellipsoid=ellipsoid)
+                vincenty = brenvik.inverse(lat1, lon1, lat2, lon2, method="vincenty", ellipsoid=ellipsoid)
+                ends = brenvik.direct(lat1, lon1, 30.0, 9e6, ellipsoid=ellipsoid)
+                for i in range(0, 3000, 11):
+                    g = geod.Inverse(lat1[i], lon1[i], lat2[i], lon2[i])
+                    self.assertLess(abs(exact.distance[i] - g["s12"]), 1e-6, name)
+                    if vincenty.status[i] == brenvik.OK:
+                        self.assertLess(abs(vincenty.distance[i] - g["s12"]), 1e-3, name)
+                    e = geod.Direct(lat1[i], lon1[i], 30.0, 9e6)
+                    self.assertLess(abs(ends.lat[i] - e["lat2"]), 1e-9)
+                    self.assertLess(abs((ends.lon[i] - e["lon2"] + 180) % 360 - 180), 1e-9)
+            flattened = brenvik.inverse(lat1, lon1, lat2, lon2, method="flattened", ellipsoid=name)
+            self.assertLess(np.nanmax(np.abs(flattened.distance - exact.distance) / exact.distance), 1e-3)
+        default = brenvik.inverse(lat1, lon1, lat2, lon2, method="vincenty")
+        own = brenvik.inverse(lat1, lon1, lat2, lon2, method="vincenty", ellipsoid="brenvik")
+        for x, y in zip(default, own):
+            np.testing.assert_array_equal(x, y)
+        self.assertNotEqual(brenvik.inverse(0, 0, 50, 50, ellipsoid="wgs84").distance,
+                            brenvik.inverse(0, 0, 50, 50).distance)
+
+    def test_rhumb_lines_against_rhumbsolve_and_spheres_against_geographiclib(self):
+        from geographiclib.geodesic import Geodesic
+
+        lat1, lon1, lat2, lon2 = random_lines(200, seed=22)
+        a, f = CLARKE_1866
+        text = "".join(f"{p!r} {q!r} {r!r} {s!r}\n" for p, q, r, s in zip(lat1, lon1, lat2, lon2))
+        solved = subprocess.run(["RhumbSolve", "-i", "-e", repr(a), repr(f), "-p", "9"], input=text,
+                                capture_output=True, text=True, check=True).stdout.split("\n")
+        r = brenvik.inverse(lat1, lon1, lat2, lon2, method="exact-rhumb", ellipsoid=(a, f))
+        for i, line in enumerate(solved[:200]):
+            azimuth, distance = map(float, line.split()[:2])
+            self.assertLess(abs(r.distance[i] - distance), 1e-6)
+            self.assertLess(abs((r.initial_bearing[i] - azimuth + 180) % 360 - 180), 1e-9)
+        radius = 6371008.8
+        sphere = brenvik.inverse(lat1, lon1, lat2, lon2, method="sphere", sphere_radius=radius)
+        rhumb = brenvik.inverse(lat1, lon1, lat2, lon2, method="rhumb", sphere_radius=radius)
+        round_earth = brenvik.inverse(lat1, lon1, lat2, lon2, method="exact-rhumb", ellipsoid=(radius, 0.0))
+        g = Geodesic(radius, 0.0)
+        for i in range(200):
+            self.assertLess(abs(sphere.distance[i] - g.Inverse(lat1[i], lon1[i], lat2[i], lon2[i])["s12"]), 1e-6)
+        np.testing.assert_allclose(rhumb.distance, round_earth.distance, rtol=1e-12, atol=1e-6)
+        end = brenvik.direct(10.0, 20.0, 40.0, 1e6, method="rhumb", sphere_radius=radius)
+        back = brenvik.inverse(10.0, 20.0, end.lat, end.lon, method="rhumb", sphere_radius=radius)
+        self.assertAlmostEqual(back.distance, 1e6, places=6)
+
+    def test_bad_ellipsoids_and_radii_are_refused_in_one_line(self):
+        for bad, error in (("mars", ValueError), ((6e6, 1.5), ValueError), ((0.0, 0.0), ValueError),
+                           ((1, 2, 3), TypeError), (7, TypeError)):
+            with self.assertRaises(error, msg=repr(bad)):
+                brenvik.inverse(0, 0, 1, 1, ellipsoid=bad)
+        with self.assertRaises(ValueError):
+            brenvik.inverse(0, 0, 1, 1, method="sphere", sphere_radius=-1.0)
+        with self.assertRaisesRegex(ValueError, "program's own"):
+            brenvik.vertex(0, 0, 1, 1, ellipsoid="wgs84")
+
+    def test_cross_track_on_clarke_1866_meets_the_track_at_a_right_angle(self):
+        from geographiclib.geodesic import Geodesic
+
+        geod = Geodesic(*CLARKE_1866)
+        lat1, lon1, lat2, lon2 = random_lines(200, seed=24)
+        lat, lon = np.random.default_rng(25).uniform(-80, 80, 200), np.random.default_rng(26).uniform(-180, 180, 200)
+        t = brenvik.cross_track(lat1, lon1, lat2, lon2, lat, lon, ellipsoid="clarke1866")
+        checked = 0
+        for i in range(200):
+            if t.status[i] != brenvik.OK:
+                continue
+            track = geod.Inverse(lat1[i], lon1[i], lat2[i], lon2[i])
+            foot = geod.Direct(lat1[i], lon1[i], track["azi1"], t.along_track[i])
+            off = geod.Inverse(foot["lat2"], foot["lon2"], lat[i], lon[i])
+            self.assertLess(abs(off["s12"] - abs(t.cross_track[i])), 1e-5)
+            if off["s12"] > 1.0:
+                self.assertLess(abs(abs((off["azi1"] - foot["azi2"] + 180) % 360 - 180) - 90), 1e-6)
+            checked += 1
+        self.assertGreater(checked, 150)
+        own = brenvik.cross_track(lat1, lon1, lat2, lon2, lat, lon, method="sphere")
+        bigger = brenvik.cross_track(lat1, lon1, lat2, lon2, lat, lon, method="sphere", sphere_radius=7e6)
+        default_radius = 60 * 1.1515 * 1609.344 * 180 / math.pi
+        np.testing.assert_allclose(bigger.cross_track, own.cross_track * 7e6 / default_radius, rtol=1e-12,
+                                   atol=1e-6)
+
+    def test_midpoint_on_clarke_1866_against_geographiclib(self):
+        from geographiclib.geodesic import Geodesic
+
+        geod = Geodesic(*CLARKE_1866)
+        lat1, lon1, lat2, lon2 = random_lines(300, seed=23)
+        m = brenvik.midpoint(lat1, lon1, lat2, lon2, fraction=0.3, ellipsoid="clarke1866")
+        for i in range(300):
+            line = geod.InverseLine(lat1[i], lon1[i], lat2[i], lon2[i])
+            p = line.Position(0.3 * line.s13)
+            self.assertLess(abs(m.lat[i] - p["lat2"]), 1e-9)
+            self.assertLess(abs((m.lon[i] - p["lon2"] + 180) % 360 - 180), 1e-9)
+
+    def test_brenvik_cli_takes_the_same_ellipsoids(self):
+        for option, kwargs in ((["--ellipsoid", "clarke1866"], {"ellipsoid": "clarke1866"}),
+                               (["--ellipsoid", "6378388,1/297"], {"ellipsoid": "intl1924"}),
+                               (["--sphere-radius", "6371000"], {"sphere_radius": 6371000.0})):
+            for method in ("vincenty", "exact", "exact-rhumb", "rhumb", "sphere"):
+                cli = subprocess.run([os.environ["BRENVIK_CLI"], "inverse", "--quiet", "--method", method,
+                                      "--precision", "6", *option, "40.5", "-73.9", "51.4", "0.1"],
+                                     capture_output=True, text=True)
+                self.assertEqual(cli.returncode, 0, cli.stderr)
+                r = brenvik.inverse(40.5, -73.9, 51.4, 0.1, method=method, **kwargs)
+                self.assertEqual(cli.stdout.split(",")[4], f"{r.distance:.6f}", (option, method))
+        end = subprocess.run([os.environ["BRENVIK_CLI"], "direct", "--quiet", "--method", "exact", "--ellipsoid",
+                              "wgs84", "--precision", "9", "40.5", "-73.9", "51.4", "5000000"],
+                             capture_output=True, text=True).stdout.split(",")
+        r = brenvik.direct(40.5, -73.9, 51.4, 5e6, ellipsoid="wgs84")
+        self.assertEqual(f"{r.lat:.9f}", end[6])
+
+
+class PyprojGeod(unittest.TestCase):
+    def test_the_same_answers_as_pyproj_on_the_same_ellipsoid(self):
+        from pyproj import Geod
+
+        rng = np.random.default_rng(31)
+        n = 2000
+        lon1, lat1, lon2, lat2 = (rng.uniform(-180, 180, n), rng.uniform(-89, 89, n), rng.uniform(-180, 180, n),
+                                  rng.uniform(-89, 89, n))
+        for ellps in ("WGS84", "clrk66", "GRS80", "intl", "bessel", "airy"):
+            theirs, ours = Geod(ellps=ellps), brenvik.Geod(ellps=ellps)
+            self.assertAlmostEqual(theirs.a, ours.a)
+            self.assertAlmostEqual(theirs.f, ours.f, places=15)
+            for got, want in zip(ours.inv(lon1, lat1, lon2, lat2), theirs.inv(lon1, lat1, lon2, lat2)):
+                np.testing.assert_allclose(got, want, atol=1e-6, err_msg=ellps)
+            az, dist = rng.uniform(-180, 180, n), rng.uniform(-2e7, 2e7, n)
+            got, want = ours.fwd(lon1, lat1, az, dist), theirs.fwd(lon1, lat1, az, dist)
+            np.testing.assert_allclose((got[0] - want[0] + 180) % 360 - 180, 0, atol=1e-9)
+            np.testing.assert_allclose(got[1], want[1], atol=1e-9)
+            np.testing.assert_allclose((got[2] - want[2] + 180) % 360 - 180, 0, atol=1e-8)
+        g, p = brenvik.Geod(ellps="WGS84"), Geod(ellps="WGS84")
+        self.assertIsInstance(g.inv(0.0, 0.0, 1.0, 1.0)[2], float)
+        self.assertIsInstance(g.fwd([0.0], [0.0], [0.0], [1.0])[0], list)
+        np.testing.assert_allclose(g.npts(-71, 42, 139, 35, 10), p.npts(-71, 42, 139, 35, 10), atol=1e-9)
+        for kwargs in ({"npts": 7}, {"del_s": 100000.0}, {"npts": 5, "initial_idx": 0, "terminus_idx": 0},
+                       {"del_s": 333333.0, "initial_idx": 0, "terminus_idx": 0}):
+            mine, theirs = g.inv_intermediate(-71, 42, 139, 35, **kwargs), p.inv_intermediate(-71, 42, 139, 35,
+                                                                                              **kwargs)
+            self.assertEqual(mine.npts, theirs.npts, kwargs)
+            self.assertAlmostEqual(mine.del_s, theirs.del_s, places=6)
+            np.testing.assert_allclose(mine.lons, theirs.lons, atol=1e-9)
+            np.testing.assert_allclose(mine.lats, theirs.lats, atol=1e-9)
+        mine, theirs = g.fwd_intermediate(10, 20, 33, 6, 250000.0), p.fwd_intermediate(10, 20, 33, 6, 250000.0)
+        self.assertAlmostEqual(mine.dist, theirs.dist, places=6)
+        np.testing.assert_allclose(mine.lats, theirs.lats, atol=1e-9)
+        lons, lats = [-74, -102, -102, -131, -163, 163, 172, 140, 113], [-72.9, -71.9, -74.9, -74.3, -77.5, -77.4,
+                                                                         -71.7, -65.9, -65.7]
+        self.assertAlmostEqual(g.line_length(lons, lats), p.line_length(lons, lats), delta=1e-6)
+        for ring in ((lons, lats), (lons[::-1], lats[::-1])):
+            area, perimeter = g.polygon_area_perimeter(*ring)
+            want_area, want_perimeter = p.polygon_area_perimeter(*ring)
+            self.assertAlmostEqual(area, want_area, delta=1e-3)
+            self.assertAlmostEqual(perimeter, want_perimeter, delta=1e-6)
+
+    def test_longitude_first_paris_to_berlin(self):
+        paris, berlin = (2.3522, 48.8566), (13.4050, 52.5200)
+        _, _, dist = brenvik.Geod(ellps="WGS84").inv(*paris, *berlin)
+        self.assertAlmostEqual(dist / 1000, 877.5, delta=3)
+
+    def test_rhumb_lines_and_vincenty_that_pyproj_has_not_got(self):
+        g = brenvik.Geod(ellps="WGS84")
+        az12, az21, dist = g.rhumb_inv(-71, 42, 139, 35)
+        self.assertAlmostEqual((az21 - az12) % 360, 180, places=9)
+        lon2, lat2, _ = g.rhumb_fwd(-71, 42, az12, dist)
+        self.assertAlmostEqual(lat2, 35, places=8)
+        self.assertAlmostEqual((lon2 - 139 + 180) % 360 - 180, 0, places=8)
+        points = g.rhumb_npts(-71, 42, 139, 35, 4)
+        azimuths = [g.rhumb_inv(-71, 42, lon, lat)[0] for lon, lat in points]
+        np.testing.assert_allclose(azimuths, az12, atol=1e-8)
+        legacy = brenvik.Geod(ellps="WGS84", vincenty=True)
+        self.assertAlmostEqual(legacy.inv(-71, 42, 139, 35)[2], g.inv(-71, 42, 139, 35)[2], delta=1e-3)
+        self.assertTrue(math.isnan(legacy.inv(0, 0, 179.9, 0.5)[2]))
 
 
 if __name__ == "__main__":

@@ -1,0 +1,430 @@
+"""brenvik: distances, bearings and end points on the earth's surface, on numpy arrays.
+
+Every function takes the LATITUDE FIRST, then the longitude (pyproj's
+Geod.inv takes the longitude first: ``brenvik.Geod`` keeps pyproj's names and
+order). Angles are decimal degrees, north and east positive. Arguments
+broadcast as numpy broadcasts them; results are float64 arrays with a status
+per element (``brenvik.STATUS`` names the codes, ``brenvik.reason`` gives
+them as text); an element that fails has NaN in its other outputs. A pandas
+Series in gives Series out, with its index; scalars in give Python floats.
+
+The functions are plain Python functions over the compiled ``brenvik._brenvik``:
+they pickle (``client.submit(brenvik.inverse, ...)``, ``dask.delayed``), and
+``inspect.signature`` and ``help`` show their arguments.
+"""
+from __future__ import annotations
+
+import sys
+from collections import namedtuple
+from typing import Any, Optional, Sequence, Tuple, Union
+
+import numpy as np
+
+from . import _brenvik
+
+__all__ = [
+    "inverse", "direct", "parse", "format_dms", "midpoint", "cross_track", "intersect", "vertex", "area",
+    "closest_approach", "intersect_segments", "reason", "Geod", "GeodIntermediateReturn", "STATUS", "OK", "NO_CONVERGENCE", "INVALID_INPUT",
+    "FLOATING_POINT_FAULT", "LATITUDE_BEYOND_90", "NO_ANSWER", "WARNING", "METHODS", "UNITS", "ELLIPSOIDS",
+    "InverseResult", "DirectResult", "ParseResult", "PointResult", "OffTrackResult", "CrossingResult",
+    "VertexResult", "AreaResult", "ApproachResult",
+]
+
+__version__: str = _brenvik.__version__
+STATUS: dict = dict(_brenvik.STATUS)
+OK: int = _brenvik.OK
+NO_CONVERGENCE: int = _brenvik.NO_CONVERGENCE
+INVALID_INPUT: int = _brenvik.INVALID_INPUT
+FLOATING_POINT_FAULT: int = _brenvik.FLOATING_POINT_FAULT
+LATITUDE_BEYOND_90: int = _brenvik.LATITUDE_BEYOND_90
+NO_ANSWER: int = _brenvik.NO_ANSWER
+WARNING: int = _brenvik.WARNING
+METHODS: Tuple[str, ...] = tuple(_brenvik.METHODS)
+UNITS: Tuple[str, ...] = tuple(_brenvik.UNITS)
+#: The named ellipsoids, name: (a in metres, flattening); "brenvik" is the
+#: program's own (a = 6378137 m, b = 6356752.314 m), every function's default.
+ELLIPSOIDS: dict = dict(_brenvik.ELLIPSOIDS)
+#: The core's texts of the reasons behind NO_ANSWER and WARNING.
+REASONS: dict = dict(_brenvik.REASONS)
+
+ArrayLike = Any
+Ellipsoid = Union[None, str, Tuple[float, float]]
+
+
+def _result(name: str, fields: str, doc: str):
+    cls = namedtuple(name, fields)
+    cls.__module__ = __name__
+    cls.__doc__ = doc
+    return cls
+
+
+InverseResult = _result("InverseResult", "distance initial_bearing final_bearing back_azimuth status",
+                        "inverse's answer: arrays of the arguments' broadcast shape "
+                        "(reverse_bearing is back_azimuth's other name).")
+InverseResult.reverse_bearing = property(lambda self: self.back_azimuth,
+                                         doc="back_azimuth: from point 2 back to point 1 (its other name).")
+DirectResult = _result("DirectResult", "lat lon final_bearing back_azimuth status",
+                       "direct's answer: arrays of the arguments' broadcast shape (and steps + 1 more).")
+ParseResult = _result("ParseResult", "degrees status", "parse's answer.")
+PointResult = _result("PointResult", "lat lon bearing status", "midpoint's answer.")
+OffTrackResult = _result("OffTrackResult", "cross_track along_track closest_lat closest_lon status",
+                         "cross_track's answer.")
+CrossingResult = _result("CrossingResult", "lat lon distance1 distance2 status", "intersect's answer.")
+VertexResult = _result("VertexResult", "lat lon along status", "vertex's answer.")
+AreaResult = _result("AreaResult", "id area perimeter vertices status", "area's answer: one element a ring.")
+ApproachResult = _result("ApproachResult", "time_h distance lat1 lon1 lat2 lon2 bearing status",
+                         "closest_approach's answer.")
+
+
+def _series_of(args):
+    """The first pandas Series among args, if pandas is in use."""
+    pandas = sys.modules.get("pandas")
+    if pandas is None:
+        return None
+    for a in args:
+        if isinstance(a, pandas.Series):
+            return a
+    return None
+
+
+def _is_scalar(value):
+    """Whether `value` is one number, told without converting a sequence (a
+    list of a million texts) into an array."""
+    if isinstance(value, np.ndarray):
+        return value.ndim == 0
+    return isinstance(value, (int, float, complex, str, bytes, np.generic))
+
+
+def _shaped(kind, parts, args):
+    """The compiled answer `parts` as `kind`: Series with the index of the
+    first Series among `args`, Python numbers when every arg is a scalar."""
+    series = _series_of(args)
+    if series is not None:
+        pandas = sys.modules["pandas"]
+        parts = [pandas.Series(p, index=series.index, name=f) if np.ndim(p) == 1 and len(p) == len(series) else p
+                 for p, f in zip(parts, kind._fields)]
+    elif all(_is_scalar(a) for a in args):
+        parts = [p.item() if isinstance(p, np.ndarray) and p.ndim == 0 else p for p in parts]
+    return kind(*parts)
+
+
+def reason(status: ArrayLike) -> Any:
+    """reason(status) -> str or numpy array of str
+
+    The name of each status code (``brenvik.STATUS``): "ok", "no convergence",
+    "invalid input", "floating-point fault", "latitude beyond 90°", "no answer"
+    or "warning"; a str for one code, an array of str for an array (a Series
+    for a Series).
+
+    >>> brenvik.reason(brenvik.direct(80, 0, 0, 2e6, method="rhumb").status)
+    'no answer'
+    """
+    names = np.vectorize(lambda s: STATUS.get(int(s), "unknown"), otypes=[object])(np.asarray(status))
+    series = _series_of([status])
+    if series is not None:
+        return sys.modules["pandas"].Series(names, index=series.index)
+    return names.item() if names.ndim == 0 else names
+
+
+def inverse(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, method: str = "exact",
+            unit: str = "m", window_factors: bool = False, ellipsoid: Ellipsoid = None,
+            sphere_radius: Optional[float] = None, jobs: Optional[int] = None) -> InverseResult:
+    """Distance and bearings from point 1 to point 2.
+
+    LATITUDE FIRST: lat1, lon1, lat2, lon2 (array_like of float), decimal
+    degrees, north and east positive, broadcasting together (a scalar start
+    against an array of ends is read in place, not copied).
+
+    method : str
+        "vincenty" (Vincenty's inverse formulae on the ellipsoid), "sphere"
+        (the great circle on the calculator's sphere, 60 nautical miles of
+        1.1515 miles to the degree: a radius of about 6370.7 km), "flattened"
+        (the flattening-corrected great circle), "rhumb" (the rhumb line on a
+        sphere of 6378.135 km: NOT the "sphere" method's radius), "exact"
+        (GeographicLib's geodesic on the ellipsoid, the default),
+        "exact-rhumb" (the rhumb line on the ellipsoid).
+    unit : str
+        "m", "km", "mi" (1609.344 m) or "nm" (1852 m).
+    window_factors : bool
+        Convert with the calculator window's own factors of each method
+        instead of exactly, as brenvik-cli's --window-factors does.
+    ellipsoid : str, (float, float) or None
+        A name of ``brenvik.ELLIPSOIDS`` ("wgs84", "grs80", "clarke1866",
+        "intl1924", "bessel1841", "airy1830", "brenvik"), "a,f", or a pair
+        (a in metres, flattening); for "vincenty", "flattened", "exact" and
+        "exact-rhumb". None: the program's own (a = 6378137 m,
+        b = 6356752.314 m; "flattened" its own sphere of 6378.135 km).
+    sphere_radius : float or None
+        The sphere's radius in metres for "sphere" and "rhumb"; None: each
+        method's own (above).
+    jobs : int or None
+        Threads to use, 1 to 1024 (None: every core); the results do not
+        depend on it.
+
+    Returns InverseResult(distance, initial_bearing, final_bearing,
+    back_azimuth, status): float64 arrays of the broadcast shape, bearings
+    in degrees in [0, 360) (NaN for "sphere" and "flattened", which give
+    none), status int8 codes (``brenvik.STATUS``). ``reverse_bearing`` is
+    back_azimuth's other name. An element whose status is not OK (NaN or
+    infinite input, a latitude beyond 90, no convergence of Vincenty's
+    iteration, a floating-point fault; NO_ANSWER for a rhumb line that meets
+    a pole) has NaN in the other outputs. Raises ValueError for an unknown
+    method, unit or ellipsoid, or shapes that do not broadcast; TypeError for
+    jobs that is not an int.
+
+    >>> r = brenvik.inverse(40.6397, -73.7789, 51.4700, -0.4543, unit="km")
+    >>> round(r.distance, 3), round(r.initial_bearing, 3), brenvik.reason(r.status)
+    (5555.073, 51.38, 'ok')
+    """
+    args = (lat1, lon1, lat2, lon2)
+    return _shaped(InverseResult, _brenvik.inverse(*args, method, unit, window_factors, ellipsoid, sphere_radius,
+                                                   jobs), args)
+
+
+def direct(lat: ArrayLike, lon: ArrayLike, bearing: ArrayLike, distance: ArrayLike, method: str = "exact",
+           unit: str = "m", steps: int = 0, ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None,
+           jobs: Optional[int] = None) -> DirectResult:
+    """The point at a distance from a start along an initial bearing.
+
+    LATITUDE FIRST: lat, lon (array_like of float, decimal degrees), bearing
+    (degrees clockwise from north), distance (in unit, at most 1e9 m either
+    way: 0 gives the start, a negative distance goes backwards along the
+    line, as pyproj's Geod.fwd), broadcasting together.
+
+    method : str
+        "vincenty" (Vincenty's direct formulae), "rhumb" (the rhumb line on
+        a sphere of 6378.135 km), "exact" (GeographicLib's geodesic, the
+        default), "exact-rhumb" (the rhumb line on the ellipsoid).
+    unit : str
+        "m", "km", "mi" or "nm".
+    steps : int
+        0 for the end point alone; N (up to 1000000) for the start and N
+        evenly spaced points along the way: every output then has one more
+        axis of length N + 1 (index 0 the start, N the end).
+    ellipsoid, sphere_radius, jobs
+        As for ``inverse``.
+
+    Returns DirectResult(lat, lon, final_bearing, back_azimuth, status):
+    latitudes and longitudes (in [-180, 180)) of the points, the direction
+    of the line there (the way it runs from the start) and the opposite one
+    (degrees in [0, 360)), and int8 status codes; NaN where the status is
+    not OK. A rhumb line that meets a pole gives NO_ANSWER (``brenvik.REASONS
+    ["pole"]``), as midpoint does.
+
+    >>> end = brenvik.direct(40.6397, -73.7789, 51.3804, 5555.0726, unit="km")
+    >>> round(end.lat, 3), round(end.lon, 3)
+    (51.47, -0.454)
+    >>> brenvik.direct(40.6397, -73.7789, 51.3804, [0, -100], unit="km").status.tolist()
+    [0, 0]
+    """
+    args = (lat, lon, bearing, distance)
+    return _shaped(DirectResult, _brenvik.direct(*args, method, unit, steps, ellipsoid, sphere_radius, jobs), args)
+
+
+def parse(texts: Union[str, Sequence[Any], ArrayLike], axis: Optional[str] = None,
+          jobs: Optional[int] = None) -> ParseResult:
+    """Reads coordinate texts as the calculator's window reads them.
+
+    texts : str, or a sequence, array or Series of str
+        Decimal degrees ("-33.5", "74.625") or degrees, minutes and seconds
+        ("40:40:11N", "73 56 38 W", "47, 14, 24.5", "40°30'15\\"") with a
+        hemisphere letter or a sign at either end. An element that is not a
+        str (None, NaN: what pandas.read_csv gives for an empty cell) or has
+        no UTF-8 is INVALID_INPUT, in its own place.
+    axis : str or None
+        None reads every text the window reads; "lat", "lon" or "bearing"
+        also refuses what the text most likely does not mean in that place
+        (a latitude beyond 90, minutes or seconds of 60 or more or negative,
+        numbers after the third, the other axis's hemisphere letter, a
+        control character), as brenvik-cli does without --lenient.
+
+    Returns ParseResult(degrees, status): signed decimal degrees (float64; a
+    float for one str) and int8 status codes (INVALID_INPUT for a text that
+    does not read, LATITUDE_BEYOND_90 for such a latitude, FLOATING_POINT_FAULT
+    for a number beyond float64's range such as "1e400").
+
+    >>> brenvik.parse("40:40:11N")
+    ParseResult(degrees=40.66972222222222, status=0)
+    """
+    shaped = _shaped(ParseResult, _brenvik.parse(texts, axis, jobs), [texts])
+    return shaped
+
+
+def format_dms(degrees: ArrayLike, precision: int = 0, hemisphere: Optional[str] = None) -> Any:
+    """Writes decimal degrees as degrees, minutes and seconds.
+
+    In the window's notation ("47° 22´ 24´´"), the seconds rounded to
+    `precision` decimals (0 to 9) and carried into the minutes and degrees,
+    so that neither seconds nor minutes ever show 60. hemisphere: None keeps
+    the sign ("-73° 56´ 38´´"); "lat" writes N or S and "lon" E or W after
+    the unsigned angle. parse reads every such text back.
+
+    Returns a str for one number, else an object array of str of the same
+    shape (a Series for a Series); None where the number is NaN, infinite or
+    beyond 1e15.
+
+    >>> brenvik.format_dms(72.99972257, precision=3)
+    '72° 59´ 59.001´´'
+    >>> brenvik.format_dms(10.3499167, hemisphere="lat")
+    '10° 21´ 0´´ N'
+    """
+    out = _brenvik.format_dms(degrees, precision, hemisphere)
+    series = _series_of([degrees])
+    if series is not None:
+        return sys.modules["pandas"].Series(out, index=series.index, name=series.name)
+    return out
+
+
+def midpoint(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, fraction: ArrayLike = 0.5,
+             method: str = "exact", ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None,
+             jobs: Optional[int] = None) -> PointResult:
+    """The point at `fraction` of the line from point 1 to point 2.
+
+    0.5 is the midpoint; below 0 or above 1 the line extended. LATITUDE
+    FIRST; fraction broadcasts with the points as they do with each other.
+    method: "exact" (the geodesic on the ellipsoid), "sphere" (the great
+    circle of the calculator's sphere) or "rhumb" (the rhumb line on the
+    ellipsoid). ellipsoid: as for ``inverse``, for "exact" and "rhumb" (the
+    sphere's point does not depend on its radius). Returns PointResult(lat, lon, bearing, status): the point and
+    the direction of travel there (degrees in [0, 360)); NO_ANSWER for
+    antipodal points on the sphere, and for a rhumb line that meets a pole.
+    """
+    args = (lat1, lon1, lat2, lon2, fraction)
+    return _shaped(PointResult, _brenvik.midpoint(*args, method, ellipsoid, sphere_radius, jobs), args)
+
+
+def cross_track(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, lat: ArrayLike,
+                lon: ArrayLike, method: str = "exact", unit: str = "m", ellipsoid: Ellipsoid = None,
+                sphere_radius: Optional[float] = None, jobs: Optional[int] = None) -> OffTrackResult:
+    """How far the point (lat, lon) is off the track from point 1 to point 2.
+
+    LATITUDE FIRST. method: "exact" or "sphere". Returns OffTrackResult(
+    cross_track (right of the track positive), along_track (from point 1 to
+    the foot of the perpendicular, negative behind it), closest_lat,
+    closest_lon (the segment's nearest point), status); NO_ANSWER for a
+    track of no length or between antipodal points. ellipsoid ("exact")
+    and sphere_radius ("sphere"): as for ``inverse``.
+    """
+    args = (lat1, lon1, lat2, lon2, lat, lon)
+    return _shaped(OffTrackResult, _brenvik.cross_track(*args, method, unit, ellipsoid, sphere_radius, jobs), args)
+
+
+def intersect(lat1: ArrayLike, lon1: ArrayLike, bearing1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike,
+              bearing2: ArrayLike, *more: ArrayLike, segments: bool = False, method: str = "exact",
+              unit: str = "m", ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None,
+              jobs: Optional[int] = None) -> CrossingResult:
+    """Where the course from point 1 with bearing1 crosses the course from point 2 with bearing2.
+
+    Of the two crossings of great circles, the one ahead of both courses
+    when there is one, else the nearer; of rhumb lines, the one with the
+    least summed distance. With segments=True and eight positions,
+    intersect(lat1, lon1, lat2, lon2, lat3, lon3, lat4, lon4, segments=True)
+    is ``intersect_segments`` (as brenvik-cli's intersect --segments).
+
+    LATITUDE FIRST. method: "exact", "sphere" or "rhumb". Returns
+    CrossingResult(lat, lon, distance1, distance2, status): the crossing and
+    the distance to it along each course from its start (negative behind).
+    Statuses, with the core's reasons (``brenvik.REASONS``): WARNING "the
+    courses cross behind both starts" (given, with its figures); NO_ANSWER
+    "the courses do not cross", "the rhumb lines would meet only at a pole",
+    "the rhumb lines cross more than a turn of the earth away". ellipsoid
+    and sphere_radius: only None for now.
+    """
+    if segments:
+        if len(more) != 2:
+            raise ValueError("intersect with segments=True takes the segments' ends: lat1, lon1, lat2, lon2, "
+                             "lat3, lon3, lat4, lon4")
+        return intersect_segments(lat1, lon1, bearing1, lat2, lon2, bearing2, *more, method=method, unit=unit,
+                                  ellipsoid=ellipsoid, sphere_radius=sphere_radius, jobs=jobs)
+    if more:
+        raise ValueError("intersect of eight arguments is of two segments: pass segments=True (two courses are "
+                         "lat1, lon1, bearing1, lat2, lon2, bearing2)")
+    args = (lat1, lon1, bearing1, lat2, lon2, bearing2)
+    return _shaped(CrossingResult, _brenvik.intersect_courses(*args, method, unit, False, ellipsoid, sphere_radius,
+                                                              jobs), args)
+
+
+def intersect_segments(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, lat3: ArrayLike,
+                       lon3: ArrayLike, lat4: ArrayLike, lon4: ArrayLike, method: str = "exact", unit: str = "m",
+                       ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None,
+                       jobs: Optional[int] = None) -> CrossingResult:
+    """Where the segment from point 1 to point 2 crosses the segment from point 3 to point 4.
+
+    Each line by its ends, as brenvik-cli's intersect --segments. LATITUDE
+    FIRST. method: "exact", "sphere" or "rhumb". Returns CrossingResult(lat,
+    lon, distance1, distance2, status): the crossing and the distance to it
+    from point 1 and from point 3; NO_ANSWER for segments that miss each
+    other or overlap. ellipsoid and sphere_radius: only None for now.
+    """
+    args = (lat1, lon1, lat2, lon2, lat3, lon3, lat4, lon4)
+    return _shaped(CrossingResult, _brenvik.intersect_segments(*args, True, method, unit, ellipsoid, sphere_radius,
+                                                               jobs), args)
+
+
+def vertex(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, method: str = "exact",
+           unit: str = "m", ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None,
+           jobs: Optional[int] = None) -> VertexResult:
+    """The northern vertex of the whole great circle through point 1 and point 2.
+
+    Its northernmost point, where it runs due east or west (the ellipsoid's
+    geodesic, continued round the earth). LATITUDE FIRST. method: "exact" or
+    "sphere". Returns VertexResult(lat, lon, along, status): the vertex and
+    its distance along the line from point 1 (in unit; negative behind point
+    1; of the geodesic's vertices, which recur each turn, the one within half
+    a turn of point 1). The southern vertex is its antipode on the sphere.
+    NO_ANSWER for coincident points and for a line along the equator.
+    ellipsoid and sphere_radius: only None for now.
+    """
+    args = (lat1, lon1, lat2, lon2)
+    return _shaped(VertexResult, _brenvik.vertex(*args, method, unit, ellipsoid, sphere_radius, jobs), args)
+
+
+def area(ids: ArrayLike, lat: ArrayLike, lon: ArrayLike, method: str = "exact", unit: str = "m",
+         ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None,
+         jobs: Optional[int] = None) -> AreaResult:
+    """The area and perimeter of rings, as brenvik-cli's area reads its records.
+
+    ids, lat, lon are 1-d sequences of one length, a point each (LATITUDE
+    FIRST), and each run of one id in a row is a ring, closed from its last
+    point back to its first. Either way round, a ring gives the area of the
+    smaller part of the earth it bounds. method: "exact" (geodesic edges on
+    the ellipsoid), "sphere" (great circles of the calculator's sphere) or
+    "rhumb" (rhumb-line edges on the ellipsoid). ellipsoid and sphere_radius:
+    only None for now (``Geod(ellps=...).polygon_area_perimeter`` takes any).
+
+    Returns AreaResult(id, area, perimeter, vertices, status), one element a
+    ring: its id, its area in square metres (whatever the unit), its
+    perimeter in unit, its number of points, and its status: WARNING for a
+    ring whose edges cross (its area, given, is the difference of its
+    loops'), NO_ANSWER for one of fewer than three distinct points or, on
+    the sphere, an edge between antipodal points, INVALID_INPUT for a NaN or
+    infinite point.
+    """
+    return AreaResult(*_brenvik.area(ids, lat, lon, method, unit, ellipsoid, sphere_radius, jobs))
+
+
+def closest_approach(lat1: ArrayLike, lon1: ArrayLike, course1: ArrayLike, speed1: ArrayLike, lat2: ArrayLike,
+                     lon2: ArrayLike, course2: ArrayLike, speed2: ArrayLike, method: str = "exact",
+                     unit: str = "m", speed_unit: str = "kn", ellipsoid: Ellipsoid = None,
+                     sphere_radius: Optional[float] = None, jobs: Optional[int] = None) -> ApproachResult:
+    """The closest approach of two movers within the next 72 hours.
+
+    Each a position (LATITUDE FIRST), a course (degrees) and a speed
+    (speed_unit: "kn", "kmh" or "mph"). method: "exact" (great circles of the
+    ellipsoid), "sphere" or "rhumb" (constant courses on the ellipsoid).
+    Returns ApproachResult(time_h, distance, lat1, lon1, lat2, lon2, bearing,
+    status): when, how close, where each is then, and the true bearing from
+    1 to 2 then (degrees, [0, 360)); every local minimum of the distance is
+    found and the least given, the earliest of equal ones. WARNING, with the
+    answer, when the closest is at the end of the 72 h and the movers still
+    close, or when a rhumb line reaches a pole (the time looked at ends
+    there); NO_ANSWER when neither moves; INVALID_INPUT for a negative speed,
+    or one whose track over 72 h is longer than 1,000,000 km. ellipsoid and
+    sphere_radius: only None for now.
+    """
+    args = (lat1, lon1, course1, speed1, lat2, lon2, course2, speed2)
+    return _shaped(ApproachResult, _brenvik.closest_approach(*args, method, unit, speed_unit, ellipsoid,
+                                                             sphere_radius, jobs), args)
+
+
+from ._geod import Geod, GeodIntermediateReturn  # noqa: E402  (built on the functions above)

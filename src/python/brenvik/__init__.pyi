@@ -1,0 +1,153 @@
+# Type stubs of the package brenvik (brenvik/__init__.py over the compiled brenvik._brenvik).
+from typing import Any, Literal, NamedTuple, Optional, Sequence, Tuple, Union, overload
+
+import numpy as np
+import numpy.typing as npt
+
+__version__: str
+STATUS: dict[int, str]
+OK: int
+NO_CONVERGENCE: int
+INVALID_INPUT: int
+FLOATING_POINT_FAULT: int
+LATITUDE_BEYOND_90: int
+NO_ANSWER: int
+WARNING: int
+METHODS: tuple[str, ...]
+UNITS: tuple[str, ...]
+ELLIPSOIDS: dict[str, tuple[float, float]]
+REASONS: dict[str, str]
+
+ArrayLike = npt.ArrayLike
+# A name of ELLIPSOIDS, "a,f", a pair (a in metres, flattening), or None for each method's own.
+Ellipsoid = Union[None, str, Tuple[float, float]]
+
+class InverseResult(NamedTuple):
+    distance: npt.NDArray[np.float64]
+    initial_bearing: npt.NDArray[np.float64]
+    final_bearing: npt.NDArray[np.float64]
+    back_azimuth: npt.NDArray[np.float64]
+    status: npt.NDArray[np.int8]
+    @property
+    def reverse_bearing(self) -> npt.NDArray[np.float64]: ...
+
+class DirectResult(NamedTuple):
+    lat: npt.NDArray[np.float64]
+    lon: npt.NDArray[np.float64]
+    final_bearing: npt.NDArray[np.float64]
+    back_azimuth: npt.NDArray[np.float64]
+    status: npt.NDArray[np.int8]
+
+class ParseResult(NamedTuple):
+    degrees: Union[float, npt.NDArray[np.float64]]
+    status: Union[int, npt.NDArray[np.int8]]
+
+def inverse(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, method: str = "exact",
+            unit: str = "m", window_factors: bool = False, ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None, jobs: Optional[int] = None) -> InverseResult: ...
+def direct(lat: ArrayLike, lon: ArrayLike, bearing: ArrayLike, distance: ArrayLike, method: str = "exact",
+           unit: str = "m", steps: int = 0, ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None, jobs: Optional[int] = None) -> DirectResult: ...
+def parse(texts: Union[str, Sequence[str], npt.NDArray[np.str_]], axis: Optional[str] = None,
+          jobs: Optional[int] = None) -> ParseResult: ...
+def format_dms(degrees: ArrayLike, precision: int = 0,
+               hemisphere: Optional[str] = None) -> Union[Optional[str], npt.NDArray[np.object_]]: ...
+
+class PointResult(NamedTuple):
+    lat: npt.NDArray[np.float64]
+    lon: npt.NDArray[np.float64]
+    bearing: npt.NDArray[np.float64]
+    status: npt.NDArray[np.int8]
+
+class OffTrackResult(NamedTuple):
+    cross_track: npt.NDArray[np.float64]
+    along_track: npt.NDArray[np.float64]
+    closest_lat: npt.NDArray[np.float64]
+    closest_lon: npt.NDArray[np.float64]
+    status: npt.NDArray[np.int8]
+
+class CrossingResult(NamedTuple):
+    lat: npt.NDArray[np.float64]
+    lon: npt.NDArray[np.float64]
+    distance1: npt.NDArray[np.float64]
+    distance2: npt.NDArray[np.float64]
+    status: npt.NDArray[np.int8]
+
+def midpoint(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, fraction: ArrayLike = 0.5,
+             method: str = "exact", ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None, jobs: Optional[int] = None) -> PointResult: ...
+def cross_track(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, lat: ArrayLike, lon: ArrayLike,
+                method: str = "exact", unit: str = "m", ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None, jobs: Optional[int] = None) -> OffTrackResult: ...
+def intersect(lat1: ArrayLike, lon1: ArrayLike, bearing1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike,
+              bearing2: ArrayLike, *more: ArrayLike, segments: bool = False, method: str = "exact",
+              unit: str = "m", ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None, jobs: Optional[int] = None) -> CrossingResult: ...
+def intersect_segments(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, lat3: ArrayLike,
+                       lon3: ArrayLike, lat4: ArrayLike, lon4: ArrayLike, method: str = "exact", unit: str = "m",
+                       ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None, jobs: Optional[int] = None) -> CrossingResult: ...
+
+class VertexResult(NamedTuple):
+    lat: npt.NDArray[np.float64]
+    lon: npt.NDArray[np.float64]
+    along: npt.NDArray[np.float64]
+    status: npt.NDArray[np.int8]
+
+class AreaResult(NamedTuple):
+    id: npt.NDArray[np.generic]
+    area: npt.NDArray[np.float64]
+    perimeter: npt.NDArray[np.float64]
+    vertices: npt.NDArray[np.int64]
+    status: npt.NDArray[np.int8]
+
+class ApproachResult(NamedTuple):
+    time_h: npt.NDArray[np.float64]
+    distance: npt.NDArray[np.float64]
+    lat1: npt.NDArray[np.float64]
+    lon1: npt.NDArray[np.float64]
+    lat2: npt.NDArray[np.float64]
+    lon2: npt.NDArray[np.float64]
+    bearing: npt.NDArray[np.float64]
+    status: npt.NDArray[np.int8]
+
+def vertex(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, method: str = "exact",
+           unit: str = "m", ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None, jobs: Optional[int] = None) -> VertexResult: ...
+def area(ids: ArrayLike, lat: ArrayLike, lon: ArrayLike, method: str = "exact", unit: str = "m",
+         ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None, jobs: Optional[int] = None) -> AreaResult: ...
+def closest_approach(lat1: ArrayLike, lon1: ArrayLike, course1: ArrayLike, speed1: ArrayLike, lat2: ArrayLike,
+                     lon2: ArrayLike, course2: ArrayLike, speed2: ArrayLike, method: str = "exact", unit: str = "m",
+                     speed_unit: str = "kn", ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None, jobs: Optional[int] = None) -> ApproachResult: ...
+def reason(status: ArrayLike) -> Any: ...
+
+class GeodIntermediateReturn(NamedTuple):
+    npts: int
+    del_s: float
+    dist: float
+    lons: npt.NDArray[np.float64]
+    lats: npt.NDArray[np.float64]
+    azis: npt.NDArray[np.float64]
+
+class Geod:
+    a: float
+    b: float
+    f: float
+    es: float
+    sphere: bool
+    vincenty: bool
+    initstring: str
+    def __init__(self, initstring: Optional[str] = None, ellps: Optional[str] = None, a: Optional[float] = None,
+                 b: Optional[float] = None, f: Optional[float] = None, rf: Optional[float] = None,
+                 vincenty: bool = False) -> None: ...
+    def inv(self, lons1: Any, lats1: Any, lons2: Any, lats2: Any, radians: bool = False) -> Tuple[Any, Any, Any]: ...
+    def fwd(self, lons: Any, lats: Any, az: Any, dist: Any, radians: bool = False) -> Tuple[Any, Any, Any]: ...
+    def rhumb_inv(self, lons1: Any, lats1: Any, lons2: Any, lats2: Any,
+                  radians: bool = False) -> Tuple[Any, Any, Any]: ...
+    def rhumb_fwd(self, lons: Any, lats: Any, az: Any, dist: Any, radians: bool = False) -> Tuple[Any, Any, Any]: ...
+    def inv_intermediate(self, lon1: float, lat1: float, lon2: float, lat2: float, npts: int = 0,
+                         del_s: float = 0, initial_idx: int = 1, terminus_idx: int = 1,
+                         radians: bool = False) -> GeodIntermediateReturn: ...
+    def fwd_intermediate(self, lon1: float, lat1: float, azi1: float, npts: int, del_s: float,
+                         initial_idx: int = 1, terminus_idx: int = 1,
+                         radians: bool = False) -> GeodIntermediateReturn: ...
+    def npts(self, lon1: float, lat1: float, lon2: float, lat2: float, npts: int, radians: bool = False,
+             initial_idx: int = 1, terminus_idx: int = 1) -> list[tuple[float, float]]: ...
+    def rhumb_npts(self, lon1: float, lat1: float, lon2: float, lat2: float, npts: int, radians: bool = False,
+                   initial_idx: int = 1, terminus_idx: int = 1) -> list[tuple[float, float]]: ...
+    def line_length(self, lons: Any, lats: Any, radians: bool = False) -> float: ...
+    def line_lengths(self, lons: Any, lats: Any, radians: bool = False) -> list[float]: ...
+    def polygon_area_perimeter(self, lons: Any, lats: Any, radians: bool = False) -> Tuple[float, float]: ...
