@@ -18,9 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include "angles/fixed_text.hpp"
 #include "cli/batch.hpp"
 #include "cli/columns.hpp"
 #include "cli/output_file.hpp"
+#include "geodesy/names.hpp"
 #include "version.hpp"
 
 namespace {
@@ -69,14 +71,16 @@ CLI::Option* AddChoice(CLI::App& command, const std::string& name, T& value, con
   return option;
 }
 
-const Choices<InverseMethod> InverseMethods = {
-    {"vincenty", InverseMethod::Vincenty},   {"sphere", InverseMethod::Sphere},
-    {"flattened", InverseMethod::Flattened}, {"rhumb", InverseMethod::Rhumb},
-    {"exact", InverseMethod::Exact},         {"exact-rhumb", InverseMethod::ExactRhumb}};
-const Choices<NavMode> DirectMethods = {{"vincenty", NavMode::GreatCircle},
-                                        {"rhumb", NavMode::RhumbLine},
-                                        {"exact", NavMode::ExactGeodesic},
-                                        {"exact-rhumb", NavMode::ExactRhumb}};
+// The choices of a table of the core's words.
+template <typename T, std::size_t N>
+Choices<T> ChoicesOf(const Named<T> (&table)[N]) {
+  Choices<T> choices;
+  for (const Named<T>& n : table) choices.emplace_back(std::string(n.word), n.value);
+  return choices;
+}
+
+const Choices<InverseMethod> InverseMethods = ChoicesOf(InverseMethodWords);
+const Choices<NavMode> DirectMethods = ChoicesOf(DirectMethodWords);
 
 // What the options of a subcommand say about its records.
 struct Shape {
@@ -88,9 +92,9 @@ struct Shape {
 void AddCommonOptions(CLI::App& command, Arguments& a, const Shape& shape) {
   Options& o = a.options;
   const bool direct = shape.gpx;
-  AddChoice<Unit>(command, "--unit", o.unit,
-                  {{"m", Unit::Metres}, {"km", Unit::Kilometres}, {"mi", Unit::Miles}, {"nm", Unit::NauticalMiles}},
-                  "Unit of distances: m, km, mi (1609.344 m) or nm (1852 m)");
+  AddChoice<Unit>(command, "--unit", o.unit, ChoicesOf(UnitWords),
+                  "Unit of distances: m, km, mi (" + FormatSignificant(MetresPerUnit(Unit::Miles), 7, '.') +
+                      " m) or nm (" + FormatSignificant(MetresPerUnit(Unit::NauticalMiles), 4, '.') + " m)");
   if (shape.window)
     command.add_flag("--window-factors", a.windowFactors,
                      "Convert with the window's own factors of the method and unit instead of exactly "
@@ -362,9 +366,10 @@ int main(int argc, char** argv) try {
       app.add_subcommand("direct", "End point (and points along the way) from a start, a bearing and a distance");
   AddChoice(*direct, "--method", directArgs.options.directMode, DirectMethods, "vincenty, rhumb, exact or exact-rhumb");
   direct
-      ->add_option("--steps", directArgs.options.steps,
-                   "Points along the route, 1 to 1000000; the start is step 0 when more than 1")
-      ->check(CLI::Range(1, 1000000))
+      ->add_option(
+          "--steps", directArgs.options.steps,
+          "Points along the route, 1 to " + std::to_string(MaxRouteSteps) + "; the start is step 0 when more than 1")
+      ->check(CLI::Range(1L, MaxRouteSteps))
       ->capture_default_str();
   AddCommonOptions(*direct, directArgs, {"lat, lon, bearing, distance", true, true});
   direct
@@ -452,7 +457,11 @@ int main(int argc, char** argv) try {
                               "Two segments, lat1, lon1, lat2, lon2 and lat3, lon3, lat4, lon4: where they meet");
   AddChoice<SpeedUnit>(
       *navigation[4].app, "--speed-unit", navigation[4].args.options.speedUnit,
-      {{"kn", SpeedUnit::Knots}, {"kmh", SpeedUnit::KilometresPerHour}, {"mph", SpeedUnit::MilesPerHour}},
+      [] {
+        Choices<SpeedUnit> choices;
+        for (const SpeedUnitInfo& s : SpeedUnits) choices.emplace_back(std::string(s.word), s.unit);
+        return choices;
+      }(),
       "Unit of the speeds: kn (knots), kmh or mph");
 
   if (const std::string unknown = UnknownWord(app, argc, argv); !unknown.empty()) {

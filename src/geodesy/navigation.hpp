@@ -223,6 +223,18 @@ MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lon
 // The speeds of movers, by the units' exact metres: a knot is a nautical
 // mile (1852 m) an hour, a mile an hour 1609.344 m an hour.
 enum class SpeedUnit { Knots, KilometresPerHour, MilesPerHour };
+// The speed units with their words, one table for every front end: "kn" /
+// "knots", "kmh" / "km/h", "mph" / "mph".
+struct SpeedUnitInfo {
+  SpeedUnit unit;
+  std::string_view word;  // as brenvik-cli's --speed-unit and Python's speed_unit take it
+  std::string_view name;  // as the window and the column headings show it
+};
+inline constexpr SpeedUnitInfo SpeedUnits[] = {
+    {SpeedUnit::Knots, "kn", "knots"},
+    {SpeedUnit::KilometresPerHour, "kmh", "km/h"},
+    {SpeedUnit::MilesPerHour, "mph", "mph"},
+};
 constexpr long double MetresPerSecond(SpeedUnit unit) {
   switch (unit) {
     case SpeedUnit::Knots: return 1852.0L / 3600.0L;

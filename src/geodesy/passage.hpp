@@ -195,17 +195,4 @@ inline constexpr char UtcTimeError[] = "a time is ISO 8601 in UTC, for example 2
 // in UTC, "2026-12-26T08:00:00Z"; nothing beyond the year 9999 or before 1.
 std::optional<std::string> FormatUtcTime(std::chrono::sys_seconds time, long double afterS = 0.0L);
 
-// The speed units of a passage with their words: "kn" / "knots",
-// "kmh" / "km/h", "mph" / "mph".
-struct SpeedUnitInfo {
-  SpeedUnit unit;
-  std::string_view word;  // as brenvik-cli's --speed-unit takes it
-  std::string_view name;  // as the window and the column headings show it
-};
-inline constexpr SpeedUnitInfo SpeedUnits[] = {
-    {SpeedUnit::Knots, "kn", "knots"},
-    {SpeedUnit::KilometresPerHour, "kmh", "km/h"},
-    {SpeedUnit::MilesPerHour, "mph", "mph"},
-};
-
 }  // namespace brenvik

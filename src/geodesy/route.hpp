@@ -24,6 +24,9 @@ namespace brenvik {
 // the command line.
 enum class NavMode { GreatCircle, RhumbLine, ExactGeodesic, ExactRhumb };
 
+// The most points a route is walked in (steps of one record).
+inline constexpr long MaxRouteSteps = 1000000;
+
 struct RouteStart {
   long double lat = 0.0L, lon = 0.0L;  // start point
   long double bearing = 0.0L;          // initial bearing, clockwise from north, as given (not normalised)

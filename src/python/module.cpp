@@ -30,6 +30,7 @@
 #include "geodesy/ellipsoids.hpp"
 #include "geodesy/exact.hpp"
 #include "geodesy/inverse.hpp"
+#include "geodesy/names.hpp"
 #include "geodesy/navigation.hpp"
 #include "geodesy/position.hpp"
 #include "geodesy/rhumb.hpp"
@@ -90,25 +91,33 @@ Status StatusOf(Outcome outcome) {
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 template <typename T>
-T Choice(const std::vector<std::pair<const char*, T>>& choices, const std::string& given, const char* what) {
+T Choice(const std::vector<std::pair<std::string_view, T>>& choices, const std::string& given, const char* what) {
   std::string names;
   for (const auto& [name, value] : choices) {
     if (given == name) return value;
-    names += (names.empty() ? "" : ", ") + std::string("\"") + name + "\"";
+    names += (names.empty() ? "" : ", ") + std::string("\"") + std::string(name) + "\"";
   }
   throw py::value_error("unknown " + std::string(what) + " \"" + given + "\"; choose one of " + names);
 }
 
-const std::vector<std::pair<const char*, InverseMethod>> InverseMethods = {
-    {"vincenty", InverseMethod::Vincenty},   {"sphere", InverseMethod::Sphere},
-    {"flattened", InverseMethod::Flattened}, {"rhumb", InverseMethod::Rhumb},
-    {"exact", InverseMethod::Exact},         {"exact-rhumb", InverseMethod::ExactRhumb}};
-const std::vector<std::pair<const char*, NavMode>> DirectMethods = {{"vincenty", NavMode::GreatCircle},
-                                                                    {"rhumb", NavMode::RhumbLine},
-                                                                    {"exact", NavMode::ExactGeodesic},
-                                                                    {"exact-rhumb", NavMode::ExactRhumb}};
-const std::vector<std::pair<const char*, Unit>> Units = {
-    {"m", Unit::Metres}, {"km", Unit::Kilometres}, {"mi", Unit::Miles}, {"nm", Unit::NauticalMiles}};
+// The speed units by their words.
+std::vector<std::pair<std::string_view, brenvik::SpeedUnit>> SpeedUnitChoices() {
+  std::vector<std::pair<std::string_view, brenvik::SpeedUnit>> choices;
+  for (const brenvik::SpeedUnitInfo& s : brenvik::SpeedUnits) choices.emplace_back(s.word, s.unit);
+  return choices;
+}
+
+// The choices of a table of the core's words.
+template <typename T, std::size_t N>
+std::vector<std::pair<std::string_view, T>> ChoicesOf(const brenvik::Named<T> (&table)[N]) {
+  std::vector<std::pair<std::string_view, T>> choices;
+  for (const brenvik::Named<T>& n : table) choices.emplace_back(n.word, n.value);
+  return choices;
+}
+
+const std::vector<std::pair<std::string_view, InverseMethod>> InverseMethods = ChoicesOf(brenvik::InverseMethodWords);
+const std::vector<std::pair<std::string_view, NavMode>> DirectMethods = ChoicesOf(brenvik::DirectMethodWords);
+const std::vector<std::pair<std::string_view, Unit>> Units = ChoicesOf(brenvik::UnitWords);
 
 // A whole number argument (an int, not a bool nor a float) in [low, high].
 long WholeArgument(const py::object& value, const char* name, long low, long high, const char* none) {
@@ -414,7 +423,7 @@ py::tuple Direct(const py::object& lat, const py::object& lon, const py::object&
   const NavMode mode = Choice(DirectMethods, method, "method");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   const unsigned threads = Jobs(jobs);
-  const long steps = WholeArgument(stepsArg, "steps", 0, 1000000, nullptr);
+  const long steps = WholeArgument(stepsArg, "steps", 0, brenvik::MaxRouteSteps, nullptr);
   const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
   const Inputs in = Broadcast({lat, lon, bearing, distance});
   std::vector<py::ssize_t> shape = in.shape;
@@ -562,7 +571,7 @@ Status StatusOf(brenvik::NavFailure failure) {
   }
 }
 
-const std::vector<std::pair<const char*, std::pair<brenvik::Earth, brenvik::Track>>> NavMethods = {
+const std::vector<std::pair<std::string_view, std::pair<brenvik::Earth, brenvik::Track>>> NavMethods = {
     {"exact", {brenvik::Earth::Ellipsoid, brenvik::Track::GreatCircle}},
     {"sphere", {brenvik::Earth::Sphere, brenvik::Track::GreatCircle}},
     {"rhumb", {brenvik::Earth::Ellipsoid, brenvik::Track::Rhumb}}};
@@ -726,11 +735,7 @@ py::tuple Approach(const py::object& lat1, const py::object& lon1, const py::obj
   ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "closest_approach");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
-  const long double perSecond =
-      brenvik::MetresPerSecond(Choice<brenvik::SpeedUnit>({{"kn", brenvik::SpeedUnit::Knots},
-                                                           {"kmh", brenvik::SpeedUnit::KilometresPerHour},
-                                                           {"mph", brenvik::SpeedUnit::MilesPerHour}},
-                                                          speedUnit, "speed unit"));
+  const long double perSecond = brenvik::MetresPerSecond(Choice(SpeedUnitChoices(), speedUnit, "speed unit"));
   return Elementwise({lat1, lon1, course1, speed1, lat2, lon2, course2, speed2}, 7, Jobs(jobs),
                      [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
                        const brenvik::Approach a =
@@ -782,8 +787,11 @@ PYBIND11_MODULE(_brenvik, m) {
   m.attr("LATITUDE_BEYOND_90") = static_cast<int>(LatitudeBeyond90);
   m.attr("NO_ANSWER") = static_cast<int>(NoAnswer);
   m.attr("WARNING") = static_cast<int>(Warning);
-  m.attr("METHODS") = py::make_tuple("vincenty", "sphere", "flattened", "rhumb", "exact", "exact-rhumb");
-  m.attr("UNITS") = py::make_tuple("m", "km", "mi", "nm");
+  py::list methods, units;
+  for (const auto& [word, method] : InverseMethods) methods.append(std::string(word));
+  for (const auto& [word, unit] : Units) units.append(std::string(word));
+  m.attr("METHODS") = py::tuple(methods);
+  m.attr("UNITS") = py::tuple(units);
   m.attr("MOST_JOBS") = MostJobs;
   py::dict ellipsoids;
   for (const brenvik::NamedEllipsoid& e : brenvik::NamedEllipsoids())
