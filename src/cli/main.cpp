@@ -20,6 +20,7 @@
 #include "cli/batch.hpp"
 #include "cli/columns.hpp"
 #include "cli/output_file.hpp"
+#include "cli/passage_command.hpp"
 #include "version.hpp"
 
 namespace {
@@ -402,6 +403,8 @@ int main(int argc, char** argv) try {
       *navigation[4].app, "--speed-unit", navigation[4].args.options.speedUnit,
       {{"kn", SpeedUnit::Knots}, {"kmh", SpeedUnit::KilometresPerHour}, {"mph", SpeedUnit::MilesPerHour}},
       "Unit of the speeds: kn (knots), kmh or mph");
+  PassageArguments passageArgs;
+  CLI::App* passage = AddPassageCommand(app, passageArgs);
 
   if (const std::string unknown = UnknownWord(app, argc, argv); !unknown.empty()) {
     std::fprintf(stderr, "brenvik-cli: %s; run with --help for more\n", unknown.c_str());
@@ -421,6 +424,7 @@ int main(int argc, char** argv) try {
   }
   for (const Navigation& n : navigation)
     if (n.app->parsed()) return Run(n.args, n.command);
+  if (passage->parsed()) return RunPassage(passageArgs);
   return inverse->parsed() ? Run(inverseArgs, Command::Inverse) : Run(directArgs, Command::Direct);
 } catch (const std::exception& e) {
   std::fprintf(stderr, "brenvik-cli: %s\n", e.what());
