@@ -61,6 +61,9 @@ std::string ReadArguments(const PassageArguments& a, Plan& plan) {
     if (info.shortName == a.unit) plan.unit = info.unit;
   const long double unitM = MetresPerUnit(plan.unit);
   o.limitLatDeg = a.limitLatDeg;
+  // The single great circles and rhumb lines are for the summary alone, and
+  // cost a fifth of a plain passage's time.
+  o.compareTracks = !a.quiet;
   if (a.splitLongitudeDeg) o.split = {SplitKind::Meridians, *a.splitLongitudeDeg, 0.0L};
   if (a.splitDistance) o.split = {SplitKind::Distance, 0.0L, *a.splitDistance * unitM};
   if (a.speed) {
