@@ -50,7 +50,7 @@ struct Plan {
   Unit unit = Unit::Metres;
   WaypointFormat inputFormat = WaypointFormat::Csv;
   enum class Out { Csv, Tsv, Json, Gpx, GeoJson } format = Out::Csv;
-  int distanceDecimals = 6, degreeDecimals = 9;
+  int distanceDecimals = 6, degreeDecimals = 9, hourDecimals = 3;
 };
 
 // Returns the usage error of the arguments, or empty with `plan` filled in.
@@ -98,6 +98,7 @@ std::string ReadArguments(const PassageArguments& a, Plan& plan) {
     if (a.format == word) plan.format = format;
   plan.distanceDecimals = a.precision >= 0 ? a.precision : (plan.unit == Unit::Metres ? 6 : 3);
   plan.degreeDecimals = a.precision >= 0 ? a.precision : 9;
+  plan.hourDecimals = a.precision >= 0 ? a.precision : 3;
   return {};
 }
 
@@ -154,7 +155,7 @@ class LegWriter {
       return answered && leg.hasCourse ? FormatBearing(BearingDeg(deg), ad, '.') : std::string();
     };
     std::string hours, eta;
-    if (answered && leg.durationS) hours = FormatFixedNoMinusZero(*leg.durationS / 3600.0L, dd, '.');
+    if (answered && leg.durationS) hours = FormatFixedNoMinusZero(*leg.durationS / 3600.0L, plan_.hourDecimals, '.');
     if (answered && plan_.options.departUtc) eta = FormatUtcTime(*plan_.options.departUtc, leg.arrivalS).value_or("");
     const std::string numbers[] = {
         degrees(leg.from.latDeg, false),
@@ -338,7 +339,7 @@ CLI::App* AddPassageCommand(CLI::App& app, PassageArguments& a) {
       ->capture_default_str();
   command->add_option("--limit-lat", a.limitLatDeg,
                       "Limiting latitude in degrees (negative south): no great circle goes beyond it (composite "
-                      "sailing); a waypoint beyond it is refused");
+                      "sailing); a waypoint beyond it fails its legs");
   CLI::Option* byLongitude =
       command->add_option("--split-longitude", a.splitLongitudeDeg,
                           "Split great circles into rhumb legs where they cross every meridian that is a multiple "
@@ -459,7 +460,7 @@ int RunPassage(const PassageArguments& a) {
     if (!courses.empty())
       line += (run.Failed() > 10 ? " (the first ten from waypoints " : " (from waypoints ") + courses + ")";
     line += "; " + length(t.distanceM);
-    if (t.durationS) line += ", " + FormatFixedNoMinusZero(*t.durationS / 3600.0L, plan.distanceDecimals, '.') + " h";
+    if (t.durationS) line += ", " + FormatFixedNoMinusZero(*t.durationS / 3600.0L, plan.hourDecimals, '.') + " h";
     line += "; as single great circles " + length(t.greatCircleM) + ", as single rhumb lines " + length(t.rhumbM);
     std::fprintf(stderr, "brenvik-cli: %s\n", line.c_str());
   }
