@@ -106,7 +106,7 @@ std::string ReadArguments(const PassageArguments& a, Plan& plan) {
 // GeoJSON (the core's writers), into a buffer handed to the output now and then.
 class LegWriter {
  public:
-  LegWriter(const Plan& plan, std::string routeName) : plan_(plan) {
+  LegWriter(const Plan& plan, const std::string& routeName) : plan_(plan) {
     if (plan.format == Plan::Out::Gpx || plan.format == Plan::Out::GeoJson) {
       stream_ = std::make_unique<PassageStreamWriter>(
           plan.format == Plan::Out::Gpx ? PassageStreamWriter::Kind::Gpx : PassageStreamWriter::Kind::GeoJson,
@@ -357,6 +357,7 @@ CLI::App* AddPassageCommand(CLI::App& app, PassageArguments& a) {
                       "Departure time, ISO 8601 in UTC (2026-12-26T08:00:00Z; an offset is taken off): with "
                       "--speed, legs get an eta");
   std::vector<std::string> units;
+  units.reserve(Units.size());
   for (const UnitInfo& u : Units) units.emplace_back(u.shortName);
   command->add_option("--unit", a.unit, "Unit of distances: m, km, mi (1609.344 m) or nm (1852 m)")
       ->check(OneOf(units))
