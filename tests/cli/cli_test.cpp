@@ -871,10 +871,10 @@ TEST_F(Cli, PassageLegsAreTheCoresInTheirColumns) {
   }
 }
 
-// The exact legs against GeodSolve, GeographicLib's own tool (on the
+// The exact legs against GeodSolve and RhumbSolve, GeographicLib's own tools (on the
 // program's ellipsoid, a = 6378137 m, b = 6356752.314 m), on random
 // waypoints over the whole globe.
-TEST_F(Cli, PassageExactLegsAgreeWithGeodSolve) {
+TEST_F(Cli, PassageExactLegsAgreeWithGeodSolveAndRhumbSolve) {
   std::mt19937_64 random(26);
   std::uniform_real_distribution<double> lat(-89.9, 89.9), lon(-180, 180);
   std::string input, pairs;
@@ -888,23 +888,36 @@ TEST_F(Cli, PassageExactLegsAgreeWithGeodSolve) {
     if (i > 0) pairs += line;
     previous[0] = p[0], previous[1] = p[1];
   }
-  const Result r = Run("passage --quiet", input);
-  ASSERT_EQ(r.status, 0) << r.err;
   WriteAll(dir_ / "pairs.txt", pairs);
-  const std::string command = "GeodSolve -i -e 6378137 0.0033528107031880554 -p 9 --input-file '" +
-                              (dir_ / "pairs.txt").string() + "' > '" + (dir_ / "geod.txt").string() + "'";
-  ASSERT_EQ(std::system(command.c_str()), 0);
-  const std::vector<std::string> geod = Lines(ReadAll(dir_ / "geod.txt"));
-  const std::vector<std::vector<std::string>> rows = CsvRows(r.out);
-  ASSERT_EQ(rows.size(), 200u);
-  ASSERT_EQ(geod.size(), 199u);
-  for (std::size_t i = 0; i < geod.size(); ++i) {
-    SCOPED_TRACE(geod[i]);
-    double azi1 = 0, azi2 = 0, s12 = 0;
-    ASSERT_EQ(std::sscanf(geod[i].c_str(), "%lf %lf %lf", &azi1, &azi2, &s12), 3);
-    EXPECT_TRUE(Close(Number(rows[i + 1][7]), s12, 1e-5L));
-    EXPECT_TRUE(Close(std::remainder(Number(rows[i + 1][8]) - azi1, 360.0L), 0, 1e-8L));
-    EXPECT_TRUE(Close(std::remainder(Number(rows[i + 1][9]) - azi2, 360.0L), 0, 1e-8L));
+  // Each tool's "azi1 azi2 s12" line against a leg's courses and distance;
+  // a rhumb line's one course is both.
+  const char* const tools[][2] = {{"", "GeodSolve"}, {"--method rhumb", "RhumbSolve"}};
+  for (const auto& [args, tool] : tools) {
+    SCOPED_TRACE(tool);
+    const Result r = Run(std::string("passage --quiet ") + args, input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string command = std::string(tool) + " -i -e 6378137 0.0033528107031880554 -p 9 --input-file '" +
+                                (dir_ / "pairs.txt").string() + "' > '" + (dir_ / "geod.txt").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::vector<std::string> geod = Lines(ReadAll(dir_ / "geod.txt"));
+    const std::vector<std::vector<std::string>> rows = CsvRows(r.out);
+    ASSERT_EQ(rows.size(), 200u);
+    ASSERT_EQ(geod.size(), 199u);
+    const bool rhumb = std::string(tool) == "RhumbSolve";
+    for (std::size_t i = 0; i < geod.size(); ++i) {
+      SCOPED_TRACE(geod[i]);
+      double azi1 = 0, azi2 = 0, s12 = 0;
+      if (rhumb) {
+        ASSERT_EQ(std::sscanf(geod[i].c_str(), "%lf %lf", &azi1, &s12), 2);
+        azi2 = azi1;
+      } else {
+        ASSERT_EQ(std::sscanf(geod[i].c_str(), "%lf %lf %lf", &azi1, &azi2, &s12), 3);
+      }
+      EXPECT_EQ(rows[i + 1][6], rhumb ? "rhumb line" : "great circle");
+      EXPECT_TRUE(Close(Number(rows[i + 1][7]), s12, 1e-5L));
+      EXPECT_TRUE(Close(std::remainder(Number(rows[i + 1][8]) - azi1, 360.0L), 0, 1e-8L));
+      EXPECT_TRUE(Close(std::remainder(Number(rows[i + 1][9]) - azi2, 360.0L), 0, 1e-8L));
+    }
   }
 }
 
