@@ -2,12 +2,9 @@
 
 #include <CLI/CLI.hpp>
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -427,10 +424,11 @@ int RunPassage(const PassageArguments& a) {
                                                                  : "CSV waypoints";
   if (!refused.empty()) {
     // Nothing half planned is kept where the output can be taken back.
-    std::fprintf(stderr, "brenvik-cli: %s is not %s: %s%s\n", inputName.c_str(), format, refused.c_str(),
-                 output.DiscardsOnFailure() || output.Written() == 0
-                     ? ""
-                     : "; the legs before it were written to standard output");
+    std::fprintf(
+        stderr, "brenvik-cli: %s is not %s: %s%s\n", inputName.c_str(), format, refused.c_str(),
+        output.DiscardsOnFailure() || output.Written() == 0
+            ? ""
+            : std::string("; the legs before it were written to ") + (a.output.empty() ? "standard output" : a.output));
     return ExitUsage;
   }
   if (!ioError.empty()) {
