@@ -424,11 +424,11 @@ int RunPassage(const PassageArguments& a) {
                                                                  : "CSV waypoints";
   if (!refused.empty()) {
     // Nothing half planned is kept where the output can be taken back.
-    std::fprintf(
-        stderr, "brenvik-cli: %s is not %s: %s%s\n", inputName.c_str(), format, refused.c_str(),
+    const std::string kept =
         output.DiscardsOnFailure() || output.Written() == 0
-            ? ""
-            : std::string("; the legs before it were written to ") + (a.output.empty() ? "standard output" : a.output));
+            ? std::string()
+            : "; the legs before it were written to " + (a.output.empty() ? std::string("standard output") : a.output);
+    std::fprintf(stderr, "brenvik-cli: %s is not %s: %s%s\n", inputName.c_str(), format, refused.c_str(), kept.c_str());
     return ExitUsage;
   }
   if (!ioError.empty()) {
