@@ -366,7 +366,11 @@ CLI::App* AddPassageCommand(CLI::App& app, PassageArguments& a) {
       ->add_option("--input-format", a.inputFormat,
                    "Waypoints as csv (RFC 4180), tsv or gpx (a route's rtept, else the wpt, else a track's trkpt); "
                    "default: by the --input file's extension (.csv, .tsv, .txt, .gpx), else csv")
-      ->check(OneOf({"csv", "tsv", "gpx"}));
+      ->check(CLI::Validator(
+          [](const std::string& word) {
+            return WaypointFormatOfWord(word) ? std::string() : word + " is none of csv, tsv, gpx";
+          },
+          "{csv, tsv, gpx}"));
   command->add_flag("--header", a.header,
                     "The first input line is a header naming the columns name (optional), lat and lon in any order; "
                     "other columns are passed over");
