@@ -5,9 +5,11 @@
 // run in pairs one after the other, five pairs; the
 // median of the pairs' ratios of wall time, and peak resident memory. Also
 // the degrees-minutes-seconds form of the same records, and the peak memory
-// of a small and a large input. Prints every command it times.
+// of a small and a large input. Then a passage through RECORDS waypoints
+// (brenvik-cli passage, one thread by its nature) against GeodSolve solving
+// the same legs. Prints every command it times.
 //
-// Usage: bench_cli [RECORDS] (default 1000000)
+// Usage: bench_cli [RECORDS] [passage] (default 1000000; "passage": that part alone)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -148,6 +150,40 @@ void Row(const std::string& what, const Paired& p, std::size_t records, const st
   std::printf("    %s\n", Words(args).c_str());
 }
 
+// Writes `waypoints` seeded random waypoints as brenvik-cli passage reads
+// them, and the legs between consecutive ones as GeodSolve reads them.
+void WritePassage(const fs::path& waypointsPath, const fs::path& legsPath, std::size_t waypoints) {
+  std::FILE* points = std::fopen(waypointsPath.c_str(), "w");
+  std::FILE* legs = std::fopen(legsPath.c_str(), "w");
+  std::mt19937_64 random(2026);
+  std::uniform_real_distribution<double> lat(-80, 80), lon(-180, 180);
+  double previous[2] = {0, 0};
+  for (std::size_t i = 0; i < waypoints; ++i) {
+    const double p[2] = {lat(random), lon(random)};
+    std::fprintf(points, "%.9f,%.9f\n", p[0], p[1]);
+    if (i > 0) std::fprintf(legs, "%.9f %.9f %.9f %.9f\n", previous[0], previous[1], p[0], p[1]);
+    previous[0] = p[0];
+    previous[1] = p[1];
+  }
+  std::fclose(points);
+  std::fclose(legs);
+}
+
+// The passage's legs: brenvik-cli plans them one waypoint at a time on one
+// thread; GeodSolve solves the same legs, given as pairs, with its defaults
+// as above (WGS84: its -e with the program's ellipsoid, whose flattening
+// differs in the tenth digit, timed as fast or a little slower).
+void Passage(const std::string& cli, const fs::path& dir, std::size_t waypoints) {
+  WritePassage(dir / "waypoints.csv", dir / "legs.txt", waypoints);
+  const std::vector<std::string> geod = {"GeodSolve", "-i", "--input-file", (dir / "legs.txt").string()};
+  const std::vector<std::string> quiet = {cli, "passage", "--quiet", "--input", (dir / "waypoints.csv").string()};
+  const std::vector<std::string> summed = {cli, "passage", "--input", (dir / "waypoints.csv").string()};
+  std::printf("passage of %zu waypoints (GeodSolve: %s)\n", waypoints, Words(geod).c_str());
+  Row("  brenvik-cli passage, legs (goal at most 0.5)", Pair(quiet, geod, dir / "out.txt"), waypoints - 1, quiet);
+  Row("  the same with the summary's comparisons", Pair(summed, geod, dir / "out.txt"), waypoints - 1, summed);
+  std::printf("\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -157,6 +193,11 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("brenvik-bench-cli-" + std::to_string(getpid()));
   fs::create_directories(dir);
   std::printf("%zu records; this machine has %s cores; medians of 5 pairs of whole runs\n\n", records, cores.c_str());
+  if (argc > 2 && std::string(argv[2]) == "passage") {
+    Passage(cli, dir, records);
+    fs::remove_all(dir);
+    return 0;
+  }
 
   for (const bool direct : {false, true}) {
     const char* command = direct ? "direct" : "inverse";
@@ -190,6 +231,8 @@ int main(int argc, char** argv) {
   const Measure large = Time(all(dir / "dd.csv"), "/dev/null", dir / "out.txt");
   std::printf("peak memory, all cores: %zu records %.1f MiB, %zu records %.1f MiB (goal at most 32 MiB)\n", few,
               small.peakMiB, records, large.peakMiB);
+  std::printf("\n");
+  Passage(cli, dir, records);
   fs::remove_all(dir);
   return 0;
 }

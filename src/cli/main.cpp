@@ -22,6 +22,7 @@
 #include "cli/batch.hpp"
 #include "cli/columns.hpp"
 #include "cli/output_file.hpp"
+#include "cli/passage_command.hpp"
 #include "geodesy/names.hpp"
 #include "version.hpp"
 
@@ -463,6 +464,8 @@ int main(int argc, char** argv) try {
         return choices;
       }(),
       "Unit of the speeds: kn (knots), kmh or mph");
+  PassageArguments passageArgs;
+  CLI::App* passage = AddPassageCommand(app, passageArgs);
 
   if (const std::string unknown = UnknownWord(app, argc, argv); !unknown.empty()) {
     std::fprintf(stderr, "brenvik-cli: %s; run with --help for more\n", unknown.c_str());
@@ -482,6 +485,7 @@ int main(int argc, char** argv) try {
   }
   for (const Navigation& n : navigation)
     if (n.app->parsed()) return Run(n.args, n.command);
+  if (passage->parsed()) return RunPassage(passageArgs);
   return inverse->parsed() ? Run(inverseArgs, Command::Inverse) : Run(directArgs, Command::Direct);
 } catch (const std::exception& e) {
   std::fprintf(stderr, "brenvik-cli: %s\n", e.what());

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
+#include <utility>
 
 #include "angles/angle_reading.hpp"
 #include "angles/angle_text.hpp"
@@ -479,12 +480,37 @@ std::string Degrees(long double value, int decimals) { return FormatFixedNoMinus
 
 // The passage's turning points that are points of the earth: a failed
 // leg's waypoint beyond a pole, or no number, is left out.
+bool Writable(const Waypoint& p) {
+  return std::isfinite(p.lonDeg) && std::isfinite(p.latDeg) && std::fabs(p.latDeg) <= 90.0L;
+}
+
 std::vector<Waypoint> WritablePoints(const Passage& passage) {
   std::vector<Waypoint> points = PassagePoints(passage);
-  std::erase_if(points, [](const Waypoint& p) {
-    return !(std::isfinite(p.lonDeg) && std::isfinite(p.latDeg) && std::fabs(p.latDeg) <= 90.0L);
-  });
+  std::erase_if(points, [](const Waypoint& p) { return !Writable(p); });
   return points;
+}
+
+GeoJsonValue NumberValue(std::string text) { return GeoJsonValue{std::move(text), true}; }
+GeoJsonValue TextValue(std::string_view words) { return GeoJsonValue{std::string(words), false}; }
+
+void AppendLegFeature(std::string& out, bool first, const PassageLeg& leg, PassageMethod method) {
+  GeoJsonProperties properties = {{"course", NumberValue(std::to_string(leg.course))},
+                                  {"from", TextValue(leg.fromName)},
+                                  {"to", TextValue(leg.toName)},
+                                  {"track", TextValue(LegTrackName(leg.track))}};
+  if (leg.failure == PassageFailure::None) {
+    properties.emplace_back("distance_m", NumberValue(Degrees(leg.distanceM, 6)));
+    if (leg.hasCourse) {
+      properties.emplace_back("initial_course_deg", NumberValue(FormatBearing(leg.initialCourseDeg, 9, '.')));
+      properties.emplace_back("final_course_deg", NumberValue(FormatBearing(leg.finalCourseDeg, 9, '.')));
+    }
+  }
+  properties.emplace_back("status", TextValue(LegStatusText(leg)));
+  AppendGeoJsonLine(out, first, CutAtAntimeridian(LegLine(leg, method)), properties);
+}
+
+void AppendPointFeature(std::string& out, bool first, const Waypoint& p) {
+  AppendGeoJsonPoint(out, first, {p.latDeg, p.lonDeg}, {{"name", TextValue(p.name)}});
 }
 
 }  // namespace
@@ -518,31 +544,84 @@ std::string PassageGpx(const Passage& passage, std::string_view routeName, std::
 }
 
 std::string PassageGeoJson(const Passage& passage, PassageMethod method) {
-  const auto number = [](std::string text) { return GeoJsonValue{std::move(text), true}; };
-  const auto text = [](std::string_view words) { return GeoJsonValue{std::string(words), false}; };
   std::string out = GeoJsonHead();
   bool first = true;
   for (const PassageLeg& leg : passage.legs) {
-    GeoJsonProperties properties = {{"course", number(std::to_string(leg.course))},
-                                    {"from", text(leg.fromName)},
-                                    {"to", text(leg.toName)},
-                                    {"track", text(LegTrackName(leg.track))}};
-    if (leg.failure == PassageFailure::None) {
-      properties.emplace_back("distance_m", number(Degrees(leg.distanceM, 6)));
-      if (leg.hasCourse) {
-        properties.emplace_back("initial_course_deg", number(FormatBearing(leg.initialCourseDeg, 9, '.')));
-        properties.emplace_back("final_course_deg", number(FormatBearing(leg.finalCourseDeg, 9, '.')));
-      }
-    }
-    properties.emplace_back("status", text(LegStatusText(leg)));
-    AppendGeoJsonLine(out, first, CutAtAntimeridian(LegLine(leg, method)), properties);
+    AppendLegFeature(out, first, leg, method);
     first = false;
   }
   for (const Waypoint& p : WritablePoints(passage)) {
-    AppendGeoJsonPoint(out, first, {p.latDeg, p.lonDeg}, {{"name", text(p.name)}});
+    AppendPointFeature(out, first, p);
     first = false;
   }
   return out + GeoJsonTail();
+}
+
+struct PassageStreamWriter::State {
+  Kind kind;
+  PassageMethod method;
+  std::optional<GpxWriter> gpx;
+  std::string out;          // GeoJSON written since the last Take
+  bool first = true;        // no feature written yet
+  bool started = false;     // the passage's first point written (or passed over)
+  std::size_t written = 0;  // GPX points written, for PointName
+  std::vector<Waypoint> points;
+
+  void Point(const Waypoint& p) {
+    if (!Writable(p)) return;
+    if (kind == Kind::Gpx) {
+      gpx->AddPoint(p.latDeg, p.lonDeg, PointName(p.name, written));
+    } else {
+      AppendPointFeature(out, first, p);
+      first = false;
+    }
+    ++written;
+  }
+};
+
+PassageStreamWriter::PassageStreamWriter(Kind kind, PassageMethod method, std::string_view routeName,
+                                         std::string_view creator, std::time_t when)
+    : state_(std::make_unique<State>()) {
+  state_->kind = kind;
+  state_->method = method;
+  if (kind == Kind::Gpx) {
+    state_->gpx.emplace(creator, when);
+    state_->gpx->BeginRoute(routeName);
+  } else {
+    state_->out = GeoJsonHead();
+  }
+}
+
+PassageStreamWriter::~PassageStreamWriter() = default;
+
+void PassageStreamWriter::Add(const std::vector<PassageLeg>& legs) {
+  State& s = *state_;
+  // The turning points as PassagePoints gives them: the first leg's start, then every leg's end.
+  s.points.clear();
+  for (const PassageLeg& leg : legs) {
+    if (!s.started) s.points.push_back({leg.fromName, leg.from.latDeg, leg.from.lonDeg});
+    s.started = true;
+    s.points.push_back({leg.toName, leg.to.latDeg, leg.to.lonDeg});
+    if (s.kind == Kind::GeoJson) {
+      AppendLegFeature(s.out, s.first, leg, s.method);
+      s.first = false;
+    }
+  }
+  for (const Waypoint& p : s.points) s.Point(p);
+}
+
+void PassageStreamWriter::Finish() {
+  if (state_->kind == Kind::Gpx) {
+    state_->gpx->EndRoute();
+    state_->gpx->Finish();
+  } else {
+    state_->out += GeoJsonTail();
+  }
+}
+
+std::string PassageStreamWriter::Take() {
+  if (state_->kind == Kind::Gpx) return state_->gpx->Take();
+  return std::exchange(state_->out, std::string());
 }
 
 }  // namespace brenvik

@@ -6,6 +6,7 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -116,5 +117,34 @@ std::string PassageGpx(const Passage& passage, std::string_view routeName, std::
 // "initial_course_deg", "final_course_deg" and "status"; then a Point for
 // each turning point with its "name". A failed leg has a null geometry.
 std::string PassageGeoJson(const Passage& passage, PassageMethod method);
+
+// Writes a passage as PassageGpx or PassageGeoJson does, its legs handed in
+// as PassagePlanner gives them out, so that a passage too long to hold (a
+// million waypoints read from a stream) is written in memory that does not
+// grow with it: Take() hands out what is written so far. GPX comes out as
+// PassageGpx writes it; in GeoJSON the turning points follow the legs of
+// each Add (PassageGeoJson, one Add of every leg, puts them after all the
+// legs).
+class PassageStreamWriter {
+ public:
+  enum class Kind { Gpx, GeoJson };
+  // `method` draws the GeoJSON's legs; `routeName`, `creator` and `when` are the GPX route's.
+  PassageStreamWriter(Kind kind, PassageMethod method, std::string_view routeName, std::string_view creator,
+                      std::time_t when);
+  ~PassageStreamWriter();
+  PassageStreamWriter(const PassageStreamWriter&) = delete;
+  PassageStreamWriter& operator=(const PassageStreamWriter&) = delete;
+
+  // Writes the next legs of the passage, in order.
+  void Add(const std::vector<PassageLeg>& legs);
+  // Closes the document; nothing can be added afterwards.
+  void Finish();
+  // Returns the text written since the last Take and forgets it.
+  std::string Take();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace brenvik

@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "geodesy/passage.hpp"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -1045,6 +1047,406 @@ TEST_F(Cli, RhumbLinesAndThePoles) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("; the rhumb line meets a pole\n"), std::string::npos) << r.out;
   }
+}
+
+// Passages. The rows of a CSV output split into their fields (no field of
+// these tests is quoted).
+std::vector<std::vector<std::string>> CsvRows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  for (const std::string& line : Lines(text)) {
+    std::vector<std::string> fields;
+    std::size_t from = 0;
+    for (std::size_t comma; (comma = line.find(',', from)) != std::string::npos; from = comma + 1)
+      fields.push_back(line.substr(from, comma - from));
+    fields.push_back(line.substr(from));
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
+long double Number(const std::string& field) { return std::strtold(field.c_str(), nullptr); }
+
+// Whether `a` and `b` differ by at most `tolerance`, in long double.
+::testing::AssertionResult Close(long double a, long double b, long double tolerance) {
+  if (std::fabs(a - b) <= tolerance) return ::testing::AssertionSuccess();
+  char text[160];
+  std::snprintf(text, sizeof text, "%.12Lg and %.12Lg differ by %.3Lg, more than %.3Lg", a, b, std::fabs(a - b),
+                tolerance);
+  return ::testing::AssertionFailure() << text;
+}
+
+// A passage with every kind of leg: a named and unnamed waypoint, a
+// repeated one, antipodes, a course over the antimeridian, one that the
+// great circle would carry north of 55°.
+const brenvik::Waypoint PassagePoints[] = {{"Lizard", 49.96L, -5.2L},       {"", 46.65L, -53.07L},
+                                           {"", 46.65L, -53.07L},           {"Antipode", -46.65L, 126.93L},
+                                           {"Chatham", -44.0L, -176.5L},    {"", 35.0L, 140.0L},
+                                           {"Dutch Harbor", 53.9L, -166.5L}};
+
+// Returns the waypoints above as a CSV with the header "id,Lon,Name,lat":
+// the columns named in an order of their own, and one passed over.
+std::string PassageCsv() {
+  std::string csv = "id,Lon,Name,lat\n";
+  int id = 0;
+  for (const brenvik::Waypoint& w : PassagePoints) {
+    char line[160];
+    std::snprintf(line, sizeof line, "%d,%.2Lf,%s,%.2Lf\n", ++id, w.lonDeg, w.name.c_str(), w.latDeg);
+    csv += line;
+  }
+  return csv;
+}
+
+// The command line's legs are the core's: the names, the tracks, the
+// statuses and every figure, whatever the options, in the columns the
+// options call for, the inputs named by the header in any order.
+TEST_F(Cli, PassageLegsAreTheCoresInTheirColumns) {
+  using namespace brenvik;
+  const auto depart = ParseUtcTime("2026-12-26T08:00:00Z");
+  ASSERT_TRUE(depart);
+  struct Row {
+    const char* name;
+    const char* args;
+    PassageOptions options;
+    long double metresPerUnit;
+    const char* header;
+  };
+  PassageOptions rhumb, sphereSplit, limited, timed;
+  rhumb.method = PassageMethod::Rhumb;
+  sphereSplit.method = PassageMethod::Sphere;
+  sphereSplit.split = {SplitKind::Meridians, 10, 0};
+  limited.limitLatDeg = 55;
+  limited.split = {SplitKind::Distance, 0, 300 * 1852.0L};
+  timed.limitLatDeg = 55;
+  timed.speedMps = 12 * 1000.0L / 3600;
+  timed.departUtc = depart;
+  const std::string columns = "from,to,lat1_deg,lon1_deg,lat2_deg,lon2_deg,track,";
+  const Row rows[] = {
+      {"exact, metres", "", {}, 1, "distance_m,initial_course_deg,final_course_deg,status"},
+      {"rhumb lines, km", "--method rhumb --unit km", rhumb, 1000,
+       "distance_km,initial_course_deg,final_course_deg,status"},
+      {"sphere split at meridians", "--method sphere --split-longitude 10 --unit mi", sphereSplit, 1609.344L,
+       "distance_mi,initial_course_deg,final_course_deg,status"},
+      {"limited and split by distance", "--limit-lat 55 --split-distance 300 --unit nm", limited, 1852,
+       "distance_nm,initial_course_deg,final_course_deg,status"},
+      {"speed and departure", "--limit-lat 55 --speed 12 --speed-unit kmh --depart 2026-12-26T09:00:00+01:00", timed, 1,
+       "distance_m,initial_course_deg,final_course_deg,hours,eta,status"},
+  };
+  const Passage plain = PlanPassage({std::begin(PassagePoints), std::end(PassagePoints)}, {});
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Result r = Run(std::string("passage --header --quiet ") + row.args, PassageCsv());
+    EXPECT_EQ(r.status, 0) << r.err;
+    const Passage passage = PlanPassage({std::begin(PassagePoints), std::end(PassagePoints)}, row.options);
+    const std::vector<std::vector<std::string>> out = CsvRows(r.out);
+    ASSERT_EQ(out.size(), passage.legs.size() + 1) << r.out;
+    EXPECT_GT(passage.legs.size(), 5u);
+    EXPECT_EQ(Lines(r.out)[0], columns + row.header);
+    const bool timedRow = row.options.speedMps.has_value();
+    for (std::size_t i = 0; i < passage.legs.size(); ++i) {
+      const PassageLeg& leg = passage.legs[i];
+      const std::vector<std::string>& f = out[i + 1];
+      SCOPED_TRACE(Lines(r.out)[i + 1]);
+      ASSERT_EQ(f.size(), timedRow ? 13u : 11u);
+      EXPECT_EQ(f[0], leg.fromName);
+      EXPECT_EQ(f[1], leg.toName);
+      EXPECT_TRUE(Close(Number(f[2]), leg.from.latDeg, 1e-9L));
+      EXPECT_TRUE(Close(Number(f[3]), leg.from.lonDeg, 1e-9L));
+      EXPECT_TRUE(Close(Number(f[4]), leg.to.latDeg, 1e-9L));
+      EXPECT_TRUE(Close(Number(f[5]), leg.to.lonDeg, 1e-9L));
+      EXPECT_EQ(f[6], LegTrackName(leg.track));
+      EXPECT_TRUE(Close(Number(f[7]) * row.metresPerUnit, leg.distanceM,
+                        row.metresPerUnit == 1 ? 1e-6L : 1e-3L * row.metresPerUnit));
+      if (leg.hasCourse) {
+        // A course a hair under 360° is written 0.
+        EXPECT_TRUE(Close(std::remainder(Number(f[8]) - leg.initialCourseDeg, 360.0L), 0, 1e-9L));
+        EXPECT_TRUE(Close(std::remainder(Number(f[9]) - leg.finalCourseDeg, 360.0L), 0, 1e-9L));
+      } else {
+        EXPECT_EQ(f[8] + f[9], "");
+      }
+      if (timedRow) {
+        EXPECT_TRUE(Close(Number(f[10]), *leg.durationS / 3600, 1e-3L));
+        EXPECT_EQ(f[11], FormatUtcTime(*depart, leg.arrivalS).value());
+      }
+      EXPECT_EQ(f.back(), LegStatusText(leg));
+    }
+    // The split and the limit give more legs than the courses.
+    if (row.options.split.kind != SplitKind::None) {
+      EXPECT_GT(passage.legs.size(), 2 * plain.legs.size());
+    }
+  }
+}
+
+// The exact legs against GeodSolve and RhumbSolve, GeographicLib's own tools (on the
+// program's ellipsoid, a = 6378137 m, b = 6356752.314 m), on random
+// waypoints over the whole globe.
+TEST_F(Cli, PassageExactLegsAgreeWithGeodSolveAndRhumbSolve) {
+  std::mt19937_64 random(26);
+  std::uniform_real_distribution<double> lat(-89.9, 89.9), lon(-180, 180);
+  std::string input, pairs;
+  double previous[2] = {0, 0};
+  for (int i = 0; i < 200; ++i) {
+    const double p[2] = {lat(random), lon(random)};
+    char line[96];
+    std::snprintf(line, sizeof line, "%.9f,%.9f\n", p[0], p[1]);
+    input += line;
+    std::snprintf(line, sizeof line, "%.9f %.9f %.9f %.9f\n", previous[0], previous[1], p[0], p[1]);
+    if (i > 0) pairs += line;
+    previous[0] = p[0], previous[1] = p[1];
+  }
+  WriteAll(dir_ / "pairs.txt", pairs);
+  // Each tool's "azi1 azi2 s12" line against a leg's courses and distance;
+  // a rhumb line's one course is both.
+  const char* const tools[][2] = {{"", "GeodSolve"}, {"--method rhumb", "RhumbSolve"}};
+  for (const auto& [args, tool] : tools) {
+    SCOPED_TRACE(tool);
+    const Result r = Run(std::string("passage --quiet ") + args, input);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string command = std::string(tool) + " -i -e 6378137 0.0033528107031880554 -p 9 --input-file '" +
+                                (dir_ / "pairs.txt").string() + "' > '" + (dir_ / "geod.txt").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::vector<std::string> geod = Lines(ReadAll(dir_ / "geod.txt"));
+    const std::vector<std::vector<std::string>> rows = CsvRows(r.out);
+    ASSERT_EQ(rows.size(), 200u);
+    ASSERT_EQ(geod.size(), 199u);
+    const bool rhumb = std::string(tool) == "RhumbSolve";
+    for (std::size_t i = 0; i < geod.size(); ++i) {
+      SCOPED_TRACE(geod[i]);
+      double azi1 = 0, azi2 = 0, s12 = 0;
+      if (rhumb) {
+        ASSERT_EQ(std::sscanf(geod[i].c_str(), "%lf %lf", &azi1, &s12), 2);
+        azi2 = azi1;
+      } else {
+        ASSERT_EQ(std::sscanf(geod[i].c_str(), "%lf %lf %lf", &azi1, &azi2, &s12), 3);
+      }
+      EXPECT_EQ(rows[i + 1][6], rhumb ? "rhumb line" : "great circle");
+      EXPECT_TRUE(Close(Number(rows[i + 1][7]), s12, 1e-5L));
+      EXPECT_TRUE(Close(std::remainder(Number(rows[i + 1][8]) - azi1, 360.0L), 0, 1e-8L));
+      EXPECT_TRUE(Close(std::remainder(Number(rows[i + 1][9]) - azi2, 360.0L), 0, 1e-8L));
+    }
+  }
+}
+
+// The limit and the split by their properties: no point beyond the limit,
+// the parallel sailed at it, the great circle's rhumb legs ending on the
+// chosen meridians, the legs joined end to end, and a split by distance
+// giving a leg for every stretch of that length.
+TEST_F(Cli, PassageLimitAndSplitByTheirProperties) {
+  const std::string input = "Lizard,49.96,-5.2\nCape Race,46.65,-53.07\n";
+  Result r = Run("passage --quiet --limit-lat 50 --split-longitude 5", input);
+  ASSERT_EQ(r.status, 0) << r.err;
+  const std::vector<std::vector<std::string>> legs = CsvRows(r.out);
+  ASSERT_EQ(legs.size(), 9u) << r.out;  // to the parallel, along it, and 6 rhumb legs to Cape Race
+  int parallels = 0;
+  for (std::size_t i = 1; i < legs.size(); ++i) {
+    const std::vector<std::string>& f = legs[i];
+    SCOPED_TRACE(Lines(r.out)[i]);
+    EXPECT_LE(Number(f[2]), 50 + 1e-9L);
+    EXPECT_LE(Number(f[4]), 50 + 1e-9L);
+    if (i + 1 < legs.size()) {
+      EXPECT_EQ(f[1], legs[i + 1][0]);
+      EXPECT_EQ(f[4], legs[i + 1][2]);
+      EXPECT_EQ(f[5], legs[i + 1][3]);
+    }
+    if (f[6] == "parallel") {
+      ++parallels;
+      EXPECT_EQ(f[2], "50.000000000");
+      EXPECT_EQ(f[4], "50.000000000");
+      EXPECT_EQ(f[8], "270.000000000");
+      continue;
+    }
+    EXPECT_EQ(f[6], "rhumb line");
+    // A rhumb leg ends at a meridian of the split, at a tangent point (on
+    // the parallel) or at the destination.
+    const long double lon = Number(f[5]);
+    const bool onMeridian = std::fabs(std::remainder(lon, 5.0L)) < 1e-9L;
+    EXPECT_TRUE(onMeridian || f[4] == "50.000000000" || f[1] == "Cape Race");
+  }
+  EXPECT_EQ(parallels, 1);
+  EXPECT_EQ(legs.back()[1], "Cape Race");
+
+  r = Run("passage --quiet --unit nm", input);
+  const long double greatCircleNm = Number(CsvRows(r.out)[1][7]);
+  r = Run("passage --quiet --unit nm --split-distance 100", input);
+  const std::vector<std::vector<std::string>> split = CsvRows(r.out);
+  EXPECT_EQ(split.size() - 1, static_cast<std::size_t>(std::ceil(greatCircleNm / 100)));
+  long double sum = 0;
+  for (std::size_t i = 1; i < split.size(); ++i) sum += Number(split[i][7]);
+  // Rhumb lines between points of a great circle are a little longer than it.
+  EXPECT_GT(sum, greatCircleNm);
+  EXPECT_LT(sum, greatCircleNm * 1.001L);
+}
+
+// A GPX route out that the GPX 1.1 schema accepts and gpsbabel reads; read
+// back (from a file, from standard input, and as gpsbabel writes it again)
+// it is the same passage. With a split and a limit it holds every turning
+// point, so that its rhumb legs are the legs planned.
+TEST_F(Cli, PassageGpxRouteRoundTrip) {
+  const std::string csv = PassageCsv();
+  const Result plain = Run("passage --header --quiet", csv);
+  const auto gpxOf = [&](const std::string& args, const std::string& file) {
+    const Result r = Run("passage --header --quiet --format gpx " + args, csv);
+    EXPECT_EQ(r.status, 0) << r.err;
+    WriteAll(dir_ / file, r.out);
+    const std::string validate = std::string("xmllint --noout --schema '") + BRENVIK_TEST_DATA + "/gpx-1.1.xsd' '" +
+                                 (dir_ / file).string() + "' 2>/dev/null";
+    EXPECT_EQ(std::system(validate.c_str()), 0) << r.out.substr(0, 1000);
+    return r.out;
+  };
+  gpxOf("", "plain.gpx");
+  EXPECT_EQ(Run("passage --quiet --input '" + (dir_ / "plain.gpx").string() + "'").out, plain.out);
+  EXPECT_EQ(Run("passage --quiet --input-format gpx", ReadAll(dir_ / "plain.gpx")).out, plain.out);
+  const std::string babel = "gpsbabel -r -i gpx -f '" + (dir_ / "plain.gpx").string() + "' -o gpx,gpxver=1.1 -F '" +
+                            (dir_ / "babel.gpx").string() + "' 2>&1";
+  ASSERT_EQ(std::system(babel.c_str()), 0) << "gpsbabel is part of the test packages";
+  EXPECT_EQ(Run("passage --quiet --input '" + (dir_ / "babel.gpx").string() + "'").out, plain.out);
+
+  const std::string gpx = gpxOf("--limit-lat 55 --split-longitude 10", "split.gpx");
+  EXPECT_NE(gpx.find("<name>Lizard.1</name>"), std::string::npos);
+  const std::vector<std::vector<std::string>> legs =
+      CsvRows(Run("passage --header --quiet --limit-lat 55 --split-longitude 10", csv).out);
+  const Result again = Run("passage --quiet --method rhumb --input '" + (dir_ / "split.gpx").string() + "'");
+  const std::vector<std::vector<std::string>> sailed = CsvRows(again.out);
+  ASSERT_EQ(sailed.size(), legs.size()) << again.out;
+  for (std::size_t i = 1; i < legs.size(); ++i) {
+    SCOPED_TRACE(Lines(again.out)[i]);
+    for (std::size_t f = 0; f < 6; ++f) EXPECT_EQ(sailed[i][f], legs[i][f]);
+    if (legs[i][6] == "great circle") continue;  // the antipodes' leg, not split, and the repeated waypoint
+    EXPECT_TRUE(Close(Number(sailed[i][7]), Number(legs[i][7]), 1e-4L));
+    // The course again from the points' nine decimals.
+    EXPECT_TRUE(Close(Number(sailed[i][8]), Number(legs[i][8]), 1e-7L));
+  }
+}
+
+// JSON lines that a JSON reader takes: the columns as keys, a course not
+// had null, the eta a text.
+TEST_F(Cli, PassageJsonLinesParse) {
+  const Result r =
+      Run("passage --quiet --format json --unit km --speed 10 --depart '2026-12-26 08:00'", "A,0,0\nB,0,1\nB,0,1\n");
+  ASSERT_EQ(r.status, 0) << r.err;
+  WriteAll(dir_ / "legs.json", r.out);
+  const std::string check =
+      "/usr/bin/python3 -c \"import json,sys; rows=[json.loads(l) for l in open(sys.argv[1])]; "
+      "assert len(rows)==2, rows; "
+      "keys=['from','to','lat1_deg','lon1_deg','lat2_deg','lon2_deg','track','distance_km','initial_course_deg',"
+      "'final_course_deg','hours','eta','status']; assert all(list(x)==keys for x in rows), rows; "
+      "a,b=rows; assert (a['from'],a['to'],a['track'],a['status'])==('A','B','great circle','ok'), a; "
+      "assert abs(a['distance_km']-111.319)<1e-3 and a['initial_course_deg']==90, a; "
+      "assert abs(a['hours']-111.319/18.52)<1e-3 and a['eta']=='2026-12-26T14:00:39Z', a; "
+      "assert b['initial_course_deg'] is None and b['final_course_deg'] is None and b['distance_km']==0, b; "
+      "assert b['status']=='the waypoints coincide: the leg has no length', b\" '" +
+      (dir_ / "legs.json").string() + "' 2>&1";
+  EXPECT_EQ(std::system(check.c_str()), 0) << r.out;
+}
+
+// GeoJSON that ogrinfo reads: a feature a leg (cut at the antimeridian, a
+// failed leg without geometry) and one a turning point.
+TEST_F(Cli, PassageGeoJsonThatOgrinfoReads) {
+  const Result r = Run("passage --quiet --format geojson --lenient --limit-lat 52",
+                       "Kamchatka,50,165\nKodiak,50,-145\nBeyond,91,0\n40,-140\n");
+  EXPECT_EQ(r.status, 1);  // the legs to and from the latitude beyond 90°
+  for (const char* bad : {"nan", "inf", "NaN"}) EXPECT_EQ(r.out.find(bad), std::string::npos) << bad;
+  WriteAll(dir_ / "passage.geojson", r.out);
+  const std::string command =
+      "ogrinfo -ro -al '" + (dir_ / "passage.geojson").string() + "' > '" + (dir_ / "info.txt").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  const std::string info = ReadAll(dir_ / "info.txt");
+  // Three legs of the limited course and two failed; the points: the limit's two, and three waypoints.
+  EXPECT_NE(info.find("Feature Count: 10"), std::string::npos) << info.substr(0, 800);
+  EXPECT_NE(info.find("MULTILINESTRING ((165 50,"), std::string::npos) << info.substr(0, 2000);
+  EXPECT_NE(info.find("track (String) = parallel"), std::string::npos);
+  EXPECT_NE(info.find("status (String) = the latitude is beyond 90"), std::string::npos);
+  EXPECT_NE(info.find("name (String) = Kodiak"), std::string::npos);
+}
+
+// A file that is not what --input-format (or its extension) says, and an
+// option that cannot be planned with, are refused with the reason and exit
+// status 2; a file given to --output is kept as it was. A leg that fails
+// is answered in its row, exit status 1.
+TEST_F(Cli, PassageRefusesWhatIsNotWaypoints) {
+  const std::string gpx =
+      "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"t\" xmlns=\"http://www.topografix.com/GPX/1/1\">"
+      "<rte><rtept lat=\"10\" lon=\"20\"/><rtept lat=\"11\" lon=\"21\"/></rte></gpx>\n";
+  struct Row {
+    const char* name;
+    const char* args;
+    std::string input;
+    int status;
+    const char* message;
+  };
+  const Row rows[] = {
+      {"CSV read as GPX", "--input-format gpx", "10,20\n11,21\n", 2, "standard input is not GPX: not a well-formed"},
+      {"CSV named .gpx", "--input IN.gpx", "10,20\n11,21\n", 2, "IN.gpx is not GPX"},
+      {"GPX read as CSV", "--input-format csv", gpx, 2, "is not CSV waypoints: line 1: "},
+      {"GPX read as TSV", "--input IN.tsv", gpx, 2, "is not TSV waypoints: line 1: "},
+      {"GPX with a document type", "--input-format gpx",
+       "<?xml version=\"1.0\"?><!DOCTYPE gpx [<!ENTITY a \"b\">]>" + gpx, 2,
+       "a GPX file has no document type declaration"},
+      {"GPX cut short", "--input-format gpx", gpx.substr(0, gpx.size() - 20), 2, "not a well-formed GPX file"},
+      {"XML that is not GPX", "--input-format gpx", "<kml><Placemark/></kml>", 2, "not a GPX file"},
+      {"four fields", "", "10,20\n1,2,3,4\n", 2, "line 2: a line holds lat and lon, or name, lat and lon"},
+      {"a header without lon", "--header", "name,lat\nA,1\n", 2, "the header names no lon column"},
+      {"a doubtful latitude", "", "95,0\n10,10\n", 2, "line 1: lat: beyond"},
+      {"a limit of 0", "--limit-lat 0", "10,20\n11,21\n", 2, "--limit-lat: the limiting latitude must lie"},
+      {"a split of no size", "--split-longitude 0", "10,20\n11,21\n", 2, "--split-longitude: the split must be"},
+      {"two splits", "--split-longitude 5 --split-distance 10", "10,20\n11,21\n", 2, "excludes"},
+      {"a departure without a speed", "--depart 2026-12-26T08:00Z", "10,20\n11,21\n", 2, "--depart needs a --speed"},
+      {"a departure that is no time", "--speed 5 --depart tomorrow", "10,20\n11,21\n", 2, "a time is ISO 8601 in UTC"},
+      {"a waypoint beyond the limit", "--limit-lat 10.5", "10,20\n11,21\n", 1, "1 failed"},
+      {"a latitude beyond 90, leniently", "--lenient", "95,0\n10,10\n", 1, "1 failed"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::string args = std::string("passage ") + row.args + " --output '" + (dir_ / "out.csv").string() + "'";
+    const std::size_t in = args.find("IN.");
+    if (in != std::string::npos) {
+      const std::string name = args.substr(in, 6);
+      WriteAll(dir_ / name, row.input);
+      args.replace(in, 6, "'" + (dir_ / name).string() + "'");
+    }
+    WriteAll(dir_ / "out.csv", "kept\n");
+    const Result r = Run(args, row.input);
+    EXPECT_EQ(r.status, row.status) << r.err;
+    EXPECT_NE(r.err.find(row.message), std::string::npos) << r.err;
+    if (row.status == 2) {
+      EXPECT_EQ(ReadAll(dir_ / "out.csv"), "kept\n");
+    } else {
+      EXPECT_EQ(Lines(ReadAll(dir_ / "out.csv")).size(), 2u);
+    }
+  }
+}
+
+// A million waypoints stream: the peak memory of a long passage is that of
+// a short one, in rows and as a GPX route.
+TEST_F(Cli, PassageStreamsInBoundedMemory) {
+  // A walk of short steps round the globe, so that even the GeoJSON's
+  // drawn legs stay short.
+  std::string many;
+  char line[64];
+  for (int i = 0; i < 100000; ++i) {
+    std::snprintf(line, sizeof line, "%.4f,%.4f\n", 60 * std::sin(i * 1e-4), std::remainder(i * 0.01, 360.0));
+    many += line;
+  }
+  WriteAll(dir_ / "many.csv", many);
+  WriteAll(dir_ / "few.csv", many.substr(0, many.find('\n', 30000) + 1));
+  // Peak resident memory (KiB) of one run, by Python's resource module.
+  const auto peakKiB = [&](const std::string& args, const char* input) {
+    const std::string command =
+        "/usr/bin/python3 -c \"import resource,subprocess,sys; "
+        "subprocess.run(sys.argv[1:],stdout=subprocess.DEVNULL,check=True); "
+        "print(resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss)\" '" +
+        std::string(BRENVIK_CLI) + "' passage --quiet " + args + " --input '" + (dir_ / input).string() + "' > '" +
+        (dir_ / "peak.txt").string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    return std::atol(ReadAll(dir_ / "peak.txt").c_str());
+  };
+  for (const char* args : {"", "--format gpx --split-distance 0.3 --unit km", "--format geojson"}) {
+    SCOPED_TRACE(args);
+    const long few = peakKiB(args, "few.csv"), all = peakKiB(args, "many.csv");
+    EXPECT_GT(few, 0);
+    EXPECT_LT(all, few + 2048) << few;
+  }
+  // The whole of the long passage is there.
+  EXPECT_EQ(Lines(Run("passage --quiet --input '" + (dir_ / "many.csv").string() + "'").out).size(), 100000u);
 }
 
 }  // namespace

@@ -284,6 +284,38 @@ TEST(WaypointsOut, GpsbabelReadsThePassageRoute) {
   ExpectSamePoints(read.waypoints, points, 1e-9L);
 }
 
+// A passage written a course at a time, as brenvik-cli streams a million
+// waypoints, is the document that the whole passage gives: GPX byte for
+// byte (a failed leg's waypoint beyond a pole left out alike), GeoJSON the
+// same features when the legs come in one piece.
+TEST(WaypointsOut, StreamedPassageIsTheWholeOne) {
+  PassageOptions options;
+  options.split = {SplitKind::Meridians, 10, 0};
+  const std::vector<Waypoint> waypoints = {
+      {"Lizard", 49.96L, -5.2L}, {"", 44.6L, -63.5L}, {"", 44.6L, -63.5L}, {"", 91, 0}, {"Far", -44.6L, 116.5L}};
+  const Passage whole = PlanPassage(waypoints, options);
+  PassagePlanner planner(options);
+  PassageStreamWriter gpx(PassageStreamWriter::Kind::Gpx, options.method, "Route", "Brenvik", 1766736000);
+  PassageStreamWriter geojson(PassageStreamWriter::Kind::GeoJson, options.method, "", "", 0);
+  std::string gpxText, geojsonText;
+  std::vector<PassageLeg> legs, all;
+  for (const Waypoint& w : waypoints) {
+    legs.clear();
+    planner.Add(w, legs);
+    gpx.Add(legs);
+    gpxText += gpx.Take();
+    all.insert(all.end(), legs.begin(), legs.end());
+  }
+  gpx.Finish();
+  gpxText += gpx.Take();
+  geojson.Add(all);
+  geojson.Finish();
+  geojsonText = geojson.Take();
+  EXPECT_EQ(gpxText, PassageGpx(whole, "Route", "Brenvik", 1766736000));
+  EXPECT_EQ(geojsonText, PassageGeoJson(whole, options.method));
+  ExpectValidGpx(gpxText);
+}
+
 TEST(WaypointsOut, GeoJsonLegsAlongTheirTrack) {
   PassageOptions options;
   options.limitLatDeg = 52;
