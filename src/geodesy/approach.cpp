@@ -303,92 +303,63 @@ long double HiddenTurn(const Sample& x, const Sample& y) {
   return (extreme < 0.0L) != (r0 < 0.0L) ? s : -1.0L;
 }
 
-}  // namespace
-
-Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mover& second, long double horizonS) {
-  Approach r;
-  if (BeyondPole(first.position) || BeyondPole(second.position)) {
-    r.failure = NavFailure::LatitudeBeyond90;
-    return r;
-  }
+// Returns why two movers have no closest approach within `horizonS`
+// seconds, or None.
+NavFailure MoversFailure(const Mover& first, const Mover& second, long double horizonS) {
+  if (BeyondPole(first.position) || BeyondPole(second.position)) return NavFailure::LatitudeBeyond90;
   if (!(first.speedMps >= 0.0L) || !(second.speedMps >= 0.0L) || !std::isfinite(first.speedMps + second.speedMps) ||
       !std::isfinite(first.courseDeg + second.courseDeg) || !std::isfinite(first.position.lonDeg) ||
-      !std::isfinite(second.position.lonDeg)) {
-    r.failure = NavFailure::BadSpeed;
-    return r;
-  }
-  horizonS = std::isnan(horizonS) ? 0.0L : std::clamp(horizonS, 0.0L, 72.0L * 3600.0L);
-  if (std::max(first.speedMps, second.speedMps) * horizonS > CheckedRoutes.longestM) {
-    r.failure = NavFailure::TrackTooLong;
-    return r;
-  }
-  // Courses and longitudes folded once: a course of 1e400 is a course, and
-  // the sines of it are not to be trusted.
-  const auto folded = [](Mover m) {
-    m.courseDeg = BearingDeg(m.courseDeg);
-    m.position.lonDeg = LongitudeDeg(m.position.lonDeg);
-    return m;
-  };
-  const Pair pair(earth, track, folded(first), folded(second));
-  const auto place = [&](long double t) {
-    r.first = pair.First().At(t).spot;
-    r.second = pair.Second().At(t).spot;
-    const long double bearingDeg =
-        earth == Earth::Ellipsoid
-            ? ExactGeodesic(r.first.latDeg, r.first.lonDeg, r.second.latDeg, r.second.lonDeg).initialAzimuthDeg
-            : ToDegrees(BearingRad(r.first, r.second));
-    // No -0, and none a hair below 360 that reads 360 in double (the
-    // Python module's arrays): north is 0.
-    r.bearingDeg = BearingDeg(bearingDeg) + 0.0L;
-    if (static_cast<double>(r.bearingDeg) >= 360.0) r.bearingDeg = 0.0L;
-  };
-  if (first.speedMps == 0.0L && second.speedMps == 0.0L) {
-    r.failure = NavFailure::NotMoving;
-    r.distanceM = pair.At(0.0L).distanceM;
-    place(0.0L);
-    return r;
-  }
-  const long double poleS = std::min(pair.First().PoleS(), pair.Second().PoleS());
-  const bool endsAtAPole = poleS < horizonS;
-  const long double endS = endsAtAPole ? poleS : horizonS;
+      !std::isfinite(second.position.lonDeg))
+    return NavFailure::BadSpeed;
+  if (std::max(first.speedMps, second.speedMps) * horizonS > CheckedRoutes.longestM) return NavFailure::TrackTooLong;
+  return NavFailure::None;
+}
 
-  // The sample spacing. On the sphere cos(D/R) of two movers on great
-  // circles is a sum of sinusoids of angular frequencies |w1 - w2| and
-  // w1 + w2 (w = v / R, W = w1 + w2): D's maxima and minima come about
-  // pi / W apart (half the time the two take to go round the earth against
-  // each other), but for a shallow wiggle where a maximum and a minimum
-  // nearly merge. Eight samples to that half period put at most one turn
-  // of D' between two samples, and where the cubic through two samples'
-  // distances and rates (HiddenTurn) shows a wiggle that could hide a
-  // minimum and a maximum between them, its middle is sampled too. A rhumb
-  // line also turns against the great circles, faster nearer a pole: its
-  // turn rate adds to W, as its bound over each step (TurningFrom), so that
-  // a step h has W h <= pi / 8 over it. The ellipsoid differs from the
-  // sphere by its flattening, a three-hundredth. Ships over 72 h take the
-  // floor of 16 samples, airliners at 500 knots about 54.
-  //
-  // A rhumb line's last stretch to a pole is a spiral: it turns tan(c)
-  // ln(m0 / m1) radians about the pole while its distance from it shrinks
-  // from m0 to m1, and D wiggles by that distance as it turns (the case that
-  // forced this: an airliner 24 s from the pole at 13.65 h was 1.85 km nearer
-  // a ship, 10,902,287 m, than at the pole, the answer of samples a minute
-  // apart there). It is followed down to UnfollowedM from the pole at 8 / pi
-  // samples a radian. Every point of the rest is at least |d1 - d2| from the
-  // other mover, d1 and d2 their distances from that pole (linear in time, as
-  // a rhumb line's run along the meridian): where that bound is no nearer
-  // than the least minimum so far, neither the rest of the time nor a bracket
-  // is looked at, and the spiral's turns are followed only while they could
-  // come nearer, as when the other mover is near that pole too. Those turns
-  // take 8 tan(c) ln(m0 / 1e-4 m) / pi samples from m0 off the pole, from
-  // 100 km about 300 on a course 10 degrees from east or west, 3,000 at 1
-  // degree, 30,000 at a tenth of a degree. The bound of 16384 samples (some
-  // 0.1 s on the ellipsoid) is reached only by courses within about a fifth
-  // of a degree of east or west (two fifths for two such spirals): beyond it
-  // the spacing is even, as for the highest latitude but at most
-  // 89.9 degrees, at most 8192 samples more, and the spiral's turns left are
-  // not followed.
+// The sample spacing. On the sphere cos(D/R) of two movers on great
+// circles is a sum of sinusoids of angular frequencies |w1 - w2| and
+// w1 + w2 (w = v / R, W = w1 + w2): D's maxima and minima come about
+// pi / W apart (half the time the two take to go round the earth against
+// each other), but for a shallow wiggle where a maximum and a minimum
+// nearly merge. Eight samples to that half period put at most one turn
+// of D' between two samples, and where the cubic through two samples'
+// distances and rates (HiddenTurn) shows a wiggle that could hide a
+// minimum and a maximum between them, its middle is sampled too. A rhumb
+// line also turns against the great circles, faster nearer a pole: its
+// turn rate adds to W, as its bound over each step (TurningFrom), so that
+// a step h has W h <= pi / 8 over it. The ellipsoid differs from the
+// sphere by its flattening, a three-hundredth. Ships over 72 h take the
+// floor of 16 samples, airliners at 500 knots about 54.
+//
+// A rhumb line's last stretch to a pole is a spiral: it turns tan(c)
+// ln(m0 / m1) radians about the pole while its distance from it shrinks
+// from m0 to m1, and D wiggles by that distance as it turns (the case that
+// forced this: an airliner 24 s from the pole at 13.65 h was 1.85 km nearer
+// a ship, 10,902,287 m, than at the pole, the answer of samples a minute
+// apart there). It is followed down to UnfollowedM from the pole at 8 / pi
+// samples a radian. Every point of the rest is at least |d1 - d2| from the
+// other mover, d1 and d2 their distances from that pole (linear in time, as
+// a rhumb line's run along the meridian): where that bound is no nearer
+// than the least minimum so far, neither the rest of the time nor a bracket
+// is looked at, and the spiral's turns are followed only while they could
+// come nearer, as when the other mover is near that pole too. Those turns
+// take 8 tan(c) ln(m0 / 1e-4 m) / pi samples from m0 off the pole, from
+// 100 km about 300 on a course 10 degrees from east or west, 3,000 at 1
+// degree, 30,000 at a tenth of a degree. The bound of 16384 samples (some
+// 0.1 s on the ellipsoid) is reached only by courses within about a fifth
+// of a degree of east or west (two fifths for two such spirals): beyond it
+// the spacing is even, as for the highest latitude but at most
+// 89.9 degrees, at most 8192 samples more, and the spiral's turns left are
+// not followed.
+// Returns every local minimum of D over [0, endS] that could be the least,
+// after the distance at 0, and the last sample: the movers' speeds summed
+// (metres a second) bound how fast D turns.
+struct Minima {
+  std::vector<Sample> found;
+  Sample last;
+};
+Minima FindMinima(const Pair& pair, Track track, long double endS, long double speedsMps) {
   constexpr long MostSamples = 16384;
-  const long double floorS = 72.0L * 3600.0L / 16.0L, baseRps = (first.speedMps + second.speedMps) / R;
+  const long double floorS = 72.0L * 3600.0L / 16.0L, baseRps = speedsMps / R;
   const long double highest1 = pair.First().HighestLatDeg(endS), highest2 = pair.Second().HighestLatDeg(endS);
   const long double most1 = pair.First().TurnRate(highest1), most2 = pair.Second().TurnRate(highest2);
   const long double stepPi = Pi / 8.0L;
@@ -449,6 +420,47 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
     }
     last = next;
   }
+  return {minima, last};
+}
+
+}  // namespace
+
+Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mover& second, long double horizonS) {
+  Approach r;
+  horizonS = std::isnan(horizonS) ? 0.0L : std::clamp(horizonS, 0.0L, 72.0L * 3600.0L);
+  r.failure = MoversFailure(first, second, horizonS);
+  if (r.failure != NavFailure::None) return r;
+  // Courses and longitudes folded once: a course of 1e400 is a course, and
+  // the sines of it are not to be trusted.
+  const auto folded = [](Mover m) {
+    m.courseDeg = BearingDeg(m.courseDeg);
+    m.position.lonDeg = LongitudeDeg(m.position.lonDeg);
+    return m;
+  };
+  const Pair pair(earth, track, folded(first), folded(second));
+  const auto place = [&](long double t) {
+    r.first = pair.First().At(t).spot;
+    r.second = pair.Second().At(t).spot;
+    const long double bearingDeg =
+        earth == Earth::Ellipsoid
+            ? ExactGeodesic(r.first.latDeg, r.first.lonDeg, r.second.latDeg, r.second.lonDeg).initialAzimuthDeg
+            : ToDegrees(BearingRad(r.first, r.second));
+    // No -0, and none a hair below 360 that reads 360 in double (the
+    // Python module's arrays): north is 0.
+    r.bearingDeg = BearingDeg(bearingDeg) + 0.0L;
+    if (static_cast<double>(r.bearingDeg) >= 360.0) r.bearingDeg = 0.0L;
+  };
+  if (first.speedMps == 0.0L && second.speedMps == 0.0L) {
+    r.failure = NavFailure::NotMoving;
+    r.distanceM = pair.At(0.0L).distanceM;
+    place(0.0L);
+    return r;
+  }
+  const long double poleS = std::min(pair.First().PoleS(), pair.Second().PoleS());
+  const bool endsAtAPole = poleS < horizonS;
+  const long double endS = endsAtAPole ? poleS : horizonS;
+
+  auto [minima, last] = FindMinima(pair, track, endS, first.speedMps + second.speedMps);
   const bool closingAtTheEnd = endS > 0.0L && (last.rateMps < 0.0L || endsAtAPole);
   if (closingAtTheEnd) minima.push_back(last);
 
