@@ -247,8 +247,8 @@ Status AnswerDirect(const ParsedRecord& r, const Options& o, RowWriter& row, std
         if (!status.Ok()) {
           row.Row({index, "", "", "", "", ""}, status);
         } else {
-          const LatLonDeg p = NormalizedPosition(ToDegrees(step.lat), ToDegrees(step.lon));
-          row.Row({index, Fixed(StepDistance(step, o), dd), Fixed(p.lat, ad), FormatLongitude(p.lon, ad, '.'),
+          const Spot p = NormalizedPosition(ToDegrees(step.lat), ToDegrees(step.lon));
+          row.Row({index, Fixed(StepDistance(step, o), dd), Fixed(p.latDeg, ad), FormatLongitude(p.lonDeg, ad, '.'),
                    Bearing(ToDegrees(step.finalBearing), ad), Bearing(ToDegrees(step.backAzimuth), ad)},
                   status);
         }
@@ -257,10 +257,7 @@ Status AnswerDirect(const ParsedRecord& r, const Options& o, RowWriter& row, std
       range, ended);
 }
 
-Spot NormalizedSpot(Spot p) {
-  const LatLonDeg n = NormalizedPosition(p.latDeg, p.lonDeg);
-  return {n.lat, n.lon};
-}
+Spot NormalizedSpot(Spot p) { return NormalizedPosition(p.latDeg, p.lonDeg); }
 
 // The route as it runs from its start, by its method, `lengthM` long: the
 // ellipsoid's geodesic (Vincenty's steps lie on it), its rhumb line, or the
