@@ -103,7 +103,7 @@ ChartContent ReadChart(const ChartTexts& texts) {
                           : PathLine::RhumbFrom(*content.start, azimuth, plan.distanceM);
       content.end = content.route->At(1.0L);
       if (content.end) content.end->lonDeg = LongitudeDeg(content.end->lonDeg);
-      if (!content.end) content.messages.push_back("Route: the rhumb line meets a pole there");
+      if (!content.end) content.messages.push_back(std::string("Route: ") + RhumbMeetsPole + " there");
     }
   }
   // The last run's steps belong to its route: none when the route is not drawn.
