@@ -12,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -268,20 +269,19 @@ void PassageTab::Build() {
   connect(paste, &QPushButton::clicked, this, &PassageTab::Paste);
   connect(import, &QPushButton::clicked, this, &PassageTab::Import);
 
-  // The same commands on the table's keys and its context menu.
-  const auto key = [this](const QString& text, const QKeySequence& keys, auto handler) {
-    auto* action = new QAction(text, waypoints_);
-    action->setShortcut(keys);
-    action->setShortcutContext(Qt::WidgetShortcut);
+  // The same commands on the table's keys (eventFilter) and in its context menu.
+  const auto entry = [this](const QString& text, const QKeySequence& keys, auto handler) {
+    auto* action = new QAction(text + QLatin1Char('\t') + keys.toString(QKeySequence::NativeText), waypoints_);
     connect(action, &QAction::triggered, this, handler);
     waypoints_->addAction(action);
   };
-  key(QStringLiteral("Insert a waypoint"), QKeySequence(Qt::Key_Insert), [this] { InsertRow(); });
-  key(QStringLiteral("Delete the waypoints"), QKeySequence(Qt::Key_Delete), [this] { DeleteRows(); });
-  key(QStringLiteral("Move up"), QKeySequence(Qt::ALT | Qt::Key_Up), [this] { MoveRows(-1); });
-  key(QStringLiteral("Move down"), QKeySequence(Qt::ALT | Qt::Key_Down), [this] { MoveRows(1); });
-  key(QStringLiteral("Paste waypoints"), QKeySequence::Paste, [this] { Paste(); });
-  key(QStringLiteral("Copy the waypoints as TSV"), QKeySequence::Copy, [this] { CopyWaypoints(); });
+  entry(QStringLiteral("Insert a waypoint"), QKeySequence(Qt::Key_Insert), [this] { InsertRow(); });
+  entry(QStringLiteral("Delete the waypoints"), QKeySequence(Qt::Key_Delete), [this] { DeleteRows(); });
+  entry(QStringLiteral("Move up"), QKeySequence(Qt::ALT | Qt::Key_Up), [this] { MoveRows(-1); });
+  entry(QStringLiteral("Move down"), QKeySequence(Qt::ALT | Qt::Key_Down), [this] { MoveRows(1); });
+  entry(QStringLiteral("Paste waypoints"), QKeySequence::Paste, [this] { Paste(); });
+  entry(QStringLiteral("Copy the waypoints as TSV"), QKeySequence::Copy, [this] { CopyWaypoints(); });
+  waypoints_->installEventFilter(this);
   waypoints_->setContextMenuPolicy(Qt::ActionsContextMenu);
   topLayout->addWidget(points, 1);
 
@@ -628,6 +628,28 @@ void PassageTab::Refresh() {
   entries[2]->setEnabled(planned);
   StoreSettings();
   emit PassageChanged();
+}
+
+bool PassageTab::eventFilter(QObject* watched, QEvent* event) {
+  // The table's own keys (a cell's editor has its own), taken before the
+  // item view reads them as typing or copies a cell's text.
+  if (watched != waypoints_ || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+  if (key->matches(QKeySequence::Paste)) {
+    Paste();
+  } else if (key->matches(QKeySequence::Copy)) {
+    CopyWaypoints();
+  } else if (key->key() == Qt::Key_Insert && modifiers == Qt::NoModifier) {
+    InsertRow();
+  } else if (key->key() == Qt::Key_Delete && modifiers == Qt::NoModifier) {
+    DeleteRows();
+  } else if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && modifiers == Qt::AltModifier) {
+    MoveRows(key->key() == Qt::Key_Up ? -1 : 1);
+  } else {
+    return QWidget::eventFilter(watched, event);
+  }
+  return true;
 }
 
 QString PassageTab::LegsText() const {

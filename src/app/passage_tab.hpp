@@ -58,6 +58,9 @@ class PassageTab : public QWidget {
   // The passage was planned again.
   void PassageChanged();
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Build();
   void Wire();
