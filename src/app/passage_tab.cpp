@@ -185,7 +185,9 @@ PassageTab::PassageTab(Shell& shell, QWidget* parent)
   Name(this, QStringLiteral("TabSheet6"), QStringLiteral("Passage"));
 }
 
-PassageTab::~PassageTab() = default;
+PassageTab::~PassageTab() {
+  if (built_) StoreSettings();
+}
 
 const Passage& PassageTab::Planned() const { return *passage_; }
 
@@ -383,6 +385,9 @@ void PassageTab::Build() {
   splitter->setStretchFactor(0, 2);
   splitter->setStretchFactor(1, 3);
 
+  store_.setSingleShot(true);
+  store_.setInterval(1000);
+  connect(&store_, &QTimer::timeout, this, &PassageTab::StoreSettings);
   RestoreSettings();
   Wire();
 }
@@ -468,16 +473,20 @@ void PassageTab::Refresh() {
     if (read && !readAs.isEmpty()) currentReading = shown + QStringLiteral(" ") + readAs.join(QStringLiteral(", "));
     points.push_back(std::move(w));
   }
-  waypoints_->setVerticalHeaderLabels(rowNames);
+  if (rowNames != rowNames_) {  // a header item a row: made again only when the rows change
+    waypoints_->setVerticalHeaderLabels(rowNames);
+    rowNames_ = rowNames;
+  }
   // The coordinates whole, however they were typed.
   {
     const QFontMetrics fm = waypoints_->fontMetrics();
     for (int c = 1; c <= 2; ++c) {
       int widest = std::max(waypoints_->horizontalHeader()->sectionSizeHint(c),
                             fm.horizontalAdvance(QStringLiteral("188:88:88W")));
+      QStringList texts;
       for (int r = 0; r < rows; ++r)
-        if (const QTableWidgetItem* item = waypoints_->item(r, c); item != nullptr)
-          widest = std::max(widest, fm.horizontalAdvance(item->text()));
+        if (const QTableWidgetItem* item = waypoints_->item(r, c); item != nullptr) texts << item->text();
+      widest = std::max(widest, WidestText(fm, texts));
       waypoints_->setColumnWidth(c, widest + 12);
     }
   }
@@ -572,16 +581,10 @@ void PassageTab::Refresh() {
   const QFontMetrics fm = legs_->fontMetrics();
   const int pad = 2 * (legs_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, legs_) + 1) + 6;
   for (int c = 0; c < LegColumns; ++c) {
-    int widest = legs_->horizontalHeader()->sectionSizeHint(c);
-    qsizetype longest = -1;
-    for (const auto& row : legsModel_->Rows()) {
-      // Figures are as wide as their characters; names are measured each.
-      const QString& text = row[static_cast<std::size_t>(c)];
-      if (IsFigure(c) && text.size() <= longest) continue;
-      longest = std::max(longest, text.size());
-      widest = std::max(widest, fm.horizontalAdvance(text) + pad);
-    }
-    legs_->setColumnWidth(c, widest);
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(legsModel_->Rows().size()));
+    for (const auto& row : legsModel_->Rows()) texts << row[static_cast<std::size_t>(c)];
+    legs_->setColumnWidth(c, std::max(legs_->horizontalHeader()->sectionSizeHint(c), WidestText(fm, texts) + pad));
   }
   legs_->verticalHeader()->setDefaultSectionSize(fm.height() + 6);
 
@@ -626,7 +629,9 @@ void PassageTab::Refresh() {
   entries[0]->setEnabled(planned);
   entries[1]->setEnabled(!points.empty());
   entries[2]->setEnabled(planned);
-  StoreSettings();
+  // Kept a moment later, once for a burst of edits: a QSettings written
+  // whole and synced to the disk at every key would cost more than the plan.
+  store_.start();
   emit PassageChanged();
 }
 
@@ -650,6 +655,23 @@ bool PassageTab::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
   }
   return true;
+}
+
+int PassageTab::WidestText(const QFontMetrics& fm, const QStringList& texts) {
+  // Each text measured once while the tab lives: a thousand names shaped
+  // again at every edit took longer than planning the passage.
+  const int font = fm.height() * 10000 + fm.horizontalAdvance(QStringLiteral("Wi8\u00B0"));
+  if (font != measuredFont_ || widths_.size() > 200000) {
+    widths_.clear();
+    measuredFont_ = font;
+  }
+  int widest = 0;
+  for (const QString& text : texts) {
+    auto known = widths_.constFind(text);
+    if (known == widths_.constEnd()) known = widths_.insert(text, fm.horizontalAdvance(text));
+    widest = std::max(widest, *known);
+  }
+  return widest;
 }
 
 QString PassageTab::LegsText() const {

@@ -7,6 +7,10 @@
 // is kept in the settings, so that the plan outlives the window.
 #pragma once
 
+#include <QFontMetrics>
+#include <QHash>
+#include <QStringList>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -82,11 +86,15 @@ class PassageTab : public QWidget {
   // Reads CSV or TSV text into rows, or says why not in a message box.
   bool RowsOfText(const QString& text, std::vector<std::array<QString, 3>>& rows);
 
+  // Returns the width of the widest of `texts` in `fm`'s font.
+  int WidestText(const QFontMetrics& fm, const QStringList& texts);
+
   Shell& shell_;
   Unit unit_{};
   char decimalSeparator_ = '.';
   bool built_ = false;
   bool filling_ = false;          // the table is being written by the tab, not by the user
+  QStringList rowNames_;          // the waypoint table's row headers
   std::vector<Waypoint> points_;  // as last read from the table
   std::unique_ptr<Passage> passage_;
   PassageMethod method_{};
@@ -104,6 +112,9 @@ class PassageTab : public QWidget {
   QTableView* legs_ = nullptr;
   QTableWidget* totals_ = nullptr;
   QMenu* exportMenu_ = nullptr;
+  QHash<QString, int> widths_;  // of the texts measured, in pixels
+  int measuredFont_ = 0;        // what the widths were measured in
+  QTimer store_;                // keeps the passage in the settings after a change
 };
 
 }  // namespace brenvik
