@@ -19,7 +19,7 @@ if [[ "${1:-}" == "test" ]]; then
   packages+=(libgtest-dev libbenchmark-dev libxml2-utils geographiclib-tools clang libclang-rt-14-dev
              clang-format clang-tidy python3-pandas python3-dask python3-distributed python3-pyproj
              python3-geographiclib gdal-bin gpsbabel
-             xvfb xauth x11-utils at-spi2-core python3-gi gir1.2-atspi-2.0 dbus-daemon)
+             xvfb xauth x11-utils xdotool at-spi2-core python3-gi gir1.2-atspi-2.0 dbus-daemon)
 fi
 
 missing=()

@@ -36,5 +36,11 @@ xdotool mousemove --window "$window" 540 14 click 1; sleep 0.5   # the third tab
 import -window "$window" docs/screenshot-compare.png
 xdotool mousemove --window "$window" 655 14 click 1; sleep 0.5   # the fourth tab
 import -window "$window" docs/screenshot-navigation.png
-echo "wrote docs/screenshot-distance.png, docs/screenshot-endpoint.png, docs/screenshot-compare.png and" \
-  "docs/screenshot-navigation.png"
+xdotool mousemove --window "$window" 730 14 click 1; sleep 1   # the chart, fitted to the lines
+xdotool mousemove --window "$window" 0 0; sleep 0.3
+import -window "$window" docs/screenshot-chart.png
+xdotool key --window "$window" alt+p Down Down; sleep 0.5      # azimuthal equidistant, fitted
+xdotool key --window "$window" alt+f; sleep 0.5
+import -window "$window" docs/screenshot-chart-azimuthal.png
+echo "wrote docs/screenshot-distance.png, docs/screenshot-endpoint.png, docs/screenshot-compare.png," \
+  "docs/screenshot-navigation.png, docs/screenshot-chart.png and docs/screenshot-chart-azimuthal.png"

@@ -1,6 +1,7 @@
 #include "angles/angle_reading.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 #include "angles/angle_range.hpp"
 #include "angles/fixed_text.hpp"
@@ -57,6 +58,25 @@ std::string WarningText(Doubt doubt, char marker) {
   return {};
 }
 
+// Returns the magnitude of degrees as a reading shows them: six decimals;
+// as many more as it takes for a latitude beyond 90 not to read as 90
+// (90.0000001 showed "90.000000"); with an exponent from 1e15 on (1e400
+// was written in 400 digits).
+std::string ReadingMagnitude(long double magnitude, Axis axis, char decimalSeparator) {
+  if (magnitude >= 1e15L) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6Le", magnitude);
+    std::string shown(text);
+    for (char& c : shown)
+      if (c == '.') c = decimalSeparator;
+    return shown;
+  }
+  int decimals = 6;
+  if (axis == Axis::Latitude && magnitude > 90.0L)
+    while (decimals < 18 && FormatFixed(magnitude, decimals, '.') == FormatFixed(90.0L, decimals, '.')) ++decimals;
+  return FormatFixed(magnitude, decimals, decimalSeparator);
+}
+
 }  // namespace
 
 bool IsDoubtfulReading(const AngleParse& parsed, Axis axis) {
@@ -69,9 +89,9 @@ AngleReading DescribeReading(const AngleParse& parsed, Axis axis, char decimalSe
   const long double value = parsed.degrees;
   AngleReading reading;
   if (axis == Axis::Bearing) {
-    reading.degrees = FormatFixed(value, 6, decimalSeparator) + "\xC2\xB0";
+    reading.degrees = (value < 0 ? "-" : "") + ReadingMagnitude(std::fabs(value), axis, decimalSeparator) + "\xC2\xB0";
   } else {
-    reading.degrees = FormatFixed(std::fabs(value), 6, decimalSeparator) + "\xC2\xB0 ";
+    reading.degrees = ReadingMagnitude(std::fabs(value), axis, decimalSeparator) + "\xC2\xB0 ";
     reading.degrees += axis == Axis::Latitude ? (value < 0 ? 'S' : 'N') : (value < 0 ? 'W' : 'E');
   }
   ForEachDoubt(parsed, axis, [&](Doubt doubt) { reading.warnings.push_back(WarningText(doubt, parsed.marker)); });

@@ -1,6 +1,7 @@
 #include "app/chart_tab.hpp"
 
 #include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBoxLayout>
 #include <QBuffer>
 #include <QCheckBox>
@@ -8,6 +9,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QFile>
+#include <QFontInfo>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStaticText>
 #include <QSvgGenerator>
@@ -30,9 +33,12 @@ namespace brenvik {
 namespace {
 
 const QColor Sea(0xdc, 0xe9, 0xf2), LandFill(0xef, 0xe8, 0xd4), Coast(0x8c, 0x7f, 0x62), Grid(0xa6, 0xb4, 0xc2);
+// The lines in Okabe and Ito's colours for readers with colour blindness:
+// vermillion, blue and reddish purple, which red-green colour blindness
+// still tells apart (its bluish green would go grey over the great circle).
 constexpr std::array<QColor, ChartLayerCount> LayerColours = {QColor(0xc8, 0xb9, 0x8e), QColor(0xa6, 0xb4, 0xc2),
-                                                              QColor(0xc6, 0x28, 0x28), QColor(0x15, 0x65, 0xc0),
-                                                              QColor(0x2e, 0x7d, 0x32)};
+                                                              QColor(0xd5, 0x5e, 0x00), QColor(0x00, 0x72, 0xb2),
+                                                              QColor(0xcc, 0x79, 0xa7)};
 constexpr std::array<const char*, ChartLayerCount> LayerNames = {"Land and coastline", "Graticule", "Great circle",
                                                                  "Rhumb line", "Route"};
 constexpr std::array<ProjectionKind, 6> Kinds = {
@@ -43,12 +49,45 @@ constexpr long double DetailedBelowM = 8.0e6L;
 
 QString Utf8(const std::string& text) { return QString::fromStdString(text); }
 
+// Each line's pen, also in the legend's swatches: the rhumb line dashed,
+// the route dotted over the wider great circle that it often follows.
+QPen LayerPen(ChartLayer layer, double px = 1.0) {
+  const QColor colour = LayerColours[static_cast<std::size_t>(layer)];
+  switch (layer) {
+    case ChartLayer::GreatCircle: return QPen(colour, 3.5 * px);
+    case ChartLayer::Rhumb: return QPen(colour, 3.0 * px, Qt::DashLine);
+    case ChartLayer::Route: return QPen(colour, 2.0 * px, Qt::DashDotLine, Qt::FlatCap);
+    default: return QPen(colour, px);
+  }
+}
+
 std::vector<Ring> LoadLand(const QString& resource) {
   QFile file(resource);
   if (!file.open(QIODevice::ReadOnly)) return {};
   const QByteArray bytes = file.readAll();
   return ReadLandBytes(std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())))
       .value_or(std::vector<Ring>{});
+}
+
+// The SVG's font families with the generic family after them: Qt's names
+// for its default families ("Sans Serif") are no CSS generic, and a browser
+// without the screen's font would draw a serif one.
+std::string SvgWithGenericFamily(const QByteArray& svg) {
+  QString text = QString::fromUtf8(svg);
+  static const QRegularExpression family(QStringLiteral("font-family=\"([^\"]*)\""));
+  QString out;
+  qsizetype at = 0;
+  for (auto match = family.globalMatch(text); match.hasNext();) {
+    const QRegularExpressionMatch m = match.next();
+    const QString name = m.captured(1);
+    const bool generic = name.compare(QStringLiteral("Sans Serif"), Qt::CaseInsensitive) == 0 || name.isEmpty();
+    out += text.mid(at, m.capturedStart() - at);
+    out += generic ? QStringLiteral("font-family=\"sans-serif\"")
+                   : QStringLiteral("font-family=\"'%1', sans-serif\"").arg(name);
+    at = m.capturedEnd();
+  }
+  out += text.mid(at);
+  return out.toStdString();
 }
 
 // The chart in a window of its own: hands the chart back when closed.
@@ -71,96 +110,429 @@ class OwnWindow final : public QWidget {
   std::function<void()> closed_;
 };
 
-}  // namespace
+// Calls `closed` when its watched window closes.
+class CloseWatch final : public QObject {
+ public:
+  CloseWatch(QWidget* watched, std::function<void()> closed) : QObject(watched), closed_(std::move(closed)) {
+    watched->installEventFilter(this);
+  }
 
-// The land files, read when first needed, and projected once for each projection and centre.
-struct ChartCanvas::Land {
-  std::optional<std::vector<Ring>> world, detailed;
-  std::map<std::tuple<int, long double, long double, bool>, ProjectedLand> projected;
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Close && watched == parent()) closed_();
+    return false;
+  }
+
+ private:
+  std::function<void()> closed_;
 };
 
-ChartCanvas::ChartCanvas(QWidget* parent)
-    : QWidget(parent), land_(std::make_unique<Land>()), landOnScreen_(std::make_unique<LandOnScreen>()) {
+}  // namespace
+
+QPointF ChartFrame::Screen(const MapXY& m, long double offset) const {
+  const ScreenXY s = canvas.View().ToScreen({m.x + offset, m.y});
+  return {static_cast<double>(s.x), static_cast<double>(s.y)};
+}
+
+namespace {
+
+// Strokes lines at each copy of the map that reaches the view: only the
+// runs of segments near the view, for a dashed pen walks every segment it is
+// given, seen or not.
+void StrokeLines(QPainter& painter, const ChartFrame& frame, const std::vector<MapLine>& lines, const QPen& pen) {
+  painter.setPen(pen);
+  painter.setBrush(Qt::NoBrush);
+  QPolygonF run;
+  const long double margin = 8.0L / frame.canvas.View().PixelsPerMetre();
+  for (const long double offset : frame.offsets) {
+    const MapBox near{frame.seen.west - offset - margin, frame.seen.south - margin, frame.seen.east - offset + margin,
+                      frame.seen.north + margin};
+    for (const MapLine& line : lines) {
+      if (!BoxOf(line).Overlaps(near)) continue;
+      run.clear();
+      for (std::size_t i = 1; i < line.size(); ++i) {
+        const MapXY& a = line[i - 1];
+        const MapXY& b = line[i];
+        const MapBox segment{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        if (!segment.Overlaps(near)) {
+          if (run.size() >= 2) painter.drawPolyline(run);
+          run.clear();
+          continue;
+        }
+        if (run.isEmpty()) run.append(frame.Screen(a, offset));
+        run.append(frame.Screen(b, offset));
+      }
+      if (run.size() >= 2) painter.drawPolyline(run);
+    }
+  }
+}
+
+}  // namespace
+
+// The land and its coastline. Read when first needed, projected once for
+// each projection and centre (Mercator and plate carrée on the prime
+// meridian, whatever their central meridian: moved there, and repeated,
+// the land cut at ±180° in the files lies whole across any seam), and
+// kept on the screen at a scale: a pan only moves it.
+class LandPainter final : public ChartLayerPainter {
+ public:
+  void Paint(QPainter& painter, const ChartFrame& frame) override {
+    const ChartCanvas& canvas = frame.canvas;
+    segments_ = 0;
+    if (!canvas.LayerShown(ChartLayer::Land)) return;
+    const MapBox seen = frame.seen;
+    const Projection& shown = canvas.CurrentProjection();
+    const Projection projection = shown.Cylindrical() ? Projection(shown.Kind(), {0, 0}) : shown;
+    const long double originX = shown.Cylindrical() ? -shown.SeamX() * shown.Centre().lonDeg / 180.0L : 0.0L;
+    const ProjectedLand& land =
+        For(projection, std::max(seen.east - seen.west, seen.north - seen.south) < DetailedBelowM);
+    const long double scale = canvas.View().PixelsPerMetre();
+    if (cache_.land != &land || cache_.scale != scale) Cache(land, scale, canvas.View().ToMap({0, 0}));
+    for (const long double offset : SheetOffsets(shown, seen, originX)) {
+      const MapBox local{seen.west - offset, seen.south, seen.east - offset, seen.north};
+      painter.save();
+      painter.translate(frame.Screen(cache_.origin, offset));
+      painter.setPen(Qt::NoPen);
+      painter.setBrush(LandFill);
+      for (std::size_t i = 0; i < land.fills.size(); ++i)
+        if (land.fillBoxes[i].Overlaps(local)) painter.drawPolygon(cache_.fills[i]);
+      painter.setBrush(Qt::NoBrush);
+      painter.setPen(QPen(Coast, 0.8 * frame.px));
+      for (std::size_t i = 0; i < land.coasts.size(); ++i)
+        if (land.coastBoxes[i].Overlaps(local)) {
+          painter.drawPolyline(cache_.coasts[i]);
+          segments_ += land.coasts[i].size() - 1;
+        }
+      painter.restore();
+    }
+  }
+  std::size_t Segments() const { return segments_; }
+
+ private:
+  const ProjectedLand& For(const Projection& projection, bool detailed) {
+    std::optional<std::vector<Ring>>& rings = detailed ? detailed_ : world_;
+    if (!rings)
+      rings = LoadLand(detailed ? QStringLiteral(":/chart/land-10m.bin") : QStringLiteral(":/chart/land-110m.bin"));
+    const auto key = std::tuple{static_cast<int>(projection.Kind()), projection.Centre().latDeg,
+                                projection.Centre().lonDeg, detailed};
+    auto at = projected_.find(key);
+    if (at == projected_.end()) {
+      if (projected_.size() > 8) {  // centres come and go with point 1
+        projected_.clear();
+        cache_ = {};
+      }
+      at = projected_.emplace(key, ProjectLand(projection, *rings)).first;
+    }
+    return at->second;
+  }
+  // The land on the screen at `scale`, relative to the map point `origin`.
+  void Cache(const ProjectedLand& land, long double scale, MapXY origin) {
+    cache_ = {&land, scale, origin, {}, {}};
+    const auto relative = [&](const MapLine& line) {
+      QPolygonF shape(static_cast<qsizetype>(line.size()));
+      for (std::size_t i = 0; i < line.size(); ++i)
+        shape[static_cast<qsizetype>(i)] = QPointF(static_cast<double>((line[i].x - origin.x) * scale),
+                                                   static_cast<double>((origin.y - line[i].y) * scale));
+      return shape;
+    };
+    for (const MapLine& line : land.fills) cache_.fills.push_back(relative(line));
+    for (const MapLine& line : land.coasts) cache_.coasts.push_back(relative(line));
+  }
+
+  std::optional<std::vector<Ring>> world_, detailed_;
+  std::map<std::tuple<int, long double, long double, bool>, ProjectedLand> projected_;
+  struct OnScreen {
+    const ProjectedLand* land = nullptr;
+    long double scale = 0.0L;
+    MapXY origin;
+    std::vector<QPolygonF> fills, coasts;
+  } cache_;
+  std::size_t segments_ = 0;
+};
+
+namespace {
+
+// The meridians and parallels, and their labels at the map's top and left.
+class GraticulePainter final : public ChartLayerPainter {
+ public:
+  void Paint(QPainter& painter, const ChartFrame& frame) override {
+    if (!frame.canvas.LayerShown(ChartLayer::Graticule)) return;
+    const std::vector<GraticuleLine>& lines = frame.canvas.Graticule();
+    for (const GraticuleLine& line : lines) StrokeLines(painter, frame, line.parts, QPen(Grid, 0.7 * frame.px));
+    painter.setPen(QColor(0x4a, 0x5a, 0x6a));
+    const QFontMetricsF metrics(painter.font());
+    const auto width = [&](const std::string& text) { return metrics.horizontalAdvance(Utf8(text)); };
+    for (const PlacedLabel& label :
+         PlaceGraticuleLabels(lines, frame.canvas.View(), frame.offsets, width, metrics.ascent(), metrics.height())) {
+      // Laid out once: the labels are drawn at every frame of a pan.
+      const QString text = Utf8(label.text);
+      auto at = labels_.find(text);
+      if (at == labels_.end()) at = labels_.insert(text, QStaticText(text));
+      painter.drawStaticText(
+          QPointF(static_cast<double>(label.at.x), static_cast<double>(label.at.y - metrics.ascent())), *at);
+    }
+  }
+
+ private:
+  QHash<QString, QStaticText> labels_;
+};
+
+// The great circle, the rhumb line and the route: colours told apart also
+// under red-green colour blindness (Okabe and Ito's), and the route, often
+// over the great circle, thinner and dashed so that both show.
+class LinesPainter final : public ChartLayerPainter {
+ public:
+  void Paint(QPainter& painter, const ChartFrame& frame) override {
+    for (const ChartLayer layer : {ChartLayer::Rhumb, ChartLayer::GreatCircle, ChartLayer::Route}) {
+      if (!frame.canvas.LayerShown(layer)) continue;
+      StrokeLines(painter, frame, frame.canvas.Lines(layer), LayerPen(layer, frame.px));
+    }
+  }
+};
+
+// Points 1 and 2 labelled above, the route's start, end and steps below, where they may meet.
+class MarksPainter final : public ChartLayerPainter {
+ public:
+  void Paint(QPainter& painter, const ChartFrame& frame) override {
+    const ChartCanvas& canvas = frame.canvas;
+    const ChartContent& content = canvas.Content();
+    const QColor route = LayerColours[static_cast<std::size_t>(ChartLayer::Route)];
+    if (canvas.LayerShown(ChartLayer::Route)) {
+      const double px = frame.px;
+      for (std::size_t i = 1; i + 1 < content.steps.size(); ++i)
+        Mark(painter, frame, content.steps[i], {}, route, 2.5 * px);
+      Mark(painter, frame, content.start, QStringLiteral("Start"), route, 4.5 * px, true);
+      Mark(painter, frame, content.end, QStringLiteral("End"), route, 4.5 * px, true);
+    }
+    if (canvas.LayerShown(ChartLayer::GreatCircle) || canvas.LayerShown(ChartLayer::Rhumb)) {
+      Mark(painter, frame, content.point1, QStringLiteral("1"), Qt::black, 4.5 * frame.px);
+      Mark(painter, frame, content.point2, QStringLiteral("2"), Qt::black, 4.5 * frame.px);
+    }
+  }
+
+ private:
+  static void Mark(QPainter& painter, const ChartFrame& frame, const std::optional<Spot>& p, const QString& label,
+                   const QColor& colour, double radius, bool below = false) {
+    const Projection& projection = frame.canvas.CurrentProjection();
+    if (!p || !projection.Draws(*p)) return;
+    const auto xy = projection.Forward(*p);
+    if (!xy) return;
+    const QFontMetricsF metrics(painter.font());
+    for (const long double offset : frame.offsets) {
+      const QPointF at = frame.Screen(*xy, offset);
+      painter.setPen(QPen(Qt::white, 1.2 * frame.px));
+      painter.setBrush(colour);
+      painter.drawEllipse(at, radius, radius);
+      painter.setBrush(Qt::NoBrush);
+      if (label.isEmpty()) continue;
+      painter.setPen(Qt::black);
+      painter.drawText(at + QPointF(radius + 3, below ? radius + metrics.ascent() : -radius - 2), label);
+    }
+  }
+};
+
+// The scale bar at the bottom left, the credit at the bottom right, each
+// on a box only as large as its text and bar.
+class ScalePainter final : public ChartLayerPainter {
+ public:
+  void Paint(QPainter& painter, const ChartFrame& frame) override {
+    const ChartCanvas& canvas = frame.canvas;
+    const QFontMetricsF metrics(painter.font());
+    const double w = canvas.width(), h = canvas.height();
+    if (const auto bar = ChooseScaleBar(canvas.CurrentProjection(), canvas.View(), canvas.LengthUnit())) {
+      const double length = static_cast<double>(bar->lengthPx), y = h - 8.0, x = 10.0;
+      const QString text = Utf8(bar->text);
+      painter.fillRect(QRectF(x - 4, y - metrics.height() - 6, std::max(length, metrics.horizontalAdvance(text)) + 8,
+                              metrics.height() + 10),
+                       QColor(255, 255, 255, 150));
+      painter.setPen(QPen(Qt::black, 1.5 * frame.px));
+      painter.drawLine(QPointF(x, y), QPointF(x + length, y));
+      painter.drawLine(QPointF(x, y - 4), QPointF(x, y + 1));
+      painter.drawLine(QPointF(x + length, y - 4), QPointF(x + length, y + 1));
+      painter.drawText(QPointF(x, y - 5), text);
+    }
+    const QString credit = QStringLiteral("Made with Natural Earth");
+    const QRectF creditBox(w - metrics.horizontalAdvance(credit) - 10, h - metrics.height() - 6,
+                           metrics.horizontalAdvance(credit) + 8, metrics.height() + 4);
+    painter.fillRect(creditBox, QColor(255, 255, 255, 190));
+    painter.setPen(QColor(0x44, 0x44, 0x44));
+    static const QStaticText creditText(credit);
+    painter.drawStaticText(creditBox.topLeft() + QPointF(4, 2), creditText);
+  }
+};
+
+// What could not be read or drawn, and what the chart cannot show, at the top left.
+class MessagesPainter final : public ChartLayerPainter {
+ public:
+  void Paint(QPainter& painter, const ChartFrame& frame) override {
+    const QFontMetricsF metrics(painter.font());
+    double y = 4;
+    std::vector<std::string> messages = frame.canvas.Content().messages;
+    for (const std::string& more : frame.canvas.Unshown()) messages.push_back(more);
+    for (const std::string& message : messages) {
+      const QString text = Utf8(message);
+      const QRectF box(4, y, metrics.horizontalAdvance(text) + 10, metrics.height() + 4);
+      painter.fillRect(box, QColor(255, 255, 255, 220));
+      painter.setPen(QColor(0x9a, 0x1b, 0x1b));
+      painter.drawText(box.adjusted(5, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
+      y += box.height() + 2;
+    }
+  }
+};
+
+}  // namespace
+
+namespace {
+
+// The map to a screen reader: a picture (its description says what it shows), no filler.
+QAccessibleInterface* CanvasAccessible(const QString& className, QObject* object) {
+  if (className == QLatin1String("brenvik::ChartCanvas") && object->isWidgetType())
+    return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
+  return nullptr;
+}
+
+}  // namespace
+
+ChartCanvas::ChartCanvas(QWidget* parent) : QWidget(parent) {
+  static const bool installed = (QAccessible::installFactory(&CanvasAccessible), true);
+  (void)installed;
   setFocusPolicy(Qt::StrongFocus);
   setMouseTracking(true);
   setMinimumSize(320, 240);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAccessibleName(QStringLiteral("Chart"));
+  auto land = std::make_unique<LandPainter>();
+  land_ = land.get();
+  painters_.push_back(std::move(land));
+  painters_.push_back(std::make_unique<GraticulePainter>());
+  painters_.push_back(std::make_unique<LinesPainter>());
+  // The scale bar under the marks: it never hides a point or its label.
+  painters_.push_back(std::make_unique<ScalePainter>());
+  painters_.push_back(std::make_unique<MarksPainter>());
+  painters_.push_back(std::make_unique<MessagesPainter>());
   view_.Resize(width(), height());
   World();
 }
 
 ChartCanvas::~ChartCanvas() = default;
 
-const ProjectedLand& ChartCanvas::LandFor(bool detailed) {
-  std::optional<std::vector<Ring>>& rings = detailed ? land_->detailed : land_->world;
-  if (!rings)
-    rings = LoadLand(detailed ? QStringLiteral(":/chart/land-10m.bin") : QStringLiteral(":/chart/land-110m.bin"));
-  const auto key =
-      std::tuple{static_cast<int>(kind_), projection_.Centre().latDeg, projection_.Centre().lonDeg, detailed};
-  auto at = land_->projected.find(key);
-  if (at == land_->projected.end()) {
-    if (land_->projected.size() > 8) {  // centres come and go with point 1
-      land_->projected.clear();
-      *landOnScreen_ = {};
-    }
-    at = land_->projected.emplace(key, ProjectLand(projection_, *rings)).first;
+std::size_t ChartCanvas::CoastSegmentsPainted() const { return land_->Segments(); }
+
+ChartLayers ChartCanvas::LinesShown() const {
+  return {LayerShown(ChartLayer::GreatCircle), LayerShown(ChartLayer::Rhumb), LayerShown(ChartLayer::Route)};
+}
+
+const std::vector<MapLine>& ChartCanvas::Lines(ChartLayer layer) const {
+  static const std::vector<MapLine> none;
+  switch (layer) {
+    case ChartLayer::GreatCircle: return greatCircle_;
+    case ChartLayer::Rhumb: return rhumb_;
+    case ChartLayer::Route: return route_;
+    default: return none;
   }
-  return at->second;
 }
 
 void ChartCanvas::SetContent(ChartContent content, Unit unit, char decimalSeparator) {
   content_ = std::move(content);
   unit_ = unit;
   decimalSeparator_ = decimalSeparator;
-  const Projection next = ProjectionFor(kind_, content_);
-  const bool moved =
-      next.Centre().latDeg != projection_.Centre().latDeg || next.Centre().lonDeg != projection_.Centre().lonDeg;
+  const Projection next = ProjectionFor(kind_, content_, LinesShown());
+  const Projection before = projection_;
   projection_ = next;
-  if (moved) World();
   linesScale_ = 0;
+  if (next.Centre().latDeg != before.Centre().latDeg || next.Centre().lonDeg != before.Centre().lonDeg) {
+    if (next.Cylindrical() && before.Cylindrical()) {
+      // The same part of the earth in view, on the new central meridian.
+      view_.Pan(next.SeamX() * (next.Centre().lonDeg - before.Centre().lonDeg) / 180.0L * view_.PixelsPerMetre(), 0);
+      Bound();
+    } else if (!movedByHand_) {
+      World();
+    }
+  }
   Changed();
+  // Lines that went off screen are framed again, unless the view is the user's own.
+  if (!movedByHand_ && ShownOffScreen()) Fit();
 }
 
 void ChartCanvas::SetProjection(ProjectionKind kind) {
   kind_ = kind;
-  projection_ = ProjectionFor(kind_, content_);
+  projection_ = ProjectionFor(kind_, content_, LinesShown());
   linesScale_ = 0;  // the lines again, whatever the new scale
   Fit();
 }
 
 void ChartCanvas::ShowLayer(ChartLayer layer, bool shown) {
   shown_[static_cast<std::size_t>(layer)] = shown;
+  unshown_ = UnshownMessages(projection_, content_, LinesShown());
   update();
 }
 
+bool ChartCanvas::ShownOffScreen() const {
+  const MapBox box = FitBox(projection_, content_, LinesShown());
+  if (box.Empty()) return false;
+  const MapBox seen = view_.Visible();
+  for (const long double offset : SheetOffsets(projection_, seen))
+    if (MapBox{box.west + offset, box.south, box.east + offset, box.north}.Overlaps(seen)) return false;
+  return true;
+}
+
 void ChartCanvas::Fit() {
-  const MapBox box = FitBox(projection_, content_);
+  movedByHand_ = false;
+  const Projection centred = ProjectionFor(kind_, content_, LinesShown());
+  if (centred.Centre().lonDeg != projection_.Centre().lonDeg ||
+      centred.Centre().latDeg != projection_.Centre().latDeg) {
+    projection_ = centred;
+    linesScale_ = 0;
+  }
+  const MapBox box = FitBox(projection_, content_, LinesShown());
   if (box.Empty()) {
     World();
     return;
   }
   view_.Show(box, 0.08L);
-  view_.Bound(projection_.WorldBox());
+  Bound();
   Changed();
 }
 
 void ChartCanvas::World() {
+  movedByHand_ = false;
   view_.Show(projection_.WorldBox(), 0.02L);
   Changed();
 }
 
+void ChartCanvas::Bound() { view_.Bound(projection_.WorldBox(), projection_.Cylindrical()); }
+
+void ChartCanvas::ByHand() {
+  movedByHand_ = true;
+  Bound();
+}
+
 void ChartCanvas::Changed() {
-  if (linesScale_ != view_.PixelsPerMetre()) {
-    linesScale_ = view_.PixelsPerMetre();
+  const MapBox seen = view_.Visible();
+  const bool graticuleGone = !(seen.west >= graticuleArea_.west && seen.east <= graticuleArea_.east &&
+                               seen.south >= graticuleArea_.south && seen.north <= graticuleArea_.north);
+  if (linesScale_ != view_.PixelsPerMetre() || graticuleGone) {
     const long double tolerance = view_.ToleranceM();
-    const auto lines = [&](const std::optional<PathLine>& line) {
-      return line ? ProjectLine(projection_, *line, tolerance) : std::vector<MapLine>{};
-    };
-    greatCircle_ = lines(content_.greatCircle);
-    rhumb_ = lines(content_.rhumb);
-    route_ = lines(content_.route);
-    graticule_ = ProjectGraticule(projection_, GraticuleStepFor(view_), tolerance);
+    if (linesScale_ != view_.PixelsPerMetre()) {
+      const auto lines = [&](const std::optional<PathLine>& line) {
+        return line ? ProjectLine(projection_, *line, tolerance) : std::vector<MapLine>{};
+      };
+      greatCircle_ = lines(content_.greatCircle);
+      rhumb_ = lines(content_.rhumb);
+      route_ = lines(content_.route);
+      unshown_ = UnshownMessages(projection_, content_, LinesShown());
+    }
+    linesScale_ = view_.PixelsPerMetre();
+    // The graticule for the view and as much again on each side: a pan redraws it only beyond.
+    const long double w = seen.east - seen.west, h = seen.north - seen.south;
+    graticuleArea_ = {seen.west - w, seen.south - h, seen.east + w, seen.north + h};
+    MapBox within = graticuleArea_;
+    if (projection_.Cylindrical()) {  // the copy of the map that the view's middle is on
+      const long double middle = (seen.west + seen.east) / 2.0L, period = 2.0L * projection_.SeamX();
+      const long double shift = period * std::floor((middle + projection_.SeamX()) / period);
+      within.west -= shift, within.east -= shift;
+    }
+    graticule_ = ProjectGraticule(projection_, GraticuleStepFor(view_), tolerance, within);
   }
   update();
   emit ViewChanged();
@@ -168,183 +540,61 @@ void ChartCanvas::Changed() {
 
 void ChartCanvas::Zoom(long double factor, QPointF about) {
   view_.Zoom(factor, {about.x(), about.y()});
-  view_.Bound(projection_.WorldBox());
+  ByHand();
   Changed();
 }
 
 void ChartCanvas::PaintChart(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.setFont(font());  // the screen's on every device: the exports' text as large as shown
   painter.fillRect(QRectF(0, 0, width(), height()), Sea);
   const MapBox seen = view_.Visible();
-  const auto screen = [&](const MapXY& m) {
-    const ScreenXY s = view_.ToScreen(m);
-    return QPointF(static_cast<double>(s.x), static_cast<double>(s.y));
-  };
-  QPolygonF polygon;
-  const auto onScreen = [&](const MapLine& line) -> const QPolygonF& {
-    polygon.resize(static_cast<qsizetype>(line.size()));
-    for (std::size_t i = 0; i < line.size(); ++i) polygon[static_cast<qsizetype>(i)] = screen(line[i]);
-    return polygon;
-  };
-  const auto stroke = [&](const std::vector<MapLine>& lines, const QPen& pen) {
-    painter.setPen(pen);
-    for (const MapLine& line : lines)
-      if (BoxOf(line).Overlaps(seen)) painter.drawPolyline(onScreen(line));
-  };
-
-  coastSegmentsPainted_ = 0;
-  if (LayerShown(ChartLayer::Land)) {
-    const ProjectedLand& land = LandFor(std::max(seen.east - seen.west, seen.north - seen.south) < DetailedBelowM);
-    LandOnScreen& cache = *landOnScreen_;
-    if (cache.land != &land || cache.scale != view_.PixelsPerMetre()) {
-      cache = {&land, view_.PixelsPerMetre(), view_.ToMap({0, 0}), {}, {}};
-      const auto relative = [&](const MapLine& line) {
-        QPolygonF shape(static_cast<qsizetype>(line.size()));
-        for (std::size_t i = 0; i < line.size(); ++i)
-          shape[static_cast<qsizetype>(i)] = QPointF(static_cast<double>((line[i].x - cache.origin.x) * cache.scale),
-                                                     static_cast<double>((cache.origin.y - line[i].y) * cache.scale));
-        return shape;
-      };
-      for (const MapLine& line : land.fills) cache.fills.push_back(relative(line));
-      for (const MapLine& line : land.coasts) cache.coasts.push_back(relative(line));
-    }
-    painter.save();
-    painter.translate(screen(cache.origin));
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(LandFill);
-    for (std::size_t i = 0; i < land.fills.size(); ++i)
-      if (land.fillBoxes[i].Overlaps(seen)) painter.drawPolygon(cache.fills[i]);
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Coast, 0.8));
-    for (std::size_t i = 0; i < land.coasts.size(); ++i)
-      if (land.coastBoxes[i].Overlaps(seen)) {
-        painter.drawPolyline(cache.coasts[i]);
-        coastSegmentsPainted_ += land.coasts[i].size() - 1;
-      }
-    painter.restore();
-  }
-  if (LayerShown(ChartLayer::Graticule)) {
-    painter.setPen(QPen(Grid, 0.7));
-    for (const GraticuleLine& line : graticule_) stroke(line.parts, QPen(Grid, 0.7));
-    // Each line's label where it first meets the top (meridians) or the left edge (parallels).
-    painter.setPen(QColor(0x4a, 0x5a, 0x6a));
-    const QFontMetricsF metrics(painter.font());
-    std::vector<QRectF> placed;  // where lines meet closely, the first label only
-    for (const GraticuleLine& line : graticule_) {
-      for (const MapLine& part : line.parts) {
-        std::optional<QPointF> at;
-        for (std::size_t k = 1; k < part.size() && !at; ++k) {
-          const QPointF a = screen(part[k - 1]), b = screen(part[k]);
-          const double edge = 2.0;
-          const double u = line.meridian ? a.y() : a.x(), v = line.meridian ? b.y() : b.x();
-          if ((u - edge) * (v - edge) > 0 || u == v) continue;
-          const double t = (edge - u) / (v - u);
-          at = a + t * (b - a);
-        }
-        if (!at) continue;
-        const QString text = Utf8(GraticuleLabel(line));
-        const QPointF place = line.meridian ? QPointF(at->x() + 2, metrics.ascent() + 2) : QPointF(3, at->y() - 2);
-        if (!QRectF(0, 0, width(), height()).contains(place)) break;
-        const QRectF room(place.x() - 2, place.y() - metrics.ascent(), metrics.horizontalAdvance(text) + 4,
-                          metrics.height());
-        if (std::any_of(placed.begin(), placed.end(), [&](const QRectF& r) { return r.intersects(room); })) break;
-        placed.push_back(room);
-        // Laid out once: the labels are drawn at every frame of a pan.
-        auto label = labels_.find(text);
-        if (label == labels_.end()) label = labels_.insert(text, QStaticText(text));
-        painter.drawStaticText(place - QPointF(0, metrics.ascent()), *label);
-        break;
-      }
-    }
-  }
-  const std::array<std::pair<ChartLayer, const std::vector<MapLine>*>, 3> lines = {
-      {{ChartLayer::Rhumb, &rhumb_}, {ChartLayer::GreatCircle, &greatCircle_}, {ChartLayer::Route, &route_}}};
-  for (const auto& [layer, parts] : lines) {
-    if (!LayerShown(layer)) continue;
-    // The route over the great circle that it often is: thinner, so that both show.
-    QPen pen(LayerColours[static_cast<std::size_t>(layer)], layer == ChartLayer::Route ? 1.6 : 3.0);
-    if (layer == ChartLayer::Rhumb) pen.setStyle(Qt::DashLine);
-    stroke(*parts, pen);
-  }
-  // Points 1 and 2 labelled above, the route's below, where they may meet.
-  const auto mark = [&](const std::optional<Spot>& p, const QString& label, const QColor& colour, double radius,
-                        bool below = false) {
-    if (!p || !projection_.Draws(*p)) return;
-    const auto xy = projection_.Forward(*p);
-    if (!xy) return;
-    const QPointF at = screen(*xy);
-    painter.setPen(QPen(Qt::white, 1.2));
-    painter.setBrush(colour);
-    painter.drawEllipse(at, radius, radius);
-    painter.setBrush(Qt::NoBrush);
-    if (label.isEmpty()) return;
-    painter.setPen(Qt::black);
-    const QFontMetricsF labelMetrics(painter.font());
-    painter.drawText(at + QPointF(radius + 3, below ? radius + labelMetrics.ascent() : -radius - 2), label);
-  };
-  if (LayerShown(ChartLayer::Route)) {
-    for (std::size_t i = 1; i + 1 < content_.steps.size(); ++i) mark(content_.steps[i], {}, LayerColours[4], 2.5);
-    mark(content_.start, QStringLiteral("Start"), LayerColours[4], 4.5, true);
-    mark(content_.end, QStringLiteral("End"), LayerColours[4], 4.5, true);
-  }
-  if (LayerShown(ChartLayer::GreatCircle) || LayerShown(ChartLayer::Rhumb)) {
-    mark(content_.point1, QStringLiteral("1"), Qt::black, 4.5);
-    mark(content_.point2, QStringLiteral("2"), Qt::black, 4.5);
-  }
-
-  // The scale bar at the bottom left, the credit at the bottom right.
-  const QFontMetricsF metrics(painter.font());
-  if (const auto bar = ChooseScaleBar(projection_, view_, unit_)) {
-    const double length = static_cast<double>(bar->lengthPx), y = height() - 10.0, x = 12.0;
-    painter.fillRect(QRectF(x - 6, y - metrics.height() - 8,
-                            std::max(length, metrics.horizontalAdvance(Utf8(bar->text))) + 12, metrics.height() + 14),
-                     QColor(255, 255, 255, 190));
-    painter.setPen(QPen(Qt::black, 1.5));
-    painter.drawLine(QPointF(x, y), QPointF(x + length, y));
-    painter.drawLine(QPointF(x, y - 4), QPointF(x, y + 1));
-    painter.drawLine(QPointF(x + length, y - 4), QPointF(x + length, y + 1));
-    painter.drawText(QPointF(x, y - 6), Utf8(bar->text));
-  }
-  const QString credit = QStringLiteral("Made with Natural Earth");
-  const QRectF creditBox(width() - metrics.horizontalAdvance(credit) - 10, height() - metrics.height() - 6,
-                         metrics.horizontalAdvance(credit) + 8, metrics.height() + 4);
-  painter.fillRect(creditBox, QColor(255, 255, 255, 190));
-  painter.setPen(QColor(0x44, 0x44, 0x44));
-  static const QStaticText creditText(credit);
-  painter.drawStaticText(creditBox.topLeft() + QPointF(4, 2), creditText);
-  // What could not be read or drawn, at the top left.
-  double y = 4;
-  for (const std::string& message : content_.messages) {
-    const QString text = Utf8(message);
-    const QRectF box(4, y, metrics.horizontalAdvance(text) + 10, metrics.height() + 4);
-    painter.fillRect(box, QColor(255, 255, 255, 220));
-    painter.setPen(QColor(0x9a, 0x1b, 0x1b));
-    painter.drawText(box.adjusted(5, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
-    y += box.height() + 2;
-  }
+  const ChartFrame frame{*this, seen, SheetOffsets(projection_, seen), std::max(1.0, logicalDpiX() / 96.0)};
+  for (const auto& layer : painters_) layer->Paint(painter, frame);
 }
 
 QString ChartCanvas::PointerStatus(QPointF at) const {
   return Utf8(PointerText(projection_, view_, {at.x(), at.y()}, content_, unit_, decimalSeparator_));
 }
 
-QString ChartCanvas::Description() const { return Utf8(DescribeChart(kind_, content_, unit_, decimalSeparator_)); }
+QString ChartCanvas::Description() const {
+  return Utf8(DescribeChart(kind_, content_, unit_, decimalSeparator_, unshown_));
+}
 
 void ChartCanvas::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   PaintChart(painter);
   if (hasFocus()) {
-    painter.setPen(QPen(palette().highlight().color(), 2));
+    const QColor focus = palette().highlight().color();
+    painter.setPen(QPen(focus, 2));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(QRectF(1, 1, width() - 2, height() - 2));
+    // Where the keyboard's "Set Location here" lands: the middle.
+    // On a whole pixel's middle: crisp.
+    const QPointF middle(std::floor(width() / 2.0) + 0.5, std::floor(height() / 2.0) + 0.5);
+    for (const QPen& pen : {QPen(Qt::white, 3.0), QPen(focus, 1.0)}) {
+      painter.setPen(pen);
+      painter.drawLine(middle - QPointF(10, 0), middle + QPointF(10, 0));
+      painter.drawLine(middle - QPointF(0, 10), middle + QPointF(0, 10));
+    }
   }
+}
+
+void ChartCanvas::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  update();
+}
+
+void ChartCanvas::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  update();
 }
 
 void ChartCanvas::resizeEvent(QResizeEvent*) {
   const MapBox seen = view_.Visible();
   view_.Resize(width(), height());
   view_.Show(seen);
-  view_.Bound(projection_.WorldBox());
+  Bound();
   Changed();
 }
 
@@ -358,9 +608,8 @@ void ChartCanvas::mouseMoveEvent(QMouseEvent* event) {
     const QPointF by = event->position() - *dragFrom_;
     dragFrom_ = event->position();
     view_.Pan(by.x(), by.y());
-    view_.Bound(projection_.WorldBox());
-    update();
-    emit ViewChanged();
+    ByHand();
+    Changed();
   }
   emit PointerMoved(PointerStatus(event->position()));
 }
@@ -391,9 +640,8 @@ void ChartCanvas::keyPressEvent(QKeyEvent* event) {
       [[fallthrough]];
     default: QWidget::keyPressEvent(event); return;
   }
-  view_.Bound(projection_.WorldBox());
-  update();
-  emit ViewChanged();
+  ByHand();
+  Changed();
   emit PointerMoved(PointerStatus(middle));
 }
 
@@ -424,6 +672,7 @@ void ChartTab::Build() {
   status_ = new QLabel;
   status_->setObjectName(QStringLiteral("ChartStatus"));
   status_->setAccessibleName(QStringLiteral("Chart status"));
+  status_->setAccessibleDescription(status_->objectName());
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   status_->setMinimumWidth(1);
   left->addWidget(status_);
@@ -445,12 +694,23 @@ void ChartTab::Build() {
     layers_[i] = new QCheckBox(QString::fromLatin1(LayerNames[i]));
     layers_[i]->setObjectName(QStringLiteral("ChartLayer%1").arg(i));
     layers_[i]->setChecked(true);
-    QPixmap swatch(14, 14);
-    swatch.fill(LayerColours[i]);
+    QPixmap swatch(16, 16);
+    swatch.fill(Qt::transparent);
+    QPainter paint(&swatch);
+    const auto layer = static_cast<ChartLayer>(i);
+    if (layer == ChartLayer::GreatCircle || layer == ChartLayer::Rhumb || layer == ChartLayer::Route) {
+      paint.setPen(LayerPen(layer));
+      paint.drawLine(QPointF(0, 8), QPointF(16, 8));
+    } else {
+      paint.fillRect(QRectF(1, 1, 14, 14), LayerColours[i]);
+    }
+    paint.end();
     layers_[i]->setIcon(QIcon(swatch));
     side->addWidget(layers_[i]);
-    connect(layers_[i], &QCheckBox::toggled, this,
-            [this, i](bool on) { canvas_->ShowLayer(static_cast<ChartLayer>(i), on); });
+    connect(layers_[i], &QCheckBox::toggled, this, [this, i](bool on) {
+      canvas_->ShowLayer(static_cast<ChartLayer>(i), on);
+      Refresh();  // what cannot be shown of what is shown
+    });
   }
   side->addSpacing(6);
   auto* fit = new QPushButton(QStringLiteral("&Fit"));
@@ -475,8 +735,10 @@ void ChartTab::Build() {
   connect(fit, &QPushButton::clicked, canvas_, &ChartCanvas::Fit);
   connect(world, &QPushButton::clicked, canvas_, &ChartCanvas::World);
   connect(ownWindowButton_, &QPushButton::clicked, this, &ChartTab::OpenOwnWindow);
-  connect(canvas_, &ChartCanvas::PointerMoved, this, [this](const QString& text) {
-    status_->setText(text.isEmpty() ? Utf8(MessagesText(canvas_->Content())) : text);
+  connect(canvas_, &ChartCanvas::PointerMoved, this,
+          [this](const QString& text) { SetStatus(text.isEmpty() ? Messages() : text); });
+  connect(canvas_, &ChartCanvas::ViewChanged, this, [this] {
+    if (canvas_->Description() != canvas_->accessibleDescription()) Refresh();
   });
   connect(canvas_, &ChartCanvas::MenuRequested, this, &ChartTab::ShowMenu);
   setTabOrder(canvas_, projections_);
@@ -502,9 +764,26 @@ void ChartTab::Refresh() {
   withLength(4, content.route);
   const QString description = canvas_->Description();
   canvas_->setAccessibleDescription(description);
-  status_->setText(Utf8(MessagesText(content)));
+  SetStatus(Messages());
   if (QAccessible::isActive()) {
     QAccessibleEvent event(canvas_, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
+  }
+}
+
+QString ChartTab::Messages() const {
+  ChartContent said = canvas_->Content();
+  for (const std::string& more : canvas_->Unshown()) said.messages.push_back(more);
+  return Utf8(MessagesText(said));
+}
+
+void ChartTab::SetStatus(const QString& text) {
+  if (status_->text() == text) return;
+  status_->setText(text);
+  // Heard by a screen reader: the line's name is what it says.
+  status_->setAccessibleName(text.isEmpty() ? QStringLiteral("Chart status") : text);
+  if (QAccessible::isActive()) {
+    QAccessibleEvent event(status_, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
   }
 }
@@ -543,21 +822,27 @@ void ChartTab::SaveImage(bool svg) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
     if (svg) {
+      // At the screen's logical dpi, so that the page and the text are the sizes shown.
       QSvgGenerator generator;
       generator.setOutputDevice(&buffer);
+      generator.setResolution(canvas_->logicalDpiX());
       generator.setSize(canvas_->size());
       generator.setViewBox(QRect(QPoint(0, 0), canvas_->size()));
       generator.setTitle(QStringLiteral("Brenvik chart"));
       generator.setDescription(canvas_->Description());
       QPainter painter(&generator);
       canvas_->PaintChart(painter);
-    } else {
-      QImage image(canvas_->size(), QImage::Format_RGB32);
-      QPainter painter(&image);
-      canvas_->PaintChart(painter);
       painter.end();
-      image.save(&buffer, "PNG");
+      return SvgWithGenericFamily(buffer.data());
     }
+    // In the screen's device pixels, as the chart is shown.
+    const qreal ratio = canvas_->devicePixelRatioF();
+    QImage image((QSizeF(canvas_->size()) * ratio).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(ratio);
+    QPainter painter(&image);
+    canvas_->PaintChart(painter);
+    painter.end();
+    image.save(&buffer, "PNG");
     return buffer.data().toStdString();
   });
 }
@@ -590,6 +875,13 @@ void ChartTab::OpenOwnWindow() {
         },
         Qt::QueuedConnection);
   });
+  // Closing the main window closes this one too, and the program ends.
+  ownWindow_->setAttribute(Qt::WA_QuitOnClose, false);
+  if (mainWindowWatch_ == nullptr) {
+    mainWindowWatch_ = new CloseWatch(window(), [this] {
+      if (ownWindow_) ownWindow_->close();
+    });
+  }
   ownWindow_->layout()->addWidget(pane_);
   ownWindowNote_->setVisible(true);
   ownWindowButton_->setEnabled(false);

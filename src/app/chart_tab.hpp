@@ -5,9 +5,7 @@
 // first shown; it follows the window's texts as they change.
 #pragma once
 
-#include <QHash>
-#include <QPolygonF>
-#include <QStaticText>
+#include <QPointF>
 #include <QWidget>
 
 #include <array>
@@ -31,6 +29,26 @@ class Shell;
 enum class ChartLayer { Land, Graticule, GreatCircle, Rhumb, Route };
 inline constexpr std::size_t ChartLayerCount = 5;
 
+class ChartCanvas;
+
+// What every layer paints from, for one frame: the chart's state, the part
+// of the map in view and the map's copies east and west that reach it.
+struct ChartFrame {
+  const ChartCanvas& canvas;
+  MapBox seen;
+  std::vector<long double> offsets;
+  double px = 1.0;  // pen widths and marks grow with the screen's logical dpi (96: 1)
+  QPointF Screen(const MapXY& m, long double offset = 0.0L) const;
+};
+
+// One layer of the chart (land, graticule, lines, marks, scale bar and
+// credit, messages): paints itself; the canvas asks each in turn.
+class ChartLayerPainter {
+ public:
+  virtual ~ChartLayerPainter() = default;
+  virtual void Paint(QPainter& painter, const ChartFrame& frame) = 0;
+};
+
 // The map itself: paints what the chart's core hands it in screen coordinates.
 class ChartCanvas : public QWidget {
   Q_OBJECT
@@ -44,18 +62,30 @@ class ChartCanvas : public QWidget {
   ProjectionKind Kind() const { return kind_; }
   void ShowLayer(ChartLayer layer, bool shown);
   bool LayerShown(ChartLayer layer) const { return shown_[static_cast<std::size_t>(layer)]; }
+  ChartLayers LinesShown() const;
+  // Frames what is shown; the whole world when nothing is.
   void Fit();
   void World();
+  // Whether the view was panned or zoomed by hand since the last Fit or World.
+  bool MovedByHand() const { return movedByHand_; }
+  // Whether the shown lines and points lie wholly outside the view.
+  bool ShownOffScreen() const;
   const ChartContent& Content() const { return content_; }
   const Projection& CurrentProjection() const { return projection_; }
   const ChartView& View() const { return view_; }
+  Unit LengthUnit() const { return unit_; }
+  // The lines at the current scale, and the graticule.
+  const std::vector<MapLine>& Lines(ChartLayer layer) const;
+  const std::vector<GraticuleLine>& Graticule() const { return graticule_; }
+  // What the chart cannot show of what is shown, for the status line and the description.
+  const std::vector<std::string>& Unshown() const { return unshown_; }
   // Paints the chart as shown onto any device of the canvas's size (the screen, PNG, SVG).
   void PaintChart(QPainter& painter);
   // What the status line says of a point of the canvas, and of the chart.
   QString PointerStatus(QPointF at) const;
   QString Description() const;
   // The segments that the last paint stroked for the coast (for the benchmark).
-  std::size_t CoastSegmentsPainted() const { return coastSegmentsPainted_; }
+  std::size_t CoastSegmentsPainted() const;
 
  signals:
   void PointerMoved(const QString& status);
@@ -72,12 +102,14 @@ class ChartCanvas : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
-  struct Land;
-  const ProjectedLand& LandFor(bool detailed);
   void Changed();  // lines again for a new scale, projection or content
   void Zoom(long double factor, QPointF about);
+  void Bound();
+  void ByHand();  // after a pan or zoom by the user
 
   ChartContent content_;
   Unit unit_ = Unit::Miles;
@@ -86,23 +118,16 @@ class ChartCanvas : public QWidget {
   Projection projection_{ProjectionKind::Mercator, {0, 0}};
   ChartView view_;
   std::array<bool, ChartLayerCount> shown_{true, true, true, true, true};
-  // The lines at the current scale.
+  // The lines at the current scale; the graticule for the part of the map around the view.
   std::vector<MapLine> greatCircle_, rhumb_, route_;
   std::vector<GraticuleLine> graticule_;
+  MapBox graticuleArea_;
   long double linesScale_ = 0.0L;
-  std::unique_ptr<Land> land_;
-  // The land on the screen at the current scale, relative to a map point:
-  // a pan only moves it.
-  struct LandOnScreen {
-    const ProjectedLand* land = nullptr;
-    long double scale = 0.0L;
-    MapXY origin;
-    std::vector<QPolygonF> fills, coasts;
-  };
-  std::unique_ptr<LandOnScreen> landOnScreen_;
-  QHash<QString, QStaticText> labels_;  // the graticule's
+  std::vector<std::string> unshown_;
+  bool movedByHand_ = false;
+  class LandPainter* land_ = nullptr;  // among painters_
+  std::vector<std::unique_ptr<ChartLayerPainter>> painters_;
   std::optional<QPointF> dragFrom_;
-  std::size_t coastSegmentsPainted_ = 0;
 };
 
 class ChartTab : public QWidget {
@@ -125,6 +150,9 @@ class ChartTab : public QWidget {
  private:
   void Build();
   void Refresh();
+  // The status line's text, its accessible name with it, announced when it changes.
+  void SetStatus(const QString& text);
+  QString Messages() const;
   void ShowMenu(QPointF at);
   // The three exports, in the Save button's menu and the map's.
   void AddSaveEntries(QMenu& menu);
@@ -142,6 +170,7 @@ class ChartTab : public QWidget {
   QLabel* ownWindowNote_ = nullptr;
   QPushButton* ownWindowButton_ = nullptr;
   std::unique_ptr<QWidget> ownWindow_;
+  QObject* mainWindowWatch_ = nullptr;
 };
 
 }  // namespace brenvik

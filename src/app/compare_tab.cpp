@@ -102,6 +102,8 @@ void CompareTab::Build() {
   table_ = new QTableWidget(0, 7, this);
   Name(table_, "CompareTable", QStringLiteral("Distances by every method"));
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Tab and Shift+Tab leave the table for the next control (no keyboard trap); arrows move between cells.
+  table_->setTabKeyNavigation(false);
   table_->setSelectionBehavior(QAbstractItemView::SelectRows);
   table_->setSelectionMode(QAbstractItemView::ExtendedSelection);
   table_->verticalHeader()->setVisible(false);

@@ -21,12 +21,25 @@ using MapLine = std::vector<MapXY>;
 // the straight segment by at most `toleranceM` (map metres; half a pixel at
 // the chart's scale). A part ends where the line leaves what the projection
 // draws; at the seam of Mercator and plate carrée a part ends at one edge
-// and the next begins at the other, at the same height. At most
+// and the next begins at the other, at the same height, and a point on the
+// seam ends its part there and begins one only if the line goes on. At most
 // `mostPoints` points in all (then some segments stray further): a line
 // is never drawn in unbounded time. Parts of fewer than two points are left
 // out.
 std::vector<MapLine> ProjectLine(const Projection& projection, const PathLine& line, long double toleranceM,
                                  std::size_t mostPoints = std::size_t{1} << 16);
+
+// How closely the files' lines follow the true line: metres on the ground.
+inline constexpr long double FileToleranceM = 50.0L;
+
+// The line's parts in longitude and latitude, for files (GeoJSON): as
+// ProjectLine draws it on plate carrée centred on the prime meridian, so
+// that no point strays more than about `toleranceM` metres from the true
+// line, cut at the antimeridian where the line itself crosses it (the
+// parts end at 180°E and begin at 180°W at its own latitude), longitudes
+// in [-180, 180] and none of fewer than two points; at most `mostPoints`.
+std::vector<std::vector<Spot>> LonLatParts(const PathLine& line, long double toleranceM = FileToleranceM,
+                                           std::size_t mostPoints = std::size_t{1} << 14);
 
 // The bounding box of some lines (empty for none).
 MapBox BoxOf(const std::vector<MapLine>& lines);
@@ -50,9 +63,18 @@ struct GraticuleLine {
   long double valueDeg = 0.0L;
   std::vector<MapLine> parts;
 };
-std::vector<GraticuleLine> ProjectGraticule(const Projection& projection, long double stepDeg, long double toleranceM);
+// The graticule at `stepDeg` (10′ and more): the whole of it, or with
+// `within` (a part of the map) only the lines and pieces near that part.
+std::vector<GraticuleLine> ProjectGraticule(const Projection& projection, long double stepDeg, long double toleranceM,
+                                            MapBox within = {});
 
-// The label of a graticule line: "30°N", "0°", "150°W" (UTF-8).
+// Where the map's copies lie on the map, for painting what lies over `seen`:
+// Mercator and plate carrée repeat every 2 SeamX() east and west, the copy
+// that spans [originX - SeamX(), originX + SeamX()] at offset 0; one
+// copy of the other projections.
+std::vector<long double> SheetOffsets(const Projection& projection, MapBox seen, long double originX = 0.0L);
+
+// The label of a graticule line: "30°N", "0°", "150°W", "35°10′N" (UTF-8).
 std::string GraticuleLabel(const GraticuleLine& line);
 
 }  // namespace brenvik

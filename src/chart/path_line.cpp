@@ -32,9 +32,22 @@ PathLine PathLine::Meridian(long double lonDeg, long double fromLatDeg, long dou
   return {Kind::Meridian, {fromLatDeg, lonDeg}, 0.0L, 0.0L, toLatDeg - fromLatDeg};
 }
 
+PathLine PathLine::Along(PointAt at, long double lengthM, bool rhumb) {
+  PathLine line{Kind::Function, {}, 0.0L, lengthM, 0.0L};
+  line.at_ = std::move(at);
+  line.rhumb_ = rhumb;
+  return line;
+}
+
 std::optional<Spot> PathLine::At(long double t) const {
   Spot p;
   switch (kind_) {
+    case Kind::Function: {
+      const std::optional<Spot> q = at_ ? at_(t) : std::nullopt;
+      if (!q) return std::nullopt;
+      p = *q;
+      break;
+    }
     case Kind::Geodesic: {
       const ExactEnd end = ExactGeodesicEnd(start_.latDeg, start_.lonDeg, azimuthDeg_, t * lengthM_);
       p = {end.latDeg, end.lonDeg};

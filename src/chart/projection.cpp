@@ -10,6 +10,7 @@
 #include "geodesy/constants.hpp"
 #include "geodesy/exact.hpp"
 #include "geodesy/mercator.hpp"
+#include "geodesy/position.hpp"
 
 namespace brenvik {
 namespace {
@@ -27,16 +28,22 @@ const GeographicLib::PolarStereographic& Polar() {
   return polar;
 }
 
-long double Fold180(long double deg) { return std::remainder(deg, 360.0L); }
+// Into [-180, 180), by the core's one rule for longitudes: the seam reads
+// 180°W, on the sheet that SheetOf gives it.
+long double Fold180(long double deg) { return NormalizedPosition(0.0L, deg).lon; }
 
-// How far from its centre the gnomonic chart draws: 89° of the quarter meridian, less than a hemisphere.
-constexpr long double GnomonicReachM = 89.0L / 90.0L * 10001965.7L;
+// How far from its centre the gnomonic chart draws: 75° of arc, where a
+// degree of it is still under 15 times as long as at the centre (1/cos²);
+// towards the 90° rim land stretches into spikes that say nothing.
+constexpr long double GnomonicReachM = 75.0L / 90.0L * 10001965.7L;
 // The latitude where Mercator stops.
 constexpr long double MercatorLimitDeg = 85.0L;
 // How far past the equator the polar charts reach.
 constexpr long double PolarMarginDeg = 10.0L;
 
 }  // namespace
+
+long double FoldLongitude(long double lonDeg) { return Fold180(lonDeg); }
 
 Projection::Projection(ProjectionKind kind, Spot centre) : kind_(kind), centre_(centre) {}
 
@@ -131,6 +138,14 @@ bool Projection::Cylindrical() const {
 }
 
 long double Projection::SeamX() const { return A * Pi; }
+
+long double Projection::ReachM() const {
+  switch (kind_) {
+    case ProjectionKind::Gnomonic: return GnomonicReachM;
+    case ProjectionKind::AzimuthalEquidistant: return 2.0L * 10001965.7L;
+    default: return INFINITY;
+  }
+}
 
 long double Projection::SheetOf(long double lonDeg) const {
   if (!Cylindrical()) return 0.0L;

@@ -13,6 +13,9 @@
 
 namespace brenvik {
 
+// Folds a longitude into [-180, 180): the antimeridian reads 180°W.
+long double FoldLongitude(long double lonDeg);
+
 enum class ProjectionKind { Mercator, Gnomonic, AzimuthalEquidistant, PolarNorth, PolarSouth, PlateCarree };
 
 struct MapXY {
@@ -38,7 +41,7 @@ class Projection {
   Spot Centre() const { return centre_; }
 
   // Whether the chart draws the point: Mercator to 85° of latitude, the
-  // gnomonic less than a hemisphere (89° from the centre), polar
+  // gnomonic to 75° of arc from its centre, polar
   // stereographic its own hemisphere and 10° beyond, the others everywhere.
   bool Draws(Spot p) const;
 
@@ -53,8 +56,14 @@ class Projection {
   // comes back at the other side.
   bool Cylindrical() const;
   long double SeamX() const;
+  // How far from the centre the gnomonic and azimuthal charts reach along
+  // the earth, in metres (the azimuthal's: half a meridian, about its
+  // antipode); infinite for the others.
+  long double ReachM() const;
   // Which copy of the world a longitude that runs on without a jump is on:
-  // 0 within 180° of the central meridian (always 0 where there is no seam).
+  // 0 within [-180, 180) of the central meridian, so that a point on the
+  // seam lies at x = -SeamX() of the next copy east (always 0 where there is
+  // no seam). Forward's longitudes fold the same way.
   long double SheetOf(long double lonDeg) const;
 
   // The nearest point that the chart draws, for filling land that reaches

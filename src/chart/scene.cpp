@@ -42,7 +42,13 @@ std::optional<Spot> ReadPoint(const std::string& lat, const std::string& lon, In
   const auto latDeg = ReadAngle(lat, latField, separator, prefix, messages);
   const auto lonDeg = ReadAngle(lon, lonField, separator, prefix, messages);
   if (!latDeg || !lonDeg) return std::nullopt;
-  return Spot{*latDeg, std::remainder(*lonDeg, 360.0L)};
+  const Spot p{*latDeg, FoldLongitude(*lonDeg)};
+  // Whole turns are dropped, as the first tab's answers drop them; beyond a
+  // turn or so that is worth a word (1e30° lies at 48° W).
+  if (std::fabs(*lonDeg) > 360.0L)
+    messages.push_back(prefix + std::string(FieldName(lonField)) + ": beyond a turn, drawn at " +
+                       FormatDegMinSecText(p.lonDeg, 0, 'E', 'W'));
+  return p;
 }
 
 // The points as the chart's description names them: "40°40´11´´ N 73°56´38´´ W".
@@ -95,30 +101,80 @@ ChartContent ReadChart(const ChartTexts& texts) {
                           ? PathLine::GeodesicFrom(*content.start, azimuth, plan.distanceM)
                           : PathLine::RhumbFrom(*content.start, azimuth, plan.distanceM);
       content.end = content.route->At(1.0L);
-      if (content.end) content.end->lonDeg = std::remainder(content.end->lonDeg, 360.0L);
+      if (content.end) content.end->lonDeg = FoldLongitude(content.end->lonDeg);
       if (!content.end) content.messages.push_back("Route: the rhumb line meets a pole there");
     }
   }
-  for (const Spot& p : texts.steps)
-    if (std::isfinite(p.latDeg) && std::isfinite(p.lonDeg) && std::fabs(p.latDeg) <= 90.0L)
-      content.steps.push_back({p.latDeg, std::remainder(p.lonDeg, 360.0L)});
+  // The last run's steps belong to its route: none when the route is not drawn.
+  if (content.route)
+    for (const Spot& p : texts.steps)
+      if (std::isfinite(p.latDeg) && std::isfinite(p.lonDeg) && std::fabs(p.latDeg) <= 90.0L)
+        content.steps.push_back({p.latDeg, FoldLongitude(p.lonDeg)});
   return content;
 }
 
-Projection ProjectionFor(ProjectionKind kind, const ChartContent& content) {
-  const Spot fallback = content.point1 ? *content.point1 : content.start ? *content.start : Spot{0, 0};
+namespace {
+
+// The shown lines and points, for centring and fitting.
+std::vector<const PathLine*> ShownLines(const ChartContent& content, ChartLayers layers) {
+  std::vector<const PathLine*> lines;
+  if (layers.greatCircle && content.greatCircle) lines.push_back(&*content.greatCircle);
+  if (layers.rhumb && content.rhumb) lines.push_back(&*content.rhumb);
+  if (layers.route && content.route) lines.push_back(&*content.route);
+  return lines;
+}
+
+std::vector<Spot> ShownPoints(const ChartContent& content, ChartLayers layers) {
+  std::vector<Spot> points;
+  const auto add = [&](const std::optional<Spot>& p) {
+    if (p) points.push_back(*p);
+  };
+  if (layers.greatCircle || layers.rhumb) add(content.point1), add(content.point2);
+  if (layers.route) add(content.start), add(content.end);
+  return points;
+}
+
+// The whole degree amid the longitudes of the shown lines and points: the
+// middle of the shortest arc of the equator that holds them all.
+long double MiddleLongitude(const ChartContent& content, ChartLayers layers) {
+  std::vector<long double> lons;
+  for (const Spot& p : ShownPoints(content, layers)) lons.push_back(FoldLongitude(p.lonDeg));
+  for (const PathLine* line : ShownLines(content, layers))
+    for (int i = 0; i <= 128; ++i)
+      if (const auto p = line->At(i / 128.0L); p && std::fabs(p->latDeg) < 89.9L)
+        lons.push_back(FoldLongitude(p->lonDeg));
+  if (lons.empty()) return 0.0L;
+  std::sort(lons.begin(), lons.end());
+  // The widest gap between neighbours (round the back too): the arc is the rest.
+  long double widest = lons.front() + 360.0L - lons.back(), after = lons.front();
+  for (std::size_t i = 1; i < lons.size(); ++i)
+    if (lons[i] - lons[i - 1] > widest) widest = lons[i] - lons[i - 1], after = lons[i];
+  return FoldLongitude(std::round(after + (360.0L - widest) / 2.0L));
+}
+
+}  // namespace
+
+Projection ProjectionFor(ProjectionKind kind, const ChartContent& content, ChartLayers layers) {
+  const bool pair = layers.greatCircle || layers.rhumb;
+  const std::optional<Spot> first = pair && content.point1 ? content.point1
+                                    : layers.route         ? content.start
+                                                           : std::nullopt;
+  const Spot fallback = first ? *first : content.point1 ? *content.point1 : content.start ? *content.start : Spot{0, 0};
   switch (kind) {
-    case ProjectionKind::Gnomonic:
-      if (content.greatCircle) {
-        if (const auto middle = content.greatCircle->At(0.5L))
-          return Projection(kind, {middle->latDeg, std::remainder(middle->lonDeg, 360.0L)});
-      }
+    case ProjectionKind::Gnomonic: {
+      const std::optional<PathLine>& line = pair && content.greatCircle ? content.greatCircle
+                                            : layers.route              ? content.route
+                                                                        : content.greatCircle;
+      if (line)
+        if (const auto middle = line->At(0.5L))
+          return Projection(kind, {middle->latDeg, FoldLongitude(middle->lonDeg)});
       return Projection(kind, fallback);
+    }
     case ProjectionKind::AzimuthalEquidistant: return Projection(kind, fallback);
     case ProjectionKind::PolarNorth: return Projection(kind, {90, 0});
     case ProjectionKind::PolarSouth: return Projection(kind, {-90, 0});
     case ProjectionKind::Mercator:
-    case ProjectionKind::PlateCarree: return Projection(kind, {0, 0});
+    case ProjectionKind::PlateCarree: return Projection(kind, {0, MiddleLongitude(content, layers)});
   }
   return Projection(kind, {0, 0});
 }
@@ -135,16 +191,15 @@ std::string ProjectionName(ProjectionKind kind) {
   return {};
 }
 
-MapBox FitBox(const Projection& projection, const ChartContent& content) {
+MapBox FitBox(const Projection& projection, const ChartContent& content, ChartLayers layers) {
   std::vector<MapLine> drawn;
   // Coarsely: some kilometres are nothing beside the margin.
-  for (const auto& line : {content.greatCircle, content.rhumb, content.route})
-    if (line)
-      for (MapLine& part : ProjectLine(projection, *line, 2000.0L, 4096)) drawn.push_back(std::move(part));
+  for (const PathLine* line : ShownLines(content, layers))
+    for (MapLine& part : ProjectLine(projection, *line, 2000.0L, 4096)) drawn.push_back(std::move(part));
   MapLine points;
-  for (const auto& p : {content.point1, content.point2, content.start, content.end})
-    if (p && projection.Draws(*p))
-      if (const auto xy = projection.Forward(*p)) points.push_back(*xy);
+  for (const Spot& p : ShownPoints(content, layers))
+    if (projection.Draws(p))
+      if (const auto xy = projection.Forward(p)) points.push_back(*xy);
   drawn.push_back(points);
   MapBox box = BoxOf(drawn);
   if (!std::isfinite(box.west)) return {};
@@ -155,11 +210,36 @@ MapBox FitBox(const Projection& projection, const ChartContent& content) {
   return box;
 }
 
+std::vector<std::string> UnshownMessages(const Projection& projection, const ChartContent& content,
+                                         ChartLayers layers) {
+  std::vector<std::string> messages;
+  // "the Mercator chart", "the polar stereographic, south chart"
+  std::string chart = ProjectionName(projection.Kind());
+  if (projection.Kind() != ProjectionKind::Mercator) chart = Lowercase(chart);
+  const std::string beyond = projection.Kind() == ProjectionKind::Gnomonic
+                                 ? " lies beyond the gnomonic chart's reach of 75\u00B0 from its centre"
+                                 : " lies beyond what the " + chart + " chart shows";
+  const auto point = [&](const std::optional<Spot>& p, const char* name) {
+    if (p && !projection.Draws(*p)) messages.push_back(name + beyond);
+  };
+  if (layers.greatCircle || layers.rhumb) point(content.point1, "Point 1"), point(content.point2, "Point 2");
+  if (layers.route) point(content.start, "The route's start"), point(content.end, "The route's end");
+  const auto line = [&](bool shown, const std::optional<PathLine>& l, const char* name) {
+    if (shown && l && l->LengthM() > 0.0L && ProjectLine(projection, *l, 5000.0L, 2048).empty())
+      messages.push_back(std::string(name) + " lies wholly off the " + chart + " chart");
+  };
+  line(layers.greatCircle, content.greatCircle, "The great circle");
+  line(layers.rhumb, content.rhumb, "The rhumb line");
+  line(layers.route, content.route, "The route");
+  return messages;
+}
+
 std::string LengthText(long double metres, Unit unit, char decimalSeparator) {
   return FormatFixed(metres / MetresPerUnit(unit), 3, decimalSeparator) + " " + std::string(InfoOf(unit).name);
 }
 
-std::string DescribeChart(ProjectionKind kind, const ChartContent& content, Unit unit, char decimalSeparator) {
+std::string DescribeChart(ProjectionKind kind, const ChartContent& content, Unit unit, char decimalSeparator,
+                          const std::vector<std::string>& more) {
   std::string text = ProjectionName(kind) + " chart";
   if (content.greatCircle && content.rhumb && content.point1 && content.point2) {
     const auto length = [&](const PathLine& line) {
@@ -173,6 +253,7 @@ std::string DescribeChart(ProjectionKind kind, const ChartContent& content, Unit
     text += (text.find(':') == std::string::npos ? ": route from " : "; route from ") +
             CompactPosition(*content.start) + " to " + CompactPosition(*content.end);
   if (!content.messages.empty()) text += "; " + MessagesText(content);
+  for (const std::string& message : more) text += "; " + message;
   return text;
 }
 
@@ -183,8 +264,17 @@ std::string MessagesText(const ChartContent& content) {
 }
 
 std::optional<Spot> PointAt(const Projection& projection, const ChartView& view, ScreenXY at) {
-  const auto p = projection.Reverse(view.ToMap(at));
+  MapXY xy = view.ToMap(at);
+  if (projection.Cylindrical() && std::isfinite(xy.x)) {
+    const long double seam = projection.SeamX();
+    xy.x -= 2.0L * seam * std::floor((xy.x + seam) / (2.0L * seam));
+  }
+  const auto p = projection.Reverse(xy);
   if (!p || !projection.Draws(*p)) return std::nullopt;
+  // Beyond the azimuthal chart's antipode the map has no point: the one
+  // reversed there is drawn somewhere else.
+  const auto back = projection.Forward(*p);
+  if (!back || std::hypot(back->x - xy.x, back->y - xy.y) > 1.0L + 1e-9L * std::hypot(xy.x, xy.y)) return std::nullopt;
   return p;
 }
 
@@ -204,16 +294,18 @@ std::string PointerText(const Projection& projection, const ChartView& view, Scr
 
 PositionTexts PositionBoxTexts(Spot p) {
   // Inside a number the angle boxes read only "." as the decimal point, whatever the locale.
-  return {FormatDegMinSecText(p.latDeg, 2, 'N', 'S'),
-          FormatDegMinSecText(std::remainder(p.lonDeg, 360.0L), 2, 'E', 'W')};
+  return {FormatDegMinSecText(p.latDeg, 2, 'N', 'S'), FormatDegMinSecText(FoldLongitude(p.lonDeg), 2, 'E', 'W')};
 }
 
 std::optional<ScaleBar> ChooseScaleBar(const Projection& projection, const ChartView& view, Unit unit) {
-  const long double y = view.HeightPx() / 2.0L, x = view.WidthPx() / 2.0L;
-  const auto a = PointAt(projection, view, {x - 50, y});
-  const auto b = PointAt(projection, view, {x + 50, y});
-  if (!a || !b) return std::nullopt;
-  const long double metresPerPx = ExactGeodesic(a->latDeg, a->lonDeg, b->latDeg, b->lonDeg).distanceM / 100.0L;
+  long double metresPerPx = 1.0L / view.PixelsPerMetre();  // the azimuthal chart's, true at its centre
+  if (projection.Kind() != ProjectionKind::AzimuthalEquidistant) {
+    const long double y = view.HeightPx() / 2.0L, x = view.WidthPx() / 2.0L;
+    const auto a = PointAt(projection, view, {x - 50, y});
+    const auto b = PointAt(projection, view, {x + 50, y});
+    if (!a || !b) return std::nullopt;
+    metresPerPx = ExactGeodesic(a->latDeg, a->lonDeg, b->latDeg, b->lonDeg).distanceM / 100.0L;
+  }
   if (!(metresPerPx > 0.0L) || !std::isfinite(metresPerPx)) return std::nullopt;
   // The roundest length of at most 150 pixels: 1, 2 or 5 times a power of ten.
   const long double most = 150.0L * metresPerPx / MetresPerUnit(unit);
@@ -227,8 +319,73 @@ std::optional<ScaleBar> ChooseScaleBar(const Projection& projection, const Chart
 
 long double GraticuleStepFor(const ChartView& view) {
   const MapBox visible = view.Visible();
-  // About 100° of the equator across: 30°, else 10°.
-  return std::max(visible.east - visible.west, visible.north - visible.south) > 1.1e7L ? 30.0L : 10.0L;
+  const long double acrossDeg = std::max(visible.east - visible.west, visible.north - visible.south) / 111319.5L;
+  long double step = 30.0L;
+  for (const long double finer : {10.0L, 5.0L, 1.0L, 1.0L / 6.0L})
+    if (acrossDeg / finer <= 8.0L) step = finer;
+  return step;
+}
+
+std::vector<PlacedLabel> PlaceGraticuleLabels(const std::vector<GraticuleLine>& lines, const ChartView& view,
+                                              const std::vector<long double>& offsets,
+                                              const std::function<long double(const std::string&)>& widthPx,
+                                              long double ascentPx, long double heightPx) {
+  struct Room {
+    long double left, top, right, bottom;
+  };
+  std::vector<Room> placed;
+  std::vector<PlacedLabel> labels;
+  const long double w = view.WidthPx(), h = view.HeightPx(), edge = 2.0L;
+  for (const GraticuleLine& line : lines) {
+    // The line's first point on the screen from the top (meridians) or the left (parallels).
+    std::optional<ScreenXY> best;
+    const auto key = [&](ScreenXY p) { return line.meridian ? p.y : p.x; };
+    const MapBox seen = view.Visible();
+    for (const long double offset : offsets)
+      for (const MapLine& part : line.parts) {
+        if (!BoxOf(part).Overlaps({seen.west - offset, seen.south, seen.east - offset, seen.north})) continue;
+        for (std::size_t k = 1; k < part.size(); ++k) {
+          ScreenXY a = view.ToScreen({part[k - 1].x + offset, part[k - 1].y});
+          ScreenXY b = view.ToScreen({part[k].x + offset, part[k].y});
+          // The segment clipped to the screen's inside (Liang and Barsky).
+          long double t0 = 0, t1 = 1;
+          const long double dx = b.x - a.x, dy = b.y - a.y;
+          const std::array<std::pair<long double, long double>, 4> sides = {
+              {{-dx, a.x - edge}, {dx, w - edge - a.x}, {-dy, a.y - edge}, {dy, h - edge - a.y}}};
+          bool inside = true;
+          for (const auto& [pp, q] : sides) {
+            if (pp == 0) {
+              inside = inside && q >= 0;
+              continue;
+            }
+            const long double r = q / pp;
+            if (pp < 0)
+              t0 = std::max(t0, r);
+            else
+              t1 = std::min(t1, r);
+          }
+          if (!inside || t0 > t1) continue;
+          for (const long double t : {t0, t1}) {
+            const ScreenXY p{a.x + t * dx, a.y + t * dy};
+            if (!best || key(p) < key(*best)) best = p;
+          }
+        }
+      }
+    if (!best) continue;
+    const std::string text = GraticuleLabel(line);
+    const ScreenXY place =
+        line.meridian ? ScreenXY{best->x + 2, best->y + ascentPx} : ScreenXY{best->x + 1, best->y - 2};
+    const long double width = widthPx(text);
+    if (place.x < 0 || place.x + width > w || place.y - ascentPx < 0 || place.y > h) continue;
+    const Room room{place.x - 2, place.y - ascentPx, place.x + width + 2, place.y - ascentPx + heightPx};
+    if (std::any_of(placed.begin(), placed.end(), [&](const Room& r) {
+          return r.left < room.right && room.left < r.right && r.top < room.bottom && room.top < r.bottom;
+        }))
+      continue;
+    placed.push_back(room);
+    labels.push_back({text, place});
+  }
+  return labels;
 }
 
 }  // namespace brenvik

@@ -5,6 +5,7 @@
 // position with its distance and bearing from point 1, the scale bar.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,21 +38,37 @@ struct ChartContent {
 
 ChartContent ReadChart(const ChartTexts& texts);
 
-// The projection for the content: the gnomonic centred on the middle of
-// the great circle (or on point 1, the start, or 0° 0°), the azimuthal
-// equidistant on point 1 (or the start), the polar charts on their pole,
-// the others on the prime meridian.
-Projection ProjectionFor(ProjectionKind kind, const ChartContent& content);
+// Which lines the legend shows: points 1 and 2 with the great circle or the
+// rhumb line, the route's start, end and steps with the route.
+struct ChartLayers {
+  bool greatCircle = true, rhumb = true, route = true;
+};
+
+// The projection for what is shown: the gnomonic centred on the middle of
+// the great circle (or of the route, or on point 1, the start, or 0° 0°),
+// the azimuthal equidistant on point 1 (or the start), the polar charts on
+// their pole, Mercator and plate carrée on the whole degree of longitude
+// amid the lines and points (0° for none), so that a Pacific route lies in
+// one piece.
+Projection ProjectionFor(ProjectionKind kind, const ChartContent& content, ChartLayers layers = {});
 
 // The names of the projections, in the order of ProjectionKind.
 std::string ProjectionName(ProjectionKind kind);
 
-// What "Fit" shows: the points and the lines as drawn (empty when nothing is drawn).
-MapBox FitBox(const Projection& projection, const ChartContent& content);
+// What "Fit" shows: the shown points and lines as drawn (empty when nothing is drawn).
+MapBox FitBox(const Projection& projection, const ChartContent& content, ChartLayers layers = {});
+
+// What the projection cannot show of what is shown, in UTF-8: "Point 2 lies
+// beyond the gnomonic chart's reach of 75° from its centre", "The route
+// lies wholly off the polar stereographic chart, south".
+std::vector<std::string> UnshownMessages(const Projection& projection, const ChartContent& content,
+                                         ChartLayers layers = {});
 
 // "Mercator chart: great circle 3939.030 miles and rhumb line 4128.455
-// miles from 40°40´11´´ N 73°56´38´´ W to 47°22´0´´ N 8°32´0´´ E" (UTF-8).
-std::string DescribeChart(ProjectionKind kind, const ChartContent& content, Unit unit, char decimalSeparator);
+// miles from 40°40´11´´ N 73°56´38´´ W to 47°22´0´´ N 8°32´0´´ E" (UTF-8),
+// with the messages and then `more` (what the projection cannot show).
+std::string DescribeChart(ProjectionKind kind, const ChartContent& content, Unit unit, char decimalSeparator,
+                          const std::vector<std::string>& more = {});
 
 // The messages in one line, "; " between them (empty for none).
 std::string MessagesText(const ChartContent& content);
@@ -64,7 +81,10 @@ std::string LengthText(long double metres, Unit unit, char decimalSeparator);
 std::string PointerText(const Projection& projection, const ChartView& view, ScreenXY at, const ChartContent& content,
                         Unit unit, char decimalSeparator);
 
-// The point under the screen position, if the map has one there.
+// The point under the screen position, if the map has one there: none
+// beyond the azimuthal chart's antipode or any other place whose point
+// would not be drawn back there. Mercator and plate carrée go on round the
+// earth past their sides.
 std::optional<Spot> PointAt(const Projection& projection, const ChartView& view, ScreenXY at);
 
 // A position as texts that the window's angle boxes read back to within
@@ -74,14 +94,30 @@ struct PositionTexts {
 };
 PositionTexts PositionBoxTexts(Spot p);
 
-// The scale bar: a round length in the unit and its pixels at the middle of the screen.
+// The scale bar: a round length in the unit and its pixels at the middle of
+// the screen, and on the azimuthal chart at its centre, where it is true.
 struct ScaleBar {
   long double lengthPx = 0.0L;
   std::string text;
 };
 std::optional<ScaleBar> ChooseScaleBar(const Projection& projection, const ChartView& view, Unit unit);
 
-// The graticule's spacing for the view: 30° when much of the world shows, else 10°.
+// The graticule's spacing for the view, in degrees: the finest of 30°,
+// 10°, 5°, 1° and 10′ with at most 8 lines across.
 long double GraticuleStepFor(const ChartView& view);
+
+// Where the graticule's labels go: each line's where it first meets the
+// top of the map on the screen (meridians) or its left side (parallels),
+// the text's left end of the baseline; of labels that would overlap only
+// the first. `widthPx` measures a label's text; `offsets` are the map's
+// copies east and west (SheetOffsets).
+struct PlacedLabel {
+  std::string text;
+  ScreenXY at;
+};
+std::vector<PlacedLabel> PlaceGraticuleLabels(const std::vector<GraticuleLine>& lines, const ChartView& view,
+                                              const std::vector<long double>& offsets,
+                                              const std::function<long double(const std::string&)>& widthPx,
+                                              long double ascentPx, long double heightPx);
 
 }  // namespace brenvik

@@ -41,11 +41,15 @@ void ChartView::Zoom(long double factor, ScreenXY about) {
   middle_.y += fixed.y - moved.y;
 }
 
-void ChartView::Bound(MapBox box) {
+void ChartView::Bound(MapBox box, bool wraps) {
   if (box.Empty()) return;
   const long double least = 100.0L / std::max(box.east - box.west, box.north - box.south);
   scale_ = std::clamp(scale_, least, MostPixelsPerMetre);
-  middle_.x = std::clamp(middle_.x, box.west, box.east);
+  const long double width = box.east - box.west;
+  if (wraps && std::isfinite(middle_.x))
+    middle_.x -= width * std::floor((middle_.x - box.west) / width);
+  else
+    middle_.x = std::clamp(middle_.x, box.west, box.east);
   middle_.y = std::clamp(middle_.y, box.south, box.north);
 }
 

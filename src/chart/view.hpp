@@ -25,8 +25,10 @@ class ChartView {
   void Pan(long double dxPx, long double dyPx);
   // Zooms by `factor` (above 1: in), keeping the map point under `about` in place.
   void Zoom(long double factor, ScreenXY about);
-  // Keeps the view's middle within `box` and the scale within bounds for it.
-  void Bound(MapBox box);
+  // Keeps the view's middle within `box` and the scale within bounds for
+  // it; with `wraps`, the map repeats east and west (Mercator, plate
+  // carrée): the middle goes round into the box instead.
+  void Bound(MapBox box, bool wraps = false);
 
   ScreenXY ToScreen(MapXY p) const;
   MapXY ToMap(ScreenXY p) const;

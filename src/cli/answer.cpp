@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <ctime>
 #include <optional>
 #include <utility>
@@ -13,12 +14,13 @@
 #include "angles/fixed_text.hpp"
 #include "angles/input_field.hpp"
 #include "angles/radians.hpp"
+#include "chart/drawing.hpp"
 #include "cli/columns.hpp"
 #include "formats/geojson.hpp"
 #include "formats/route_export.hpp"
 #include "geodesy/navigation.hpp"
-#include "geodesy/path.hpp"
 #include "geodesy/position.hpp"
+#include "geodesy/rhumb.hpp"
 
 namespace brenvik::cli {
 namespace {
@@ -261,8 +263,28 @@ Spot NormalizedSpot(Spot p) {
   return {n.lat, n.lon};
 }
 
-// GeoJSON: the line of an inverse record by its method, densified and cut
-// at the antimeridian; a route as its line and its steps as points.
+// The route as it runs from its start, by its method, `lengthM` long: the
+// ellipsoid's geodesic (Vincenty's steps lie on it), its rhumb line, or the
+// sphere's rhumb line.
+PathLine RouteLine(const RoutePlan& plan, NavMode mode, long double lengthM) {
+  const Spot start{ToDegrees(plan.start.lat), ToDegrees(plan.start.lon)};
+  const long double bearingDeg = ToDegrees(plan.start.bearing);
+  if (mode == NavMode::GreatCircle || mode == NavMode::ExactGeodesic)
+    return PathLine::GeodesicFrom(start, bearingDeg, lengthM);
+  if (mode == NavMode::ExactRhumb) return PathLine::RhumbFrom(start, bearingDeg, lengthM);
+  return PathLine::Along(
+      [plan, lengthM](long double t) -> std::optional<Spot> {
+        const GeoPoint p = RhumbDestination(plan.start.lat, plan.start.lon, plan.start.bearing, t * lengthM);
+        if (!std::isfinite(p.lat) || !std::isfinite(p.lon) || std::fabs(p.lat) > Pi / 2) return std::nullopt;
+        return Spot{ToDegrees(p.lat), ToDegrees(p.lon)};
+      },
+      lengthM, true);
+}
+
+// GeoJSON: the line of an inverse record by its method, a route by its
+// method as far as its steps go, each densified to the tolerance and cut at
+// the antimeridian where the line itself crosses it (one densifier with the
+// window's chart); the route's steps as points.
 Status AnswerGeoJson(const ParsedRecord& r, std::uint64_t lineNumber, const Options& o, std::string& out) {
   const auto number = [](const std::string& text) { return GeoJsonValue{text, true}; };
   GeoJsonProperties properties = {{"line", number(std::to_string(lineNumber))}, {"method", {o.methodName, false}}};
@@ -281,25 +303,34 @@ Status AnswerGeoJson(const ParsedRecord& r, std::uint64_t lineNumber, const Opti
     const InverseMethod m = o.inverseMethod;
     const Earth earth = m == InverseMethod::Sphere || m == InverseMethod::Rhumb ? Earth::Sphere : Earth::Ellipsoid;
     const Track track = m == InverseMethod::Rhumb || m == InverseMethod::ExactRhumb ? Track::Rhumb : Track::GreatCircle;
-    const std::vector<Spot> line = DensifiedLine(earth, track, a, {r.values[2], r.values[3]});
+    const Spot b{r.values[2], r.values[3]};
+    const PathLine line = PathLine::Along(
+        [earth, track, a, b](long double t) -> std::optional<Spot> {
+          const PointOnLine p = PointAtFraction(earth, track, a, b, t);
+          if (p.failure != NavFailure::None) return std::nullopt;
+          return p.point;
+        },
+        answer.distance, track == Track::Rhumb);
     properties.emplace_back("distance_m", number(FormatFixedNoMinusZero(answer.distance, 6, '.')));
     properties.emplace_back("status", GeoJsonValue{std::string(r.status.Text()), false});
-    AppendGeoJsonLine(out, false, CutAtAntimeridian(line), properties);
+    AppendGeoJsonLine(out, false, LonLatParts(line, o.toleranceM), properties);
     return r.status;
   }
   // A route: its steps, computed as the rows are.
-  std::vector<Spot> route;
   std::vector<std::pair<Spot, std::int32_t>> steps;
+  long double reachedM = 0.0L;  // along the route to its last step answered
   Status status = WalkRoute(r, o, [&](const RouteStep& step, const Status& stepStatus) {
     if (!stepStatus.Ok()) return;
-    const Spot p{ToDegrees(step.lat), ToDegrees(step.lon)};
-    route.push_back(p);
-    steps.emplace_back(p, step.index);
+    steps.emplace_back(Spot{ToDegrees(step.lat), ToDegrees(step.lon)}, step.index);
+    reachedM = std::max(reachedM, step.distanceM);
   });
-  if (o.steps == 1) route.insert(route.begin(), a);
   properties.emplace_back("distance_m", number(FormatFixedNoMinusZero(EndPointMetres(r.values[3], o.unit), 6, '.')));
   properties.emplace_back("status", GeoJsonValue{std::string(status.Text()), false});
-  AppendGeoJsonLine(out, false, CutAtAntimeridian(route), properties);
+  const RoutePlan plan = PlanRoute(r.values[0], r.values[1], r.values[2], r.values[3], o.unit, CheckedRoutes);
+  std::vector<std::vector<Spot>> parts;
+  if (plan.outcome == Outcome::Ok && reachedM > 0.0L)
+    parts = LonLatParts(RouteLine(plan, o.directMode, reachedM), o.toleranceM);
+  AppendGeoJsonLine(out, false, parts, properties);
   for (const auto& [p, index] : steps) {
     AppendGeoJsonPoint(out, false, NormalizedSpot(p),
                        {{"line", number(std::to_string(lineNumber))}, {"step", number(std::to_string(index))}});

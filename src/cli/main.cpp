@@ -97,6 +97,12 @@ void AddCommonOptions(CLI::App& command, Arguments& a, const Shape& shape) {
                           : shape.window ? "Output: csv, tsv, json (an object a line) or geojson (each record's line "
                                            "by its method, cut at the antimeridian, one FeatureCollection)"
                                          : "Output: csv, tsv or json (an object a line)");
+  if (shape.window)
+    command
+        .add_option("--tolerance", o.toleranceM,
+                    "GeoJSON: metres that a line's points may stray from the true line (default 50: some 200 "
+                    "points for a line of 10000 km)")
+        ->check(CLI::Range(0.001, 1.0e7));
   command.add_flag("--header", o.header,
                    std::string("The first input line (not blank, not a comment) is a header; it is echoed with the "
                                "result columns. Columns named ") +

@@ -48,6 +48,7 @@ struct Options {
   bool segments = false;        // intersect: two segments, each by its two ends
   SpeedUnit speedUnit = SpeedUnit::Knots;
   std::string methodName = "vincenty";  // the method as given, for GeoJSON's properties
+  long double toleranceM = 50.0L;       // GeoJSON: how far a line's points may stray from the true line
 };
 
 }  // namespace brenvik::cli

@@ -10,10 +10,6 @@
 
 namespace brenvik {
 
-struct ChartLayers {
-  bool greatCircle = true, rhumb = true, route = true;
-};
-
 std::string ChartGeoJson(const ChartContent& content, ChartLayers layers);
 
 }  // namespace brenvik

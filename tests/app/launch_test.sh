@@ -45,6 +45,11 @@ echo "window shown: $caption"
   Memo1 TabSheet1 TabSheet2 StaticText1 VDLat1 Distedt NavModeGrp VDirectBtn VDAZFinal TabSheet3
 /usr/bin/python3 "$here/find_controls.py" --tab "Compare methods" CompareTable "Reading1Lat~Latitude #1: 40:40:11N" "cell:Exact geodesic" \
   "cell:6339254.547"
+# The chart's status line says where the pointer is, and a screen reader hears it.
+/usr/bin/python3 "$here/find_controls.py" --tab "Chart" ChartStatus
+window=$(xdotool search --name '^Brenvik   V3\.2$' | head -n 1)
+xdotool mousemove --window "$window" 250 250
+/usr/bin/python3 "$here/find_controls.py" "ChartStatus~ Miles from point 1, bearing "
 /usr/bin/python3 "$here/find_controls.py" --tab "Passage" PassageWaypoints PassageLegs PassageTotals PassageAdd \
   "cell:Bishop Rock" "cell:great circle" "PassageReading~Read as: 3 waypoints"
 

@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -177,7 +178,7 @@ class WindowTest : public QObject {
     }
     return worst;
   }
-  static bool Red(QRgb c) { return qRed(c) > 150 && qGreen(c) < 90 && qBlue(c) < 90; }
+  static bool Red(QRgb c) { return qRed(c) > 150 && qGreen(c) > 50 && qGreen(c) < 130 && qBlue(c) < 60; }  // vermillion
   static bool Blue(QRgb c) { return qBlue(c) > 150 && qRed(c) < 90 && qGreen(c) < 140 && qGreen(c) > 60; }
   // Opens the chart's menu at `at` and triggers the entry `entry`.
   void ChartMenu(ChartCanvas* canvas, QPoint at, const QString& entry, bool keyboard = false) {
@@ -1221,6 +1222,240 @@ class WindowTest : public QObject {
     QVERIFY(Control<QCheckBox>("ChartLayer2")->text().startsWith(QStringLiteral("Great circle  ")) ||
             Text("Loc1Lat") == QStringLiteral("95"));
     QVERIFY(shell_->shown.isEmpty());
+  }
+
+  // The columns of the image that hold pixels of the colour.
+  static std::vector<int> ColumnsOf(const QImage& image, const std::function<bool(QRgb)>& ofLine) {
+    std::vector<int> columns;
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = 0; y < image.height(); ++y)
+        if (ofLine(image.pixel(x, y))) {
+          columns.push_back(x);
+          break;
+        }
+    return columns;
+  }
+  void TypePoints(const QString& lat1, const QString& lon1, const QString& lat2, const QString& lon2) {
+    Type("Loc1Lat", lat1);
+    Type("Loc1Lon", lon1);
+    Type("Loc2lat", lat2);
+    Type("Loc2Lon", lon2);
+  }
+
+  void chartKeepsLinesAtTheSeamWhole() {
+    ChartCanvas* canvas = ShowChart();
+    struct Case {
+      const char* name;
+      QString lat1, lon1, lat2, lon2;
+      bool onePiece;  // else two meridians' pieces through a pole, and nothing across
+    };
+    const Case cases[] = {
+        {"Tokyo to San Francisco", "35:41N", "139:46E", "37:46N", "122:25W", true},
+        {"ends on 180E", "0", "170E", "10N", "180E", true},
+        {"over the pole onto 180E", "80N", "0", "80N", "180E", false},
+        {"antipodes on the equator", "0", "0", "0", "180", false},
+    };
+    Control<QCheckBox>("ChartLayer4")->setChecked(false);  // the second tab's route elsewhere
+    for (const int kind : {0, 5}) {                        // Mercator, plate carrée
+      Control<QComboBox>("ChartProjection")->setCurrentIndex(kind);
+      for (const Case& row : cases) {
+        TypePoints(row.lat1, row.lon1, row.lat2, row.lon2);
+        Click("ChartFit");
+        const QString name = QString::fromLatin1(row.name) + QStringLiteral(" on ") +
+                             Control<QComboBox>("ChartProjection")->currentText();
+        // Fit frames the line, not the world.
+        const MapBox box = FitBox(canvas->CurrentProjection(), canvas->Content(), canvas->LinesShown());
+        const MapBox world = canvas->CurrentProjection().WorldBox();
+        QVERIFY2(box.east - box.west < 0.6L * (world.east - world.west), qPrintable(name));
+        // The great circle in one piece: no gap across the map between its columns.
+        const std::vector<int> columns = ColumnsOf(PaintOnly(canvas, {ChartLayer::GreatCircle}), Red);
+        if (!row.onePiece) {
+          QVERIFY2(!columns.empty() && columns.size() < 30, qPrintable(name));
+          continue;
+        }
+        QVERIFY2(columns.size() > 20, qPrintable(name));
+        for (std::size_t i = 1; i < columns.size(); ++i)
+          QVERIFY2(columns[i] - columns[i - 1] < 12,
+                   qPrintable(name + QStringLiteral(" at column %1").arg(columns[i])));
+      }
+    }
+    // Panning west past the seam goes on round the earth: the land still fills the view.
+    TypePoints(QStringLiteral("35:41N"), QStringLiteral("139:46E"), QStringLiteral("37:46N"),
+               QStringLiteral("122:25W"));
+    Control<QComboBox>("ChartProjection")->setCurrentIndex(0);
+    Click("ChartWorld");
+    canvas->setFocus();
+    for (int i = 0; i < 12; ++i) QTest::keyClick(canvas, Qt::Key_Left);
+    const QImage land = PaintOnly(canvas, {ChartLayer::Land});
+    int sea = 0;
+    for (int x = 0; x < land.width(); x += 4) sea += land.pixel(x, land.height() / 2) == QColor(0xdc, 0xe9, 0xf2).rgb();
+    QVERIFY(sea < land.width() / 4);  // no blank beyond a side of the map: the sea and land go on
+    const std::vector<int> across = ColumnsOf(land, [](QRgb c) { return c == QColor(0xef, 0xe8, 0xd4).rgb(); });
+    QVERIFY(!across.empty() && across.front() < 50 && across.back() > land.width() - 50);
+  }
+
+  void chartLinesShowWhereTheyOverlap() {
+    // By default the route follows the great circle: both still show, each in its legend's colour.
+    ChartCanvas* canvas = ShowChart();
+    const auto count = [](const QImage& image, const std::function<bool(QRgb)>& ofLine) {
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += ofLine(image.pixel(x, y));
+      return n;
+    };
+    const auto purple = [](QRgb c) { return qRed(c) > 170 && qGreen(c) > 90 && qGreen(c) < 150 && qBlue(c) > 130; };
+    const int alone = count(PaintOnly(canvas, {ChartLayer::GreatCircle}), Red);
+    const QImage both = PaintOnly(canvas, {ChartLayer::GreatCircle, ChartLayer::Route});
+    QVERIFY2(count(both, Red) > alone / 3, qPrintable(QStringLiteral("%1 of %2").arg(count(both, Red)).arg(alone)));
+    QVERIFY(count(both, purple) > alone / 10);
+  }
+
+  void chartFitsWhatIsShown() {
+    ChartCanvas* canvas = ShowChart();
+    FillSecondTab(QStringLiteral("40S"), QStringLiteral("150E"), QStringLiteral("90"), QStringLiteral("500"));
+    Click("ChartFit");
+    const MapBox all = canvas->View().Visible();
+    Control<QCheckBox>("ChartLayer4")->setChecked(false);  // the route off
+    Click("ChartFit");
+    const MapBox pair = canvas->View().Visible();
+    QVERIFY(pair.east - pair.west < 0.6L * (all.east - all.west));
+    const auto start = canvas->CurrentProjection().Forward({-40, 150});
+    QVERIFY(start && !(start->x >= pair.west && start->x <= pair.east && start->y >= pair.south));
+    // The gnomonic too: the far route hidden does not send it out to its rim.
+    Control<QComboBox>("ChartProjection")->setCurrentIndex(1);
+    Click("ChartFit");
+    const MapBox gnomonic = canvas->View().Visible();
+    QVERIFY(gnomonic.east - gnomonic.west < 2.0e7L);
+    // New points off the view are framed again, unless the view is the user's own.
+    Control<QComboBox>("ChartProjection")->setCurrentIndex(0);
+    TypePoints(QStringLiteral("35:41N"), QStringLiteral("139:46E"), QStringLiteral("37:46N"),
+               QStringLiteral("122:25W"));
+    QVERIFY(!canvas->ShownOffScreen());
+    canvas->setFocus();
+    for (int i = 0; i < 6; ++i) QTest::keyClick(canvas, Qt::Key_Plus);
+    for (int i = 0; i < 8; ++i) QTest::keyClick(canvas, Qt::Key_Up);
+    const MapBox own = canvas->View().Visible();
+    TypePoints(QStringLiteral("10S"), QStringLiteral("20E"), QStringLiteral("30S"), QStringLiteral("40E"));
+    QCOMPARE(static_cast<double>(canvas->View().Visible().north), static_cast<double>(own.north));
+  }
+
+  void chartSaysWhatIsOffTheMap() {
+    ChartCanvas* canvas = ShowChart();
+    Control<QComboBox>("ChartProjection")->setCurrentIndex(2);  // azimuthal equidistant on point 1
+    Click("ChartWorld");
+    // The blank corner beyond the antipode: no point there, and none to set.
+    const MapBox world = canvas->CurrentProjection().WorldBox();
+    const ScreenXY corner = canvas->View().ToScreen({0.93L * world.east, 0.93L * world.north});
+    const QPoint at(static_cast<int>(corner.x), static_cast<int>(corner.y));
+    QCOMPARE(canvas->PointerStatus(at), QStringLiteral("Off the map"));
+    QStringList enabled;
+    QTimer::singleShot(0, this, [&enabled] {
+      QWidget* popup = QApplication::activePopupWidget();
+      if (popup == nullptr) return;
+      for (QAction* action : popup->actions())
+        if (action->isEnabled() && action->text().startsWith(QStringLiteral("Set "))) enabled << action->text();
+      popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, canvas->mapToGlobal(at));
+    QApplication::sendEvent(canvas, &event);
+    QVERIFY2(enabled.isEmpty(), qPrintable(enabled.join(QLatin1Char(','))));
+    // The gnomonic: a point beyond its reach is said, in the status line and the description.
+    TypePoints(QStringLiteral("10N"), QStringLiteral("0"), QStringLiteral("9S"), QStringLiteral("179E"));
+    Control<QComboBox>("ChartProjection")->setCurrentIndex(1);
+    QVERIFY2(Control<QLabel>("ChartStatus")->text().contains(QStringLiteral("beyond the gnomonic chart's reach")),
+             qPrintable(Control<QLabel>("ChartStatus")->text()));
+    QVERIFY(canvas->accessibleDescription().contains(QStringLiteral("beyond the gnomonic chart's reach")));
+    // Polar south with two northern points: said, not an empty grid.
+    TypePoints(QStringLiteral("40N"), QStringLiteral("0"), QStringLiteral("50N"), QStringLiteral("10E"));
+    Control<QComboBox>("ChartProjection")->setCurrentIndex(4);
+    QVERIFY2(Control<QLabel>("ChartStatus")->text().contains(QStringLiteral("Point 1 lies beyond")),
+             qPrintable(Control<QLabel>("ChartStatus")->text()));
+    // Only of what is shown: the points' layers off, nothing said of them.
+    Control<QCheckBox>("ChartLayer2")->setChecked(false);
+    Control<QCheckBox>("ChartLayer3")->setChecked(false);
+    QVERIFY2(!Control<QLabel>("ChartStatus")->text().contains(QStringLiteral("Point 1")),
+             qPrintable(Control<QLabel>("ChartStatus")->text()));
+  }
+
+  void chartExportsAsOnScreen() {
+    ChartCanvas* canvas = ShowChart();
+    QTemporaryDir dir;
+    shell_->saveAs = dir.filePath(QStringLiteral("chart.svg"));
+    SaveEntry(QStringLiteral("Save Chart as SVG..."))->trigger();
+    QFile svg(shell_->saveAs);
+    QVERIFY(svg.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&svg);
+    double widthMm = 0, fontSize = 0;
+    QStringList families;
+    while (!xml.atEnd()) {
+      if (xml.readNext() != QXmlStreamReader::StartElement) continue;
+      const QXmlStreamAttributes a = xml.attributes();
+      if (xml.name() == QLatin1String("svg"))
+        widthMm = a.value(QStringLiteral("width")).toString().chopped(2).toDouble();
+      if (a.hasAttribute(QStringLiteral("font-family"))) families << a.value(QStringLiteral("font-family")).toString();
+      if (xml.name() == QLatin1String("text") && a.hasAttribute(QStringLiteral("font-size")))
+        fontSize = a.value(QStringLiteral("font-size")).toDouble();
+      else if (xml.name() == QLatin1String("g") && a.hasAttribute(QStringLiteral("font-size")))
+        fontSize = a.value(QStringLiteral("font-size")).toDouble();
+    }
+    // The page at the screen's logical dpi; the text as large as on the screen, in a sans-serif font.
+    QVERIFY2(std::fabs(widthMm - canvas->width() * 25.4 / canvas->logicalDpiX()) < 0.5,
+             qPrintable(QString::number(widthMm)));
+    QVERIFY(!families.isEmpty());
+    for (const QString& family : families) QVERIFY2(family.endsWith(QStringLiteral("sans-serif")), qPrintable(family));
+    const double shownPt = QFontInfo(canvas->font()).pointSizeF();
+    QVERIFY2(std::fabs(fontSize - shownPt) < 0.6 || std::fabs(fontSize - QFontInfo(canvas->font()).pixelSize()) < 0.6,
+             qPrintable(QStringLiteral("%1 %2 %3 %4")
+                            .arg(fontSize)
+                            .arg(shownPt)
+                            .arg(QFontInfo(canvas->font()).pixelSize())
+                            .arg(canvas->logicalDpiX())));
+    // The PNG in the screen's device pixels.
+    shell_->saveAs = dir.filePath(QStringLiteral("chart.png"));
+    SaveEntry(QStringLiteral("Save Chart as PNG..."))->trigger();
+    QCOMPARE(QImage(shell_->saveAs).size(), (QSizeF(canvas->size()) * canvas->devicePixelRatioF()).toSize());
+  }
+
+  void chartIsHeardAndLeftByKeyboard() {
+    ChartCanvas* canvas = ShowChart();
+    QAccessibleInterface* map = QAccessible::queryAccessibleInterface(canvas);
+    QVERIFY(map != nullptr);
+    QCOMPARE(map->role(), QAccessible::Graphic);
+    const QPoint middle(canvas->width() / 2, canvas->height() / 2);
+    QMouseEvent hover(QEvent::MouseMove, middle, canvas->mapToGlobal(middle), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(canvas, &hover);
+    auto* status = Control<QLabel>("ChartStatus");
+    QAccessibleInterface* heard = QAccessible::queryAccessibleInterface(status);
+    QVERIFY(status->text().contains(QStringLiteral(" from point 1")));
+    QCOMPARE(heard->text(QAccessible::Name), status->text());
+    // A cross-hair at the middle while the map has the keyboard.
+    form_->activateWindow();
+    canvas->setFocus();
+    QTRY_VERIFY(canvas->hasFocus());
+    const QImage shown = canvas->grab().toImage();
+    const QColor focus = canvas->palette().highlight().color();
+    int marked = 0;
+    for (int d = -8; d <= 8; ++d) marked += QColor(shown.pixel(shown.width() / 2 + d, shown.height() / 2)) == focus;
+    QVERIFY(marked > 8);
+    // Tab leaves the comparison table.
+    ShowTab(2);
+    auto* table = Control<QTableWidget>("CompareTable");
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Tab);
+    QVERIFY(!table->hasFocus());
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Backtab);
+    QVERIFY(!table->hasFocus());
+  }
+
+  void chartsWindowClosesWithTheMainWindow() {
+    ChartCanvas* canvas = ShowChart();
+    Click("ChartOwnWindow");
+    QWidget* own = canvas->window();
+    QVERIFY(own != form_.get() && own->isVisible());
+    form_->close();
+    QTRY_VERIFY(!own->isVisible() || canvas->window() == form_.get());
   }
 
   void chartOpensInItsOwnWindow() {

@@ -3,13 +3,13 @@
 // through the centre straight in the gnomonic, true distance from the centre
 // in the azimuthal equidistant.
 #include "chart/projection.hpp"
+#include "chart/path_line.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "geodesy/exact.hpp"
-#include "geodesy/path.hpp"
 
 namespace brenvik {
 namespace {
@@ -79,8 +79,9 @@ TEST(Projection, WhatEachProjectionTeaches) {
   const Spot a{40.669722L, -73.943889L}, b{47.366667L, 8.533333L};
   // Mercator: the rhumb line is straight; the great circle bends north of it.
   const Projection mercator(ProjectionKind::Mercator, {0, 0});
-  const std::vector<Spot> rhumb = DensifiedLine(Earth::Ellipsoid, Track::Rhumb, a, b);
-  for (const Spot& p : rhumb) EXPECT_LT(Bend(*mercator.Forward(a), *mercator.Forward(p), *mercator.Forward(b)), 1e-9L);
+  const PathLine rhumb = PathLine::RhumbBetween(a, b);
+  for (int i = 1; i < 64; ++i)
+    EXPECT_LT(Bend(*mercator.Forward(a), *mercator.Forward(*rhumb.At(i / 64.0L)), *mercator.Forward(b)), 1e-9L);
   const PointOnLine middle = PointAtFraction(Earth::Ellipsoid, Track::GreatCircle, a, b, 0.5L);
   EXPECT_GT(middle.point.latDeg, PointAtFraction(Earth::Ellipsoid, Track::Rhumb, a, b, 0.5L).point.latDeg);
   // Gnomonic, centred on the great circle's middle: the geodesics through the centre are straight.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "angles/angle_text.hpp"
@@ -46,6 +47,18 @@ TEST(ChartScene, WhatDoesNotReadIsSaidAndNotDrawn) {
   EXPECT_EQ(content.messages[1], "Latitude #2: beyond \u00B190\u00B0, not drawn");
   EXPECT_EQ(content.messages[2], "Route: Distance beyond 1000000 km, not drawn");
   EXPECT_TRUE(content.start.has_value());
+  // The last run's steps go with its route: none drawn for a route refused.
+  t.steps = {{40, -73}, {45, -40}, {47, 8}};
+  EXPECT_TRUE(ReadChart(t).steps.empty());
+  // A longitude far beyond a turn is drawn where whole turns put it, and said.
+  t = WindowDefaults();
+  t.lon2 = "1e30";
+  const ChartContent far = ReadChart(t);
+  ASSERT_TRUE(far.point2.has_value());
+  ASSERT_EQ(far.messages.size(), 1u);
+  EXPECT_EQ(far.messages[0].rfind("Longitude #2: beyond a turn, drawn at ", 0), 0u) << far.messages[0];
+  EXPECT_GE(far.point2->lonDeg, -180.0L);
+  EXPECT_LT(far.point2->lonDeg, 180.0L);
   // Coincident points and points at the poles are drawn as what they are.
   t = WindowDefaults();
   t.lat1 = "90N", t.lat2 = "90S", t.lon2 = t.lon1;
@@ -81,13 +94,115 @@ TEST(ChartScene, ThePointerAndTheScaleBarInTheFirstTabsUnit) {
             "47\u00B0 22\u00B4 0\u00B4\u00B4 N  8\u00B0 32\u00B4 0\u00B4\u00B4 E ");
   const long double km = std::stold(text.substr(text.find("\u2014") + 4));
   EXPECT_NEAR(static_cast<double>(km), static_cast<double>(content.greatCircle->LengthM() / 1000), 2.0);
-  EXPECT_EQ(PointerText(mercator, view, {-1e6L, 0}, content, Unit::Miles, '.'), "Off the map");
+  EXPECT_EQ(PointerText(mercator, view, {0, -1e6L}, content, Unit::Miles, '.'), "Off the map");
   // The scale bar: a round figure, its pixels the distance it names.
   const auto bar = ChooseScaleBar(mercator, view, Unit::NauticalMiles);
   ASSERT_TRUE(bar.has_value());
   EXPECT_GT(bar->lengthPx, 50.0L);
   EXPECT_LE(bar->lengthPx, 150.5L);
   EXPECT_TRUE(bar->text == "200 nm" || bar->text == "500 nm" || bar->text == "1000 nm") << bar->text;
+}
+
+TEST(ChartScene, WhatAProjectionCannotShowIsSaid) {
+  ChartTexts t = WindowDefaults();
+  t.lat1 = "10N", t.lon1 = "0", t.lat2 = "9S", t.lon2 = "179E";  // nearly antipodal
+  const ChartContent content = ReadChart(t);
+  const std::vector<std::string> gnomonic = UnshownMessages(ProjectionFor(ProjectionKind::Gnomonic, content), content);
+  ASSERT_GE(gnomonic.size(), 2u);
+  EXPECT_EQ(gnomonic[0], "Point 1 lies beyond the gnomonic chart's reach of 75\u00B0 from its centre");
+  EXPECT_EQ(gnomonic[1], "Point 2 lies beyond the gnomonic chart's reach of 75\u00B0 from its centre");
+  EXPECT_TRUE(UnshownMessages(ProjectionFor(ProjectionKind::Mercator, content), content).empty());
+  t.lat1 = "88N";  // beyond Mercator's 85°
+  const ChartContent polar1 = ReadChart(t);
+  EXPECT_EQ(UnshownMessages(ProjectionFor(ProjectionKind::Mercator, polar1), polar1).at(0),
+            "Point 1 lies beyond what the Mercator chart shows");
+  // Polar south with northern points and lines: each said.
+  const ChartContent north = ReadChart(WindowDefaults());
+  const std::vector<std::string> polar = UnshownMessages(ProjectionFor(ProjectionKind::PolarSouth, north), north);
+  EXPECT_NE(
+      std::find(polar.begin(), polar.end(), "The great circle lies wholly off the polar stereographic, south chart"),
+      polar.end());
+  EXPECT_NE(
+      std::find(polar.begin(), polar.end(), "Point 1 lies beyond what the polar stereographic, south chart shows"),
+      polar.end());
+  // Only what is shown: the route hidden, its start is not spoken of.
+  const std::vector<std::string> pair =
+      UnshownMessages(ProjectionFor(ProjectionKind::PolarSouth, north), north, {true, true, false});
+  for (const std::string& message : pair) EXPECT_EQ(message.find("route"), std::string::npos) << message;
+}
+
+TEST(ChartScene, MercatorGoesRoundTheEarthAndCentresOnItsLines) {
+  ChartTexts t = WindowDefaults();
+  t.lat1 = "35:41N", t.lon1 = "139:46E", t.lat2 = "37:46N", t.lon2 = "122:25W";  // Tokyo to San Francisco
+  const ChartContent content = ReadChart(t);
+  const Projection mercator = ProjectionFor(ProjectionKind::Mercator, content, {true, true, false});
+  // The central meridian amid the lines, near the date line, not the prime meridian.
+  EXPECT_LT(std::fabs(std::remainder(mercator.Centre().lonDeg - 188.7L, 360.0L)), 3.0L) << mercator.Centre().lonDeg;
+  EXPECT_EQ(ProjectLine(mercator, *content.greatCircle, 1000.0L).size(), 1u);  // in one piece
+  // Past the side of the map the view goes on round: the same point a turn on.
+  ChartView view;
+  view.Resize(800, 600);
+  view.Show(FitBox(mercator, content, {true, true, false}));
+  const ScreenXY middle{400, 300};
+  const auto here = PointAt(mercator, view, middle);
+  view.Pan(-2.0L * mercator.SeamX() * view.PixelsPerMetre(), 0);  // a whole turn east
+  const auto round = PointAt(mercator, view, middle);
+  ASSERT_TRUE(here && round);
+  EXPECT_NEAR(static_cast<double>(std::remainder(round->lonDeg - here->lonDeg, 360.0L)), 0.0, 1e-9);
+  view.Bound(mercator.WorldBox(), true);
+  const MapBox seen = view.Visible();
+  EXPECT_LE(std::fabs((seen.west + seen.east) / 2), mercator.SeamX());
+  EXPECT_NEAR(static_cast<double>(std::remainder(PointAt(mercator, view, middle)->lonDeg - here->lonDeg, 360.0L)), 0.0,
+              1e-9);
+}
+
+TEST(ChartScene, TheAzimuthalScaleBarIsTrueAtItsCentre) {
+  const ChartContent content = ReadChart(WindowDefaults());
+  const Projection azimuthal = ProjectionFor(ProjectionKind::AzimuthalEquidistant, content);
+  ChartView view;
+  view.Resize(1280, 800);
+  view.Show(FitBox(azimuthal, content), 0.05L);  // the centre, point 1, near the screen's edge
+  const auto bar = ChooseScaleBar(azimuthal, view, Unit::Miles);
+  ASSERT_TRUE(bar.has_value());
+  const long double miles = std::stold(bar->text);
+  EXPECT_NEAR(static_cast<double>(bar->lengthPx / view.PixelsPerMetre() / MetresPerUnit(Unit::Miles)),
+              static_cast<double>(miles), static_cast<double>(miles) * 1e-9);
+}
+
+TEST(ChartScene, TheGraticuleFollowsTheZoomAndIsLabelledAtTheMapsEdges) {
+  const Projection mercator(ProjectionKind::Mercator, {0, 0});
+  ChartView view;
+  view.Resize(1280, 800);
+  struct Row {
+    const char* name;
+    long double acrossM, stepDeg;
+  };
+  const Row rows[] = {
+      {"world", 4e7L, 30}, {"ocean", 7e6L, 10}, {"sea", 3e6L, 5}, {"coast", 5e5L, 1}, {"harbour", 6e4L, 1.0L / 6}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    view.Show({-row.acrossM / 2, 6e6L - row.acrossM / 4, row.acrossM / 2, 6e6L + row.acrossM / 4});
+    EXPECT_NEAR(static_cast<double>(GraticuleStepFor(view)), static_cast<double>(row.stepDeg), 1e-12);
+    const auto lines = ProjectGraticule(mercator, GraticuleStepFor(view), view.ToleranceM(), view.Visible());
+    const auto labels = PlaceGraticuleLabels(
+        lines, view, SheetOffsets(mercator, view.Visible()),
+        [](const std::string& text) { return 7.0L * static_cast<long double>(text.size()); }, 10, 13);
+    int meridians = 0, parallels = 0;
+    for (const PlacedLabel& label : labels) {
+      (label.text.back() == 'E' || label.text.back() == 'W' || label.at.y < 20 ? meridians : parallels) += 1;
+      EXPECT_GE(label.at.x, 0);
+      EXPECT_LE(label.at.y, 800);
+    }
+    EXPECT_GE(meridians, 2);
+    EXPECT_GE(parallels, 1);
+  }
+  // The world on a wide screen: labels where the lines meet the map's own top, below the screen's.
+  view.Show(mercator.WorldBox(), 0.02L);
+  const auto world = ProjectGraticule(mercator, 30, view.ToleranceM());
+  const auto labels = PlaceGraticuleLabels(
+      world, view, SheetOffsets(mercator, view.Visible()), [](const std::string&) { return 30.0L; }, 10, 13);
+  EXPECT_GE(labels.size(), 8u);
+  EXPECT_EQ(GraticuleLabel({false, 35.0L + 1.0L / 6, {}}), "35\u00B010\u2032N");
 }
 
 }  // namespace

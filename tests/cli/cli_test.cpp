@@ -1,6 +1,8 @@
 // brenvik-cli as a user runs it: command lines with their input, their
 // output and their exit status.
 #include <gtest/gtest.h>
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/GeodesicLine.hpp>
 
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -520,6 +522,78 @@ TEST_F(Cli, GeoJsonThatOgrinfoReads) {
   info = ogrinfo("route.geojson");
   EXPECT_NE(info.find("Feature Count: 6"), std::string::npos) << info.substr(0, 500);  // the route and 5 points
   EXPECT_NE(info.find("POINT (-163.050541476 0"), std::string::npos);
+}
+
+// The [lon, lat] pairs of the first feature's geometry.
+std::vector<std::pair<double, double>> FirstLineOf(const std::string& geojson) {
+  std::vector<std::pair<double, double>> points;
+  const std::size_t from = geojson.find("\"coordinates\":"), to = geojson.find("\"properties\"", from);
+  std::string text = geojson.substr(from, to - from);
+  for (std::size_t at = text.find("[", 0); at != std::string::npos; at = text.find("[", at + 1)) {
+    if (text[at + 1] == '[') continue;
+    double lon = 0, lat = 0;
+    if (std::sscanf(text.c_str() + at, "[%lf,%lf]", &lon, &lat) == 2) points.emplace_back(lon, lat);
+  }
+  return points;
+}
+
+// The distance in metres from a point to the nearest straight segment in
+// longitude and latitude (as a GIS draws them), measured at the point.
+double MetresFromPolyline(double lat, double lon, const std::vector<std::pair<double, double>>& line) {
+  const double kx = std::cos(lat * M_PI / 180) * 111320.0, ky = 110950.0;
+  double best = INFINITY;
+  for (std::size_t k = 1; k < line.size(); ++k) {
+    const double ax = std::remainder(line[k - 1].first - lon, 360.0) * kx, ay = (line[k - 1].second - lat) * ky;
+    const double bx = ax + std::remainder(line[k].first - line[k - 1].first, 360.0) * kx;
+    const double by = (line[k].second - lat) * ky;
+    if (std::fabs(line[k].first - line[k - 1].first) > 180) continue;  // the cut at the antimeridian
+    const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
+    const double t = len2 > 0 ? std::clamp(-(ax * dx + ay * dy) / len2, 0.0, 1.0) : 0.0;
+    best = std::min(best, std::hypot(ax + t * dx, ay + t * dy));
+  }
+  return best;
+}
+
+// A route's GeoJSON is the route itself: within 100 m of the true geodesic
+// everywhere, across the antimeridian and over a pole, and a few hundred
+// points for a long line.
+TEST_F(Cli, DirectGeoJsonFollowsTheTrueGeodesic) {
+  const GeographicLib::Geodesic& wgs84 = GeographicLib::Geodesic::WGS84();
+  struct Case {
+    const char* name;
+    double lat, lon, bearing, km;
+    int steps;
+  };
+  const Case cases[] = {{"across the antimeridian", 35, 150, 60, 8000, 4},
+                        {"over the pole", 80, 0, 0, 1609.344, 1},
+                        {"half round the earth", -10, -20, 100, 19000, 2}};
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    for (const char* method : {"exact", "vincenty"}) {
+      const Result r = Run(std::string("direct --format geojson --unit km --method ") + method + " --steps " +
+                           std::to_string(row.steps) + " " + std::to_string(row.lat) + " " + std::to_string(row.lon) +
+                           " " + std::to_string(row.bearing) + " " + std::to_string(row.km));
+      ASSERT_EQ(r.status, 0) << r.err;
+      const auto line = FirstLineOf(r.out);
+      ASSERT_GE(line.size(), 2u);
+      EXPECT_LT(line.size(), 1500u);
+      const GeographicLib::GeodesicLine truth = wgs84.Line(row.lat, row.lon, row.bearing);
+      double worst = 0;
+      for (int i = 0; i <= 3000; ++i) {
+        double lat = 0, lon = 0;
+        truth.Position(row.km * 1000.0 * i / 3000, lat, lon);
+        if (std::fabs(lat) > 89.5) continue;  // at the pole every longitude is the point
+        worst = std::max(worst, MetresFromPolyline(lat, lon, line));
+      }
+      EXPECT_LT(worst, 100.0) << method;
+    }
+  }
+  // The tolerance is the user's: coarser, fewer points.
+  const Result fine = Run("inverse --format geojson --method exact 10 20 -30 150");
+  const Result coarse = Run("inverse --format geojson --method exact --tolerance 2000 10 20 -30 150");
+  EXPECT_LT(FirstLineOf(fine.out).size(), 600u);
+  EXPECT_LT(FirstLineOf(coarse.out).size(), FirstLineOf(fine.out).size() / 2);
+  EXPECT_NE(Run("inverse --format geojson --tolerance 0 0 0 1 1").status, 0);
 }
 
 // On a terminal that shows the rows, no progress bar shares their lines;

@@ -146,6 +146,11 @@ TEST(DescribeReading, DegreesHemisphereAndWarnings) {
       {" 40\t", Axis::Latitude, "40.000000\u00B0 N", {}},
       {"45N", Axis::Bearing, "45.000000\u00B0", {"the hemisphere letter N in a bearing"}},
       {"-45", Axis::Bearing, "-45.000000\u00B0", {}},
+      // Beyond 90 by less than the sixth decimal shows: not "90.000000".
+      {"90.0000001", Axis::Latitude, "90.0000001\u00B0 N", {"beyond \u00B190\u00B0, past a pole"}},
+      // Huge with an exponent, not in 400 digits.
+      {"1e400", Axis::Longitude, "1.000000e+400\u00B0 E", {"a number with an exponent"}},
+      {"-2e15", Axis::Bearing, "-2.000000e+15\u00B0", {"a number with an exponent"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);

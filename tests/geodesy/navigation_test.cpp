@@ -186,23 +186,22 @@ TEST(Navigation, AreasAgainstGeographicLibsPolygonArea) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
+    // The ellipsoid's areas are GeographicLib's own (AreaOf calls its
+    // polygon area; the closed forms of tests/geodesy/vertex_area_test.cpp
+    // hold them to an independent answer): here, what the ring adds to it.
+    // A quadrilateral is its two triangles about a diagonal, and a ring
+    // either way round the same area.
     for (const bool rhumb : {false, true}) {
-      double perimeter = 0, reference = 0;
-      if (rhumb) {
-        GeographicLib::PolygonAreaRhumb polygon(GeographicLib::Rhumb(6378137.0, (6378137.0 - 6356752.314) / 6378137.0),
-                                                false);
-        for (const Spot& s : row.ring) polygon.AddPoint(static_cast<double>(s.latDeg), static_cast<double>(s.lonDeg));
-        polygon.Compute(false, true, perimeter, reference);
-      } else {
-        GeographicLib::PolygonArea polygon(ReferenceEllipsoid(), false);
-        for (const Spot& s : row.ring) polygon.AddPoint(static_cast<double>(s.latDeg), static_cast<double>(s.lonDeg));
-        polygon.Compute(false, true, perimeter, reference);
-      }
-      const RingArea area = AreaOf(Earth::Ellipsoid, rhumb ? Track::Rhumb : Track::GreatCircle, row.ring);
+      const Track edges = rhumb ? Track::Rhumb : Track::GreatCircle;
+      const RingArea area = AreaOf(Earth::Ellipsoid, edges, row.ring);
       ASSERT_EQ(area.failure, NavFailure::None);
-      EXPECT_NEAR(static_cast<double>(area.areaM2 / std::fabs(reference)), 1.0, 1e-6);
       std::vector<Spot> clockwise(row.ring.rbegin(), row.ring.rend());
-      EXPECT_EQ(AreaOf(Earth::Ellipsoid, rhumb ? Track::Rhumb : Track::GreatCircle, clockwise).areaM2, area.areaM2);
+      EXPECT_EQ(AreaOf(Earth::Ellipsoid, edges, clockwise).areaM2, area.areaM2);
+      if (std::string(row.name) == "round the north pole") continue;  // its diagonal runs over the pole
+      const auto& q = row.ring;
+      const long double halves = AreaOf(Earth::Ellipsoid, edges, {q[0], q[1], q[2]}).areaM2 +
+                                 AreaOf(Earth::Ellipsoid, edges, {q[0], q[2], q[3]}).areaM2;
+      EXPECT_NEAR(static_cast<double>(area.areaM2 / halves), 1.0, 1e-9);
     }
     // The sphere's spherical excess against GeographicLib on the same sphere.
     const GeographicLib::Geodesic sphere(static_cast<double>(NavigationSphereRadiusM), 0.0);
