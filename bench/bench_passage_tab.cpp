@@ -1,7 +1,9 @@
 // The passage tab: a waypoint of a 1000-waypoint passage edited, the
-// passage planned again, its legs and totals written and the tab painted
-// at 1280x800 (goal: at most 50 ms), beside the core planning the same
-// passage alone; prints the time, its ratio to the goal and to the core's.
+// passage planned again, its legs and totals written, the tab painted and
+// the chart's passage layer drawn again and painted, each at 1280x800, as
+// the window joins them (goal: at most 50 ms); beside the core planning
+// the same passage alone; prints the time, its ratio to the goal and to
+// the core's.
 // Runs on Qt's offscreen platform unless a display is set.
 #include <benchmark/benchmark.h>
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "app/chart_tab.hpp"
 #include "app/identity.hpp"
 #include "app/passage_tab.hpp"
 #include "app/shell.hpp"
@@ -56,19 +59,36 @@ void EditAndRedraw(benchmark::State& state, bool redraw) {
   tab.Show(brenvik::Unit::NauticalMiles, '.');
   tab.SetWaypointsText(PassageText());
   tab.show();
+  // The chart beside it, told of every plan as the window tells it.
+  brenvik::ChartTab chart(shell);
+  chart.resize(1280, 800);
+  brenvik::ChartTexts texts;
+  texts.unit = brenvik::Unit::NauticalMiles;
+  brenvik::PassageLineCache lines;
+  const auto toChart = [&] {
+    texts.passage = brenvik::PassageOnChart(tab.Planned(), tab.Method(), &lines);
+    chart.Show(texts);
+  };
+  toChart();
+  chart.Canvas()->Fit();
+  chart.show();
+  QObject::connect(&tab, &brenvik::PassageTab::PassageChanged, &chart, toChart);
   QApplication::processEvents();
   auto* table = tab.findChild<QTableWidget*>(QStringLiteral("PassageWaypoints"));
   int step = 0;
   for (auto _ : state) {
     // The latitude of a waypoint in the middle typed anew: the whole passage planned and shown again.
     table->item(Waypoints / 2, 1)->setText((step++ % 2) != 0 ? QStringLiteral("10.5") : QStringLiteral("10.25"));
-    if (redraw) tab.repaint();
+    if (redraw) {
+      tab.repaint();
+      chart.Canvas()->repaint();
+    }
   }
   state.counters["legs"] = static_cast<double>(tab.Planned().legs.size());
 }
 
 void BM_PassageTabEditAndRedraw(benchmark::State& state) { EditAndRedraw(state, true); }
-// The same, the painting left out: what the planning and the writing of the tables cost.
+// The same, the painting left out: what the planning, the tables and the chart's lines cost.
 void BM_PassageTabEditOnly(benchmark::State& state) { EditAndRedraw(state, false); }
 
 void BM_CorePlansTheSamePassage(benchmark::State& state) {
@@ -98,7 +118,7 @@ int main(int argc, char** argv) {
   const double edit = reporter.timePerIteration["BM_PassageTabEditOnly"];
   if (tab > 0 && core > 0)
     std::printf(
-        "\na waypoint of a %d-waypoint passage edited, planned again and the tab redrawn: median %.2f ms "
+        "\na waypoint of a %d-waypoint passage edited, planned again, the tab and the chart redrawn: median %.2f ms "
         "(goal: at most 50; ratio to the goal %.2f); without the painting %.2f ms; the core planning it "
         "alone: %.2f ms; ratio %.2f\n",
         Waypoints, tab, tab / 50.0, edit, core, tab / core);

@@ -108,6 +108,7 @@ TForm1::TForm1(Shell& shell, QWidget* parent)
   chartPage_->layout()->setContentsMargins(0, 0, 0, 0);
   ui_.PageControl1->addTab(chartPage_, QStringLiteral("Chart"));
   passageTab_ = new PassageTab(shell_);
+  passageLines_ = std::make_unique<PassageLineCache>();
   ui_.PageControl1->addTab(passageTab_, QStringLiteral("Passage"));
 
   copyRouteCsv_.setObjectName(QStringLiteral("CopyRouteCsvAction"));
@@ -165,6 +166,9 @@ void TForm1::WireEvents() {
   connect(ui_.RhumbDistBtn, &QPushButton::clicked, this, [this] { Run(&TForm1::RhumbDistBtnClick); });
   connect(ui_.VDirectBtn, &QPushButton::clicked, this, [this] { Run(&TForm1::VDirectBtnClick); });
   connect(ui_.StaticText1, &LinkLabel::clicked, this, [this] { Run(&TForm1::StaticText1Click); });
+  connect(passageTab_, &PassageTab::PassageChanged, this, [this] {
+    if (chartTab_ != nullptr) Run(&TForm1::ChartTabRefresh);
+  });
 
   for (QWidget* control : {static_cast<QWidget*>(ui_.Memo3), static_cast<QWidget*>(ui_.GroupBox1)}) {
     connect(control, &QWidget::customContextMenuRequested, this,
@@ -284,6 +288,10 @@ void TForm1::ChartTabRefresh() {
   texts.decimalSeparator = decimalSeparator_;
   if (route_ && route_->points.size() > 2)
     for (const RouteStep& step : route_->points) texts.steps.push_back({ToDegrees(step.lat), ToDegrees(step.lon)});
+  // The passage kept from the last session is on the chart before its tab is first shown.
+  passageTab_->Plan(FirstTabUnit(), decimalSeparator_);
+  if (!passageTab_->Planned().legs.empty())
+    texts.passage = PassageOnChart(passageTab_->Planned(), passageTab_->Method(), passageLines_.get());
   chartTab_->Show(texts);
 }
 

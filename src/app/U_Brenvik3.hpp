@@ -18,6 +18,7 @@ namespace brenvik {
 class ChartTab;
 class CompareTab;
 class NavigationTab;
+class PassageLineCache;
 class PassageTab;
 class RouteStepper;
 class Shell;
@@ -121,6 +122,7 @@ class TForm1 : public QWidget {
   QWidget* chartPage_;
   ChartTab* chartTab_ = nullptr;
   PassageTab* passageTab_;
+  std::unique_ptr<PassageLineCache> passageLines_;  // the passage's legs as the chart last drew them
   std::unique_ptr<RouteRecord> route_;
   QAction copyRouteCsv_, saveRouteGpx_, saveRouteCsv_;
 };

@@ -421,6 +421,10 @@ void PassageTab::Show(Unit unit, char decimalSeparator) {
   Refresh();
 }
 
+void PassageTab::Plan(Unit unit, char decimalSeparator) {
+  if (!built_) Show(unit, decimalSeparator);
+}
+
 void PassageTab::Refresh() {
   if (!built_) return;
   const Figures f{unit_, decimalSeparator_};

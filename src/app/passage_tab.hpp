@@ -46,6 +46,8 @@ class PassageTab : public QWidget {
   // Builds the tab (on the first call) and plans the passage again, with
   // distances in `unit` (the first tab's).
   void Show(Unit unit, char decimalSeparator);
+  // Builds the tab and plans the passage once, unless it has been already.
+  void Plan(Unit unit, char decimalSeparator);
 
   // The passage as last planned (no legs before the first Show), and its method.
   const Passage& Planned() const;

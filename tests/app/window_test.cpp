@@ -49,6 +49,7 @@
 #include "app/identity.hpp"
 #include "app/link_label.hpp"
 #include "app/shell.hpp"
+#include "chart/drawing.hpp"
 #include "geodesy/passage.hpp"
 
 namespace brenvik {
@@ -1997,6 +1998,66 @@ class WindowTest : public QObject {
              qPrintable(QStringLiteral("at %1 dpi: ").arg(Dpi()) + problems.join(QStringLiteral("; "))));
     QCOMPARE(form_->width(), width);
     QCOMPARE(Control<QTabWidget>("PageControl1")->tabText(5), QStringLiteral("Passage"));
+  }
+
+  // The passage on the chart: its layer with its length in the legend,
+  // every leg along its true track, the waypoints named, in the GeoJSON.
+  void passageTabDrawsThePassageOnTheChart() {
+    Click("UnitsGrpItem2");
+    PasteWaypoints(QStringLiteral("New York\t40:40:11N\t73:56:38W\nZurich\t47:22:00N\t8:32 :00E\n"));
+    const QString total = Total(0, QStringLiteral("Distance (Nautical miles)"));
+    const long double vertex = Degrees(Leg(0, QStringLiteral("Vertex on the leg")).section(QStringLiteral(", "), 0, 0));
+    ChartCanvas* canvas = ShowChart();
+    QCOMPARE(Control<QCheckBox>("ChartLayer5")->text(),
+             QStringLiteral("Passage  ") + total + QStringLiteral(" Nautical miles"));
+    // The great circle climbs to its vertex at 52.56 N: a straight line on the chart would stay south of 47.4 N.
+    long double north = -90;
+    for (const MapLine& part : canvas->Lines(ChartLayer::Passage))
+      for (const MapXY& xy : part)
+        if (const auto p = canvas->CurrentProjection().Reverse(xy)) north = std::max(north, p->latDeg);
+    QVERIFY2(std::fabs(north - vertex) < 1.0L / 3600, qPrintable(QString::number(double(north))));
+    // Only the passage painted: its ink is there, and gone with its box unticked.
+    const auto ink = [](const QImage& image) {
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (qRed(image.pixel(x, y)) < 60 && qGreen(image.pixel(x, y)) < 60 && qBlue(image.pixel(x, y)) < 60) ++n;
+      return n;
+    };
+    const int with = ink(PaintOnly(canvas, {ChartLayer::Passage}));
+    const int without = ink(PaintOnly(canvas, {}));
+    QVERIFY2(with > without + 200, qPrintable(QStringLiteral("%1 against %2").arg(with).arg(without)));
+    // Limited to 50 N, the drawn passage keeps south of it; the chart follows the tab.
+    ShowPassage();
+    Click("PassageLimitOn");
+    Type("PassageLimit", QStringLiteral("50N"));
+    ShowChart();
+    north = -90;
+    for (const MapLine& part : canvas->Lines(ChartLayer::Passage))
+      for (const MapXY& xy : part)
+        if (const auto p = canvas->CurrentProjection().Reverse(xy)) north = std::max(north, p->latDeg);
+    QVERIFY2(north > 49.99L && north < 50.0L + 1e-6L, qPrintable(QString::number(double(north))));
+    // The chart's GeoJSON holds the legs and the named points.
+    for (std::size_t i = 0; i < ChartLayerCount; ++i)
+      Control<QCheckBox>(QStringLiteral("ChartLayer%1").arg(i).toLatin1().constData())->setChecked(true);
+    QTemporaryDir dir;
+    shell_->saveAs = dir.filePath(QStringLiteral("layers.geojson"));
+    SaveEntry(QStringLiteral("Save Layers as GeoJSON..."))->trigger();
+    QFile file(shell_->saveAs);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    int legs = 0;
+    QStringList names;
+    for (const QJsonValue feature :
+         QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("features")).toArray()) {
+      const QJsonObject properties = feature.toObject().value(QStringLiteral("properties")).toObject();
+      if (properties.value(QStringLiteral("name")).toString() == QStringLiteral("Passage leg")) ++legs;
+      if (properties.value(QStringLiteral("layer")).toString() == QStringLiteral("Passage"))
+        names << properties.value(QStringLiteral("name")).toString();
+    }
+    QCOMPARE(legs, 3);  // great circle, parallel, great circle
+    QCOMPARE(names,
+             QStringList({"New York", Core(PointName("New York", 0, 1)), Core(PointName("New York", 0, 2)), "Zurich"}));
+    QVERIFY(shell_->shown.isEmpty());
   }
 
   void everyTabCaptionShowsWhole() {
