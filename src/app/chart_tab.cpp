@@ -585,7 +585,7 @@ void ChartCanvas::Changed() {
       passage_.clear();
       if (content_.passage)
         for (const PathLine& leg : content_.passage->legs)
-          for (MapLine& part : ProjectLine(projection_, leg, tolerance, std::size_t{1} << 12, 4)) {
+          for (MapLine& part : ProjectLine(projection_, leg, tolerance, std::size_t{1} << 12, 2)) {
             // A leg that begins where the last ended goes on the same line:
             // one stroke for the passage, not one a leg.
             if (!passage_.empty() && passage_.back().back().x == part.front().x &&

@@ -2015,7 +2015,10 @@ class WindowTest : public QObject {
     for (const MapLine& part : canvas->Lines(ChartLayer::Passage))
       for (const MapXY& xy : part)
         if (const auto p = canvas->CurrentProjection().Reverse(xy)) north = std::max(north, p->latDeg);
-    QVERIFY2(std::fabs(north - vertex) < 1.0L / 3600, qPrintable(QString::number(double(north))));
+    // Within the chart's half a pixel (map metres, more than ground metres this far north) of the vertex.
+    const long double halfPixelDeg = canvas->View().ToleranceM() / 111000.0L;
+    QVERIFY2(north > vertex - halfPixelDeg && north < vertex + 1.0L / 3600,
+             qPrintable(QStringLiteral("%1 against %2").arg(double(north)).arg(double(vertex))));
     // Only the passage painted: its ink is there, and gone with its box unticked.
     const auto ink = [](const QImage& image) {
       int n = 0;
