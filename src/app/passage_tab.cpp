@@ -121,8 +121,9 @@ struct Figures {
     const auto whole = static_cast<long long>(minutes);
     return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
   }
-  static QString Latitude(long double deg) { return Utf8(FormatDegMinSecText(deg, 0, 'N', 'S')); }
-  static QString Longitude(long double deg) { return Utf8(FormatDegMinSecText(deg, 0, 'E', 'W')); }
+  // To the hundredth of a second: whole seconds would show 59.6 as "60".
+  static QString Latitude(long double deg) { return Utf8(FormatDegMinSecText(deg, 2, 'N', 'S')); }
+  static QString Longitude(long double deg) { return Utf8(FormatDegMinSecText(deg, 2, 'E', 'W')); }
 };
 
 QString WithUnit(const char* header, Unit unit) {
@@ -309,7 +310,7 @@ void PassageTab::Build() {
   auto* splitLabel = new QLabel(QStringLiteral("&Rhumb legs"), options);
   splitLabel->setBuddy(splitKind_);
   form->addRow(splitLabel, splitKind_);
-  auto* sizeLabel = new QLabel(QStringLiteral("&Every"), options);
+  auto* sizeLabel = new QLabel(QStringLiteral("E&very"), options);
   sizeLabel->setBuddy(splitSize_);
   form->addRow(sizeLabel, splitSize_);
 
@@ -337,7 +338,7 @@ void PassageTab::Build() {
   now->setMaximumWidth(now->fontMetrics().horizontalAdvance(QStringLiteral("Now")) * 2 + 16);
   departRow->addWidget(depart_, 1);
   departRow->addWidget(now);
-  auto* departLabel = new QLabel(QStringLiteral("De&parture (UTC)"), options);
+  auto* departLabel = new QLabel(QStringLiteral("Departure (UT&C)"), options);
   departLabel->setBuddy(depart_);
   form->addRow(departLabel, departRow);
   connect(now, &QPushButton::clicked, this, [this] {
