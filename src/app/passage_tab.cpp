@@ -219,6 +219,7 @@ void PassageTab::Build() {
   waypoints_->setTabKeyNavigation(false);  // Tab leaves the table; the arrows move between cells
   waypoints_->setWordWrap(false);
   waypoints_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  waypoints_->verticalHeader()->setDefaultSectionSize(waypoints_->fontMetrics().height() + 8);  // a row more in view
   waypoints_->horizontalHeader()->setMinimumSectionSize(
       waypoints_->fontMetrics().horizontalAdvance(QStringLiteral("Ambrose")));
   waypoints_->setToolTip(QStringLiteral(
