@@ -583,17 +583,36 @@ void ChartCanvas::Changed() {
       rhumb_ = lines(content_.rhumb);
       route_ = lines(content_.route);
       passage_.clear();
-      if (content_.passage)
-        for (const PathLine& leg : content_.passage->legs)
-          for (MapLine& part : ProjectLine(projection_, leg, tolerance, std::size_t{1} << 12, 2)) {
+      const Projection& p = projection_;
+      if (passageLegsScale_ != view_.PixelsPerMetre() || passageLegsProjection_.Kind() != p.Kind() ||
+          passageLegsProjection_.Centre().latDeg != p.Centre().latDeg ||
+          passageLegsProjection_.Centre().lonDeg != p.Centre().lonDeg)
+        passageLegs_.clear();
+      passageLegsScale_ = view_.PixelsPerMetre();
+      passageLegsProjection_ = p;
+      std::map<const void*, ProjectedLeg> kept;
+      if (content_.passage) {
+        const ChartPassage& passage = *content_.passage;
+        for (std::size_t i = 0; i < passage.legs.size(); ++i) {
+          const std::shared_ptr<const std::vector<Spot>>& points = passage.legPoints[i];
+          auto known = passageLegs_.find(points.get());
+          ProjectedLeg leg =
+              known != passageLegs_.end()
+                  ? std::move(known->second)
+                  : ProjectedLeg{points, ProjectLine(p, passage.legs[i], tolerance, std::size_t{1} << 12, 2)};
+          for (const MapLine& part : leg.parts) {
             // A leg that begins where the last ended goes on the same line:
             // one stroke for the passage, not one a leg.
             if (!passage_.empty() && passage_.back().back().x == part.front().x &&
                 passage_.back().back().y == part.front().y)
               passage_.back().insert(passage_.back().end(), part.begin() + 1, part.end());
             else
-              passage_.push_back(std::move(part));
+              passage_.push_back(part);
           }
+          kept.emplace(points.get(), std::move(leg));
+        }
+      }
+      passageLegs_ = std::move(kept);
       unshown_ = UnshownMessages(projection_, content_, LinesShown());
     }
     linesScale_ = view_.PixelsPerMetre();

@@ -96,6 +96,7 @@ ChartPassage PassageOnChart(const Passage& passage, PassageMethod method, Passag
     if (!points) points = std::make_shared<const std::vector<Spot>>(LegLine(leg, method, LegToleranceDeg));
     if (cache != nullptr) next.lines.emplace(key, points);
     if (points->size() < 2) continue;
+    drawn.legPoints.push_back(points);
     drawn.legs.push_back(PathLine::Along(
         [points](long double t) -> std::optional<Spot> {
           const long double at = std::clamp(t, 0.0L, 1.0L) * static_cast<long double>(points->size() - 1);

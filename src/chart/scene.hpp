@@ -24,7 +24,8 @@ namespace brenvik {
 // turning point with its name, and the length of the legs answered.
 struct ChartPassage {
   std::vector<PathLine> legs;
-  std::vector<Waypoint> points;  // names in UTF-8
+  std::vector<std::shared_ptr<const std::vector<Spot>>> legPoints;  // each leg's points, as `legs` follows them
+  std::vector<Waypoint> points;                                     // names in UTF-8
   long double lengthM = 0.0L;
 };
 
