@@ -685,6 +685,16 @@ class WindowTest : public QObject {
     ShowTab(1);
     Click("VDirectBtn");
     QCOMPARE(Text("VDAZFinal"), QStringLiteral("116,107"));
+    // The passage's speed read, and its figures written, with the comma.
+    ShowPassage();
+    Type("PassageSpeed", QStringLiteral("10,5"));
+    QVERIFY2(Reading().startsWith(QStringLiteral("Read as: 3 waypoints")), qPrintable(Reading()));
+    const QString miles = Leg(0, QStringLiteral("Distance (Miles)"));
+    const QString hours = Leg(0, QStringLiteral("Time (h)"));
+    QVERIFY2(miles.contains(QLatin1Char(',')) && hours.contains(QLatin1Char(',')), qPrintable(miles + " " + hours));
+    const double knots = QString(miles).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * 1609.344 / 1852 /
+                         QString(hours).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    QVERIFY2(std::fabs(knots - 10.5) < 0.001, qPrintable(QString::number(knots)));
     QVERIFY(shell_->shown.isEmpty());
   }
 
