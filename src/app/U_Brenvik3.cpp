@@ -8,6 +8,7 @@
 #include <QKeySequence>
 #include <QLocale>
 #include <QMenu>
+#include <QProxyStyle>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QScreen>
@@ -31,6 +32,7 @@
 #include "app/design_fit.hpp"
 #include "app/fp_guard.hpp"
 #include "app/navigation_tab.hpp"
+#include "app/passage_tab.hpp"
 #include "app/save_file.hpp"
 #include "app/shell.hpp"
 #include "formats/route_export.hpp"
@@ -51,6 +53,18 @@ void CollectItems(QWidget* box, QButtonGroup& group) {
     group.addButton(item, i);
   }
 }
+
+// The tab row with less room around each caption than the desktop's style
+// gives: six captions, the first two as long as the design has them, then
+// fit in the designed width without scrolling.
+class TabRowStyle final : public QProxyStyle {
+ public:
+  using QProxyStyle::QProxyStyle;
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    const int value = QProxyStyle::pixelMetric(metric, option, widget);
+    return metric == PM_TabBarTabHSpace ? value / 2 : value;
+  }
+};
 
 }  // namespace
 
@@ -80,6 +94,9 @@ TForm1::TForm1(Shell& shell, QWidget* parent)
   WidenIntoFreeRoom(ui_.VIDist, QStringLiteral("10798.122 Nautical miles"));
   if (screen != nullptr) move(screen->availableGeometry().center() - rect().center());
 
+  auto* tabRowStyle = new TabRowStyle(QApplication::style()->name());
+  tabRowStyle->setParent(ui_.PageControl1->tabBar());
+  ui_.PageControl1->tabBar()->setStyle(tabRowStyle);
   // The comparison tab comes after the designed ones and is laid out by Qt.
   compareTab_ = new CompareTab(shell_);
   ui_.PageControl1->addTab(compareTab_, QStringLiteral("Compare methods"));
@@ -90,6 +107,9 @@ TForm1::TForm1(Shell& shell, QWidget* parent)
   chartPage_->setLayout(new QVBoxLayout);
   chartPage_->layout()->setContentsMargins(0, 0, 0, 0);
   ui_.PageControl1->addTab(chartPage_, QStringLiteral("Chart"));
+  passageTab_ = new PassageTab(shell_);
+  passageLines_ = std::make_unique<PassageLineCache>();
+  ui_.PageControl1->addTab(passageTab_, QStringLiteral("Passage"));
 
   copyRouteCsv_.setObjectName(QStringLiteral("CopyRouteCsvAction"));
   saveRouteGpx_.setObjectName(QStringLiteral("SaveRouteGpxAction"));
@@ -126,8 +146,10 @@ void TForm1::WireEvents() {
     connect(edit, &QLineEdit::textChanged, this, [this] { Run(&TForm1::CompareTabRefresh); });
   onSelection(unitsGrp_, &TForm1::CompareTabRefresh);
   onSelection(unitsGrp_, &TForm1::NavigationTabRefresh);
+  onSelection(unitsGrp_, &TForm1::PassageTabRefresh);
   connect(ui_.PageControl1, &QTabWidget::currentChanged, this, [this] { Run(&TForm1::CompareTabRefresh); });
   connect(ui_.PageControl1, &QTabWidget::currentChanged, this, [this] { Run(&TForm1::NavigationTabRefresh); });
+  connect(ui_.PageControl1, &QTabWidget::currentChanged, this, [this] { Run(&TForm1::PassageTabRefresh); });
   connect(ui_.PageControl1, &QTabWidget::currentChanged, this, [this] { Run(&TForm1::ChartTabRefresh); });
   for (QLineEdit* edit :
        {ui_.Loc1Lat, ui_.Loc1Lon, ui_.Loc2lat, ui_.Loc2Lon, ui_.VDLat1, ui_.VDLon1, ui_.Az12edt, ui_.Distedt})
@@ -144,6 +166,9 @@ void TForm1::WireEvents() {
   connect(ui_.RhumbDistBtn, &QPushButton::clicked, this, [this] { Run(&TForm1::RhumbDistBtnClick); });
   connect(ui_.VDirectBtn, &QPushButton::clicked, this, [this] { Run(&TForm1::VDirectBtnClick); });
   connect(ui_.StaticText1, &LinkLabel::clicked, this, [this] { Run(&TForm1::StaticText1Click); });
+  connect(passageTab_, &PassageTab::PassageChanged, this, [this] {
+    if (chartTab_ != nullptr) Run(&TForm1::ChartTabRefresh);
+  });
 
   for (QWidget* control : {static_cast<QWidget*>(ui_.Memo3), static_cast<QWidget*>(ui_.GroupBox1)}) {
     connect(control, &QWidget::customContextMenuRequested, this,
@@ -236,6 +261,11 @@ void TForm1::NavigationTabRefresh() {
   navigationTab_->Show(FirstTabUnit(), decimalSeparator_);
 }
 
+void TForm1::PassageTabRefresh() {
+  if (ui_.PageControl1->currentWidget() != passageTab_) return;
+  passageTab_->Show(FirstTabUnit(), decimalSeparator_);
+}
+
 void TForm1::ChartTabRefresh() {
   if (chartTab_ == nullptr) {
     if (ui_.PageControl1->currentWidget() != chartPage_) return;
@@ -258,6 +288,10 @@ void TForm1::ChartTabRefresh() {
   texts.decimalSeparator = decimalSeparator_;
   if (route_ && route_->points.size() > 2)
     for (const RouteStep& step : route_->points) texts.steps.push_back({ToDegrees(step.lat), ToDegrees(step.lon)});
+  // The passage kept from the last session is on the chart before its tab is first shown.
+  passageTab_->Plan(FirstTabUnit(), decimalSeparator_);
+  if (!passageTab_->Planned().legs.empty())
+    texts.passage = PassageOnChart(passageTab_->Planned(), passageTab_->Method(), passageLines_.get());
   chartTab_->Show(texts);
 }
 

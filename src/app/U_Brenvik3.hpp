@@ -1,6 +1,6 @@
 // The main window: the distance commands of the first tab and the end-point
-// command of the second, with the comparison, navigation and chart tabs
-// beside them.
+// command of the second, with the comparison, navigation, chart and passage
+// tabs beside them.
 #pragma once
 
 #include <QAction>
@@ -18,6 +18,8 @@ namespace brenvik {
 class ChartTab;
 class CompareTab;
 class NavigationTab;
+class PassageLineCache;
+class PassageTab;
 class RouteStepper;
 class Shell;
 enum class InputField;
@@ -71,6 +73,7 @@ class TForm1 : public QWidget {
   // Fills the comparison tab from the first tab's inputs, while it is shown.
   void CompareTabRefresh();
   void NavigationTabRefresh();
+  void PassageTabRefresh();
   // Makes the chart when its tab is first shown, then keeps it on the texts.
   void ChartTabRefresh();
   // Fills a location's or the start's boxes from a point picked on the chart.
@@ -118,6 +121,8 @@ class TForm1 : public QWidget {
   NavigationTab* navigationTab_;
   QWidget* chartPage_;
   ChartTab* chartTab_ = nullptr;
+  PassageTab* passageTab_;
+  std::unique_ptr<PassageLineCache> passageLines_;  // the passage's legs as the chart last drew them
   std::unique_ptr<RouteRecord> route_;
   QAction copyRouteCsv_, saveRouteGpx_, saveRouteCsv_;
 };

@@ -10,6 +10,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFontInfo>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QMenu>
@@ -36,11 +37,12 @@ const QColor Sea(0xdc, 0xe9, 0xf2), LandFill(0xef, 0xe8, 0xd4), Coast(0x8c, 0x7f
 // The lines in Okabe and Ito's colours for readers with colour blindness:
 // vermillion, blue and reddish purple, which red-green colour blindness
 // still tells apart (its bluish green would go grey over the great circle).
+// The passage in their black, apart from all three.
 constexpr std::array<QColor, ChartLayerCount> LayerColours = {QColor(0xc8, 0xb9, 0x8e), QColor(0xa6, 0xb4, 0xc2),
                                                               QColor(0xd5, 0x5e, 0x00), QColor(0x00, 0x72, 0xb2),
-                                                              QColor(0xcc, 0x79, 0xa7)};
+                                                              QColor(0xcc, 0x79, 0xa7), QColor(0x20, 0x20, 0x20)};
 constexpr std::array<const char*, ChartLayerCount> LayerNames = {"Land and coastline", "Graticule", "Great circle",
-                                                                 "Rhumb line", "Route"};
+                                                                 "Rhumb line",         "Route",     "Passage"};
 constexpr std::array<ProjectionKind, 6> Kinds = {
     ProjectionKind::Mercator,   ProjectionKind::Gnomonic,   ProjectionKind::AzimuthalEquidistant,
     ProjectionKind::PolarNorth, ProjectionKind::PolarSouth, ProjectionKind::PlateCarree};
@@ -57,6 +59,7 @@ QPen LayerPen(ChartLayer layer, double px = 1.0) {
     case ChartLayer::GreatCircle: return QPen(colour, 3.5 * px);
     case ChartLayer::Rhumb: return QPen(colour, 3.0 * px, Qt::DashLine);
     case ChartLayer::Route: return QPen(colour, 2.0 * px, Qt::DashDotLine, Qt::FlatCap);
+    case ChartLayer::Passage: return QPen(colour, 2.0 * px);
     default: return QPen(colour, px);
   }
 }
@@ -283,7 +286,8 @@ class GraticulePainter final : public ChartLayerPainter {
 class LinesPainter final : public ChartLayerPainter {
  public:
   void Paint(QPainter& painter, const ChartFrame& frame) override {
-    for (const ChartLayer layer : {ChartLayer::Rhumb, ChartLayer::GreatCircle, ChartLayer::Route}) {
+    for (const ChartLayer layer :
+         {ChartLayer::Rhumb, ChartLayer::GreatCircle, ChartLayer::Route, ChartLayer::Passage}) {
       if (!frame.canvas.LayerShown(layer)) continue;
       StrokeLines(painter, frame, frame.canvas.Lines(layer), LayerPen(layer, frame.px));
     }
@@ -304,6 +308,7 @@ class MarksPainter final : public ChartLayerPainter {
       Mark(painter, frame, content.start, QStringLiteral("Start"), route, 4.5 * px, true);
       Mark(painter, frame, content.end, QStringLiteral("End"), route, 4.5 * px, true);
     }
+    if (canvas.LayerShown(ChartLayer::Passage) && content.passage) PassageMarks(painter, frame, *content.passage);
     if (canvas.LayerShown(ChartLayer::GreatCircle) || canvas.LayerShown(ChartLayer::Rhumb)) {
       Mark(painter, frame, content.point1, QStringLiteral("1"), Qt::black, 4.5 * frame.px);
       Mark(painter, frame, content.point2, QStringLiteral("2"), Qt::black, 4.5 * frame.px);
@@ -311,6 +316,61 @@ class MarksPainter final : public ChartLayerPainter {
   }
 
  private:
+  // The passage's turning points, each named where its name has room: a
+  // name that would overlap one already written is left out (a thousand
+  // waypoints of a whole ocean would be a blot), the dots all drawn.
+  static void PassageMarks(QPainter& painter, const ChartFrame& frame, const ChartPassage& passage) {
+    const Projection& projection = frame.canvas.CurrentProjection();
+    const QColor colour = LayerColours[static_cast<std::size_t>(ChartLayer::Passage)];
+    const double radius = 3.0 * frame.px;
+    const QRectF screen = QRectF(frame.canvas.rect()).adjusted(-20, -20, 20, 20);
+    const QFontMetricsF metrics(painter.font());
+    std::vector<QRectF> named;
+    QMultiHash<qint64, int> cells;  // named labels by the screen's 64-pixel cells they touch
+    const auto cell = [](double x, double y) {
+      return (qint64(std::floor(y / 64)) << 32) ^ qint64(std::floor(x / 64));
+    };
+    std::vector<std::pair<QPointF, const std::string*>> shown;
+    // Small dots without antialiasing: a thousand smoothed ones cost more than the legs.
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(colour);
+    for (const Waypoint& w : passage.points) {
+      const Spot p{w.latDeg, w.lonDeg};
+      if (!projection.Draws(p)) continue;
+      const auto xy = projection.Forward(p);
+      if (!xy) continue;
+      for (const long double offset : frame.offsets) {
+        const QPointF at = frame.Screen(*xy, offset);
+        if (!screen.contains(at)) continue;
+        painter.drawEllipse(at, radius, radius);
+        shown.emplace_back(at, &w.name);
+      }
+    }
+    painter.restore();
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(Qt::black);
+    for (const auto& [at, name] : shown) {
+      const QString label = QString::fromStdString(*name);
+      const QRectF box(at + QPointF(radius + 3, -radius - 2 - metrics.ascent()),
+                       QSizeF(metrics.horizontalAdvance(label), metrics.height()));
+      bool free = true;
+      for (double y = box.top(); y <= box.bottom() + 64 && free; y += 64)
+        for (double x = box.left(); x <= box.right() + 64 && free; x += 64)
+          for (auto it = cells.constFind(cell(std::min(x, box.right()), std::min(y, box.bottom())));
+               free && it != cells.constEnd() && it.key() == cell(std::min(x, box.right()), std::min(y, box.bottom()));
+               ++it)
+            free = !named[static_cast<std::size_t>(it.value())].intersects(box);
+      if (!free) continue;
+      painter.drawText(QPointF(box.left(), at.y() - radius - 2), label);
+      named.push_back(box);
+      for (double y = box.top(); y <= box.bottom() + 64; y += 64)
+        for (double x = box.left(); x <= box.right() + 64; x += 64)
+          cells.insert(cell(std::min(x, box.right()), std::min(y, box.bottom())), static_cast<int>(named.size()) - 1);
+    }
+  }
+
   static void Mark(QPainter& painter, const ChartFrame& frame, const std::optional<Spot>& p, const QString& label,
                    const QColor& colour, double radius, bool below = false) {
     const Projection& projection = frame.canvas.CurrentProjection();
@@ -419,7 +479,8 @@ ChartCanvas::~ChartCanvas() = default;
 std::size_t ChartCanvas::CoastSegmentsPainted() const { return land_->Segments(); }
 
 ChartLayers ChartCanvas::LinesShown() const {
-  return {LayerShown(ChartLayer::GreatCircle), LayerShown(ChartLayer::Rhumb), LayerShown(ChartLayer::Route)};
+  return {LayerShown(ChartLayer::GreatCircle), LayerShown(ChartLayer::Rhumb), LayerShown(ChartLayer::Route),
+          LayerShown(ChartLayer::Passage)};
 }
 
 const std::vector<MapLine>& ChartCanvas::Lines(ChartLayer layer) const {
@@ -428,6 +489,7 @@ const std::vector<MapLine>& ChartCanvas::Lines(ChartLayer layer) const {
     case ChartLayer::GreatCircle: return greatCircle_;
     case ChartLayer::Rhumb: return rhumb_;
     case ChartLayer::Route: return route_;
+    case ChartLayer::Passage: return passage_;
     default: return none;
   }
 }
@@ -520,6 +582,37 @@ void ChartCanvas::Changed() {
       greatCircle_ = lines(content_.greatCircle);
       rhumb_ = lines(content_.rhumb);
       route_ = lines(content_.route);
+      passage_.clear();
+      const Projection& p = projection_;
+      if (passageLegsScale_ != view_.PixelsPerMetre() || passageLegsProjection_.Kind() != p.Kind() ||
+          passageLegsProjection_.Centre().latDeg != p.Centre().latDeg ||
+          passageLegsProjection_.Centre().lonDeg != p.Centre().lonDeg)
+        passageLegs_.clear();
+      passageLegsScale_ = view_.PixelsPerMetre();
+      passageLegsProjection_ = p;
+      std::map<const void*, ProjectedLeg> kept;
+      if (content_.passage) {
+        const ChartPassage& passage = *content_.passage;
+        for (std::size_t i = 0; i < passage.legs.size(); ++i) {
+          const std::shared_ptr<const std::vector<Spot>>& points = passage.legPoints[i];
+          auto known = passageLegs_.find(points.get());
+          ProjectedLeg leg =
+              known != passageLegs_.end()
+                  ? std::move(known->second)
+                  : ProjectedLeg{points, ProjectLine(p, passage.legs[i], tolerance, std::size_t{1} << 12, 2)};
+          for (const MapLine& part : leg.parts) {
+            // A leg that begins where the last ended goes on the same line:
+            // one stroke for the passage, not one a leg.
+            if (!passage_.empty() && passage_.back().back().x == part.front().x &&
+                passage_.back().back().y == part.front().y)
+              passage_.back().insert(passage_.back().end(), part.begin() + 1, part.end());
+            else
+              passage_.push_back(part);
+          }
+          kept.emplace(points.get(), std::move(leg));
+        }
+      }
+      passageLegs_ = std::move(kept);
       unshown_ = UnshownMessages(projection_, content_, LinesShown());
     }
     linesScale_ = view_.PixelsPerMetre();
@@ -698,7 +791,8 @@ void ChartTab::Build() {
     swatch.fill(Qt::transparent);
     QPainter paint(&swatch);
     const auto layer = static_cast<ChartLayer>(i);
-    if (layer == ChartLayer::GreatCircle || layer == ChartLayer::Rhumb || layer == ChartLayer::Route) {
+    if (layer == ChartLayer::GreatCircle || layer == ChartLayer::Rhumb || layer == ChartLayer::Route ||
+        layer == ChartLayer::Passage) {
       paint.setPen(LayerPen(layer));
       paint.drawLine(QPointF(0, 8), QPointF(16, 8));
     } else {
@@ -762,6 +856,10 @@ void ChartTab::Refresh() {
   withLength(2, content.greatCircle);
   withLength(3, content.rhumb);
   withLength(4, content.route);
+  layers_[5]->setText(QString::fromLatin1(LayerNames[5]) +
+                      (content.passage ? QStringLiteral("  ") + Utf8(LengthText(content.passage->lengthM, texts_.unit,
+                                                                                texts_.decimalSeparator))
+                                       : QString()));
   const QString description = canvas_->Description();
   canvas_->setAccessibleDescription(description);
   SetStatus(Messages());
@@ -851,8 +949,7 @@ void ChartTab::SaveGeoJson() {
   const SaveRequest request{QStringLiteral("Save Layers as GeoJSON"), QStringLiteral("chart.geojson"),
                             QStringLiteral("GeoJSON files (*.geojson);;All files (*)"), QStringLiteral("chartFolder"),
                             QStringLiteral("The layers could not be saved to %1: %2")};
-  const ChartLayers layers{canvas_->LayerShown(ChartLayer::GreatCircle), canvas_->LayerShown(ChartLayer::Rhumb),
-                           canvas_->LayerShown(ChartLayer::Route)};
+  const ChartLayers layers = canvas_->LinesShown();
   SaveWhole(shell_, request, [&] { return ChartGeoJson(canvas_->Content(), layers); });
 }
 

@@ -26,8 +26,8 @@ namespace brenvik {
 
 class Shell;
 
-enum class ChartLayer { Land, Graticule, GreatCircle, Rhumb, Route };
-inline constexpr std::size_t ChartLayerCount = 5;
+enum class ChartLayer { Land, Graticule, GreatCircle, Rhumb, Route, Passage };
+inline constexpr std::size_t ChartLayerCount = 6;
 
 class ChartCanvas;
 
@@ -117,9 +117,18 @@ class ChartCanvas : public QWidget {
   ProjectionKind kind_ = ProjectionKind::Mercator;
   Projection projection_{ProjectionKind::Mercator, {0, 0}};
   ChartView view_;
-  std::array<bool, ChartLayerCount> shown_{true, true, true, true, true};
+  std::array<bool, ChartLayerCount> shown_{true, true, true, true, true, true};
   // The lines at the current scale; the graticule for the part of the map around the view.
-  std::vector<MapLine> greatCircle_, rhumb_, route_;
+  std::vector<MapLine> greatCircle_, rhumb_, route_, passage_;
+  // Each passage leg as last projected, by its points, at one scale and
+  // projection: an edit of a passage changes a leg or two of a thousand.
+  struct ProjectedLeg {
+    std::shared_ptr<const std::vector<Spot>> points;
+    std::vector<MapLine> parts;
+  };
+  std::map<const void*, ProjectedLeg> passageLegs_;
+  long double passageLegsScale_ = 0.0L;
+  Projection passageLegsProjection_{ProjectionKind::Mercator, {0, 0}};
   std::vector<GraticuleLine> graticule_;
   MapBox graticuleArea_;
   long double linesScale_ = 0.0L;

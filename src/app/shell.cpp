@@ -27,4 +27,14 @@ QString DesktopShell::AskSaveFileName(const QString& caption, const QString& pro
 
 void DesktopShell::CopyText(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 
+QString Shell::AskOpenFileName(const QString&, const QString&, const QString&) { return {}; }
+
+QString Shell::ClipboardText() { return {}; }
+
+QString DesktopShell::AskOpenFileName(const QString& caption, const QString& folder, const QString& filter) {
+  return QFileDialog::getOpenFileName(owner_, caption, folder, filter);
+}
+
+QString DesktopShell::ClipboardText() { return QGuiApplication::clipboard()->text(); }
+
 }  // namespace brenvik

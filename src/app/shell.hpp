@@ -25,6 +25,11 @@ class Shell {
   virtual QString AskSaveFileName(const QString& caption, const QString& proposedPath, const QString& filter) = 0;
   // Puts `text` on the system's clipboard.
   virtual void CopyText(const QString& text) = 0;
+  // Asks for the name of a file to open in `folder`; `filter` as QFileDialog
+  // takes it. Returns the empty text when the user cancels (as this one does).
+  virtual QString AskOpenFileName(const QString& caption, const QString& folder, const QString& filter);
+  // Returns the text on the system's clipboard (this one: none).
+  virtual QString ClipboardText();
 };
 
 // The real desktop: QMessageBox and QDesktopServices.
@@ -37,6 +42,8 @@ class DesktopShell final : public Shell {
   void OpenUrl(const QUrl& url) override;
   QString AskSaveFileName(const QString& caption, const QString& proposedPath, const QString& filter) override;
   void CopyText(const QString& text) override;
+  QString AskOpenFileName(const QString& caption, const QString& folder, const QString& filter) override;
+  QString ClipboardText() override;
 
  private:
   QPointer<QWidget> owner_;

@@ -36,7 +36,6 @@ Sample SampleAt(const Projection& projection, const PathLine& line, long double 
 // on two sides of a tear (the azimuthal chart's rim, the antipode).
 constexpr long double TearM = 2.0e6L;
 constexpr long double FinestStep = 1e-12L;
-constexpr int FirstSamples = 64;
 
 void Append(MapLine& line, MapXY p) {
   if (line.empty() || line.back().x != p.x || line.back().y != p.y) line.push_back(p);
@@ -73,13 +72,13 @@ void CrossSeam(const Projection& projection, const Sample& left, const Sample& r
 }  // namespace
 
 std::vector<MapLine> ProjectLine(const Projection& projection, const PathLine& line, long double toleranceM,
-                                 std::size_t mostPoints) {
+                                 std::size_t mostPoints, int firstSamples) {
   std::vector<MapLine> parts;
   if (!(toleranceM > 0.0L)) return parts;
   std::vector<Sample> pending;
   Sample previous;
-  for (int i = 0; i <= FirstSamples; ++i) {
-    pending.push_back(SampleAt(projection, line, static_cast<long double>(i) / FirstSamples, previous));
+  for (int i = 0; i <= firstSamples; ++i) {
+    pending.push_back(SampleAt(projection, line, static_cast<long double>(i) / firstSamples, previous));
     if (pending.back().lonDeg) previous = pending.back();
   }
   std::reverse(pending.begin(), pending.end());

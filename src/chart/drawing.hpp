@@ -26,8 +26,10 @@ using MapLine = std::vector<MapXY>;
 // `mostPoints` points in all (then some segments stray further): a line
 // is never drawn in unbounded time. Parts of fewer than two points are left
 // out.
+// `firstSamples` evenly spaced points start the halving (fewer for the
+// short legs of a passage, of which a thousand are drawn at once).
 std::vector<MapLine> ProjectLine(const Projection& projection, const PathLine& line, long double toleranceM,
-                                 std::size_t mostPoints = std::size_t{1} << 16);
+                                 std::size_t mostPoints = std::size_t{1} << 16, int firstSamples = 64);
 
 // How closely the files' lines follow the true line: metres on the ground.
 inline constexpr long double FileToleranceM = 50.0L;

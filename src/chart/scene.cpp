@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 
 #include "angles/angle_range.hpp"
 #include "angles/angle_text.hpp"
@@ -75,8 +76,47 @@ std::string Lowercase(std::string_view text) {
 
 }  // namespace
 
+// How closely the passage's legs follow their true tracks between the
+// points the chart joins: about 11 m, under half a pixel wherever the
+// chart shows more than 25 km across 1000 pixels.
+constexpr long double LegToleranceDeg = 1e-4L;
+
+ChartPassage PassageOnChart(const Passage& passage, PassageMethod method, PassageLineCache* cache) {
+  ChartPassage drawn;
+  PassageLineCache next;
+  for (const PassageLeg& leg : passage.legs) {
+    if (leg.failure != PassageFailure::None) continue;
+    drawn.lengthM += leg.distanceM;
+    // The chart follows the leg between LegLine's points, which stray from
+    // its true track by at most LegToleranceDeg; the longitudes run on.
+    const PassageLineCache::Key key{method,        leg.track,     leg.from.latDeg, leg.from.lonDeg,
+                                    leg.to.latDeg, leg.to.lonDeg, leg.distanceM};
+    std::shared_ptr<const std::vector<Spot>> points;
+    if (cache != nullptr)
+      if (const auto known = cache->lines.find(key); known != cache->lines.end()) points = known->second;
+    if (!points) points = std::make_shared<const std::vector<Spot>>(LegLine(leg, method, LegToleranceDeg));
+    if (cache != nullptr) next.lines.emplace(key, points);
+    if (points->size() < 2) continue;
+    drawn.legPoints.push_back(points);
+    drawn.legs.push_back(PathLine::Along(
+        [points](long double t) -> std::optional<Spot> {
+          const long double at = std::clamp(t, 0.0L, 1.0L) * static_cast<long double>(points->size() - 1);
+          const auto i = std::min(static_cast<std::size_t>(at), points->size() - 2);
+          const long double f = at - static_cast<long double>(i);
+          const Spot& a = (*points)[i];
+          const Spot& b = (*points)[i + 1];
+          return Spot{a.latDeg + f * (b.latDeg - a.latDeg), a.lonDeg + f * (b.lonDeg - a.lonDeg)};
+        },
+        leg.distanceM, leg.track != LegTrack::GreatCircle));
+  }
+  drawn.points = PassagePoints(passage);
+  if (cache != nullptr) *cache = std::move(next);
+  return drawn;
+}
+
 ChartContent ReadChart(const ChartTexts& texts) {
   ChartContent content;
+  content.passage = texts.passage;
   const char sep = texts.decimalSeparator;
   content.point1 =
       ReadPoint(texts.lat1, texts.lon1, InputField::Latitude1, InputField::Longitude1, sep, "", content.messages);
@@ -132,6 +172,8 @@ std::vector<Spot> ShownPoints(const ChartContent& content, ChartLayers layers) {
   };
   if (layers.greatCircle || layers.rhumb) add(content.point1), add(content.point2);
   if (layers.route) add(content.start), add(content.end);
+  if (layers.passage && content.passage)
+    for (const Waypoint& w : content.passage->points) points.push_back({w.latDeg, w.lonDeg});
   return points;
 }
 
@@ -200,6 +242,13 @@ MapBox FitBox(const Projection& projection, const ChartContent& content, ChartLa
   for (const Spot& p : ShownPoints(content, layers))
     if (projection.Draws(p))
       if (const auto xy = projection.Forward(p)) points.push_back(*xy);
+  // A passage's legs by a few points each, where they bend most: a
+  // thousand legs drawn whole only to frame them took longer than the plan.
+  if (layers.passage && content.passage)
+    for (const PathLine& leg : content.passage->legs)
+      for (int i = 0; i <= 4; ++i)
+        if (const auto p = leg.At(i / 4.0L); p && projection.Draws(*p))
+          if (const auto xy = projection.Forward(*p)) points.push_back(*xy);
   drawn.push_back(points);
   MapBox box = BoxOf(drawn);
   if (!std::isfinite(box.west)) return {};
@@ -231,6 +280,15 @@ std::vector<std::string> UnshownMessages(const Projection& projection, const Cha
   line(layers.greatCircle, content.greatCircle, "The great circle");
   line(layers.rhumb, content.rhumb, "The rhumb line");
   line(layers.route, content.route, "The route");
+  if (layers.passage && content.passage && !content.passage->legs.empty()) {
+    bool drawn = false;
+    for (const PathLine& leg : content.passage->legs)
+      if (leg.LengthM() == 0.0L || !ProjectLine(projection, leg, 5000.0L, 2048).empty()) {
+        drawn = true;
+        break;
+      }
+    if (!drawn) messages.push_back("The passage lies wholly off the " + chart + " chart");
+  }
   return messages;
 }
 

@@ -5,7 +5,10 @@
 // position with its distance and bearing from point 1, the scale bar.
 #pragma once
 
+#include <compare>
 #include <functional>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,9 +16,37 @@
 #include "chart/drawing.hpp"
 #include "chart/view.hpp"
 #include "geodesy/navigation.hpp"
+#include "geodesy/passage.hpp"
 #include "geodesy/units.hpp"
 
 namespace brenvik {
+
+// A passage as the chart draws it: each leg along its true track, each
+// turning point with its name, and the length of the legs answered.
+struct ChartPassage {
+  std::vector<PathLine> legs;
+  std::vector<std::shared_ptr<const std::vector<Spot>>> legPoints;  // each leg's points, as `legs` follows them
+  std::vector<Waypoint> points;                                     // names in UTF-8
+  long double lengthM = 0.0L;
+};
+
+// Keeps the points of the legs drawn, from one plan of a passage to the
+// next: an edit changes a leg or two of a thousand.
+class PassageLineCache {
+ public:
+  struct Key {
+    PassageMethod method;
+    LegTrack track;
+    long double lat1, lon1, lat2, lon2, lengthM;
+    auto operator<=>(const Key&) const = default;
+  };
+  std::map<Key, std::shared_ptr<const std::vector<Spot>>> lines;
+};
+
+// Returns the passage as drawn: every leg that has an answer along LegLine
+// (the method's earth), the turning points of PassagePoints. With `cache`
+// the legs of the last plan are taken from it, and it then holds this one's.
+ChartPassage PassageOnChart(const Passage& passage, PassageMethod method, PassageLineCache* cache = nullptr);
 
 struct ChartTexts {
   // The first tab's four boxes and the second tab's, in Windows-1252.
@@ -27,12 +58,15 @@ struct ChartTexts {
   char decimalSeparator = '.';
   // The last run's step points, the start first, when its texts still stand.
   std::vector<Spot> steps;
+  // The passage tab's plan (none when it has no legs).
+  std::optional<ChartPassage> passage;
 };
 
 struct ChartContent {
   std::optional<Spot> point1, point2, start, end;
   std::optional<PathLine> greatCircle, rhumb, route;
   std::vector<Spot> steps;
+  std::optional<ChartPassage> passage;
   // What could not be read or drawn, in UTF-8, for the chart's status line.
   std::vector<std::string> messages;
 };
@@ -42,7 +76,7 @@ ChartContent ReadChart(const ChartTexts& texts);
 // Which lines the legend shows: points 1 and 2 with the great circle or the
 // rhumb line, the route's start, end and steps with the route.
 struct ChartLayers {
-  bool greatCircle = true, rhumb = true, route = true;
+  bool greatCircle = true, rhumb = true, route = true, passage = true;
 };
 
 // The projection for what is shown: the gnomonic centred on the middle of

@@ -40,6 +40,19 @@ std::string ChartGeoJson(const ChartContent& content, ChartLayers layers) {
     for (std::size_t i = 1; i < content.steps.size(); ++i)
       point(content.steps[i], ("Step " + std::to_string(i)).c_str());
   }
+  if (layers.passage && content.passage) {
+    for (const PathLine& leg : content.passage->legs) {
+      AppendGeoJsonLine(out, first, LonLatParts(leg),
+                        {{"name", Text("Passage leg")},
+                         {"method", Text(leg.IsRhumb() ? "rhumb" : "geodesic")},
+                         {"distance_m", Number(leg.LengthM())}});
+      first = false;
+    }
+    for (const Waypoint& w : content.passage->points) {
+      AppendGeoJsonPoint(out, first, {w.latDeg, w.lonDeg}, {{"name", Text(w.name)}, {"layer", Text("Passage")}});
+      first = false;
+    }
+  }
   return out + GeoJsonTail();
 }
 

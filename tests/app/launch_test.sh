@@ -25,6 +25,8 @@ xvfb=$!
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+# Settings of its own: the passage tab shows the passage of a first start.
+export XDG_CONFIG_HOME="$work/config"
 unset QT_QPA_PLATFORM
 
 "$program" >"$work/app.log" 2>&1 &
@@ -48,6 +50,8 @@ echo "window shown: $caption"
 window=$(xdotool search --name '^Brenvik   V3\.2$' | head -n 1)
 xdotool mousemove --window "$window" 250 250
 /usr/bin/python3 "$here/find_controls.py" "ChartStatus~ Miles from point 1, bearing "
+/usr/bin/python3 "$here/find_controls.py" --tab "Passage" PassageWaypoints PassageLegs PassageTotals PassageAdd \
+  "cell:Bishop Rock" "cell:great circle" "PassageReading~Read as: 3 waypoints"
 
 kill -0 "$app" 2>/dev/null || { echo "the program ended on its own"; exit 1; }
 kill -TERM "$app"

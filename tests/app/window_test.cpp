@@ -9,6 +9,10 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,11 +22,13 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -43,6 +49,8 @@
 #include "app/identity.hpp"
 #include "app/link_label.hpp"
 #include "app/shell.hpp"
+#include "chart/drawing.hpp"
+#include "geodesy/passage.hpp"
 
 namespace brenvik {
 namespace {
@@ -59,11 +67,16 @@ class RecordingShell final : public Shell {
     return saveAs;
   }
   void CopyText(const QString& text) override { copied = text; }
+  // Answers the open dialog with `openAs`, and pastes `clipboard`.
+  QString AskOpenFileName(const QString&, const QString&, const QString&) override { return openAs; }
+  QString ClipboardText() override { return clipboard; }
   QStringList shown;
   QList<QUrl> opened;
   QStringList proposed;
   QString saveAs;
   QString copied;
+  QString openAs;
+  QString clipboard;
 };
 
 const QString Deg = QString(QChar(0x00B0));
@@ -103,6 +116,12 @@ class WindowTest : public QObject {
   }
   void Click(const char* name) { QTest::mouseClick(Control(name), Qt::LeftButton); }
   void ShowTab(int index) { Control<QTabWidget>("PageControl1")->setCurrentIndex(index); }
+  int TabIndex(const QString& caption) {
+    auto* tabs = Control<QTabWidget>("PageControl1");
+    for (int i = 0; i < tabs->count(); ++i)
+      if (tabs->tabText(i) == caption) return i;
+    qFatal("no tab %s", qPrintable(caption));
+  }
   QStringList Memo3Lines() {
     const QString text = Control<QPlainTextEdit>("Memo3")->toPlainText();
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
@@ -123,7 +142,7 @@ class WindowTest : public QObject {
 
   // The chart tab, shown, and its map.
   ChartCanvas* ShowChart() {
-    ShowTab(Control<QTabWidget>("PageControl1")->count() - 1);
+    ShowTab(TabIndex(QStringLiteral("Chart")));
     return Control<ChartCanvas>("ChartCanvas");
   }
   // The chart painted with only the layers given.
@@ -194,6 +213,7 @@ class WindowTest : public QObject {
     QSettings().clear();
   }
   void init() {
+    QSettings().remove(QStringLiteral("passage"));  // each test plans from the first passage
     shell_ = std::make_unique<RecordingShell>();
     form_ = std::make_unique<TForm1>(*shell_);
     form_->show();
@@ -665,6 +685,16 @@ class WindowTest : public QObject {
     ShowTab(1);
     Click("VDirectBtn");
     QCOMPARE(Text("VDAZFinal"), QStringLiteral("116,107"));
+    // The passage's speed read, and its figures written, with the comma.
+    ShowPassage();
+    Type("PassageSpeed", QStringLiteral("10,5"));
+    QVERIFY2(Reading().startsWith(QStringLiteral("Read as: 3 waypoints")), qPrintable(Reading()));
+    const QString miles = Leg(0, QStringLiteral("Distance (Miles)"));
+    const QString hours = Leg(0, QStringLiteral("Time (h)"));
+    QVERIFY2(miles.contains(QLatin1Char(',')) && hours.contains(QLatin1Char(',')), qPrintable(miles + " " + hours));
+    const double knots = QString(miles).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * 1609.344 / 1852 /
+                         QString(hours).replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    QVERIFY2(std::fabs(knots - 10.5) < 0.001, qPrintable(QString::number(knots)));
     QVERIFY(shell_->shown.isEmpty());
   }
 
@@ -1454,6 +1484,593 @@ class WindowTest : public QObject {
     own->close();
     QTRY_COMPARE(canvas->window(), form_.get());
     QVERIFY(!QSettings().value(QStringLiteral("chartWindow")).toByteArray().isEmpty());
+  }
+
+  // The passage tab shown, and its waypoint table.
+  QTableWidget* ShowPassage() {
+    form_->activateWindow();  // the keys of the tables are theirs while they have the focus
+    if (!QTest::qWaitForWindowActive(form_.get())) qFatal("the window is not active");
+    ShowTab(TabIndex(QStringLiteral("Passage")));
+    return Control<QTableWidget>("PassageWaypoints");
+  }
+  // Replaces the waypoints by `tsv`, by the keyboard: every row chosen and
+  // deleted, then the lines pasted.
+  void PasteWaypoints(const QString& tsv) {
+    QTableWidget* table = ShowPassage();
+    table->setFocus();
+    table->selectAll();
+    QTest::keyClick(table, Qt::Key_Delete);
+    QCOMPARE(table->rowCount(), 0);
+    shell_->clipboard = tsv;
+    QTest::keyClick(table, Qt::Key_V, Qt::ControlModifier);
+  }
+  // Types `text` over a waypoint cell as a user does: F2, select all, type, Enter.
+  void TypeCell(int row, int column, const QString& text) {
+    QTableWidget* table = Control<QTableWidget>("PassageWaypoints");
+    table->setFocus();
+    table->setCurrentCell(row, column);
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());  // the new editor, not one closing
+    QVERIFY(editor != nullptr && table->isAncestorOf(editor));
+    editor->selectAll();
+    if (text.isEmpty()) QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_COMPARE(table->item(row, column)->text(), text);  // the delegate commits from the event loop
+  }
+  QAbstractItemModel* Legs() { return Control<QTableView>("PassageLegs")->model(); }
+  int LegColumn(const QString& header) {
+    for (int c = 0; c < Legs()->columnCount(); ++c)
+      if (Legs()->headerData(c, Qt::Horizontal).toString() == header) return c;
+    qFatal("no leg column %s", qPrintable(header));
+  }
+  QString Leg(int row, const QString& header) { return Legs()->index(row, LegColumn(header)).data().toString(); }
+  QStringList LegColumnTexts(const QString& header) {
+    QStringList texts;
+    for (int r = 0; r < Legs()->rowCount(); ++r) texts << Leg(r, header);
+    return texts;
+  }
+  QString Total(int row, const QString& header) {
+    auto* totals = Control<QTableWidget>("PassageTotals");
+    for (int c = 0; c < totals->columnCount(); ++c)
+      if (totals->horizontalHeaderItem(c)->text() == header) return totals->item(row, c)->text();
+    qFatal("no total column %s", qPrintable(header));
+  }
+  QString Reading() { return Control<QLabel>("PassageReading")->text(); }
+  static long double Degrees(const QString& text) {
+    const AngleParse parsed = ParseAngleText(ToCp1252(text), '.');
+    if (!parsed.ok) qFatal("unreadable %s", qPrintable(text));
+    return parsed.degrees;
+  }
+  static QString Core(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+  // A passage pasted, each leg beside the first tab's figures for the same
+  // points; the totals; how each waypoint was read.
+  void passageTabShowsTheLegsOfThePointsAsTheFirstTabDoes() {
+    Click("UnitsGrpItem1");  // kilometres: the first tab converts them exactly
+    Click("VInverseBtn");
+    const QString distance = Text("VIDist").section(QLatin1Char(' '), 0, 0);
+    PasteWaypoints(QStringLiteral("New York\t40:40:11N\t73:56:38W\nZurich\t47:22:00N\t8:32 :00E\n"));
+    QCOMPARE(Control<QTableWidget>("PassageWaypoints")->rowCount(), 2);
+    QCOMPARE(Legs()->rowCount(), 1);
+    QCOMPARE(Leg(0, QStringLiteral("From")), QStringLiteral("New York"));
+    QCOMPARE(Leg(0, QStringLiteral("To")), QStringLiteral("Zurich"));
+    QCOMPARE(Leg(0, QStringLiteral("Track")), Core(LegTrackName(LegTrack::GreatCircle)));
+    // Vincenty and the exact geodesic agree far below the metre shown.
+    QCOMPARE(Leg(0, QStringLiteral("Distance (Kilometers)")), distance);
+    QCOMPARE(Leg(0, QStringLiteral("Initial course (\u00B0 true)")), Text("B12I") + Deg);
+    QCOMPARE(Leg(0, QStringLiteral("Final course (\u00B0 true)")), Text("B12F") + Deg);
+    QCOMPARE(Leg(0, QStringLiteral("Status")), QStringLiteral("ok"));
+    QVERIFY2(!Leg(0, QStringLiteral("Vertex on the leg")).isEmpty(), "the great circle tops out at 52 N");
+    QCOMPARE(Total(0, QStringLiteral("Distance (Kilometers)")), distance);
+    QCOMPARE(Total(1, QStringLiteral("Distance (Kilometers)")), distance);
+    QVERIFY(Total(2, QStringLiteral("Distance (Kilometers)")).toDouble() > distance.toDouble());  // the rhumb line
+    // The first tab's sphere.
+    ShowTab(0);
+    Click("SphereBtn");
+    ShowPassage();
+    Control<QComboBox>("PassageMethod")->setCurrentIndex(2);
+    QCOMPARE(Leg(0, QStringLiteral("Distance (Kilometers)")), Text("VIDist").section(QLatin1Char(' '), 0, 0));
+    // The rhumb line: the comparison tab's exact one on the ellipsoid.
+    ShowTab(2);
+    auto* compare = Control<QTableWidget>("CompareTable");
+    QString rhumbM;
+    for (int r = 0; r < compare->rowCount(); ++r)
+      if (compare->item(r, 0)->text() == QStringLiteral("Exact rhumb line (ellipsoid)"))
+        rhumbM = compare->item(r, 2)->text();
+    ShowPassage();
+    Control<QComboBox>("PassageMethod")->setCurrentIndex(1);
+    QCOMPARE(Leg(0, QStringLiteral("Track")), Core(LegTrackName(LegTrack::Rhumb)));
+    QCOMPARE(Leg(0, QStringLiteral("Distance (Kilometers)")), QString::number(rhumbM.toDouble() / 1000, 'f', 3));
+    // The current row's reading, and the names of rows without their own.
+    TypeCell(1, 0, QString());
+    QCOMPARE(Leg(0, QStringLiteral("To")), Core(PointName("", 1)));
+    QCOMPARE(Control<QTableWidget>("PassageWaypoints")->verticalHeaderItem(1)->text(), Core(PointName("", 1)));
+    Control<QTableWidget>("PassageWaypoints")->setCurrentCell(0, 1);
+    QVERIFY2(Reading().contains(QStringLiteral("New York 40.669722\u00B0 N, 73.943889\u00B0 W")),
+             qPrintable(Reading()));
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  // Composite sailing under a limiting latitude and great circles split
+  // into rhumb legs, each judged by what it must be.
+  void passageTabLimitsToAParallelAndSplitsIntoRhumbLegs() {
+    Click("UnitsGrpItem2");
+    PasteWaypoints(QStringLiteral("New York\t40:40:11N\t73:56:38W\nZurich\t47:22:00N\t8:32 :00E\n"));
+    const double greatCircle = Total(0, QStringLiteral("Distance (Nautical miles)")).toDouble();
+    Click("PassageLimitOn");
+    Type("PassageLimit", QStringLiteral("50N"));
+    QCOMPARE(LegColumnTexts(QStringLiteral("Track")),
+             QStringList({Core(LegTrackName(LegTrack::GreatCircle)), Core(LegTrackName(LegTrack::Parallel)),
+                          Core(LegTrackName(LegTrack::GreatCircle))}));
+    for (const QString& lat : LegColumnTexts(QStringLiteral("End latitude")))
+      QVERIFY2(Degrees(lat) <= 50.0L + 0.5L / 3600, qPrintable(lat));  // shown to the second
+    QCOMPARE(Degrees(Leg(0, QStringLiteral("End latitude"))), 50.0L);  // the tangent point
+    QCOMPARE(Leg(1, QStringLiteral("Initial course (\u00B0 true)")), QStringLiteral("90.000") + Deg);  // due east
+    const double limited = Total(0, QStringLiteral("Distance (Nautical miles)")).toDouble();
+    QVERIFY2(limited > greatCircle && limited < Total(2, QStringLiteral("Distance (Nautical miles)")).toDouble(),
+             qPrintable(QString::number(limited)));
+    QCOMPARE(Total(1, QStringLiteral("Distance (Nautical miles)")).toDouble(), greatCircle);
+
+    // A waypoint beyond the limit: its legs say why.
+    Type("PassageLimit", QStringLiteral("45N"));
+    QCOMPARE(Leg(0, QStringLiteral("Status")), Core(PassageFailureText(PassageFailure::BeyondTheLimit)));
+    QVERIFY(Leg(0, QStringLiteral("Distance (Nautical miles)")).isEmpty());
+    Type("PassageLimit", QStringLiteral("0"));
+    QCOMPARE(Reading(), Core(PassageFailureText(PassageFailure::BadLimit)) + QLatin1Char('.'));
+    QCOMPARE(Legs()->rowCount(), 0);
+    Type("PassageLimit", QStringLiteral("5x"));
+    QVERIFY2(Reading().startsWith(QStringLiteral("Limiting latitude: Invalid character")), qPrintable(Reading()));
+    Click("PassageLimitOn");
+
+    // Rhumb legs between the meridians every 10 degrees: 70 W to 0, then to Zurich.
+    Control<QComboBox>("PassageSplit")->setCurrentIndex(1);
+    Type("PassageSplitSize", QStringLiteral("10"));
+    QCOMPARE(Legs()->rowCount(), 9);
+    const QStringList lons = LegColumnTexts(QStringLiteral("End longitude"));
+    for (int r = 0; r < 8; ++r) {
+      QCOMPARE(Leg(r, QStringLiteral("Track")), Core(LegTrackName(LegTrack::Rhumb)));
+      QCOMPARE(Degrees(lons[r]), -70.0L + 10 * r);
+      QCOMPARE(Leg(r, QStringLiteral("To")), Core(PointName("New York", 0, r + 1)));
+    }
+    QCOMPARE(Leg(8, QStringLiteral("To")), QStringLiteral("Zurich"));
+    // Sailed along the great circle's chords: longer than it, shorter than the one rhumb line.
+    const double split = Total(0, QStringLiteral("Distance (Nautical miles)")).toDouble();
+    QVERIFY2(split > greatCircle && split < greatCircle * 1.002, qPrintable(QString::number(split)));
+    QVERIFY(split < Total(2, QStringLiteral("Distance (Nautical miles)")).toDouble());
+    // Every 500 nautical miles of the great circle.
+    Control<QComboBox>("PassageSplit")->setCurrentIndex(2);
+    QCOMPARE(Control<QComboBox>("PassageSplit")->currentText(), QStringLiteral("By distance (Nautical miles)"));
+    Type("PassageSplitSize", QStringLiteral("500"));
+    QCOMPARE(Legs()->rowCount(), int(std::ceil(greatCircle / 500)));
+    Type("PassageSplitSize", QStringLiteral("-1"));
+    QCOMPARE(Reading(), Core(PassageFailureText(PassageFailure::BadSplit)) + QLatin1Char('.'));
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  // Speed and departure give each leg its time and its arrival in UTC.
+  void passageTabGivesTimesOfArrival() {
+    Click("UnitsGrpItem2");
+    PasteWaypoints(QStringLiteral("A\t50N\t5W\nB\t50N\t1W\nC\t51N\t2E\n"));
+    Type("PassageSpeed", QString());
+    QVERIFY(Control<QTableView>("PassageLegs")->isColumnHidden(LegColumn(QStringLiteral("Time (h)"))));
+    Type("PassageSpeed", QStringLiteral("10"));
+    Control<QComboBox>("PassageSpeedUnit")->setCurrentIndex(0);
+    QCOMPARE(Control<QComboBox>("PassageSpeedUnit")->currentText(), Core(SpeedUnits[0].name));
+    QVERIFY(!Control<QTableView>("PassageLegs")->isColumnHidden(LegColumn(QStringLiteral("Time (h)"))));
+    QVERIFY(Control<QTableView>("PassageLegs")->isColumnHidden(LegColumn(QStringLiteral("Arrival (UTC)"))));
+    Type("PassageDepart", QStringLiteral("2026-12-26T08:00:00Z"));
+    const QDateTime departure(QDate(2026, 12, 26), QTime(8, 0), Qt::UTC);
+    double hours = 0;
+    for (int r = 0; r < 2; ++r) {
+      const double nm = Leg(r, QStringLiteral("Distance (Nautical miles)")).toDouble();
+      const double h = Leg(r, QStringLiteral("Time (h)")).toDouble();
+      QVERIFY2(std::fabs(h * 10 - nm) < 0.006, qPrintable(QStringLiteral("%1 h for %2 nm").arg(h).arg(nm)));
+      hours += nm / 10;
+      const QDateTime arrival = QDateTime::fromString(Leg(r, QStringLiteral("Arrival (UTC)")), Qt::ISODate);
+      QVERIFY2(std::fabs(double(departure.secsTo(arrival)) - hours * 3600) <= 1,
+               qPrintable(arrival.toString(Qt::ISODate)));
+      const QStringList hm = Leg(r, QStringLiteral("Time (h:mm)")).split(QLatin1Char(':'));
+      QVERIFY(std::fabs(hm.value(0).toInt() * 60 + hm.value(1).toInt() - h * 60) <= 0.5);
+    }
+    QCOMPARE(Total(0, QStringLiteral("Arrival (UTC)")), Leg(1, QStringLiteral("Arrival (UTC)")));
+    // The same legs at 10 km/h take 1.852 times as long.
+    const double knots = Total(0, QStringLiteral("Time (h)")).toDouble();
+    Control<QComboBox>("PassageSpeedUnit")->setCurrentIndex(1);
+    QVERIFY(std::fabs(Total(0, QStringLiteral("Time (h)")).toDouble() - knots * 1.852) < 0.002);
+    // What does not read says so, and nothing is planned.
+    Type("PassageDepart", QStringLiteral("tomorrow"));
+    QCOMPARE(Reading(), QStringLiteral("Departure: ") + QString::fromLatin1(UtcTimeError) + QLatin1Char('.'));
+    QCOMPARE(Legs()->rowCount(), 0);
+    Type("PassageDepart", QStringLiteral("2026-12-26T09:00:00+01:00"));  // the offset taken off
+    QCOMPARE(Total(0, QStringLiteral("Arrival (UTC)")).isEmpty(), false);
+    Type("PassageSpeed", QStringLiteral("0"));
+    QCOMPARE(Reading(), Core(PassageFailureText(PassageFailure::BadSpeed)) + QLatin1Char('.'));
+    Type("PassageSpeed", QStringLiteral("fast"));
+    QCOMPARE(Reading(), QStringLiteral("Speed: not a number."));
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  // Rows added, inserted, deleted and moved by the keyboard alone; the
+  // texts read by the window's parser with its messages; bad legs shown.
+  void passageTabIsEditedByTheKeyboard() {
+    QTableWidget* table = ShowPassage();
+    PasteWaypoints(QStringLiteral("A\t10N\t10E\nB\t20N\t20E\n"));
+    QCOMPARE(Legs()->rowCount(), 1);
+    const auto names = [&] {
+      QStringList list;
+      for (int r = 0; r < table->rowCount(); ++r) list << table->item(r, 0)->text();
+      return list;
+    };
+    // "Add", by Space, adds a row at the end and puts the cursor in it.
+    Control("PassageAdd")->setFocus();
+    QTest::keyClick(Control("PassageAdd"), Qt::Key_Space);
+    QCOMPARE(table->rowCount(), 3);
+    QCOMPARE(table->currentRow(), 2);
+    QCOMPARE(Legs()->rowCount(), 1);  // a blank row is passed over
+    TypeCell(2, 0, QStringLiteral("C"));
+    TypeCell(2, 1, QStringLiteral("30N"));
+    TypeCell(2, 2, QStringLiteral("30E"));
+    QVERIFY2(Legs()->rowCount() == 2, qPrintable(Reading()));
+    // Ins inserts above the current row; Del deletes it.
+    table->setCurrentCell(1, 0);
+    QTest::keyClick(table, Qt::Key_Insert);
+    QCOMPARE(names(), QStringList({"A", "", "B", "C"}));
+    QTest::keyClick(table, Qt::Key_Delete);
+    QCOMPARE(names(), QStringList({"A", "B", "C"}));
+    // Alt+Down and Alt+Up move the current row, and the legs follow.
+    table->setCurrentCell(0, 0);
+    QTest::keyClick(table, Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(names(), QStringList({"B", "A", "C"}));
+    QCOMPARE(table->currentRow(), 1);
+    QCOMPARE(Leg(0, QStringLiteral("From")), QStringLiteral("B"));
+    QTest::keyClick(table, Qt::Key_Up, Qt::AltModifier);
+    QCOMPARE(names(), QStringList({"A", "B", "C"}));
+    // The buttons, by Tab and Space, do the same.
+    Control<QPushButton>("PassageDown")->setFocus();
+    table->setCurrentCell(2, 0);
+    QTest::keyClick(Control("PassageUp"), Qt::Key_Space);
+    QCOMPARE(names(), QStringList({"A", "C", "B"}));
+    // Ctrl+V pastes after the current row; Ctrl+C copies the waypoints as TSV.
+    table->setFocus();
+    table->setCurrentCell(0, 0);
+    shell_->clipboard = QStringLiteral("name,lat,lon\nX,5N,5E\n");
+    QTest::keyClick(table, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(names(), QStringList({"A", "X", "C", "B"}));
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY2(shell_->copied.startsWith(QStringLiteral("name\tlat\tlon\r\nA\t10.000000000\t10.000000000\r\nX\t")),
+             qPrintable(shell_->copied));
+    // Lines that do not read: the reason in a box, and the table as it was.
+    shell_->clipboard = QStringLiteral("1,2\n3,x\n");
+    QTest::keyClick(table, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(shell_->shown.size(), 1);
+    QVERIFY2(shell_->shown[0].startsWith(QStringLiteral("message: The waypoints could not be read: line 2")),
+             qPrintable(shell_->shown[0]));
+    QCOMPARE(table->rowCount(), 4);
+    shell_->shown.clear();
+
+    // A text the parser refuses: its message in the reading line, no legs, no box.
+    TypeCell(1, 1, QStringLiteral("40:4x:11N"));
+    QCOMPARE(Reading(), QStringLiteral("X latitude: Invalid character in minutes field in string 40:4x:11N."));
+    QCOMPARE(Legs()->rowCount(), 0);
+    // A latitude beyond the pole reads, and its legs give the core's reason.
+    TypeCell(1, 1, QStringLiteral("95"));
+    QCOMPARE(Leg(0, QStringLiteral("Status")), Core(PassageFailureText(PassageFailure::LatitudeBeyond90)));
+    QCOMPARE(Leg(1, QStringLiteral("Status")), Core(PassageFailureText(PassageFailure::LatitudeBeyond90)));
+    QCOMPARE(Leg(2, QStringLiteral("Status")), QStringLiteral("ok"));
+    QCOMPARE(Total(0, QStringLiteral("Distance (Miles)")).isEmpty(), false);
+    // A repeated waypoint is a leg of no length; antipodes a warning and an answer.
+    PasteWaypoints(QStringLiteral("A\t10N\t10E\nA\t10N\t10E\nB\t10S\t170W\n"));
+    QCOMPARE(Leg(0, QStringLiteral("Status")), Core(PassageNoteText(PassageNote::NoLength)));
+    QCOMPARE(Leg(0, QStringLiteral("Distance (Miles)")), QStringLiteral("0.000"));
+    QVERIFY(Leg(0, QStringLiteral("Initial course (\u00B0 true)")).isEmpty());
+    QCOMPARE(Leg(1, QStringLiteral("Status")), Core(PassageNoteText(PassageNote::ShortestNotUnique)));
+    QVERIFY(!Leg(1, QStringLiteral("Distance (Miles)")).isEmpty());
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  static void WriteFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+  }
+  QStringList WaypointNames() {
+    QTableWidget* table = Control<QTableWidget>("PassageWaypoints");
+    QStringList list;
+    for (int r = 0; r < table->rowCount(); ++r) list << table->item(r, 0)->text();
+    return list;
+  }
+
+  // GPX as plotters and GPS units write it (a route, else the waypoints,
+  // else a track) and CSV in any column order come in by "Import...".
+  void passageTabImportsGpxAndCsv() {
+    ShowPassage();
+    QTemporaryDir dir;
+    const QByteArray head =
+        "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"plotter\" "
+        "xmlns=\"http://www.topografix.com/GPX/1/1\">\n";
+    struct Case {
+      const char* name;
+      QByteArray body;
+      QStringList names;
+    } cases[] = {
+        {"route before waypoints",
+         "<wpt lat=\"1\" lon=\"1\"><name>W</name></wpt>"
+         "<rte><name>R</name><rtept lat=\"50.1\" lon=\"-4.5\"><name>Start</name></rtept>"
+         "<rtept lat=\"49.5\" lon=\"-10\"><name>Turn</name></rtept><rtept lat=\"45\" lon=\"-20\"/></rte>",
+         {"Start", "Turn", ""}},
+        {"waypoints without a route",
+         "<wpt lat=\"1\" lon=\"1\"><name>W1</name></wpt><wpt lat=\"2\" lon=\"2\"><name>W2</name></wpt>",
+         {"W1", "W2"}},
+        {"a track's points, every segment",
+         "<trk><trkseg><trkpt lat=\"1\" lon=\"1\"/><trkpt lat=\"1.1\" lon=\"1\"/></trkseg>"
+         "<trkseg><trkpt lat=\"1.2\" lon=\"1\"/></trkseg></trk>",
+         {"", "", ""}},
+    };
+    for (const Case& row : cases) {
+      const QString path = dir.filePath(QStringLiteral("in.gpx"));
+      WriteFile(path, head + row.body + "</gpx>\n");
+      shell_->openAs = path;
+      Click("PassageImport");
+      QVERIFY2(shell_->shown.isEmpty(), row.name);
+      QCOMPARE(WaypointNames(), row.names);
+    }
+    QCOMPARE(Control<QTableWidget>("PassageWaypoints")->item(1, 1)->text(), QStringLiteral("1.1"));
+    QCOMPARE(Legs()->rowCount(), 2);
+    // CSV with a header in its own order.
+    const QString csv = dir.filePath(QStringLiteral("in.csv"));
+    WriteFile(csv, "lon,name,lat\r\n-5.5,\"Lizard, the\",49.95\r\n-70.5,Nantucket,41\r\n");
+    shell_->openAs = csv;
+    Click("PassageImport");
+    QCOMPARE(WaypointNames(), QStringList({"Lizard, the", "Nantucket"}));
+    QCOMPARE(Control<QTableWidget>("PassageWaypoints")->item(0, 2)->text(), QStringLiteral("-5.5"));
+    QCOMPARE(QSettings().value(QStringLiteral("passageFolder")).toString(), QFileInfo(csv).absolutePath());
+    // What is not a sound file is refused with its reason, and the table stays.
+    const QString bad = dir.filePath(QStringLiteral("bad.gpx"));
+    WriteFile(bad, head + "<rte><rtept lat=\"1\" lon=\"1\"></rte></gpx>");
+    shell_->openAs = bad;
+    Click("PassageImport");
+    QCOMPARE(shell_->shown.size(), 1);
+    QVERIFY2(shell_->shown[0].startsWith(QStringLiteral("message: The waypoints could not be read from ")),
+             qPrintable(shell_->shown[0]));
+    QCOMPARE(WaypointNames(), QStringList({"Lizard, the", "Nantucket"}));
+    shell_->shown.clear();
+    shell_->openAs.clear();  // cancelled
+    Click("PassageImport");
+    QCOMPARE(WaypointNames(), QStringList({"Lizard, the", "Nantucket"}));
+    QVERIFY(shell_->shown.isEmpty());
+  }
+
+  QAction* ExportEntry(const QString& text) {
+    for (QAction* action : Control<QPushButton>("PassageExport")->menu()->actions())
+      if (action->text() == text) return action;
+    qFatal("no export entry");
+  }
+  static QString Run(const QString& program, const QStringList& arguments, int* exitCode) {
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(program, arguments);
+    process.waitForFinished(60000);
+    *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAll());
+  }
+
+  // The exports: a GPX 1.1 route the schema accepts and gpsbabel reads, with
+  // every turning point of the split; CSV that imports back to the same
+  // waypoints; GeoJSON with a feature for each leg and each point.
+  void passageTabExportsWhatOtherProgramsRead() {
+    PasteWaypoints(
+        QStringLiteral("Bishop Rock\t49:52:22N\t6:26:44W\n\t46:39:30N\t53:04:00W\nAmbrose\t40:27:30N\t73:49:54W\n"));
+    Control<QComboBox>("PassageSplit")->setCurrentIndex(1);
+    Type("PassageSplitSize", QStringLiteral("10"));
+    const int legs = Legs()->rowCount();
+    QVERIFY(legs > 5);
+    QTemporaryDir dir;
+    shell_->saveAs = dir.filePath(QStringLiteral("route.gpx"));
+    ExportEntry(QStringLiteral("GPX route..."))->trigger();
+    QVERIFY(shell_->proposed.last().endsWith(QStringLiteral("passage.gpx")));
+    int status = 0;
+    const QString schema = QStringLiteral(BRENVIK_TEST_DATA "/gpx-1.1.xsd");
+    QString out = Run(QStringLiteral("xmllint"),
+                      {QStringLiteral("--noout"), QStringLiteral("--schema"), schema, shell_->saveAs}, &status);
+    QVERIFY2(status == 0, qPrintable(out));
+    out = Run(QStringLiteral("gpsbabel"),
+              {QStringLiteral("-r"), QStringLiteral("-i"), QStringLiteral("gpx"), QStringLiteral("-f"), shell_->saveAs,
+               QStringLiteral("-o"), QStringLiteral("unicsv"), QStringLiteral("-F"), QStringLiteral("-")},
+              &status);
+    QVERIFY2(status == 0, qPrintable(out));
+    QStringList lines = out.trimmed().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 1 + legs + 1);  // the header, the start, every leg's end
+    QVERIFY2(lines[1].contains(QStringLiteral("Bishop Rock")), qPrintable(lines[1]));
+    QVERIFY2(lines[2].contains(Core(PointName("Bishop Rock", 0, 1))), qPrintable(lines[2]));
+    QVERIFY2(out.contains(Core(PointName("", 1))), qPrintable(out));  // the point without a name
+    QVERIFY2(lines.last().contains(QStringLiteral("Ambrose")), qPrintable(lines.last()));
+
+    // CSV of the waypoints, imported again.
+    shell_->saveAs = dir.filePath(QStringLiteral("points.csv"));
+    ExportEntry(QStringLiteral("Waypoints as CSV..."))->trigger();
+    const QString before = LegsTextOf();
+    PasteWaypoints(QStringLiteral("Z\t1N\t1E\nY\t2N\t2E\n"));
+    shell_->openAs = shell_->saveAs;
+    Click("PassageImport");
+    QCOMPARE(WaypointNames(), QStringList({"Bishop Rock", "", "Ambrose"}));
+    QCOMPARE(LegsTextOf(), before);
+
+    // GeoJSON: the legs along their tracks, then the points.
+    shell_->saveAs = dir.filePath(QStringLiteral("legs.geojson"));
+    ExportEntry(QStringLiteral("Legs as GeoJSON..."))->trigger();
+    QFile file(shell_->saveAs);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
+    const QJsonArray features = doc.object().value(QStringLiteral("features")).toArray();
+    QCOMPARE(features.size(), legs + legs + 1);
+    QCOMPARE(
+        features[0].toObject().value(QStringLiteral("geometry")).toObject().value(QStringLiteral("type")).toString(),
+        QStringLiteral("LineString"));
+    QCOMPARE(
+        features[0].toObject().value(QStringLiteral("properties")).toObject().value(QStringLiteral("track")).toString(),
+        Core(LegTrackName(LegTrack::Rhumb)));
+    // A file that cannot be written is said so.
+    shell_->saveAs = dir.filePath(QStringLiteral("no/such/folder/route.gpx"));
+    ExportEntry(QStringLiteral("GPX route..."))->trigger();
+    QCOMPARE(shell_->shown.size(), 1);
+    QVERIFY2(shell_->shown[0].startsWith(QStringLiteral("message: The passage could not be saved to ")),
+             qPrintable(shell_->shown[0]));
+    QCOMPARE(QSettings().value(QStringLiteral("passageFolder")).toString(),
+             dir.filePath(QStringLiteral("no/such/folder")));
+  }
+  QString LegsTextOf() {
+    QStringList rows;
+    for (int r = 0; r < Legs()->rowCount(); ++r) {
+      QStringList cells;
+      for (int c = 0; c < Legs()->columnCount(); ++c) cells << Legs()->index(r, c).data().toString();
+      rows << cells.join(QLatin1Char('\t'));
+    }
+    return rows.join(QLatin1Char('\n'));
+  }
+
+  // The plan outlives the window: waypoints and options as they were left.
+  void passageTabKeepsThePassageAcrossRestarts() {
+    PasteWaypoints(QStringLiteral("Kept\t10N\t10E\n\t11N\t12E\n"));
+    TypeCell(1, 1, QStringLiteral("11:30N"));
+    Control<QComboBox>("PassageMethod")->setCurrentIndex(2);
+    Click("PassageLimitOn");
+    Type("PassageLimit", QStringLiteral("40N"));
+    Type("PassageSpeed", QStringLiteral("7.5"));
+    Type("PassageDepart", QStringLiteral("2027-01-02T03:04:05Z"));
+    const QString legs = LegsTextOf();
+    form_.reset();
+    form_ = std::make_unique<TForm1>(*shell_);
+    form_->show();
+    QTableWidget* table = ShowPassage();
+    QCOMPARE(WaypointNames(), QStringList({"Kept", ""}));
+    QCOMPARE(table->item(1, 1)->text(), QStringLiteral("11:30N"));
+    QCOMPARE(Control<QComboBox>("PassageMethod")->currentIndex(), 2);
+    QVERIFY(Control<QCheckBox>("PassageLimitOn")->isChecked());
+    QCOMPARE(Text("PassageLimit"), QStringLiteral("40N"));
+    QCOMPARE(Text("PassageSpeed"), QStringLiteral("7.5"));
+    QCOMPARE(Text("PassageDepart"), QStringLiteral("2027-01-02T03:04:05Z"));
+    QCOMPARE(LegsTextOf(), legs);
+  }
+
+  // Every header and figure of the tab whole, at each resolution; the
+  // window no wider for it.
+  void passageTabShowsEveryFigureWhole() {
+    const int width = form_->width();
+    Click("UnitsGrpItem2");
+    PasteWaypoints(
+        QStringLiteral("Bishop Rock\t49:52:22N\t6:26:44W\nCape Race\t46:39:30N\t53:04:00W\n"
+                       "Ambrose\t40:27:30N\t73:49:54.123456W\nAntipode\t40:27:30S\t106:10:06E\n"));
+    Type("PassageSpeed", QStringLiteral("0.5"));
+    Type("PassageDepart", QStringLiteral("2026-12-26T08:00:00Z"));
+    Click("PassageLimitOn");
+    Type("PassageLimit", QStringLiteral("89:59:59N"));
+    QApplication::processEvents();
+    QStringList problems;
+    auto* legs = Control<QTableView>("PassageLegs");
+    const QFontMetrics fm(legs->font());
+    for (int c = 0; c < Legs()->columnCount(); ++c) {
+      if (legs->isColumnHidden(c)) continue;
+      const QString header = Legs()->headerData(c, Qt::Horizontal).toString();
+      if (legs->columnWidth(c) < legs->horizontalHeader()->sectionSizeHint(c)) problems << header;
+      for (int r = 0; r < Legs()->rowCount(); ++r) {
+        const QString text = Legs()->index(r, c).data().toString();
+        if (fm.horizontalAdvance(text) + 6 > legs->columnWidth(c)) problems << header + QStringLiteral(": ") + text;
+      }
+    }
+    for (auto* table : {Control<QTableWidget>("PassageTotals"), Control<QTableWidget>("PassageWaypoints")}) {
+      for (int c = 0; c < table->columnCount(); ++c) {
+        if (table->isColumnHidden(c)) continue;
+        if (table->columnWidth(c) < table->horizontalHeader()->sectionSizeHint(c))
+          problems << table->horizontalHeaderItem(c)->text();
+        for (int r = 0; r < table->rowCount(); ++r)
+          if (table->item(r, c) != nullptr &&
+              fm.horizontalAdvance(table->item(r, c)->text()) + 6 > table->columnWidth(c))
+            problems << table->item(r, c)->text();
+      }
+    }
+    QCOMPARE(Control<QTableWidget>("PassageTotals")->horizontalScrollBar()->isVisible(), false);
+    for (QPushButton* button : Control("TabSheet6")->findChildren<QPushButton*>()) {
+      const QFontMetrics bm(button->font());
+      if (bm.horizontalAdvance(button->text().remove(QLatin1Char('&'))) > button->width() - 8)
+        problems << button->text();
+    }
+    for (QLabel* label : Control("PassageOptions")->findChildren<QLabel*>())
+      if (QFontMetrics(label->font()).horizontalAdvance(label->text().remove(QLatin1Char('&'))) > label->width())
+        problems << label->text();
+    for (QWidget* w : Control("TabSheet6")->findChildren<QWidget*>())
+      if (w->isVisible() && !w->objectName().isEmpty() && !w->objectName().startsWith(QStringLiteral("qt_")) &&
+          !Control("TabSheet6")->rect().contains(QRect(w->mapTo(Control("TabSheet6"), QPoint()), w->size())))
+        problems << w->objectName() + QStringLiteral(" outside the tab");
+    QVERIFY2(problems.isEmpty(),
+             qPrintable(QStringLiteral("at %1 dpi: ").arg(Dpi()) + problems.join(QStringLiteral("; "))));
+    QCOMPARE(form_->width(), width);
+    QCOMPARE(Control<QTabWidget>("PageControl1")->tabText(5), QStringLiteral("Passage"));
+  }
+
+  // The passage on the chart: its layer with its length in the legend,
+  // every leg along its true track, the waypoints named, in the GeoJSON.
+  void passageTabDrawsThePassageOnTheChart() {
+    Click("UnitsGrpItem2");
+    PasteWaypoints(QStringLiteral("New York\t40:40:11N\t73:56:38W\nZurich\t47:22:00N\t8:32 :00E\n"));
+    const QString total = Total(0, QStringLiteral("Distance (Nautical miles)"));
+    const long double vertex = Degrees(Leg(0, QStringLiteral("Vertex on the leg")).section(QStringLiteral(", "), 0, 0));
+    ChartCanvas* canvas = ShowChart();
+    QCOMPARE(Control<QCheckBox>("ChartLayer5")->text(),
+             QStringLiteral("Passage  ") + total + QStringLiteral(" Nautical miles"));
+    // The great circle climbs to its vertex at 52.56 N: a straight line on the chart would stay south of 47.4 N.
+    long double north = -90;
+    for (const MapLine& part : canvas->Lines(ChartLayer::Passage))
+      for (const MapXY& xy : part)
+        if (const auto p = canvas->CurrentProjection().Reverse(xy)) north = std::max(north, p->latDeg);
+    // Within the chart's half a pixel (map metres, more than ground metres this far north) of the vertex.
+    const long double halfPixelDeg = canvas->View().ToleranceM() / 111000.0L;
+    QVERIFY2(north > vertex - halfPixelDeg && north < vertex + 1.0L / 3600,
+             qPrintable(QStringLiteral("%1 against %2").arg(double(north)).arg(double(vertex))));
+    // Only the passage painted: its ink is there, and gone with its box unticked.
+    const auto ink = [](const QImage& image) {
+      int n = 0;
+      for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+          if (qRed(image.pixel(x, y)) < 60 && qGreen(image.pixel(x, y)) < 60 && qBlue(image.pixel(x, y)) < 60) ++n;
+      return n;
+    };
+    const int with = ink(PaintOnly(canvas, {ChartLayer::Passage}));
+    const int without = ink(PaintOnly(canvas, {}));
+    QVERIFY2(with > without + 200, qPrintable(QStringLiteral("%1 against %2").arg(with).arg(without)));
+    // Limited to 50 N, the drawn passage keeps south of it; the chart follows the tab.
+    ShowPassage();
+    Click("PassageLimitOn");
+    Type("PassageLimit", QStringLiteral("50N"));
+    ShowChart();
+    north = -90;
+    for (const MapLine& part : canvas->Lines(ChartLayer::Passage))
+      for (const MapXY& xy : part)
+        if (const auto p = canvas->CurrentProjection().Reverse(xy)) north = std::max(north, p->latDeg);
+    QVERIFY2(north > 49.99L && north < 50.0L + 1e-6L, qPrintable(QString::number(double(north))));
+    // The chart's GeoJSON holds the legs and the named points.
+    for (std::size_t i = 0; i < ChartLayerCount; ++i)
+      Control<QCheckBox>(QStringLiteral("ChartLayer%1").arg(i).toLatin1().constData())->setChecked(true);
+    QTemporaryDir dir;
+    shell_->saveAs = dir.filePath(QStringLiteral("layers.geojson"));
+    SaveEntry(QStringLiteral("Save Layers as GeoJSON..."))->trigger();
+    QFile file(shell_->saveAs);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    int legs = 0;
+    QStringList names;
+    for (const QJsonValue feature :
+         QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("features")).toArray()) {
+      const QJsonObject properties = feature.toObject().value(QStringLiteral("properties")).toObject();
+      if (properties.value(QStringLiteral("name")).toString() == QStringLiteral("Passage leg")) ++legs;
+      if (properties.value(QStringLiteral("layer")).toString() == QStringLiteral("Passage"))
+        names << properties.value(QStringLiteral("name")).toString();
+    }
+    QCOMPARE(legs, 3);  // great circle, parallel, great circle
+    QCOMPARE(names,
+             QStringList({"New York", Core(PointName("New York", 0, 1)), Core(PointName("New York", 0, 2)), "Zurich"}));
+    QVERIFY(shell_->shown.isEmpty());
   }
 
   void everyTabCaptionShowsWhole() {

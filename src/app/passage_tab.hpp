@@ -1,0 +1,122 @@
+// The sixth tab: a passage planned leg by leg. A table of waypoints typed,
+// pasted (CSV or TSV lines) or imported (GPX, CSV, TSV), the options of the
+// passage (track, limiting latitude, split into rhumb legs, speed and
+// departure), the legs and the totals; exports as a GPX route, CSV and
+// GeoJSON. The legs follow the texts as they change; what cannot be read
+// is said in the tab's reading line, never in a message box. The passage
+// is kept in the settings, so that the plan outlives the window.
+#pragma once
+
+#include <QFontMetrics>
+#include <QHash>
+#include <QStringList>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "geodesy/passage.hpp"
+
+class QAbstractButton;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QTableView;
+class QTableWidget;
+
+namespace brenvik {
+
+class ElidedLabel;
+class PassageLegsModel;
+class Shell;
+enum class Unit;
+
+class PassageTab : public QWidget {
+  Q_OBJECT
+
+ public:
+  // `shell` asks for file names, shows the failures of imports and exports
+  // and holds the clipboard; it must outlive the tab.
+  explicit PassageTab(Shell& shell, QWidget* parent = nullptr);
+  ~PassageTab() override;
+
+  // Builds the tab (on the first call) and plans the passage again, with
+  // distances in `unit` (the first tab's).
+  void Show(Unit unit, char decimalSeparator);
+  // Builds the tab and plans the passage once, unless it has been already.
+  void Plan(Unit unit, char decimalSeparator);
+
+  // The passage as last planned (no legs before the first Show), and its method.
+  const Passage& Planned() const;
+  PassageMethod Method() const;
+
+  // Replaces the waypoints by the lines of `text` (CSV, or TSV where it
+  // holds a tab), as pasting into an empty table does; returns whether it read.
+  bool SetWaypointsText(const QString& text);
+
+  // The legs' table as tab-separated text, its header line first.
+  QString LegsText() const;
+
+ signals:
+  // The passage was planned again.
+  void PassageChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Build();
+  void Wire();
+  void Refresh();
+  void RestoreSettings();
+  void StoreSettings() const;
+
+  // The waypoint table's commands.
+  void AddRow();
+  void InsertRow();
+  void DeleteRows();
+  void MoveRows(int by);
+  void Paste();
+  void Import();
+  void Export(int what);
+  void CopyWaypoints();
+  // Puts `rows` (name, latitude, longitude texts) into the table at `at`.
+  void PutRows(int at, const std::vector<std::array<QString, 3>>& rows);
+  // Reads CSV or TSV text into rows, or says why not in a message box.
+  bool RowsOfText(const QString& text, std::vector<std::array<QString, 3>>& rows);
+
+  // Returns the width of the widest of `texts` in `fm`'s font.
+  int WidestText(const QFontMetrics& fm, const QStringList& texts);
+
+  Shell& shell_;
+  Unit unit_{};
+  char decimalSeparator_ = '.';
+  bool built_ = false;
+  bool filling_ = false;          // the table is being written by the tab, not by the user
+  QStringList rowNames_;          // the waypoint table's row headers
+  std::vector<Waypoint> points_;  // as last read from the table
+  std::unique_ptr<Passage> passage_;
+  PassageMethod method_{};
+  QTableWidget* waypoints_ = nullptr;
+  ElidedLabel* reading_ = nullptr;
+  QComboBox* methodBox_ = nullptr;
+  QCheckBox* limitOn_ = nullptr;
+  QLineEdit* limit_ = nullptr;
+  QComboBox* splitKind_ = nullptr;
+  QLineEdit* splitSize_ = nullptr;
+  QLineEdit* speed_ = nullptr;
+  QComboBox* speedUnit_ = nullptr;
+  QLineEdit* depart_ = nullptr;
+  PassageLegsModel* legsModel_ = nullptr;
+  QTableView* legs_ = nullptr;
+  QTableWidget* totals_ = nullptr;
+  QMenu* exportMenu_ = nullptr;
+  QHash<QString, int> widths_;  // of the texts measured, in pixels
+  int measuredFont_ = 0;        // what the widths were measured in
+  QTimer store_;                // keeps the passage in the settings after a change
+};
+
+}  // namespace brenvik
