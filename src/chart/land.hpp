@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "geodesy/navigation.hpp"
+#include "geodesy/spot.hpp"
 
 namespace brenvik {
 

@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-#include "geodesy/navigation.hpp"
+#include "geodesy/spot.hpp"
 
 namespace brenvik {
 

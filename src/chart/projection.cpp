@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "angles/angle_range.hpp"
 #include "geodesy/constants.hpp"
 #include "geodesy/exact.hpp"
 #include "geodesy/mercator.hpp"
@@ -30,7 +31,6 @@ const GeographicLib::PolarStereographic& Polar() {
 
 // Into [-180, 180), by the core's one rule for longitudes: the seam reads
 // 180°W, on the sheet that SheetOf gives it.
-long double Fold180(long double deg) { return NormalizedPosition(0.0L, deg).lon; }
 
 // How far from its centre the gnomonic chart draws: 75° of arc, where a
 // degree of it is still under 15 times as long as at the centre (1/cos²);
@@ -42,8 +42,6 @@ constexpr long double MercatorLimitDeg = 85.0L;
 constexpr long double PolarMarginDeg = 10.0L;
 
 }  // namespace
-
-long double FoldLongitude(long double lonDeg) { return Fold180(lonDeg); }
 
 Projection::Projection(ProjectionKind kind, Spot centre) : kind_(kind), centre_(centre) {}
 
@@ -63,7 +61,7 @@ bool Projection::Draws(Spot p) const {
 
 std::optional<MapXY> Projection::Forward(Spot p) const {
   if (!(std::fabs(p.latDeg) <= 90.0L) || !std::isfinite(p.lonDeg)) return std::nullopt;
-  const long double dLon = Fold180(p.lonDeg - centre_.lonDeg);
+  const long double dLon = LongitudeDeg(p.lonDeg - centre_.lonDeg);
   switch (kind_) {
     case ProjectionKind::Mercator: {
       if (std::fabs(p.latDeg) >= 90.0L) return std::nullopt;
@@ -102,16 +100,16 @@ std::optional<Spot> Projection::Reverse(MapXY xy) const {
   switch (kind_) {
     case ProjectionKind::Mercator:
       return Spot{ToDegrees(LatitudeOfIsometric(Earth::Ellipsoid, xy.y / A)),
-                  Fold180(centre_.lonDeg + ToDegrees(xy.x / A))};
+                  LongitudeDeg(centre_.lonDeg + ToDegrees(xy.x / A))};
     case ProjectionKind::PlateCarree: {
       const long double lat = ToDegrees(xy.y / A);
       if (std::fabs(lat) > 90.0L) return std::nullopt;
-      return Spot{lat, Fold180(centre_.lonDeg + ToDegrees(xy.x / A))};
+      return Spot{lat, LongitudeDeg(centre_.lonDeg + ToDegrees(xy.x / A))};
     }
     case ProjectionKind::Gnomonic: {
       const GnomonicPoint g = ExactGnomonicReverse(centre_.latDeg, centre_.lonDeg, xy.x, xy.y);
       if (!g.valid) return std::nullopt;
-      return Spot{g.latDeg, Fold180(g.lonDeg)};
+      return Spot{g.latDeg, LongitudeDeg(g.lonDeg)};
     }
     case ProjectionKind::AzimuthalEquidistant: {
       static const GeographicLib::AzimuthalEquidistant azimuthal(Ellipsoid());
@@ -119,7 +117,7 @@ std::optional<Spot> Projection::Reverse(MapXY xy) const {
       azimuthal.Reverse(static_cast<double>(centre_.latDeg), static_cast<double>(centre_.lonDeg),
                         static_cast<double>(xy.x), static_cast<double>(xy.y), lat, lon, azi, rk);
       if (!std::isfinite(lat) || !std::isfinite(lon)) return std::nullopt;
-      return Spot{lat, Fold180(lon)};
+      return Spot{lat, LongitudeDeg(lon)};
     }
     case ProjectionKind::PolarNorth:
     case ProjectionKind::PolarSouth: {
@@ -127,7 +125,7 @@ std::optional<Spot> Projection::Reverse(MapXY xy) const {
       Polar().Reverse(kind_ == ProjectionKind::PolarNorth, static_cast<double>(xy.x), static_cast<double>(xy.y), lat,
                       lon, gamma, k);
       if (!std::isfinite(lat) || !std::isfinite(lon)) return std::nullopt;
-      return Spot{lat, Fold180(centre_.lonDeg + lon)};
+      return Spot{lat, LongitudeDeg(centre_.lonDeg + lon)};
     }
   }
   return std::nullopt;
@@ -162,7 +160,7 @@ Spot Projection::Held(Spot p) const {
       if (line.distanceM < GnomonicReachM) return p;
       const ExactEnd end =
           ExactGeodesicEnd(centre_.latDeg, centre_.lonDeg, line.initialAzimuthDeg, GnomonicReachM * (1.0L - 1e-9L));
-      return {end.latDeg, Fold180(end.lonDeg)};
+      return {end.latDeg, LongitudeDeg(end.lonDeg)};
     }
     case ProjectionKind::AzimuthalEquidistant:
     case ProjectionKind::PlateCarree: return p;

@@ -9,12 +9,9 @@
 
 #include <optional>
 
-#include "geodesy/navigation.hpp"
+#include "geodesy/spot.hpp"
 
 namespace brenvik {
-
-// Folds a longitude into [-180, 180): the antimeridian reads 180°W.
-long double FoldLongitude(long double lonDeg);
 
 enum class ProjectionKind { Mercator, Gnomonic, AzimuthalEquidistant, PolarNorth, PolarSouth, PlateCarree };
 

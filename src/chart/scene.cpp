@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "angles/angle_range.hpp"
 #include "angles/angle_text.hpp"
 #include "angles/code_page.hpp"
 #include "angles/deg_min_sec.hpp"
@@ -42,7 +43,7 @@ std::optional<Spot> ReadPoint(const std::string& lat, const std::string& lon, In
   const auto latDeg = ReadAngle(lat, latField, separator, prefix, messages);
   const auto lonDeg = ReadAngle(lon, lonField, separator, prefix, messages);
   if (!latDeg || !lonDeg) return std::nullopt;
-  const Spot p{*latDeg, FoldLongitude(*lonDeg)};
+  const Spot p{*latDeg, LongitudeDeg(*lonDeg)};
   // Whole turns are dropped, as the first tab's answers drop them; beyond a
   // turn or so that is worth a word (1e30° lies at 48° W).
   if (std::fabs(*lonDeg) > 360.0L)
@@ -101,15 +102,15 @@ ChartContent ReadChart(const ChartTexts& texts) {
                           ? PathLine::GeodesicFrom(*content.start, azimuth, plan.distanceM)
                           : PathLine::RhumbFrom(*content.start, azimuth, plan.distanceM);
       content.end = content.route->At(1.0L);
-      if (content.end) content.end->lonDeg = FoldLongitude(content.end->lonDeg);
-      if (!content.end) content.messages.push_back("Route: the rhumb line meets a pole there");
+      if (content.end) content.end->lonDeg = LongitudeDeg(content.end->lonDeg);
+      if (!content.end) content.messages.push_back(std::string("Route: ") + RhumbMeetsPole + " there");
     }
   }
   // The last run's steps belong to its route: none when the route is not drawn.
   if (content.route)
     for (const Spot& p : texts.steps)
       if (std::isfinite(p.latDeg) && std::isfinite(p.lonDeg) && std::fabs(p.latDeg) <= 90.0L)
-        content.steps.push_back({p.latDeg, FoldLongitude(p.lonDeg)});
+        content.steps.push_back({p.latDeg, LongitudeDeg(p.lonDeg)});
   return content;
 }
 
@@ -138,18 +139,18 @@ std::vector<Spot> ShownPoints(const ChartContent& content, ChartLayers layers) {
 // middle of the shortest arc of the equator that holds them all.
 long double MiddleLongitude(const ChartContent& content, ChartLayers layers) {
   std::vector<long double> lons;
-  for (const Spot& p : ShownPoints(content, layers)) lons.push_back(FoldLongitude(p.lonDeg));
+  for (const Spot& p : ShownPoints(content, layers)) lons.push_back(LongitudeDeg(p.lonDeg));
   for (const PathLine* line : ShownLines(content, layers))
     for (int i = 0; i <= 128; ++i)
       if (const auto p = line->At(i / 128.0L); p && std::fabs(p->latDeg) < 89.9L)
-        lons.push_back(FoldLongitude(p->lonDeg));
+        lons.push_back(LongitudeDeg(p->lonDeg));
   if (lons.empty()) return 0.0L;
   std::sort(lons.begin(), lons.end());
   // The widest gap between neighbours (round the back too): the arc is the rest.
   long double widest = lons.front() + 360.0L - lons.back(), after = lons.front();
   for (std::size_t i = 1; i < lons.size(); ++i)
     if (lons[i] - lons[i - 1] > widest) widest = lons[i] - lons[i - 1], after = lons[i];
-  return FoldLongitude(std::round(after + (360.0L - widest) / 2.0L));
+  return LongitudeDeg(std::round(after + (360.0L - widest) / 2.0L));
 }
 
 }  // namespace
@@ -166,8 +167,7 @@ Projection ProjectionFor(ProjectionKind kind, const ChartContent& content, Chart
                                             : layers.route              ? content.route
                                                                         : content.greatCircle;
       if (line)
-        if (const auto middle = line->At(0.5L))
-          return Projection(kind, {middle->latDeg, FoldLongitude(middle->lonDeg)});
+        if (const auto middle = line->At(0.5L)) return Projection(kind, {middle->latDeg, LongitudeDeg(middle->lonDeg)});
       return Projection(kind, fallback);
     }
     case ProjectionKind::AzimuthalEquidistant: return Projection(kind, fallback);
@@ -294,7 +294,7 @@ std::string PointerText(const Projection& projection, const ChartView& view, Scr
 
 PositionTexts PositionBoxTexts(Spot p) {
   // Inside a number the angle boxes read only "." as the decimal point, whatever the locale.
-  return {FormatDegMinSecText(p.latDeg, 2, 'N', 'S'), FormatDegMinSecText(FoldLongitude(p.lonDeg), 2, 'E', 'W')};
+  return {FormatDegMinSecText(p.latDeg, 2, 'N', 'S'), FormatDegMinSecText(LongitudeDeg(p.lonDeg), 2, 'E', 'W')};
 }
 
 std::optional<ScaleBar> ChooseScaleBar(const Projection& projection, const ChartView& view, Unit unit) {

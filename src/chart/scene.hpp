@@ -12,6 +12,7 @@
 
 #include "chart/drawing.hpp"
 #include "chart/view.hpp"
+#include "geodesy/navigation.hpp"
 #include "geodesy/units.hpp"
 
 namespace brenvik {

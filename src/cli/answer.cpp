@@ -66,8 +66,8 @@ Status AnswerDirect(const ParsedRecord& r, const Options& o, RowWriter& row, std
         if (!status.Ok()) {
           row.Row({index, "", "", "", "", ""}, status);
         } else {
-          const LatLonDeg p = NormalizedPosition(ToDegrees(step.lat), ToDegrees(step.lon));
-          row.Row({index, Fixed(StepDistance(step, o), dd), Fixed(p.lat, ad), FormatLongitude(p.lon, ad, '.'),
+          const Spot p = NormalizedPosition(ToDegrees(step.lat), ToDegrees(step.lon));
+          row.Row({index, Fixed(StepDistance(step, o), dd), Fixed(p.latDeg, ad), FormatLongitude(p.lonDeg, ad, '.'),
                    Bearing(ToDegrees(step.finalBearing), ad), Bearing(ToDegrees(step.backAzimuth), ad)},
                   status);
         }

@@ -20,10 +20,7 @@
 namespace brenvik::cli {
 namespace {
 
-Spot NormalizedSpot(Spot p) {
-  const LatLonDeg n = NormalizedPosition(p.latDeg, p.lonDeg);
-  return {n.lat, n.lon};
-}
+Spot NormalizedSpot(Spot p) { return NormalizedPosition(p.latDeg, p.lonDeg); }
 
 // The route as it runs from its start, by its method, `lengthM` long: the
 // ellipsoid's geodesic (Vincenty's steps lie on it), its rhumb line, or the

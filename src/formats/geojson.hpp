@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "geodesy/navigation.hpp"
+#include "geodesy/spot.hpp"
 
 namespace brenvik {
 

@@ -181,10 +181,10 @@ void GpxWriter::BeginRoute(std::string_view name, std::string_view description) 
 }
 
 void GpxWriter::AddPoint(long double latDeg, long double lonDeg, std::string_view name) {
-  const LatLonDeg p = NormalizedPosition(latDeg, lonDeg);
+  const Spot p = NormalizedPosition(latDeg, lonDeg);
   state_->Start("rtept");
-  state_->Attribute("lat", Fixed(p.lat, 9));
-  state_->Attribute("lon", FormatLongitude(p.lon, 9, '.'));
+  state_->Attribute("lat", Fixed(p.latDeg, 9));
+  state_->Attribute("lon", FormatLongitude(p.lonDeg, 9, '.'));
   state_->Element("name", name);
   state_->End();
 }

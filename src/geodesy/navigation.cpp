@@ -2,6 +2,7 @@
 
 #include "geodesy/mercator.hpp"
 #include "geodesy/navigation_detail.hpp"
+#include "geodesy/outcome.hpp"
 #include "geodesy/route.hpp"
 
 namespace brenvik {
@@ -11,12 +12,12 @@ using namespace nav;
 std::string_view NavFailureText(NavFailure failure) {
   switch (failure) {
     case NavFailure::None: return "ok";
-    case NavFailure::LatitudeBeyond90: return "Latitude beyond 90\u00B0";
+    case NavFailure::LatitudeBeyond90: return OutcomeText(Outcome::LatitudeBeyond90);
     case NavFailure::CoincidentPoints: return "the points coincide";
     case NavFailure::AntipodalPoints: return "the points are antipodal: the great circle is not one";
-    case NavFailure::BeyondAPole: return "the rhumb line passes a pole";
+    case NavFailure::BeyondAPole: return RhumbMeetsPole;
     case NavFailure::DoNotCross: return "the courses do not cross";
-    case NavFailure::NotConverged: return "No convergence";
+    case NavFailure::NotConverged: return OutcomeText(Outcome::NoConvergence);
     case NavFailure::Unavailable: return "not available for rhumb-line edges on the sphere";
     case NavFailure::TooFewPoints: return "a ring needs three distinct points";
     case NavFailure::AlongTheEquator: return "the line runs along the equator: no point is farther north";

@@ -24,6 +24,7 @@
 
 #include "angles/radians.hpp"
 #include "geodesy/ellipsoids.hpp"
+#include "geodesy/spot.hpp"
 
 namespace brenvik {
 
@@ -33,10 +34,6 @@ inline constexpr long double NavigationSphereRadiusM = 60.0L * 1.1515L * 1609.34
 
 enum class Earth { Sphere, Ellipsoid };
 enum class Track { GreatCircle, Rhumb };  // great circle: the geodesic on the ellipsoid
-
-struct Spot {
-  long double latDeg = 0.0L, lonDeg = 0.0L;  // longitude in [-180, 180)
-};
 
 // Why an answer could not be given.
 enum class NavFailure {

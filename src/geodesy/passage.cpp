@@ -37,10 +37,7 @@ long double LonDiff(long double fromDeg, long double toDeg) {
   return d;
 }
 
-Spot Normalized(long double latDeg, long double lonDeg) {
-  const LatLonDeg p = NormalizedPosition(latDeg, lonDeg);
-  return {p.lat, p.lon};
-}
+Spot Normalized(long double latDeg, long double lonDeg) { return NormalizedPosition(latDeg, lonDeg); }
 
 bool SamePoint(Spot a, Spot b) {
   if (a.latDeg != b.latDeg) return false;

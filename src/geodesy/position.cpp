@@ -2,9 +2,11 @@
 
 #include <cmath>
 
+#include "angles/angle_range.hpp"
+
 namespace brenvik {
 
-LatLonDeg NormalizedPosition(long double latDeg, long double lonDeg) {
+Spot NormalizedPosition(long double latDeg, long double lonDeg) {
   long double lat = std::remainder(latDeg, 360.0L);  // [-180, 180]
   long double lon = lonDeg;
   if (lat > 90.0L) {
@@ -14,9 +16,7 @@ LatLonDeg NormalizedPosition(long double latDeg, long double lonDeg) {
     lat = -180.0L - lat;
     lon += 180.0L;
   }
-  lon = std::remainder(lon, 360.0L);  // [-180, 180]
-  if (lon >= 180.0L) lon -= 360.0L;
-  return {lat, lon};
+  return {lat, LongitudeDeg(lon)};
 }
 
 }  // namespace brenvik

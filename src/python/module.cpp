@@ -406,9 +406,9 @@ DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long d
   // Most ends come folded already (the exact ones always): folding them
   // again would cost a tenth of the time of a geodesic.
   const bool folded = lat >= -90.0L && lat <= 90.0L && lon >= -180.0L && lon < 180.0L;
-  const brenvik::LatLonDeg p = folded ? brenvik::LatLonDeg{lat, lon} : brenvik::NormalizedPosition(lat, lon);
-  r.lat = static_cast<double>(p.lat);
-  r.lon = static_cast<double>(p.lon);
+  const brenvik::Spot p = folded ? brenvik::Spot{lat, lon} : brenvik::NormalizedPosition(lat, lon);
+  r.lat = static_cast<double>(p.latDeg);
+  r.lon = static_cast<double>(p.lonDeg);
   // GeographicLib's azimuths are in [-180, 180]: a half turn either way is exact.
   const long double final0To360 =
       finalDeg < 0.0L && finalDeg >= -180.0L ? finalDeg + 360.0L : brenvik::BearingDeg(finalDeg);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "chart/view.hpp"
+#include "geodesy/navigation.hpp"
 
 namespace brenvik {
 namespace {

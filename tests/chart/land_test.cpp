@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "geodesy/navigation.hpp"
 #include "support/support.hpp"
 
 namespace brenvik {

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "geodesy/exact.hpp"
+#include "geodesy/navigation.hpp"
 
 namespace brenvik {
 namespace {

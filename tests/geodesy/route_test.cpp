@@ -196,9 +196,9 @@ TEST(RouteExport, PositionsAsGpxWantsThem) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    const LatLonDeg p = NormalizedPosition(row.lat, row.lon);
-    EXPECT_NEAR(static_cast<double>(p.lat), static_cast<double>(row.wantLat), 1e-12);
-    EXPECT_NEAR(static_cast<double>(p.lon), static_cast<double>(row.wantLon), 1e-12);
+    const Spot p = NormalizedPosition(row.lat, row.lon);
+    EXPECT_NEAR(static_cast<double>(p.latDeg), static_cast<double>(row.wantLat), 1e-12);
+    EXPECT_NEAR(static_cast<double>(p.lonDeg), static_cast<double>(row.wantLon), 1e-12);
   }
 }
 
