@@ -214,6 +214,25 @@ std::optional<AngleParse> QuickPlainDegrees(std::string_view trimmed) {
 constexpr const char* DefaultMinutes = "0";
 constexpr const char* DefaultSeconds = "0.0";
 
+namespace {
+
+// Takes the hemisphere marker off the front of `s`, or else off its back,
+// and returns it upper-cased; '\0' when neither end is one.
+char TakeMarker(std::string& s) {
+  if (s.empty()) return '\0';
+  std::size_t markerAt = std::string::npos;
+  if (IsMarker(s.front()))
+    markerAt = 0;
+  else if (IsMarker(s.back()))
+    markerAt = s.size() - 1;
+  if (markerAt == std::string::npos) return '\0';
+  const char marker = UpperAscii(s[markerAt]);
+  s.erase(markerAt, 1);
+  return marker;
+}
+
+}  // namespace
+
 AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
   // The sets depend on nothing but whether the separator is a comma: both
   // are made once, and each call takes the one for its separator.
@@ -238,19 +257,8 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
   // One hemisphere marker at most, first end first. Blanks behind a leading
   // marker stay: "S 33 30" gets an empty degrees field.
   std::string s(trimmed);
-  char marker = '\0';
-  if (!s.empty()) {
-    std::size_t markerAt = std::string::npos;
-    if (IsMarker(s.front()))
-      markerAt = 0;
-    else if (IsMarker(s.back()))
-      markerAt = s.size() - 1;
-    if (markerAt != std::string::npos) {
-      marker = UpperAscii(s[markerAt]);
-      if (marker == '-' || marker == 'S' || marker == 'W') sign = -1;
-      s.erase(markerAt, 1);
-    }
-  }
+  const char marker = TakeMarker(s);
+  if (marker == '-' || marker == 'S' || marker == 'W') sign = -1;
   s += ':';  // so the last field always ends at a separator
 
   // Splitting. `rest` is what is left of s; taking a field and its separator

@@ -167,23 +167,17 @@ class Writer {
   std::optional<Status> routeEnded_;  // and the fault that ended it, if one has
 };
 
-}  // namespace
-
-Summary RunBatch(const BatchInput& in, OutputFile& out, const Options& options,
-                 const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
-  Options o = options;
-  Summary summary;
-  Writer writer(out, summary);
-  LineReader reader(in.stream != nullptr ? in.stream : stdin, LongestRecord);
-  std::uint64_t lineNumber = 0;
-
-  if (o.outputFormat == OutputFormat::Gpx && !writer.Write(GpxHead())) return summary;
+// Writes the document's head (GPX, GeoJSON) and, with --header, the header
+// line with the lines before it, taking `o`'s input columns from the header
+// where --columns named none; false when writing failed.
+bool WriteHeads(const BatchInput& in, Options& o, Writer& writer, LineReader& reader, std::uint64_t& lineNumber) {
+  if (o.outputFormat == OutputFormat::Gpx && !writer.Write(GpxHead())) return false;
   if (o.outputFormat == OutputFormat::GeoJson) {
-    if (!writer.Write(GeoJsonHead())) return summary;
+    if (!writer.Write(GeoJsonHead())) return false;
     writer.DropLeadingSeparator();
   }
   if (o.header && in.stream == nullptr) {
-    if (!writer.WriteLine(HeaderLine(o, std::nullopt), 0)) return summary;
+    if (!writer.WriteLine(HeaderLine(o, std::nullopt), 0)) return false;
   } else if (o.header) {
     // The header is the first line that is neither blank nor a comment;
     // those before it pass through as they do elsewhere.
@@ -193,42 +187,49 @@ Summary RunBatch(const BatchInput& in, OutputFile& out, const Options& options,
       if (!IsRecord(line)) {
         std::string echo;
         AnswerLine(line, lineNumber, o, echo);
-        if (!writer.WriteLine(echo, lineNumber)) return summary;
+        if (!writer.WriteLine(echo, lineNumber)) return false;
         continue;
       }
       if (!line.empty() && line.back() == '\r') line.pop_back();
       if (o.inputColumns.empty()) o.inputColumns = NamedColumns(o, line);
-      if (!writer.WriteLine(HeaderLine(o, line), lineNumber)) return summary;
+      if (!writer.WriteLine(HeaderLine(o, line), lineNumber)) return false;
       break;
     }
   }
+  return true;
+}
 
-  if (o.command == Command::Area) {
-    // A polygon spans records: read in order, on this thread (an area costs little).
-    Polygons polygons(o);
-    std::string line, rows;
-    const auto count = [&](const std::optional<Status>& status, std::uint64_t lastLine) {
-      if (!status) return true;
-      ++summary.records;
-      if (!status->Ok()) {
-        ++summary.failed;
-        if (summary.firstFailures.size() < 10) summary.firstFailures.push_back(lastLine);
-      }
-      const bool written = writer.WriteLine(rows, lastLine);
-      rows.clear();
-      if (!status->Ok() && o.strict) summary.stopped = true;
-      return written && !summary.stopped;
-    };
-    while (reader.Next(line)) {
-      ++lineNumber;
-      if (!count(polygons.Take(line, lineNumber, rows), lineNumber - 1)) return summary;
-      if (progress) progress(reader.Bytes(), summary.records);
+// Answers the records of polygons, read in order, on this thread (an area
+// costs little): a polygon spans records.
+void AnswerPolygons(const Options& o, Writer& writer, LineReader& reader, std::uint64_t& lineNumber, Summary& summary,
+                    const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
+  Polygons polygons(o);
+  std::string line, rows;
+  const auto count = [&](const std::optional<Status>& status, std::uint64_t lastLine) {
+    if (!status) return true;
+    ++summary.records;
+    if (!status->Ok()) {
+      ++summary.failed;
+      if (summary.firstFailures.size() < 10) summary.firstFailures.push_back(lastLine);
     }
-    count(polygons.Finish(rows), lineNumber);
-    if (!reader.Error().empty()) summary.inputError = reader.Error();
-    return summary;
+    const bool written = writer.WriteLine(rows, lastLine);
+    rows.clear();
+    if (!status->Ok() && o.strict) summary.stopped = true;
+    return written && !summary.stopped;
+  };
+  while (reader.Next(line)) {
+    ++lineNumber;
+    if (!count(polygons.Take(line, lineNumber, rows), lineNumber - 1)) return;
+    if (progress) progress(reader.Bytes(), summary.records);
   }
+  count(polygons.Finish(rows), lineNumber);
+  if (!reader.Error().empty()) summary.inputError = reader.Error();
+}
 
+// Answers the records in blocks of lines, or a long route in pieces of
+// steps, on `o.jobs` threads, and writes the answers in input order.
+void AnswerBlocks(const BatchInput& in, const Options& o, Writer& writer, LineReader& reader, std::uint64_t& lineNumber,
+                  Summary& summary, const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
   // Long routes go in pieces of steps, so that every thread shares them
   // (GPX writes a route at once); other records in blocks of input bytes,
   // fewer for routes, so that a block's answer stays small.
@@ -303,7 +304,24 @@ Summary RunBatch(const BatchInput& in, OutputFile& out, const Options& options,
   const std::size_t inFlight = 2 * static_cast<std::size_t>(o.jobs) + 2;
   RunInOrder<Block>(streaming && !pieces ? 1 : o.jobs, inFlight, next, work, put,
                     [&] { return nextStep < 0 && reader.WouldWait(); });
+}
 
+}  // namespace
+
+Summary RunBatch(const BatchInput& in, OutputFile& out, const Options& options,
+                 const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
+  Options o = options;
+  Summary summary;
+  Writer writer(out, summary);
+  LineReader reader(in.stream != nullptr ? in.stream : stdin, LongestRecord);
+  std::uint64_t lineNumber = 0;
+
+  if (!WriteHeads(in, o, writer, reader, lineNumber)) return summary;
+  if (o.command == Command::Area) {
+    AnswerPolygons(o, writer, reader, lineNumber, summary, progress);
+    return summary;
+  }
+  AnswerBlocks(in, o, writer, reader, lineNumber, summary, progress);
   if (!reader.Error().empty()) summary.inputError = reader.Error();
   if (o.outputFormat == OutputFormat::Gpx && summary.outputError.empty()) writer.Write(GpxTail());
   if (o.outputFormat == OutputFormat::GeoJson && summary.outputError.empty()) writer.Write(GeoJsonTail());

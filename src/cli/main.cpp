@@ -157,6 +157,123 @@ void AddCommonOptions(CLI::App& command, Arguments& a, const Shape& shape) {
   command.add_flag("--quiet", a.quiet, "No progress bar and no summary on standard error");
 }
 
+// Adds the subcommand inverse, its options bound to `a`.
+CLI::App* AddInverseCommand(CLI::App& app, Arguments& a) {
+  CLI::App* inverse = app.add_subcommand("inverse", "Distance and bearings between two points");
+  AddChoice(*inverse, "--method", a.options.inverseMethod, InverseMethods,
+            "vincenty, sphere, flattened, rhumb, exact or exact-rhumb");
+  AddCommonOptions(*inverse, a, {"lat1, lon1, lat2, lon2", false, true});
+  inverse->add_option("values", a.values, "LAT1 LON1 LAT2 LON2: one record; without them, records are read")
+      ->expected(4);
+  return inverse;
+}
+
+// Adds the subcommand direct, its options bound to `a`.
+CLI::App* AddDirectCommand(CLI::App& app, Arguments& a) {
+  CLI::App* direct =
+      app.add_subcommand("direct", "End point (and points along the way) from a start, a bearing and a distance");
+  AddChoice(*direct, "--method", a.options.directMode, DirectMethods, "vincenty, rhumb, exact or exact-rhumb");
+  direct
+      ->add_option(
+          "--steps", a.options.steps,
+          "Points along the route, 1 to " + std::to_string(MaxRouteSteps) + "; the start is step 0 when more than 1")
+      ->check(CLI::Range(1L, MaxRouteSteps))
+      ->capture_default_str();
+  AddCommonOptions(*direct, a, {"lat, lon, bearing, distance", true, true});
+  direct->add_option("values", a.values, "LAT LON BEARING DISTANCE: one record; without them, records are read")
+      ->expected(4);
+  return direct;
+}
+
+// A navigation answer's subcommand and the arguments it is given.
+struct Navigation {
+  Command command = Command::Inverse;
+  Arguments args;
+  CLI::App* app = nullptr;
+};
+
+// Adds the subcommand of a navigation answer: its --method (exact, sphere,
+// and rhumb where the answer has a rhumb line's), the common options and
+// its values, all bound to `n`, which it is to answer as `command`.
+void AddNavigationCommand(CLI::App& app, Navigation& n, Command command, const char* name, const char* help,
+                          const char* inputs, bool rhumb) {
+  n.command = command;
+  n.app = app.add_subcommand(name, help);
+  n.args.options.navMethod = NavMethod::Exact;
+  Choices<NavMethod> methods = {{"exact", NavMethod::Exact}, {"sphere", NavMethod::Sphere}};
+  if (rhumb) methods.emplace_back("rhumb", NavMethod::Rhumb);
+  AddChoice(*n.app, "--method", n.args.options.navMethod, methods,
+            rhumb ? "exact (the geodesic on the ellipsoid), sphere (the first tab's sphere) or rhumb (the rhumb "
+                    "line on the ellipsoid)"
+                  : "exact (the geodesic on the ellipsoid) or sphere (the first tab's sphere)");
+  AddCommonOptions(*n.app, n.args, {inputs, false, false});
+  n.app
+      ->add_option("values", n.args.values,
+                   command == Command::Area ? std::string("(none: a polygon is many records, read from input)")
+                                            : std::string(inputs) + ": one record; without them, records are read")
+      ->expected(1, 8);
+}
+
+// Adds the subcommand midpoint, with its --fraction.
+void AddMidpointCommand(CLI::App& app, Navigation& n) {
+  AddNavigationCommand(app, n, Command::Midpoint, "midpoint",
+                       "The point at a fraction of the line between two points (the midpoint by default)",
+                       "lat1, lon1, lat2, lon2", true);
+  n.app
+      ->add_option("--fraction", n.args.options.fraction,
+                   "The point at this fraction of the line: 0 the first point, 1 the second, 0.5 the "
+                   "midpoint; below 0 or above 1 the line extended")
+      ->capture_default_str();
+}
+
+// Adds the subcommand intersect, with its --segments.
+void AddIntersectCommand(CLI::App& app, Navigation& n) {
+  AddNavigationCommand(app, n, Command::Intersect, "intersect",
+                       "Where two courses cross, ahead of both where they do (each a point and a bearing; with "
+                       "--segments, two segments)",
+                       "lat1, lon1, bearing1, lat2, lon2, bearing2", true);
+  n.app->add_flag("--segments", n.args.options.segments,
+                  "Two segments, lat1, lon1, lat2, lon2 and lat3, lon3, lat4, lon4: where they meet");
+}
+
+// Adds the subcommand cross-track.
+void AddCrossTrackCommand(CLI::App& app, Navigation& n) {
+  AddNavigationCommand(app, n, Command::CrossTrack, "cross-track",
+                       "How far a point is off the track between two points, and how far along it",
+                       "lat1, lon1, lat2, lon2, lat, lon", false);
+}
+
+// Adds the subcommand vertex.
+void AddVertexCommand(CLI::App& app, Navigation& n) {
+  AddNavigationCommand(app, n, Command::Vertex, "vertex",
+                       "The northern vertex of the whole great circle (the ellipsoid's geodesic, continued) through "
+                       "two points: its northernmost point, where it runs due east or west, and its distance along "
+                       "the line from point 1 (negative behind it; of the geodesic's, the one within half a turn). "
+                       "The southern vertex is its antipode on the sphere",
+                       "lat1, lon1, lat2, lon2", false);
+}
+
+// Adds the subcommand cpa, with its --speed-unit.
+void AddCpaCommand(CLI::App& app, Navigation& n) {
+  AddNavigationCommand(app, n, Command::Cpa, "cpa",
+                       "The closest approach of two movers (each a position, a course and a speed) in the next 72 "
+                       "hours",
+                       "lat1, lon1, course1, speed1, lat2, lon2, course2, speed2", true);
+  Choices<SpeedUnit> speedUnits;
+  for (const SpeedUnitInfo& s : SpeedUnits) speedUnits.emplace_back(std::string(s.word), s.unit);
+  AddChoice<SpeedUnit>(*n.app, "--speed-unit", n.args.options.speedUnit, speedUnits,
+                       "Unit of the speeds: kn (knots), kmh or mph");
+}
+
+// Adds the subcommand area, whose polygons are always read from input.
+void AddAreaCommand(CLI::App& app, Navigation& n) {
+  AddNavigationCommand(app, n, Command::Area, "area",
+                       "The area and perimeter of polygons: records of id, lat, lon, the records of one id in a row "
+                       "one polygon, read from --input or standard input; a ring whose edges cross is answered with "
+                       "\"warning: the ring crosses itself\"",
+                       "id, lat, lon", true);
+}
+
 // Draws "records/s, per cent, time left" on standard error, at most five
 // times a second.
 class ProgressBar {
@@ -186,8 +303,9 @@ class ProgressBar {
   bool shown_ = false;
 };
 
-int Run(const Arguments& a, Command command) {
-  Options o = a.options;
+// Sets `o` from the options of the command line that are not bound
+// directly; false (the error printed) when one cannot be read.
+bool ReadOptions(const Arguments& a, Command command, Options& o) {
   o.command = command;
   for (const auto& [name, method] : InverseMethods)
     if (command == Command::Inverse && method == o.inverseMethod) o.methodName = name;
@@ -199,38 +317,79 @@ int Run(const Arguments& a, Command command) {
     o.figure.ellipsoid = ReadEllipsoid(a.ellipsoid, &error);
     if (!o.figure.ellipsoid) {
       std::fprintf(stderr, "brenvik-cli: --ellipsoid: %s; run with --help for more\n", error.c_str());
-      return ExitUsage;
+      return false;
     }
   }
   if (a.sphereRadiusM > 0.0L) o.figure.sphereRadiusM = a.sphereRadiusM;
   for (const std::size_t column : a.columns) o.inputColumns.push_back(column - 1);
-  const std::size_t inputs = ColumnsOf(o).input.size();
+  return true;
+}
+
+// Checks that the record given on the command line, --columns and --input
+// go together, for records of `inputs` fields; false (the error printed)
+// when they do not.
+bool CheckRecordArguments(const Arguments& a, Command command, std::size_t inputs) {
   if (command == Command::Area && !a.values.empty()) {
     std::fprintf(stderr,
                  "brenvik-cli: area takes no values on the command line: a polygon is many records of id, lat, "
                  "lon, read from --input or standard input; run with --help for more\n");
-    return ExitUsage;
+    return false;
   }
   if (!a.values.empty() && a.values.size() != inputs) {
     std::fprintf(stderr,
                  "brenvik-cli: give all %zu values of one record, or none to read records; "
                  "run with --help for more\n",
                  inputs);
-    return ExitUsage;
+    return false;
   }
   if (!a.columns.empty() && a.columns.size() != inputs) {
     std::fprintf(stderr, "brenvik-cli: --columns takes %zu field numbers; run with --help for more\n", inputs);
-    return ExitUsage;
+    return false;
   }
   if (!a.values.empty() && !a.columns.empty()) {
     std::fprintf(stderr, "brenvik-cli: --columns is for records read from input; run with --help for more\n");
-    return ExitUsage;
+    return false;
   }
   if (!a.values.empty() && !a.input.empty()) {
     std::fprintf(stderr,
                  "brenvik-cli: --input and the values of a record exclude each other; run with --help for more\n");
-    return ExitUsage;
+    return false;
   }
+  return true;
+}
+
+// Reports how the run went on standard error, and returns its exit status.
+int Report(const Arguments& a, const Summary& summary, const OutputFile& output) {
+  if (!summary.outputError.empty()) {
+    const std::string kept =
+        output.DiscardsOnFailure()
+            ? std::string("nothing was kept")
+            : "the last input line whose answer reached the output whole is " + std::to_string(summary.lastWrittenLine);
+    std::fprintf(stderr, "brenvik-cli: writing %s failed: %s; %s\n",
+                 a.output.empty() ? "standard output" : a.output.c_str(), summary.outputError.c_str(), kept.c_str());
+    return ExitInputOutput;
+  }
+  if (!summary.inputError.empty()) {
+    std::fprintf(stderr, "brenvik-cli: reading %s failed: %s%s\n", a.input.empty() ? "standard input" : a.input.c_str(),
+                 summary.inputError.c_str(), output.DiscardsOnFailure() ? "; nothing was kept" : "");
+    return ExitInputOutput;
+  }
+  if (!a.quiet && a.values.empty()) {
+    std::string lines;
+    for (const std::uint64_t line : summary.firstFailures) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
+    std::fprintf(stderr, "brenvik-cli: %llu record%s read, %llu failed%s%s%s\n",
+                 static_cast<unsigned long long>(summary.records), summary.records == 1 ? "" : "s",
+                 static_cast<unsigned long long>(summary.failed),
+                 lines.empty() ? "" : (summary.failed > 10 ? "; the first ten at lines " : "; at lines "),
+                 lines.c_str(), summary.stopped ? "; stopped at the first failure (--strict)" : "");
+  }
+  return summary.failed > 0 ? ExitFailedRecords : ExitOk;
+}
+
+int Run(const Arguments& a, Command command) {
+  Options o = a.options;
+  if (!ReadOptions(a, command, o)) return ExitUsage;
+  if (!CheckRecordArguments(a, command, ColumnsOf(o).input.size())) return ExitUsage;
 
   BatchInput input;
   input.record = a.values;
@@ -271,30 +430,7 @@ int Run(const Arguments& a, Command command) {
   // An input that failed (a folder, a read error) leaves a file replaced
   // whole as it was: the answers would be those of part of the input.
   if (summary.outputError.empty() && summary.inputError.empty() && !output.Commit(error)) summary.outputError = error;
-  if (!summary.outputError.empty()) {
-    const std::string kept =
-        output.DiscardsOnFailure()
-            ? std::string("nothing was kept")
-            : "the last input line whose answer reached the output whole is " + std::to_string(summary.lastWrittenLine);
-    std::fprintf(stderr, "brenvik-cli: writing %s failed: %s; %s\n",
-                 a.output.empty() ? "standard output" : a.output.c_str(), summary.outputError.c_str(), kept.c_str());
-    return ExitInputOutput;
-  }
-  if (!summary.inputError.empty()) {
-    std::fprintf(stderr, "brenvik-cli: reading %s failed: %s%s\n", a.input.empty() ? "standard input" : a.input.c_str(),
-                 summary.inputError.c_str(), output.DiscardsOnFailure() ? "; nothing was kept" : "");
-    return ExitInputOutput;
-  }
-  if (!a.quiet && a.values.empty()) {
-    std::string lines;
-    for (const std::uint64_t line : summary.firstFailures) lines += (lines.empty() ? "" : ", ") + std::to_string(line);
-    std::fprintf(stderr, "brenvik-cli: %llu record%s read, %llu failed%s%s%s\n",
-                 static_cast<unsigned long long>(summary.records), summary.records == 1 ? "" : "s",
-                 static_cast<unsigned long long>(summary.failed),
-                 lines.empty() ? "" : (summary.failed > 10 ? "; the first ten at lines " : "; at lines "),
-                 lines.c_str(), summary.stopped ? "; stopped at the first failure (--strict)" : "");
-  }
-  return summary.failed > 0 ? ExitFailedRecords : ExitOk;
+  return Report(a, summary, output);
 }
 
 // Prints the help or the version, and fails as any write does when
@@ -356,114 +492,15 @@ int main(int argc, char** argv) try {
   app.require_subcommand(1);
 
   Arguments inverseArgs, directArgs;
-  CLI::App* inverse = app.add_subcommand("inverse", "Distance and bearings between two points");
-  AddChoice(*inverse, "--method", inverseArgs.options.inverseMethod, InverseMethods,
-            "vincenty, sphere, flattened, rhumb, exact or exact-rhumb");
-  AddCommonOptions(*inverse, inverseArgs, {"lat1, lon1, lat2, lon2", false, true});
-  inverse->add_option("values", inverseArgs.values, "LAT1 LON1 LAT2 LON2: one record; without them, records are read")
-      ->expected(4);
-
-  CLI::App* direct =
-      app.add_subcommand("direct", "End point (and points along the way) from a start, a bearing and a distance");
-  AddChoice(*direct, "--method", directArgs.options.directMode, DirectMethods, "vincenty, rhumb, exact or exact-rhumb");
-  direct
-      ->add_option(
-          "--steps", directArgs.options.steps,
-          "Points along the route, 1 to " + std::to_string(MaxRouteSteps) + "; the start is step 0 when more than 1")
-      ->check(CLI::Range(1L, MaxRouteSteps))
-      ->capture_default_str();
-  AddCommonOptions(*direct, directArgs, {"lat, lon, bearing, distance", true, true});
-  direct
-      ->add_option("values", directArgs.values, "LAT LON BEARING DISTANCE: one record; without them, records are read")
-      ->expected(4);
-
-  // The navigation answers: one subcommand each.
-  struct Navigation {
-    const char* name;
-    Command command;
-    const char* help;
-    const char* inputs;
-    bool rhumb;  // has a rhumb-line answer
-    Arguments args;
-    CLI::App* app = nullptr;
-  };
-  std::vector<Navigation> navigation;
-  navigation.push_back({"midpoint",
-                        Command::Midpoint,
-                        "The point at a fraction of the line between two points (the midpoint by default)",
-                        "lat1, lon1, lat2, lon2",
-                        true,
-                        {}});
-  navigation.push_back({"intersect",
-                        Command::Intersect,
-                        "Where two courses cross, ahead of both where they do (each a point and a bearing; with "
-                        "--segments, two segments)",
-                        "lat1, lon1, bearing1, lat2, lon2, bearing2",
-                        true,
-                        {}});
-  navigation.push_back({"cross-track",
-                        Command::CrossTrack,
-                        "How far a point is off the track between two points, and how far along it",
-                        "lat1, lon1, lat2, lon2, lat, lon",
-                        false,
-                        {}});
-  navigation.push_back({"vertex",
-                        Command::Vertex,
-                        "The northern vertex of the whole great circle (the ellipsoid's geodesic, continued) through "
-                        "two points: its northernmost point, where it runs due east or west, and its distance along "
-                        "the line from point 1 (negative behind it; of the geodesic's, the one within half a turn). "
-                        "The southern vertex is its antipode on the sphere",
-                        "lat1, lon1, lat2, lon2",
-                        false,
-                        {}});
-  navigation.push_back({"cpa",
-                        Command::Cpa,
-                        "The closest approach of two movers (each a position, a course and a speed) in the next 72 "
-                        "hours",
-                        "lat1, lon1, course1, speed1, lat2, lon2, course2, speed2",
-                        true,
-                        {}});
-  navigation.push_back({"area",
-                        Command::Area,
-                        "The area and perimeter of polygons: records of id, lat, lon, the records of one id in a row "
-                        "one polygon, read from --input or standard input; a ring whose edges cross is answered with "
-                        "\"warning: the ring crosses itself\"",
-                        "id, lat, lon",
-                        true,
-                        {}});
-  for (Navigation& n : navigation) {
-    n.app = app.add_subcommand(n.name, n.help);
-    n.args.options.navMethod = NavMethod::Exact;
-    Choices<NavMethod> methods = {{"exact", NavMethod::Exact}, {"sphere", NavMethod::Sphere}};
-    if (n.rhumb) methods.emplace_back("rhumb", NavMethod::Rhumb);
-    AddChoice(*n.app, "--method", n.args.options.navMethod, methods,
-              n.rhumb ? "exact (the geodesic on the ellipsoid), sphere (the first tab's sphere) or rhumb (the rhumb "
-                        "line on the ellipsoid)"
-                      : "exact (the geodesic on the ellipsoid) or sphere (the first tab's sphere)");
-    AddCommonOptions(*n.app, n.args, {n.inputs, false, false});
-    n.app
-        ->add_option("values", n.args.values,
-                     n.command == Command::Area
-                         ? std::string("(none: a polygon is many records, read from input)")
-                         : std::string(n.inputs) + ": one record; without them, records are read")
-        ->expected(1, 8);
-  }
-  navigation[0]
-      .app
-      ->add_option("--fraction", navigation[0].args.options.fraction,
-                   "The point at this fraction of the line: 0 the first point, 1 the second, 0.5 the "
-                   "midpoint; below 0 or above 1 the line extended")
-      ->capture_default_str();
-  navigation[1].app->add_flag("--segments", navigation[1].args.options.segments,
-                              "Two segments, lat1, lon1, lat2, lon2 and lat3, lon3, lat4, lon4: where they meet");
-  AddChoice<SpeedUnit>(
-      *navigation[4].app, "--speed-unit", navigation[4].args.options.speedUnit,
-      [] {
-        Choices<SpeedUnit> choices;
-        for (const SpeedUnitInfo& s : SpeedUnits) choices.emplace_back(std::string(s.word), s.unit);
-        return choices;
-      }(),
-      "Unit of the speeds: kn (knots), kmh or mph");
+  CLI::App* inverse = AddInverseCommand(app, inverseArgs);
+  AddDirectCommand(app, directArgs);
+  Navigation midpoint, intersect, crossTrack, vertex, cpa, area;
+  AddMidpointCommand(app, midpoint);
+  AddIntersectCommand(app, intersect);
+  AddCrossTrackCommand(app, crossTrack);
+  AddVertexCommand(app, vertex);
+  AddCpaCommand(app, cpa);
+  AddAreaCommand(app, area);
   PassageArguments passageArgs;
   CLI::App* passage = AddPassageCommand(app, passageArgs);
 
@@ -483,8 +520,8 @@ int main(int argc, char** argv) try {
     app.exit(e);  // the message, and a hint to --help
     return ExitUsage;
   }
-  for (const Navigation& n : navigation)
-    if (n.app->parsed()) return Run(n.args, n.command);
+  for (const Navigation* n : {&midpoint, &intersect, &crossTrack, &vertex, &cpa, &area})
+    if (n->app->parsed()) return Run(n->args, n->command);
   if (passage->parsed()) return RunPassage(passageArgs);
   return inverse->parsed() ? Run(inverseArgs, Command::Inverse) : Run(directArgs, Command::Direct);
 } catch (const std::exception& e) {

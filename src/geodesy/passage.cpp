@@ -410,6 +410,71 @@ PassageFailure CheckWaypoint(const Waypoint& w, const PassageOptions& o) {
   return PassageFailure::None;
 }
 
+// The one leg of a course that fails: no course, from `from` to `to`.
+PassageLeg FailedCourse(std::size_t index, const std::string& fromName, const std::string& toName, Spot from, Spot to,
+                        LegTrack track, PassageFailure failure) {
+  PassageLeg leg;
+  leg.course = index;
+  leg.fromName = fromName;
+  leg.toName = toName;
+  leg.from = from;
+  leg.to = to;
+  leg.track = track;
+  leg.failure = failure;
+  leg.hasCourse = false;
+  return leg;
+}
+
+// Names every leg's ends from `first` on, the legs of the course from
+// waypoint `index` (`wa`): the course's waypoints at its ends, the points
+// put in between numbered.
+void NameLegs(const Waypoint& wa, std::size_t index, const std::string& fromName, const std::string& toName,
+              std::vector<PassageLeg>& legs, std::size_t first) {
+  const std::size_t count = legs.size() - first;
+  for (std::size_t i = 0; i < count; ++i) {
+    PassageLeg& leg = legs[first + i];
+    leg.fromName = i == 0 ? fromName : PointName(wa.name, index, static_cast<int>(i));
+    leg.toName = i + 1 == count ? toName : PointName(wa.name, index, static_cast<int>(i + 1));
+  }
+}
+
+// Puts into `points` where `split` cuts the great circle `leg`, in order
+// along it (its end not among them); false when the cuts would make more
+// than MostLegsOfACourse legs.
+bool SplitPoints(GreatCircleLeg& leg, const PassageSplit& split, std::vector<AlongPoint>& points) {
+  if (split.kind == SplitKind::Meridians) {
+    if (!leg.MeridianCrossings(split.everyDeg, MostLegsOfACourse, points)) return false;
+    // A great circle through a pole crosses every meridian there.
+    const std::optional<AlongPoint> v = leg.Vertex();
+    if (v && std::fabs(v->point.latDeg) > 90.0L - 1e-9L) {
+      points.push_back({v->distanceM, {v->point.latDeg > 0 ? 90.0L : -90.0L, v->point.lonDeg}});
+      std::sort(points.begin(), points.end(),
+                [](const AlongPoint& x, const AlongPoint& y) { return x.distanceM < y.distanceM; });
+    }
+    return true;
+  }
+  const long double count = std::floor(leg.Line().distanceM / split.everyM);
+  if (!(count <= static_cast<long double>(MostLegsOfACourse))) return false;  // a NaN count too
+  for (long double k = 1.0L; k * split.everyM < leg.Line().distanceM - 1e-6L; k += 1.0L)
+    points.push_back({k * split.everyM, leg.At(k * split.everyM)});
+  return true;
+}
+
+// The pieces of the great-circle course `direct` from a to b: the
+// composite's when its vertex lies beyond the limiting latitude, else the
+// one great circle with its vertex.
+std::vector<Piece> CoursePieces(bool sphere, Spot a, Spot b, std::optional<long double> limitLatDeg,
+                                GreatCircleLeg& direct) {
+  const std::optional<AlongPoint> vertex = direct.Vertex();
+  std::vector<Piece> pieces;
+  if (limitLatDeg && vertex &&
+      (*limitLatDeg > 0.0L ? vertex->point.latDeg > *limitLatDeg : vertex->point.latDeg < *limitLatDeg))
+    pieces = CompositePieces(sphere, a, b, *limitLatDeg, direct.Line());
+  else
+    pieces.push_back({LegTrack::GreatCircle, a, b, vertex ? std::optional<Spot>(vertex->point) : std::nullopt});
+  return pieces;
+}
+
 // Plans one course, from waypoint `index` to the next; appends its legs.
 void PlanCourse(const Waypoint& wa, const Waypoint& wb, std::size_t index, const PassageOptions& o,
                 std::vector<PassageLeg>& legs, PassageTotals& totals) {
@@ -429,15 +494,7 @@ void PlanCourse(const Waypoint& wa, const Waypoint& wb, std::size_t index, const
     if (vertex) leg.vertex = Normalized(vertex->latDeg, vertex->lonDeg);
     legs.push_back(std::move(leg));
   };
-  const auto name = [&]() {
-    // Every leg's ends named: the course's waypoints at its ends, the points put in between numbered.
-    const std::size_t count = legs.size() - first;
-    for (std::size_t i = 0; i < count; ++i) {
-      PassageLeg& leg = legs[first + i];
-      leg.fromName = i == 0 ? fromName : PointName(wa.name, index, static_cast<int>(i));
-      leg.toName = i + 1 == count ? toName : PointName(wa.name, index, static_cast<int>(i + 1));
-    }
-  };
+  const auto name = [&]() { NameLegs(wa, index, fromName, toName, legs, first); };
 
   const Spot a{wa.latDeg, wa.lonDeg}, b{wb.latDeg, wb.lonDeg};
   PassageFailure failure = CheckWaypoint(wa, o);
@@ -445,21 +502,12 @@ void PlanCourse(const Waypoint& wa, const Waypoint& wb, std::size_t index, const
   const bool sphere = o.method == PassageMethod::Sphere;
   const LegTrack own = o.method == PassageMethod::Rhumb ? LegTrack::Rhumb : LegTrack::GreatCircle;
   if (failure != PassageFailure::None) {
-    PassageLeg leg;
-    leg.course = index;
-    leg.fromName = fromName;
-    leg.toName = toName;
     const auto shown = [](Spot p) {
       return std::isfinite(p.lonDeg) && std::isfinite(p.latDeg) && std::fabs(p.latDeg) <= 90.0L
                  ? Normalized(p.latDeg, p.lonDeg)
                  : p;
     };
-    leg.from = shown(a);
-    leg.to = shown(b);
-    leg.track = own;
-    leg.failure = failure;
-    leg.hasCourse = false;
-    legs.push_back(std::move(leg));
+    legs.push_back(FailedCourse(index, fromName, toName, shown(a), shown(b), own, failure));
     ++totals.failedLegs;
     return;
   }
@@ -483,13 +531,7 @@ void PlanCourse(const Waypoint& wa, const Waypoint& wb, std::size_t index, const
   GreatCircleLeg direct(sphere, a, b);
   totals.greatCircleM += direct.Line().distanceM;
   if (o.compareTracks) totals.rhumbM += rhumb(a, b).distanceM;
-  const std::optional<AlongPoint> vertex = direct.Vertex();
-  std::vector<Piece> pieces;
-  if (o.limitLatDeg && vertex &&
-      (*o.limitLatDeg > 0.0L ? vertex->point.latDeg > *o.limitLatDeg : vertex->point.latDeg < *o.limitLatDeg))
-    pieces = CompositePieces(sphere, a, b, *o.limitLatDeg, direct.Line());
-  else
-    pieces.push_back({LegTrack::GreatCircle, a, b, vertex ? std::optional<Spot>(vertex->point) : std::nullopt});
+  const std::vector<Piece> pieces = CoursePieces(sphere, a, b, o.limitLatDeg, direct);
 
   for (const Piece& piece : pieces) {
     // A waypoint on the limit is its own tangent point.
@@ -508,36 +550,10 @@ void PlanCourse(const Waypoint& wa, const Waypoint& wb, std::size_t index, const
       continue;
     }
     std::vector<AlongPoint> points;
-    bool fits = true;
-    if (o.split.kind == SplitKind::Meridians) {
-      fits = leg.MeridianCrossings(o.split.everyDeg, MostLegsOfACourse, points);
-      // A great circle through a pole crosses every meridian there.
-      if (fits) {
-        const std::optional<AlongPoint> v = leg.Vertex();
-        if (v && std::fabs(v->point.latDeg) > 90.0L - 1e-9L) {
-          points.push_back({v->distanceM, {v->point.latDeg > 0 ? 90.0L : -90.0L, v->point.lonDeg}});
-          std::sort(points.begin(), points.end(),
-                    [](const AlongPoint& x, const AlongPoint& y) { return x.distanceM < y.distanceM; });
-        }
-      }
-    } else {
-      const long double count = std::floor(leg.Line().distanceM / o.split.everyM);
-      fits = count <= static_cast<long double>(MostLegsOfACourse);
-      for (long double k = 1.0L; fits && k * o.split.everyM < leg.Line().distanceM - 1e-6L; k += 1.0L)
-        points.push_back({k * o.split.everyM, leg.At(k * o.split.everyM)});
-    }
+    const bool fits = SplitPoints(leg, o.split, points);
     if (!fits) {
       legs.resize(first);
-      PassageLeg failed;
-      failed.course = index;
-      failed.fromName = fromName;
-      failed.toName = toName;
-      failed.from = a;
-      failed.to = b;
-      failed.track = LegTrack::Rhumb;
-      failed.failure = PassageFailure::TooManyLegs;
-      failed.hasCourse = false;
-      legs.push_back(std::move(failed));
+      legs.push_back(FailedCourse(index, fromName, toName, a, b, LegTrack::Rhumb, PassageFailure::TooManyLegs));
       ++totals.failedLegs;
       return;
     }
