@@ -833,11 +833,23 @@ py::dict PlanLegs(const py::object& lat, const py::object& lon, const std::vecto
   std::vector<brenvik::Waypoint> waypoints(points.size);
   for (std::size_t i = 0; i < points.size; ++i)
     waypoints[i] = {names.empty() ? std::string() : names[i], points.args[0][i], points.args[1][i]};
+  // One waypoint at a time (the same legs as PlanPassage), so that Ctrl-C
+  // is seen between blocks of a long passage.
+  brenvik::PassagePlanner planner(options);
   brenvik::Passage passage;
+  bool finished = true;
   {
     py::gil_scoped_release release;
-    passage = brenvik::PlanPassage(waypoints, options);
+    for (std::size_t i = 0; i < waypoints.size() && finished; ++i) {
+      planner.Add(waypoints[i], passage.legs);
+      if ((i + 1) % BlockElements == 0) {
+        py::gil_scoped_acquire gil;
+        finished = PyErr_CheckSignals() == 0;
+      }
+    }
   }
+  if (!finished) throw py::error_already_set();
+  passage.totals = planner.Totals();
   const auto n = static_cast<py::ssize_t>(passage.legs.size());
   Doubles lat1(n), lon1(n), lat2(n), lon2(n), distance(n), initial(n), final(n), hours(n);
   py::array_t<std::int64_t> eta(n), course(n), part(n);

@@ -531,25 +531,30 @@ print(all(np.array_equal(a, b) for a, b in zip(one, many)))
 import sys, time
 import numpy as np
 import brenvik
-n = 30_000_000
+n = 30_000_000 if sys.argv[1] == "inverse" else 3_000_000
 lat = np.linspace(-80, 80, n)
 lon1, lat2, lon2 = np.zeros(n), -lat, np.full(n, 179.0)  # whole arrays: no time spent broadcasting
 print("ready", flush=True)
 try:
-    brenvik.inverse(lat, lon1, lat2, lon2, jobs=2)
+    if sys.argv[1] == "inverse":
+        brenvik.inverse(lat, lon1, lat2, lon2, jobs=2)
+    else:
+        brenvik.passage(lat, lon2, frame=False)
     print("finished")
 except KeyboardInterrupt:
     print("interrupted", time.monotonic(), flush=True)
 """
-        p = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, text=True)
-        self.assertEqual(p.stdout.readline().strip(), "ready")
-        time.sleep(1.0)
-        sent = time.monotonic()
-        p.send_signal(signal.SIGINT)
-        out, _ = p.communicate(timeout=120)
-        words = out.split()
-        self.assertEqual(words[0], "interrupted", out)
-        self.assertLess(float(words[1]) - sent, 0.5)
+        for function in ("inverse", "passage"):
+            with self.subTest(function=function):
+                p = subprocess.Popen([sys.executable, "-c", script, function], stdout=subprocess.PIPE, text=True)
+                self.assertEqual(p.stdout.readline().strip(), "ready")
+                time.sleep(1.0)
+                sent = time.monotonic()
+                p.send_signal(signal.SIGINT)
+                out, _ = p.communicate(timeout=120)
+                words = out.split()
+                self.assertEqual(words[0], "interrupted", out)
+                self.assertLess(float(words[1]) - sent, 0.5)
 
 
 class Pandas(unittest.TestCase):
