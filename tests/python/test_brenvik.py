@@ -1015,6 +1015,12 @@ class Passage(unittest.TestCase):
         self.assertEqual(back.totals, dict_legs.totals)
         for f in (brenvik.passage, brenvik.read_gpx):
             self.assertIs(pickle.loads(pickle.dumps(f)), f)
+        far = dict(speed=10, depart="3000-01-01T00:00Z")
+        self.assertEqual(brenvik.passage([0, 50], [0, 50], frame=False, **far)["eta"][0].astype(object).year, 3000)
+        try:
+            self.assertEqual(brenvik.passage([0, 50], [0, 50], **far)["eta"].iloc[0].year, 3000)
+        except ValueError as e:  # a pandas of nanoseconds alone
+            self.assertIn("frame=False", str(e))
         series = pd.Series([49.9, 46.5], index=[5, 6])
         self.assertEqual(len(brenvik.passage(series, pd.Series([-5.2, -53.0]))), 1)
 

@@ -527,7 +527,8 @@ def passage(lat: ArrayLike, lon: ArrayLike, names: Optional[Sequence[Optional[st
     rhumb line, for comparison) are ``.attrs["totals"]`` of the DataFrame, or
     ``.totals``. Raises ValueError (one line) for an unknown method or unit,
     options that cannot be planned with, a depart that does not read or
-    without a speed; TypeError for arguments of the wrong type.
+    without a speed, times of arrival that a pandas before 2.0 cannot hold
+    (beyond 2261: pass frame=False); TypeError for arguments of the wrong type.
 
     >>> legs = brenvik.passage([50.0, 40.0], [-5.0, -70.0], unit="nm", frame=False)
     >>> legs["track"][0], round(legs["distance"][0], 1), legs["reason"][0]
@@ -563,8 +564,14 @@ def passage(lat: ArrayLike, lon: ArrayLike, names: Optional[Sequence[Optional[st
         return legs
     import pandas
 
-    out = pandas.DataFrame({name: values for name, values in legs.items()})
-    out["eta"] = pandas.to_datetime(legs["eta"]).tz_localize("UTC")
+    out = pandas.DataFrame({name: values for name, values in legs.items() if name != "eta"})
+    try:
+        eta = pandas.Series(legs["eta"]).dt.tz_localize("UTC")
+    except pandas.errors.OutOfBoundsDatetime:
+        # pandas before 2.0 holds times in nanoseconds: the years 1678 to 2261 alone.
+        raise ValueError("the times of arrival are beyond what this pandas' Timestamps hold (1678 to 2261): "
+                         "pass frame=False for datetime64[s]") from None
+    out.insert(list(legs).index("eta"), "eta", eta)
     out.attrs["totals"] = totals
     return out
 
