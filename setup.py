@@ -1,6 +1,7 @@
 """The compiled part of brenvik for pip (pyproject.toml): brenvik._brenvik from
-src/python/module.cpp and the core's sources, as CMake's brenvik_core lists
-them, with the flags that the core needs."""
+src/python/module.cpp and the sources of the core and the formats, as CMake's
+brenvik_core and brenvik_formats list them, with the flags that the core
+needs and libxml2 (the GPX reader's)."""
 import os
 import re
 
@@ -18,6 +19,10 @@ def cmake_text(path):
 VERSION = re.search(r"project\(Brenvik VERSION ([0-9.]+)", cmake_text("CMakeLists.txt")).group(1)
 # The core's sources: those of add_library(brenvik_core ...) in src/CMakeLists.txt.
 CORE = re.search(r"add_library\(brenvik_core STATIC(.*?)\)", cmake_text("src/CMakeLists.txt"), re.S).group(1).split()
+FORMATS = re.search(r"add_library\(brenvik_formats STATIC(.*?)\)", cmake_text("src/CMakeLists.txt"),
+                    re.S).group(1).split()
+# libxml2's headers are in a folder of their own (pkg-config libxml-2.0 says so).
+LIBXML2_INCLUDE = "/usr/include/libxml2"
 
 
 class BuildExt(build_ext):
@@ -44,9 +49,9 @@ setup(
     ext_modules=[
         Extension(
             "brenvik._brenvik",
-            sources=["src/python/module.cpp"] + ["src/" + source for source in CORE],
-            include_dirs=["src"],
-            libraries=["GeographicLib"],
+            sources=["src/python/module.cpp"] + ["src/" + source for source in CORE + FORMATS],
+            include_dirs=["src", LIBXML2_INCLUDE],
+            libraries=["GeographicLib", "xml2"],
             language="c++",
             # The floating-point flags are part of the results (see src/CMakeLists.txt).
             extra_compile_args=["-std=c++20", "-O2", "-DNDEBUG", "-ftrapping-math", "-fno-fast-math",

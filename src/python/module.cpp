@@ -12,6 +12,7 @@
 #include <pybind11/stl.h>
 
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -27,11 +28,13 @@
 #include "angles/code_page.hpp"
 #include "angles/deg_min_sec.hpp"
 #include "angles/radians.hpp"
+#include "formats/waypoints.hpp"
 #include "geodesy/ellipsoids.hpp"
 #include "geodesy/exact.hpp"
 #include "geodesy/inverse.hpp"
 #include "geodesy/names.hpp"
 #include "geodesy/navigation.hpp"
+#include "geodesy/passage.hpp"
 #include "geodesy/position.hpp"
 #include "geodesy/rhumb.hpp"
 #include "geodesy/route.hpp"
@@ -770,6 +773,167 @@ py::tuple PolygonArea(const py::object& lat, const py::object& lon, bool rhumb, 
   return py::make_tuple(static_cast<double>(a.signedAreaM2), static_cast<double>(a.perimeterM), static_cast<int>(Ok));
 }
 
+// A course in [0, 360) as float64: one a hair below 360 would round up to 360.
+double CourseOut(long double deg) {
+  const auto d = static_cast<double>(deg);
+  return d >= 360.0 ? 0.0 : d;
+}
+
+// A longitude in [-180, 180) as float64: one a hair below 180 would round up to 180.
+double LongitudeOut(long double deg) {
+  const auto d = static_cast<double>(deg);
+  return d >= 180.0 ? -180.0 : d;
+}
+
+constexpr brenvik::PassageMethod PassageMethods[] = {brenvik::PassageMethod::Geodesic, brenvik::PassageMethod::Rhumb,
+                                                     brenvik::PassageMethod::Sphere};
+
+// The status of a passage's leg: a note (a repeated waypoint, antipodal
+// ends) answers it with a warning; the reason of a leg that failed.
+Status StatusOfLeg(const brenvik::PassageLeg& leg) {
+  switch (leg.failure) {
+    case brenvik::PassageFailure::None: return leg.note == brenvik::PassageNote::None ? Ok : Warning;
+    case brenvik::PassageFailure::LatitudeBeyond90: return LatitudeBeyond90;
+    case brenvik::PassageFailure::NotANumber: return InvalidInput;
+    default: return NoAnswer;
+  }
+}
+
+// The legs of the passage through the waypoints (lat, lon, names: 1-d, one
+// length; a name may be empty), as a dict of columns; speed in m/s and the
+// departure in seconds since 1970 UTC, or None. Options that cannot be
+// planned with raise ValueError with the core's reason.
+py::dict PlanLegs(const py::object& lat, const py::object& lon, const std::vector<std::string>& names,
+                  const std::string& method, const std::optional<double>& limitLatDeg,
+                  const std::optional<double>& splitLongitudeDeg, const std::optional<double>& splitDistance,
+                  const std::optional<double>& speed, const std::string& speedUnit,
+                  const std::optional<long long>& departS, const std::string& unit) {
+  brenvik::PassageOptions options;
+  std::vector<std::pair<const char*, brenvik::PassageMethod>> methods;
+  for (const brenvik::PassageMethod pm : PassageMethods)
+    methods.emplace_back(brenvik::PassageMethodWord(pm).data(), pm);
+  options.method = Choice(methods, method, "method");
+  const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
+  if (limitLatDeg) options.limitLatDeg = *limitLatDeg;
+  if (splitLongitudeDeg && splitDistance) throw py::value_error("give split_longitude or split_distance, not both");
+  if (splitLongitudeDeg) options.split = {brenvik::SplitKind::Meridians, *splitLongitudeDeg, 0.0L};
+  if (splitDistance)
+    options.split = {brenvik::SplitKind::Distance, 0.0L, static_cast<long double>(*splitDistance) * unitM};
+  if (speed) {
+    std::vector<std::pair<const char*, brenvik::SpeedUnit>> units;
+    for (const brenvik::SpeedUnitInfo& u : brenvik::SpeedUnits) units.emplace_back(u.word.data(), u.unit);
+    options.speedMps =
+        static_cast<long double>(*speed) * brenvik::MetresPerSecond(Choice(units, speedUnit, "speed unit"));
+  }
+  if (departS) {
+    if (!speed) throw py::value_error("depart needs a speed");
+    options.departUtc = std::chrono::sys_seconds{std::chrono::seconds{*departS}};
+  }
+  if (const brenvik::PassageFailure f = brenvik::CheckPassageOptions(options); f != brenvik::PassageFailure::None)
+    throw py::value_error(std::string(brenvik::PassageFailureText(f)));
+
+  const Inputs points = Broadcast({lat, lon});
+  if (points.shape.size() != 1 || (!names.empty() && names.size() != points.size))
+    throw py::value_error("lat, lon and names are 1-d sequences of one length");
+  std::vector<brenvik::Waypoint> waypoints(points.size);
+  for (std::size_t i = 0; i < points.size; ++i)
+    waypoints[i] = {names.empty() ? std::string() : names[i], points.args[0][i], points.args[1][i]};
+  // One waypoint at a time (the same legs as PlanPassage), so that Ctrl-C
+  // is seen between blocks of a long passage.
+  brenvik::PassagePlanner planner(options);
+  brenvik::Passage passage;
+  bool finished = true;
+  {
+    py::gil_scoped_release release;
+    for (std::size_t i = 0; i < waypoints.size() && finished; ++i) {
+      planner.Add(waypoints[i], passage.legs);
+      if ((i + 1) % BlockElements == 0) {
+        py::gil_scoped_acquire gil;
+        finished = PyErr_CheckSignals() == 0;
+      }
+    }
+  }
+  if (!finished) throw py::error_already_set();
+  passage.totals = planner.Totals();
+  const auto n = static_cast<py::ssize_t>(passage.legs.size());
+  Doubles lat1(n), lon1(n), lat2(n), lon2(n), distance(n), initial(n), final(n), hours(n);
+  py::array_t<std::int64_t> eta(n), course(n), part(n);
+  py::array_t<std::int8_t> status(n);
+  py::list from, to, track, reason;
+  constexpr std::int64_t NotATime = std::numeric_limits<std::int64_t>::min();  // numpy's NaT
+  for (py::ssize_t i = 0; i < n; ++i) {
+    const brenvik::PassageLeg& leg = passage.legs[static_cast<std::size_t>(i)];
+    const bool answered = leg.failure == brenvik::PassageFailure::None;
+    const auto shown = [answered](long double v) { return answered ? static_cast<double>(v) : NaN; };
+    course.mutable_at(i) = static_cast<std::int64_t>(leg.course);
+    part.mutable_at(i) = leg.part;
+    from.append(leg.fromName);
+    to.append(leg.toName);
+    lat1.mutable_at(i) = static_cast<double>(leg.from.latDeg);
+    lon1.mutable_at(i) = LongitudeOut(leg.from.lonDeg);
+    lat2.mutable_at(i) = static_cast<double>(leg.to.latDeg);
+    lon2.mutable_at(i) = LongitudeOut(leg.to.lonDeg);
+    track.append(answered ? py::object(py::str(std::string(brenvik::LegTrackName(leg.track)))) : py::none());
+    distance.mutable_at(i) = shown(leg.distanceM / unitM);
+    initial.mutable_at(i) = answered && leg.hasCourse ? CourseOut(leg.initialCourseDeg) : NaN;
+    final.mutable_at(i) = answered && leg.hasCourse ? CourseOut(leg.finalCourseDeg) : NaN;
+    hours.mutable_at(i) = answered && leg.durationS ? static_cast<double>(*leg.durationS / 3600.0L) : NaN;
+    eta.mutable_at(i) = NotATime;
+    if (answered && options.departUtc && brenvik::FormatUtcTime(*options.departUtc, leg.arrivalS))
+      eta.mutable_at(i) = (options.departUtc->time_since_epoch().count() + std::llround(leg.arrivalS));
+    status.mutable_at(i) = StatusOfLeg(leg);
+    reason.append(std::string(brenvik::LegStatusText(leg)));
+  }
+  py::dict legs;
+  legs["course"] = course;
+  legs["part"] = part;
+  legs["from"] = from;
+  legs["to"] = to;
+  legs["lat1"] = lat1;
+  legs["lon1"] = lon1;
+  legs["lat2"] = lat2;
+  legs["lon2"] = lon2;
+  legs["track"] = track;
+  legs["distance"] = distance;
+  legs["initial_course"] = initial;
+  legs["final_course"] = final;
+  legs["hours"] = hours;
+  legs["eta"] = eta;
+  legs["status"] = status;
+  legs["reason"] = reason;
+  const brenvik::PassageTotals& t = passage.totals;
+  py::dict totals;
+  totals["legs"] = t.legs;
+  totals["failed_legs"] = t.failedLegs;
+  totals["distance"] = static_cast<double>(t.distanceM / unitM);
+  totals["hours"] = t.durationS ? py::object(py::float_(static_cast<double>(*t.durationS / 3600.0L))) : py::none();
+  totals["great_circle"] = static_cast<double>(t.greatCircleM / unitM);
+  totals["rhumb_line"] = static_cast<double>(t.rhumbM / unitM);
+  legs["totals"] = totals;
+  return legs;
+}
+
+// The waypoints of a GPX file (ReadGpxWaypointsFile): names, latitudes,
+// longitudes and the warnings; raises ValueError with the reader's error.
+py::tuple ReadGpx(const std::string& path) {
+  brenvik::WaypointsRead read;
+  {
+    py::gil_scoped_release release;
+    read = brenvik::ReadGpxWaypointsFile(path);
+  }
+  if (!read.error.empty()) throw py::value_error(read.error);
+  const auto n = static_cast<py::ssize_t>(read.waypoints.size());
+  Doubles lat(n), lon(n);
+  py::list names;
+  for (py::ssize_t i = 0; i < n; ++i) {
+    const brenvik::Waypoint& w = read.waypoints[static_cast<std::size_t>(i)];
+    names.append(w.name);
+    lat.mutable_at(i) = static_cast<double>(w.latDeg);
+    lon.mutable_at(i) = static_cast<double>(w.lonDeg);
+  }
+  return py::make_tuple(names, lat, lon, read.warnings);
+}
+
 }  // namespace
 
 // The compiled functions, under the names of brenvik's Python functions,
@@ -833,5 +997,19 @@ PYBIND11_MODULE(_brenvik, m) {
   m.def("closest_approach", &Approach, py::arg("lat1"), py::arg("lon1"), py::arg("course1"), py::arg("speed1"),
         py::arg("lat2"), py::arg("lon2"), py::arg("course2"), py::arg("speed2"), py::arg("method"), py::arg("unit"),
         py::arg("speed_unit"), py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));
+  m.def("passage", &PlanLegs, py::arg("lat"), py::arg("lon"), py::arg("names"), py::arg("method"), py::arg("limit_lat"),
+        py::arg("split_longitude"), py::arg("split_distance"), py::arg("speed"), py::arg("speed_unit"),
+        py::arg("depart"), py::arg("unit"));
+  m.def("read_gpx", &ReadGpx, py::arg("path"));
+  py::list passageMethods;
+  for (const brenvik::PassageMethod pm : PassageMethods)
+    passageMethods.append(std::string(brenvik::PassageMethodWord(pm)));
+  m.attr("PASSAGE_METHODS") = py::tuple(passageMethods);
+  m.def("parse_utc_time", [](const std::string& text) -> std::optional<long long> {
+    const auto t = brenvik::ParseUtcTime(text);
+    if (!t) return std::nullopt;
+    return t->time_since_epoch().count();
+  });
+  m.attr("UTC_TIME_ERROR") = brenvik::UtcTimeError;
   m.def("polygon_area", &PolygonArea, py::arg("lat"), py::arg("lon"), py::arg("rhumb"), py::arg("ellipsoid"));
 }

@@ -26,5 +26,13 @@ for name in ("py.typed", "__init__.pyi"):
 r = brenvik.inverse(40.6397, -73.7789, 51.47, -0.4543, ellipsoid="wgs84")
 g = Geodesic.WGS84.Inverse(40.6397, -73.7789, 51.47, -0.4543)
 assert abs(r.distance - g["s12"]) < 1e-6, (r.distance, g["s12"])
+# The formats are in too: a GPX route read (libxml2) and planned.
+with open("route.gpx", "w", encoding="utf-8") as f:
+    f.write('<?xml version="1.0"?><gpx version="1.1" creator="t" xmlns="http://www.topografix.com/GPX/1/1"><rte>'
+            '<rtept lat="40.6397" lon="-73.7789"><name>JFK</name></rtept><rtept lat="51.47" lon="-0.4543"/></rte></gpx>')
+w = brenvik.read_gpx("route.gpx")
+legs = brenvik.passage(w.lat, w.lon, w.name, frame=False)
+own = brenvik.inverse(40.6397, -73.7789, 51.47, -0.4543).distance  # the program's ellipsoid, as passage
+assert legs["from"].tolist() == ["JFK"] and abs(legs["distance"][0] - own) < 1e-6, dict(legs)
 print("brenvik", brenvik.__version__, "installed by pip in", sys.argv[1], "from", folder)
 PY

@@ -531,25 +531,30 @@ print(all(np.array_equal(a, b) for a, b in zip(one, many)))
 import sys, time
 import numpy as np
 import brenvik
-n = 30_000_000
+n = 30_000_000 if sys.argv[1] == "inverse" else 3_000_000
 lat = np.linspace(-80, 80, n)
 lon1, lat2, lon2 = np.zeros(n), -lat, np.full(n, 179.0)  # whole arrays: no time spent broadcasting
 print("ready", flush=True)
 try:
-    brenvik.inverse(lat, lon1, lat2, lon2, jobs=2)
+    if sys.argv[1] == "inverse":
+        brenvik.inverse(lat, lon1, lat2, lon2, jobs=2)
+    else:
+        brenvik.passage(lat, lon2, frame=False)
     print("finished")
 except KeyboardInterrupt:
     print("interrupted", time.monotonic(), flush=True)
 """
-        p = subprocess.Popen([sys.executable, "-c", script], stdout=subprocess.PIPE, text=True)
-        self.assertEqual(p.stdout.readline().strip(), "ready")
-        time.sleep(1.0)
-        sent = time.monotonic()
-        p.send_signal(signal.SIGINT)
-        out, _ = p.communicate(timeout=120)
-        words = out.split()
-        self.assertEqual(words[0], "interrupted", out)
-        self.assertLess(float(words[1]) - sent, 0.5)
+        for function in ("inverse", "passage"):
+            with self.subTest(function=function):
+                p = subprocess.Popen([sys.executable, "-c", script, function], stdout=subprocess.PIPE, text=True)
+                self.assertEqual(p.stdout.readline().strip(), "ready")
+                time.sleep(1.0)
+                sent = time.monotonic()
+                p.send_signal(signal.SIGINT)
+                out, _ = p.communicate(timeout=120)
+                words = out.split()
+                self.assertEqual(words[0], "interrupted", out)
+                self.assertLess(float(words[1]) - sent, 0.5)
 
 
 class Pandas(unittest.TestCase):
@@ -841,3 +846,263 @@ class PyprojGeod(unittest.TestCase):
 
 if __name__ == "__main__":
     sys.exit(unittest.main())
+
+
+def _cli_has_passage():
+    cli = os.environ.get("BRENVIK_CLI")
+    if not cli:
+        return False
+    return subprocess.run([cli, "passage", "--help"], capture_output=True).returncode == 0
+
+
+def _rhumb_solve(rows):
+    """RhumbSolve's inverse (distance, azimuth) of each (lat1, lon1, lat2, lon2) on the program's ellipsoid."""
+    text = "".join(f"{a!r} {b!r} {c!r} {d!r}\n" for a, b, c, d in rows)
+    out = subprocess.run(["RhumbSolve", "-i", "-e", repr(A), repr((A - B) / A), "-p", "9"], input=text,
+                         capture_output=True, text=True, check=True).stdout.split("\n")
+    return [tuple(float(x) for x in line.split()) for line in out if line.strip()]
+
+
+class Passage(unittest.TestCase):
+    def test_legs_equal_the_exact_references_poles_antimeridian_and_antipodes(self):
+        rng = np.random.default_rng(26)
+        lat = np.concatenate([rng.uniform(-89.9, 89.9, 60), [90.0, -90.0, 10.0, -10.0, 0.0, 0.0, 45.0]])
+        lon = np.concatenate([rng.uniform(-180, 180, 60), [0.0, 33.0, 179.9, -179.9, 20.0, -160.0, 179.999999]])
+        geodesic = reference()
+        legs = brenvik.passage(lat, lon, frame=False)
+        self.assertEqual(len(legs["distance"]), len(lat) - 1)
+        self.assertEqual(list(legs)[:13], ["course", "part", "from", "to", "lat1", "lon1", "lat2", "lon2", "track",
+                                          "distance", "initial_course", "final_course", "hours"])
+        for i in range(len(lat) - 1):
+            g = geodesic.Inverse(lat[i], lon[i], lat[i + 1], lon[i + 1])
+            self.assertAlmostEqual(legs["distance"][i], g["s12"], delta=1e-6, msg=i)
+            self.assertEqual(legs["from"][i], f"WP{i:03d}")
+            self.assertIn(legs["status"][i], (brenvik.OK, brenvik.WARNING), i)
+        # 0,20 to 0,-160 are antipodal: answered, with the core's warning.
+        antipodal = int(np.flatnonzero((lat[:-1] == 0) & (lon[:-1] == 20))[0])
+        self.assertEqual(legs["status"][antipodal], brenvik.WARNING)
+        self.assertIn("not unique", legs["reason"][antipodal])
+        self.assertTrue(np.isfinite(legs["distance"]).all())
+        self.assertTrue(((legs["lon1"] >= -180) & (legs["lon1"] < 180)).all())
+        self.assertAlmostEqual(legs.totals["distance"], legs["distance"].sum(), delta=1e-6)
+        # Rhumb lines against RhumbSolve (a pole's rhumb line left out: its longitude means nothing there).
+        keep = np.abs(lat) < 90
+        rl, rn = lat[keep], lon[keep]
+        rhumb = brenvik.passage(rl, rn, method="rhumb", frame=False)
+        solved = _rhumb_solve(zip(rl[:-1], rn[:-1], rl[1:], rn[1:]))
+        for i, (azimuth, s12, *_) in enumerate(solved):
+            self.assertAlmostEqual(rhumb["distance"][i], s12, delta=1e-6, msg=i)
+            self.assertEqual(rhumb["track"][i], "rhumb line")
+            if s12 > 0:
+                self.assertAlmostEqual(rhumb["initial_course"][i], azimuth % 360, delta=1e-7, msg=i)
+
+    def test_a_bad_waypoint_fails_its_legs_and_bad_options_raise_one_line(self):
+        legs = brenvik.passage([10, 95, 20, float("nan"), 30, 30], [0, 0, 0, 0, 5, 5], names=["A", "B", None, "", "E", "F"],
+                               frame=False)
+        self.assertEqual(legs["status"].tolist(), [brenvik.LATITUDE_BEYOND_90, brenvik.LATITUDE_BEYOND_90,
+                                                   brenvik.INVALID_INPUT, brenvik.INVALID_INPUT, brenvik.WARNING])
+        self.assertEqual(legs["from"].tolist(), ["A", "B", "WP002", "WP003", "E"])
+        self.assertTrue(np.isnan(legs["distance"][:4]).all())
+        self.assertEqual(legs["distance"][4], 0.0)
+        self.assertTrue(np.isnan(legs["initial_course"][4]))
+        self.assertIn("90°", legs["reason"][0])
+        for kwargs, error in [(dict(method="great"), ValueError), (dict(unit="ft"), ValueError),
+                              (dict(limit_lat=0), ValueError), (dict(limit_lat=95), ValueError),
+                              (dict(split_longitude=0), ValueError), (dict(split_distance=-1), ValueError),
+                              (dict(split_longitude=10, split_distance=100), ValueError),
+                              (dict(speed=0), ValueError), (dict(speed=10, speed_unit="knots"), ValueError),
+                              (dict(speed=10, depart="yesterday"), ValueError), (dict(depart="2026-12-26T08:00Z"),
+                                                                                 ValueError),
+                              (dict(speed="10"), TypeError), (dict(speed=10, depart=5), TypeError),
+                              (dict(names="AB"), TypeError)]:
+            with self.subTest(kwargs=kwargs), self.assertRaises(error) as caught:
+                brenvik.passage([0, 1], [0, 1], frame=False, **kwargs)
+            self.assertNotIn("\n", str(caught.exception))
+        with self.assertRaises(ValueError):
+            brenvik.passage([0, 1, 2], [0, 1], frame=False)
+
+    def test_composite_sailing_stays_within_the_limit_tangent_to_it(self):
+        geodesic = reference()
+        for limit, lat, lon in [(50.5, [49.9, 46.5], [-5.2, -53.0]), (-55.0, [-33.9, -41.3], [18.4, 174.8]),
+                                (48.5, [47.6, 35.7], [-122.3, 139.7])]:
+            with self.subTest(limit=limit):
+                plain = brenvik.passage(lat, lon, frame=False)
+                legs = brenvik.passage(lat, lon, limit_lat=limit, frame=False)
+                self.assertEqual(legs["track"].tolist(), ["great circle", "parallel", "great circle"])
+                self.assertTrue((legs["status"] == brenvik.OK).all())
+                np.testing.assert_allclose(legs["lat2"][:-1], legs["lat1"][1:], atol=0)
+                self.assertAlmostEqual(legs["lat1"][1], limit, delta=1e-9)
+                self.assertAlmostEqual(legs["lat2"][1], limit, delta=1e-9)
+                # Tangent: the great circles run due east or west where they meet the parallel.
+                self.assertAlmostEqual(math.sin(math.radians(legs["final_course"][0])) ** 2, 1, delta=1e-9)
+                self.assertAlmostEqual(math.sin(math.radians(legs["initial_course"][2])) ** 2, 1, delta=1e-9)
+                for i in (0, 2):
+                    line = geodesic.InverseLine(legs["lat1"][i], legs["lon1"][i], legs["lat2"][i], legs["lon2"][i])
+                    self.assertAlmostEqual(line.s13, legs["distance"][i], delta=1e-6)
+                    for k in range(101):
+                        p = line.Position(line.s13 * k / 100)
+                        self.assertLessEqual(abs(p["lat2"]), abs(limit) + 1e-9)
+                self.assertGreater(legs.totals["distance"], plain.totals["distance"])
+                self.assertAlmostEqual(legs.totals["great_circle"], plain.totals["distance"], delta=1e-6)
+        beyond = brenvik.passage([49.9, 52.0, 46.5], [-5.2, -20.0, -53.0], limit_lat=50.5, frame=False)
+        self.assertEqual(beyond["status"].tolist(), [brenvik.NO_ANSWER, brenvik.NO_ANSWER])
+        self.assertIn("limit", beyond["reason"][0])
+
+    def test_the_split_speed_and_times_of_arrival(self):
+        import datetime
+
+        geodesic = reference()
+        lat, lon = [49.9, 40.5], [-5.2, -73.9]
+        whole = geodesic.Inverse(lat[0], lon[0], lat[1], lon[1])["s12"]
+        legs = brenvik.passage(lat, lon, split_longitude=10, unit="km", frame=False)
+        self.assertEqual(set(legs["track"]), {"rhumb line"})
+        inner = legs["lon2"][:-1]
+        np.testing.assert_allclose(inner, np.round(inner / 10) * 10, atol=1e-9)
+        self.assertEqual(len(legs["lon2"]), 8)  # -10, -20, ..., -70, then the end
+        for k in range(len(inner)):  # every point on the great circle
+            s1 = geodesic.Inverse(lat[0], lon[0], legs["lat2"][k], legs["lon2"][k])["s12"]
+            s2 = geodesic.Inverse(legs["lat2"][k], legs["lon2"][k], lat[1], lon[1])["s12"]
+            self.assertAlmostEqual(s1 + s2, whole, delta=1e-6)
+        self.assertEqual(legs["to"][0], "WP000.1")
+        self.assertGreater(legs.totals["distance"] * 1000, whole)
+        by_distance = brenvik.passage(lat, lon, split_distance=500, unit="km", frame=False)
+        self.assertEqual(len(by_distance["distance"]), math.ceil(whole / 500e3))
+        for k in range(len(by_distance["distance"]) - 1):
+            s = geodesic.Inverse(lat[0], lon[0], by_distance["lat2"][k], by_distance["lon2"][k])["s12"]
+            self.assertAlmostEqual(s, 500e3 * (k + 1), delta=1e-6)
+
+        departs = ["2026-12-26T08:00:00Z", "2026-12-26T09:00:00+01:00", datetime.datetime(2026, 12, 26, 8),
+                   datetime.datetime(2026, 12, 26, 3, tzinfo=datetime.timezone(datetime.timedelta(hours=-5))),
+                   np.datetime64("2026-12-26T08:00:00")]
+        etas = []
+        for depart in departs:
+            timed = brenvik.passage(lat, lon, split_longitude=10, speed=20, speed_unit="kmh", depart=depart,
+                                    unit="km", frame=False)
+            etas.append(timed["eta"])
+        for eta in etas[1:]:
+            np.testing.assert_array_equal(eta, etas[0])
+        np.testing.assert_allclose(timed["hours"], timed["distance"] / 20, rtol=1e-15)
+        start = np.datetime64("2026-12-26T08:00:00")
+        arrival = (np.cumsum(timed["hours"]) * 3600).round().astype("timedelta64[s]")
+        np.testing.assert_array_equal(timed["eta"], start + arrival)
+        self.assertEqual(timed["eta"].dtype, np.dtype("datetime64[s]"))
+        knots = brenvik.passage(lat, lon, speed=10, unit="nm", frame=False)
+        self.assertAlmostEqual(knots["hours"][0], knots["distance"][0] / 10, delta=1e-12)
+        self.assertTrue(np.isnat(knots["eta"]).all())
+
+    def test_regression_a_course_due_north_narrowed_to_360(self):
+        # Over the pole by the meridian: the long double course a hair below 360 rounded up to 360.0 in float64.
+        legs = brenvik.passage([40.5, -10.0], [-73.9, 106.1], split_distance=300, unit="km", frame=False)
+        for column in ("initial_course", "final_course"):
+            self.assertTrue(((legs[column] >= 0) & (legs[column] < 360)).all(), column)
+        for column in ("lon1", "lon2"):
+            self.assertTrue(((legs[column] >= -180) & (legs[column] < 180)).all(), column)
+
+    def test_a_data_frame_with_pandas_and_the_functions_pickle(self):
+        import pandas as pd
+
+        frame = brenvik.passage([49.9, 46.5, 40.5], [-5.2, -53.0, -73.9], names=["Lizard", "Race", "Ambrose"],
+                                limit_lat=50.5, speed=12, depart="2026-12-26T08:00Z", unit="nm")
+        self.assertIsInstance(frame, pd.DataFrame)
+        self.assertEqual(frame["from"].iloc[0], "Lizard")
+        self.assertEqual(frame["to"].iloc[-1], "Ambrose")
+        self.assertEqual(str(frame["eta"].dtype), "datetime64[ns, UTC]")
+        self.assertEqual(frame["eta"].iloc[-1], pd.Timestamp("2026-12-26T08:00Z") +
+                         pd.Timedelta(seconds=round(frame["hours"].sum() * 3600)))
+        self.assertAlmostEqual(frame.attrs["totals"]["distance"], frame["distance"].sum(), delta=1e-9)
+        dict_legs = brenvik.passage([49.9, 46.5], [-5.2, -53.0], frame=False)
+        back = pickle.loads(pickle.dumps(dict_legs))
+        self.assertEqual(back.totals, dict_legs.totals)
+        for f in (brenvik.passage, brenvik.read_gpx):
+            self.assertIs(pickle.loads(pickle.dumps(f)), f)
+        far = dict(speed=10, depart="3000-01-01T00:00Z")
+        self.assertEqual(brenvik.passage([0, 50], [0, 50], frame=False, **far)["eta"][0].astype(object).year, 3000)
+        try:
+            self.assertEqual(brenvik.passage([0, 50], [0, 50], **far)["eta"].iloc[0].year, 3000)
+        except ValueError as e:  # a pandas of nanoseconds alone
+            self.assertIn("frame=False", str(e))
+        series = pd.Series([49.9, 46.5], index=[5, 6])
+        self.assertEqual(len(brenvik.passage(series, pd.Series([-5.2, -53.0]))), 1)
+
+    def test_read_gpx_of_routes_waypoints_and_tracks_written_by_gpsbabel(self):
+        points = [("Lizard", 49.95, -5.2), ("Race", 46.65, -53.07), ("Ambrose", 40.4583, -73.83)]
+        with tempfile.TemporaryDirectory() as folder:
+            csv = os.path.join(folder, "points.csv")
+            with open(csv, "w", encoding="utf-8") as f:
+                f.write("name,lat,lon\n" + "".join(f"{n},{a},{b}\n" for n, a, b in points))
+            for kind, transform in [("wpt", []), ("rte", ["-x", "transform,rte=wpt,del"]),
+                                    ("trk", ["-x", "transform,trk=wpt,del"])]:
+                with self.subTest(kind=kind):
+                    gpx = os.path.join(folder, kind + ".gpx")
+                    subprocess.run(["gpsbabel", "-i", "unicsv", "-f", csv, *transform, "-o", "gpx,gpxver=1.1",
+                                    "-F", gpx], check=True, capture_output=True)
+                    with open(gpx, encoding="utf-8") as f:
+                        self.assertIn(f"<{kind}", f.read())
+                    read = brenvik.read_gpx(gpx)
+                    np.testing.assert_allclose(read.lat, [p[1] for p in points], atol=1e-9)
+                    np.testing.assert_allclose(read.lon, [p[2] for p in points], atol=1e-9)
+                    if kind != "trk":  # gpsbabel names no track point
+                        self.assertEqual(read.name.tolist(), [p[0] for p in points])
+            both = os.path.join(folder, "both.gpx")  # a route comes before the waypoints
+            with open(both, "w", encoding="utf-8") as f:
+                f.write('<?xml version="1.0"?><gpx version="1.1" creator="t" xmlns="http://www.topografix.com/GPX/1/1">'
+                        '<wpt lat="1" lon="2"><name>W</name></wpt>'
+                        '<rte><rtept lat="3" lon="4"/><rtept lat="5" lon="6"><name>R</name></rtept></rte></gpx>')
+            read = brenvik.read_gpx(both)
+            self.assertEqual((read.name.tolist(), read.lat.tolist(), read.lon.tolist()),
+                             (["", "R"], [3.0, 5.0], [4.0, 6.0]))
+            bad = os.path.join(folder, "bad.gpx")
+            with open(bad, "w", encoding="utf-8") as f:
+                f.write('<?xml version="1.0"?><!DOCTYPE gpx [<!ENTITY x "y">]><gpx version="1.1"></gpx>')
+            with self.assertRaises(ValueError) as caught:
+                brenvik.read_gpx(bad)
+            self.assertNotIn("\n", str(caught.exception))
+            with self.assertRaises(FileNotFoundError):
+                brenvik.read_gpx(os.path.join(folder, "missing.gpx"))
+
+    def test_the_same_legs_and_route_as_brenvik_cli(self):
+        if not _cli_has_passage():
+            self.skipTest("this brenvik-cli has no passage subcommand")
+        import csv
+        import io
+
+        lat, lon = [49.9, 46.5, 46.5, 40.5, -10.0], [-5.2, -53.0, -53.0, -73.9, 106.1]
+        names = ["Lizard", "", "Race", "Ambrose", "Far"]
+        with tempfile.TemporaryDirectory() as folder:
+            points = os.path.join(folder, "points.csv")
+            with open(points, "w", encoding="utf-8") as f:
+                f.write("name,lat,lon\n" + "".join(f"{n},{a!r},{b!r}\n" for n, a, b in zip(names, lat, lon)))
+            for options, kwargs in [([], {}), (["--method", "rhumb"], dict(method="rhumb")),
+                                    (["--method", "sphere", "--unit", "nm"], dict(method="sphere", unit="nm")),
+                                    (["--limit-lat", "50.5", "--split-longitude", "10", "--speed", "12",
+                                      "--depart", "2026-12-26T08:00:00Z"],
+                                     dict(limit_lat=50.5, split_longitude=10, speed=12, depart="2026-12-26T08:00:00Z")),
+                                    (["--split-distance", "300", "--unit", "km", "--speed", "25", "--speed-unit", "kmh"],
+                                     dict(split_distance=300, unit="km", speed=25, speed_unit="kmh"))]:
+                with self.subTest(options=options):
+                    run = subprocess.run([os.environ["BRENVIK_CLI"], "passage", "--input", points, "--header",
+                                          "--precision", "9", *options], capture_output=True, text=True, check=True)
+                    rows = list(csv.DictReader(io.StringIO(run.stdout)))
+                    legs = brenvik.passage(lat, lon, names=names, frame=False, **kwargs)
+                    self.assertEqual(len(rows), len(legs["distance"]))
+                    unit = kwargs.get("unit", "m")
+                    for i, row in enumerate(rows):
+                        for column in ("from", "to", "track"):
+                            self.assertEqual(row[column], legs[column][i] or "", (i, column))
+                        self.assertEqual(row["status"], legs["reason"][i], i)
+                        for column in ("lat1", "lon1", "lat2", "lon2", "initial_course", "final_course"):
+                            if np.isfinite(legs[column][i]):
+                                self.assertAlmostEqual(float(row[column + "_deg"]), legs[column][i], delta=1e-9)
+                        self.assertAlmostEqual(float(row["distance_" + unit]), legs["distance"][i], delta=1e-6)
+                        if "hours" in row:
+                            self.assertAlmostEqual(float(row["hours"]), legs["hours"][i], delta=1e-9)
+                        if "eta" in row:
+                            self.assertEqual(row["eta"], str(legs["eta"][i]) + "Z")
+            route = os.path.join(folder, "route.gpx")
+            with open(route, "w", encoding="utf-8") as f:
+                subprocess.run([os.environ["BRENVIK_CLI"], "passage", "--input", points, "--header", "--limit-lat",
+                                "50.5", "--format", "gpx"], stdout=f, stderr=subprocess.PIPE, check=True)
+            read = brenvik.read_gpx(route)
+            legs = brenvik.passage(lat, lon, names=names, limit_lat=50.5, frame=False)
+            self.assertEqual(read.name.tolist(), [legs["from"][0]] + legs["to"].tolist())
+            np.testing.assert_allclose(read.lat, np.concatenate([legs["lat1"][:1], legs["lat2"]]), atol=1e-9)

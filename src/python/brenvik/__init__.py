@@ -14,6 +14,8 @@ they pickle (``client.submit(brenvik.inverse, ...)``, ``dask.delayed``), and
 """
 from __future__ import annotations
 
+import math
+import os
 import sys
 from collections import namedtuple
 from typing import Any, Optional, Sequence, Tuple, Union
@@ -27,7 +29,8 @@ __all__ = [
     "closest_approach", "intersect_segments", "reason", "Geod", "GeodIntermediateReturn", "STATUS", "OK", "NO_CONVERGENCE", "INVALID_INPUT",
     "FLOATING_POINT_FAULT", "LATITUDE_BEYOND_90", "NO_ANSWER", "WARNING", "METHODS", "UNITS", "ELLIPSOIDS",
     "InverseResult", "DirectResult", "ParseResult", "PointResult", "OffTrackResult", "CrossingResult",
-    "VertexResult", "AreaResult", "ApproachResult",
+    "VertexResult", "AreaResult", "ApproachResult", "passage", "read_gpx", "PassageLegs", "GpxWaypoints",
+    "PASSAGE_METHODS",
 ]
 
 __version__: str = _brenvik.__version__
@@ -46,6 +49,8 @@ UNITS: Tuple[str, ...] = tuple(_brenvik.UNITS)
 ELLIPSOIDS: dict = dict(_brenvik.ELLIPSOIDS)
 #: The core's texts of the reasons behind NO_ANSWER and WARNING.
 REASONS: dict = dict(_brenvik.REASONS)
+#: The ways passage sails each course: "exact", "rhumb", "sphere".
+PASSAGE_METHODS: Tuple[str, ...] = tuple(_brenvik.PASSAGE_METHODS)
 
 ArrayLike = Any
 Ellipsoid = Union[None, str, Tuple[float, float]]
@@ -425,6 +430,176 @@ def closest_approach(lat1: ArrayLike, lon1: ArrayLike, course1: ArrayLike, speed
     args = (lat1, lon1, course1, speed1, lat2, lon2, course2, speed2)
     return _shaped(ApproachResult, _brenvik.closest_approach(*args, method, unit, speed_unit, ellipsoid,
                                                              sphere_radius, jobs), args)
+
+
+class PassageLegs(dict):
+    """passage's legs without pandas: column name -> numpy array, in the
+    order of brenvik-cli's passage columns; ``totals`` the passage's totals."""
+
+    totals: dict = {}
+
+
+GpxWaypoints = _result("GpxWaypoints", "name lat lon", "read_gpx's answer: names (an object array of str, "
+                       "\"\" where a point has none), latitudes and longitudes (float64), in the file's order.")
+
+
+def _depart_seconds(depart):
+    """The departure as whole seconds since 1970 UTC, or None."""
+    import datetime
+
+    if depart is None:
+        return None
+    if isinstance(depart, str):
+        seconds = _brenvik.parse_utc_time(depart)
+        if seconds is None:
+            raise ValueError(f"depart {depart!r}: {_brenvik.UTC_TIME_ERROR}")
+        return seconds
+    if isinstance(depart, np.datetime64):
+        if np.isnat(depart):
+            raise ValueError("depart is NaT")
+        return int(depart.astype("datetime64[s]").astype(np.int64))
+    if isinstance(depart, datetime.datetime):
+        if depart.tzinfo is None or depart.utcoffset() is None:
+            depart = depart.replace(tzinfo=datetime.timezone.utc)
+        since = depart - datetime.datetime(1970, 1, 1, tzinfo=datetime.timezone.utc)
+        return round(since / datetime.timedelta(seconds=1))
+    raise TypeError("depart is an ISO 8601 text in UTC, a datetime (naive meaning UTC) or a numpy datetime64, "
+                    f"or None; got {type(depart).__name__}")
+
+
+def _number_or_none(value, name):
+    if value is None:
+        return None
+    if isinstance(value, bool) or not isinstance(value, (int, float, np.integer, np.floating)):
+        raise TypeError(f"{name} is a number, or None; got {value!r}")
+    return float(value)
+
+
+def passage(lat: ArrayLike, lon: ArrayLike, names: Optional[Sequence[Optional[str]]] = None, method: str = "exact",
+            limit_lat: Optional[float] = None, split_longitude: Optional[float] = None,
+            split_distance: Optional[float] = None, speed: Optional[float] = None, depart: Any = None,
+            unit: str = "m", speed_unit: str = "kn", frame: Optional[bool] = None) -> Any:
+    """The legs of a passage through waypoints in order, as brenvik-cli's passage gives them.
+
+    LATITUDE FIRST: lat, lon (1-d sequences of one length, a waypoint each,
+    decimal degrees), names (None, or a str a waypoint; a missing name, None
+    or "", is numbered "WP000", "WP001", ...).
+
+    method : str
+        How each course is sailed: "exact" (the geodesic on the program's
+        ellipsoid, the default), "rhumb" (the rhumb line on it) or "sphere"
+        (the great circle of the first tab's sphere).
+    limit_lat : float or None
+        A limiting latitude (degrees, in (-90, 90), not 0): composite
+        sailing, each great circle that would go beyond it sailed as a great
+        circle tangent to the parallel, the parallel, and a great circle
+        tangent to it into the destination. A waypoint beyond it fails its
+        legs.
+    split_longitude, split_distance : float or None
+        Great circles broken into rhumb-line legs at every meridian that is a
+        multiple of split_longitude degrees (in (0, 180]), or every
+        split_distance (in unit) along each great circle; one or neither.
+    speed : float or None
+        The speed in speed_unit ("kn", "kmh" or "mph"): the legs get hours.
+    depart : str, datetime, numpy datetime64 or None
+        The departure in UTC (with a speed): "2026-12-26T08:00:00Z" (ISO 8601,
+        an offset taken off), a datetime (timezone-aware, or naive meaning
+        UTC), to the second. The legs get times of arrival.
+    unit : str
+        "m", "km", "mi" or "nm", for distance and split_distance.
+    frame : bool or None
+        True for a pandas DataFrame, False for a PassageLegs (a dict of numpy
+        arrays); None for a DataFrame when pandas can be imported.
+
+    Returns one row a leg, in order, with the columns course (the waypoint
+    the leg's course leaves, from 0), part (the leg's place in its course),
+    from, to (the names as brenvik-cli writes them: a point that a split or
+    the limit put in "WP001.1"), lat1, lon1, lat2, lon2 (longitudes in
+    [-180, 180)), track ("great circle", "rhumb line", "parallel"), distance
+    (in unit), initial_course, final_course (degrees in [0, 360); NaN for a
+    leg of no length), hours (NaN without a speed), eta (datetime64[s] in
+    UTC; NaT without a departure), status (int8: OK; WARNING for a repeated
+    waypoint or antipodal ends, answered; LATITUDE_BEYOND_90, INVALID_INPUT
+    for a NaN, NO_ANSWER for a waypoint beyond the limit: the leg fails,
+    the rest are planned) and reason (brenvik-cli's status text: "ok", the
+    warning or why). The totals (legs, failed_legs, distance, hours,
+    great_circle, rhumb_line: every course as one great circle and as one
+    rhumb line, for comparison) are ``.attrs["totals"]`` of the DataFrame, or
+    ``.totals``. Raises ValueError (one line) for an unknown method or unit,
+    options that cannot be planned with, a depart that does not read or
+    without a speed, times of arrival that a pandas before 2.0 cannot hold
+    (beyond 2261: pass frame=False); TypeError for arguments of the wrong type.
+
+    >>> legs = brenvik.passage([50.0, 40.0], [-5.0, -70.0], unit="nm", frame=False)
+    >>> legs["track"][0], round(legs["distance"][0], 1), legs["reason"][0]
+    ('great circle', 2741.0, 'ok')
+    """
+    if names is not None:
+        if isinstance(names, (str, bytes)):
+            raise TypeError("names is a sequence of str (a name a waypoint), or None")
+        names = ["" if n is None or (isinstance(n, float) and math.isnan(n)) else n for n in names]
+        if not all(isinstance(n, str) for n in names):
+            raise TypeError("names is a sequence of str (a name a waypoint), or None")
+    lat_a, lon_a = np.asarray(lat, dtype=np.float64), np.asarray(lon, dtype=np.float64)
+    if lat_a.ndim != 1 or lon_a.shape != lat_a.shape or (names is not None and len(names) != len(lat_a)):
+        raise ValueError("lat, lon and names are 1-d sequences of one length")
+    columns = _brenvik.passage(lat_a, lon_a, names or [], method, _number_or_none(limit_lat, "limit_lat"),
+                               _number_or_none(split_longitude, "split_longitude"),
+                               _number_or_none(split_distance, "split_distance"), _number_or_none(speed, "speed"),
+                               speed_unit, _depart_seconds(depart), unit)
+    totals = columns.pop("totals")
+    legs = PassageLegs()
+    for name, values in columns.items():
+        legs[name] = np.asarray(values, dtype=object) if isinstance(values, list) else values
+    legs["eta"] = legs["eta"].astype("datetime64[s]")
+    legs.totals = totals
+    if frame is None:
+        try:
+            import pandas  # noqa: F401
+        except ImportError:
+            frame = False
+        else:
+            frame = True
+    if not frame:
+        return legs
+    import pandas
+
+    out = pandas.DataFrame({name: values for name, values in legs.items() if name != "eta"})
+    try:
+        eta = pandas.Series(legs["eta"]).dt.tz_localize("UTC")
+    except pandas.errors.OutOfBoundsDatetime:
+        # pandas before 2.0 holds times in nanoseconds: the years 1678 to 2261 alone.
+        raise ValueError("the times of arrival are beyond what this pandas' Timestamps hold (1678 to 2261): "
+                         "pass frame=False for datetime64[s]") from None
+    out.insert(list(legs).index("eta"), "eta", eta)
+    out.attrs["totals"] = totals
+    return out
+
+
+def read_gpx(path: Union[str, "os.PathLike[str]"]) -> GpxWaypoints:
+    """The waypoints of a GPX file (1.0 or 1.1), as the window imports them.
+
+    The points of its first route that has any (rtept), else its waypoints
+    (wpt), else the points of its first track that has any (trkpt), each
+    with its name ("" where it has none). Nothing is fetched from the
+    network; a document type declaration is refused. Returns
+    GpxWaypoints(name, lat, lon), ready for ``passage(w.lat, w.lon, w.name)``;
+    what was read but most likely not meant comes as a UserWarning. Raises
+    FileNotFoundError for a file that is not there, ValueError (the reader's
+    one line) for one that is not GPX.
+    """
+    import os
+    import warnings
+
+    path = os.fspath(path)
+    if not isinstance(path, str):
+        path = os.fsdecode(path)
+    if not os.path.exists(path):
+        raise FileNotFoundError(2, "No such file", path)
+    names, lat, lon, notes = _brenvik.read_gpx(path)
+    for note in notes:
+        warnings.warn(f"{path}: {note}", UserWarning, stacklevel=2)
+    return GpxWaypoints(np.asarray(names, dtype=object), lat, lon)
 
 
 from ._geod import Geod, GeodIntermediateReturn  # noqa: E402  (built on the functions above)

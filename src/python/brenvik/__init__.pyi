@@ -1,4 +1,6 @@
 # Type stubs of the package brenvik (brenvik/__init__.py over the compiled brenvik._brenvik).
+import datetime
+import os
 from typing import Any, Literal, NamedTuple, Optional, Sequence, Tuple, Union, overload
 
 import numpy as np
@@ -17,6 +19,7 @@ METHODS: tuple[str, ...]
 UNITS: tuple[str, ...]
 ELLIPSOIDS: dict[str, tuple[float, float]]
 REASONS: dict[str, str]
+PASSAGE_METHODS: tuple[str, ...]
 
 ArrayLike = npt.ArrayLike
 # A name of ELLIPSOIDS, "a,f", a pair (a in metres, flattening), or None for each method's own.
@@ -113,6 +116,22 @@ def closest_approach(lat1: ArrayLike, lon1: ArrayLike, course1: ArrayLike, speed
                      lon2: ArrayLike, course2: ArrayLike, speed2: ArrayLike, method: str = "exact", unit: str = "m",
                      speed_unit: str = "kn", ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None, jobs: Optional[int] = None) -> ApproachResult: ...
 def reason(status: ArrayLike) -> Any: ...
+
+class PassageLegs(dict[str, npt.NDArray[Any]]):
+    totals: dict[str, Any]
+
+class GpxWaypoints(NamedTuple):
+    name: npt.NDArray[np.object_]
+    lat: npt.NDArray[np.float64]
+    lon: npt.NDArray[np.float64]
+
+# A pandas DataFrame when frame is True, or None and pandas imports; else PassageLegs.
+def passage(lat: ArrayLike, lon: ArrayLike, names: Optional[Sequence[Optional[str]]] = None, method: str = "exact",
+            limit_lat: Optional[float] = None, split_longitude: Optional[float] = None,
+            split_distance: Optional[float] = None, speed: Optional[float] = None,
+            depart: Union[None, str, datetime.datetime, np.datetime64] = None, unit: str = "m",
+            speed_unit: str = "kn", frame: Optional[bool] = None) -> Any: ...
+def read_gpx(path: Union[str, os.PathLike[str]]) -> GpxWaypoints: ...
 
 class GeodIntermediateReturn(NamedTuple):
     npts: int
