@@ -809,9 +809,8 @@ py::dict PlanLegs(const py::object& lat, const py::object& lon, const std::vecto
                   const std::optional<double>& speed, const std::string& speedUnit,
                   const std::optional<long long>& departS, const std::string& unit) {
   brenvik::PassageOptions options;
-  std::vector<std::pair<const char*, brenvik::PassageMethod>> methods;
-  for (const brenvik::PassageMethod pm : PassageMethods)
-    methods.emplace_back(brenvik::PassageMethodWord(pm).data(), pm);
+  std::vector<std::pair<std::string_view, brenvik::PassageMethod>> methods;
+  for (const brenvik::PassageMethod pm : PassageMethods) methods.emplace_back(brenvik::PassageMethodWord(pm), pm);
   options.method = Choice(methods, method, "method");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   if (limitLatDeg) options.limitLatDeg = *limitLatDeg;
@@ -820,10 +819,8 @@ py::dict PlanLegs(const py::object& lat, const py::object& lon, const std::vecto
   if (splitDistance)
     options.split = {brenvik::SplitKind::Distance, 0.0L, static_cast<long double>(*splitDistance) * unitM};
   if (speed) {
-    std::vector<std::pair<const char*, brenvik::SpeedUnit>> units;
-    for (const brenvik::SpeedUnitInfo& u : brenvik::SpeedUnits) units.emplace_back(u.word.data(), u.unit);
-    options.speedMps =
-        static_cast<long double>(*speed) * brenvik::MetresPerSecond(Choice(units, speedUnit, "speed unit"));
+    options.speedMps = static_cast<long double>(*speed) *
+                       brenvik::MetresPerSecond(Choice(SpeedUnitChoices(), speedUnit, "speed unit"));
   }
   if (departS) {
     if (!speed) throw py::value_error("depart needs a speed");
