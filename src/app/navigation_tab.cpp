@@ -22,6 +22,7 @@
 #include "angles/fixed_text.hpp"
 #include "app/cp1252.hpp"
 #include "app/elided_label.hpp"
+#include "app/figures.hpp"
 #include "app/shell.hpp"
 #include "geodesy/navigation.hpp"
 #include "geodesy/route.hpp"
@@ -39,38 +40,11 @@ struct InputBox {
   Kind kind;
 };
 
-QString Utf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 void Name(QWidget* widget, const QString& objectName, const QString& accessibleName) {
   widget->setObjectName(objectName);
   widget->setAccessibleName(accessibleName);
   widget->setAccessibleDescription(objectName);
 }
-
-// How the tab writes figures: lengths in the first tab's unit, numbers with
-// the window's decimal separator.
-struct Figures {
-  Unit unit;
-  char separator;
-
-  QString Fixed(long double value, int decimals) const {
-    return QString::fromStdString(FormatFixedNoMinusZero(value, decimals, separator));
-  }
-  QString Length(long double metres) const { return Fixed(metres / MetresPerUnit(unit), 3); }
-  QString Area(long double squareMetres) const {
-    const long double unitM = MetresPerUnit(unit);
-    return Fixed(squareMetres / unitM / unitM, 3);
-  }
-  QString Bearing(long double deg) const {
-    return QString::fromStdString(FormatBearing(deg, 3, separator)) + QStringLiteral("\u00B0");
-  }
-  // Degrees, minutes and seconds of each, and both in decimal degrees.
-  QStringList Position(Spot p) const {
-    return {Utf8(FormatDegMinSecText(p.latDeg, 0, 'N', 'S')), Utf8(FormatDegMinSecText(p.lonDeg, 0, 'E', 'W')),
-            Decimal(p)};
-  }
-  QString Decimal(Spot p) const { return Fixed(p.latDeg, 6) + QStringLiteral(", ") + Fixed(p.lonDeg, 6); }
-};
 
 // The rows of every table: the sphere's great circle, the ellipsoid's
 // geodesic and (where the question has one) its rhumb line.
@@ -260,10 +234,8 @@ void AnswerApproach(NavigationSection& s, const Values& v, const Figures& f) {
       continue;
     }
     // As navigators read it: "CPA 0.4 nm, TCPA 0:51".
-    const long long minutes = std::llround(a.timeS / 60.0L);
     s.Put(m,
-          {f.Fixed(a.timeS / 3600.0L, 3),
-           QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0')), f.Length(a.distanceM),
+          {f.Fixed(a.timeS / 3600.0L, 3), Figures::HoursMinutes(a.timeS), f.Length(a.distanceM),
            f.Bearing(a.bearingDeg), f.Decimal(a.first), f.Decimal(a.second)},
           a.note);
   }

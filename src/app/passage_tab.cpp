@@ -35,6 +35,7 @@
 #include "angles/fixed_text.hpp"
 #include "app/cp1252.hpp"
 #include "app/elided_label.hpp"
+#include "app/figures.hpp"
 #include "app/save_file.hpp"
 #include "app/shell.hpp"
 #include "formats/waypoints.hpp"
@@ -45,7 +46,6 @@
 namespace brenvik {
 namespace {
 
-QString Utf8(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string ToUtf8(const QString& text) { return text.toUtf8().toStdString(); }
 
 void Name(QWidget* widget, const QString& objectName, const QString& accessibleName) {
@@ -100,31 +100,6 @@ constexpr PassageMethod MethodItems[] = {PassageMethod::Geodesic, PassageMethod:
 const char* const MethodTexts[] = {"Geodesic (ellipsoid)", "Rhumb line (ellipsoid)", "Great circle (sphere)"};
 const char* const SplitTexts[] = {"None", "At meridians (\u00B0)", "By distance ({unit})"};
 constexpr SplitKind SplitItems[] = {SplitKind::None, SplitKind::Meridians, SplitKind::Distance};
-
-// How the tab writes figures.
-struct Figures {
-  Unit unit;
-  char separator;
-
-  QString Fixed(long double value, int decimals) const {
-    return QString::fromStdString(FormatFixedNoMinusZero(value, decimals, separator));
-  }
-  QString Length(long double metres) const { return Fixed(metres / MetresPerUnit(unit), 3); }
-  QString Course(long double deg) const {
-    return QString::fromStdString(FormatBearing(deg, 3, separator)) + QStringLiteral("\u00B0");
-  }
-  QString Hours(long double seconds) const { return Fixed(seconds / 3600.0L, 3); }
-  // As navigators read a time on passage: "27:05".
-  static QString HoursMinutes(long double seconds) {
-    const long double minutes = std::round(seconds / 60.0L);
-    if (!(minutes < 1e15L)) return {};  // a time no clock shows (a speed of a hair's breadth an hour)
-    const auto whole = static_cast<long long>(minutes);
-    return QStringLiteral("%1:%2").arg(whole / 60).arg(whole % 60, 2, 10, QLatin1Char('0'));
-  }
-  // To the hundredth of a second: whole seconds would show 59.6 as "60".
-  static QString Latitude(long double deg) { return Utf8(FormatDegMinSecText(deg, 2, 'N', 'S')); }
-  static QString Longitude(long double deg) { return Utf8(FormatDegMinSecText(deg, 2, 'E', 'W')); }
-};
 
 QString WithUnit(const char* header, Unit unit) {
   return QString::fromUtf8(header).replace(QStringLiteral("{unit}"), Utf8(InfoOf(unit).name));
@@ -562,8 +537,8 @@ void PassageTab::Refresh() {
     row[TrackCol] = Utf8(LegTrackName(leg.track));
     row[Distance] = f.Length(leg.distanceM);
     if (leg.hasCourse) {
-      row[Initial] = f.Course(leg.initialCourseDeg);
-      row[Final] = f.Course(leg.finalCourseDeg);
+      row[Initial] = f.Bearing(leg.initialCourseDeg);
+      row[Final] = f.Bearing(leg.finalCourseDeg);
     }
     if (leg.vertex)
       row[VertexCol] =
