@@ -73,8 +73,9 @@ void CrossSeam(const Projection& projection, const Sample& left, const Sample& r
 }  // namespace
 
 std::vector<MapLine> ProjectLine(const Projection& projection, const PathLine& line, long double toleranceM,
-                                 std::size_t mostPoints) {
+                                 std::size_t mostPoints, bool* overBound) {
   std::vector<MapLine> parts;
+  if (overBound) *overBound = false;
   if (!(toleranceM > 0.0L)) return parts;
   std::vector<Sample> pending;
   Sample previous;
@@ -94,9 +95,18 @@ std::vector<MapLine> ProjectLine(const Projection& projection, const PathLine& l
   };
   while (!pending.empty()) {
     const Sample right = pending.back();
-    const bool room = made < mostPoints && right.t - left.t > FinestStep;
+    const bool finer = right.t - left.t > FinestStep;
+    const bool room = made < mostPoints && finer;
     const bool bothDrawn = left.xy && right.xy;
-    if (room && (left.xy.has_value() != right.xy.has_value() || (bothDrawn && left.sheet != right.sheet))) {
+    const bool edge = left.xy.has_value() != right.xy.has_value() || (bothDrawn && left.sheet != right.sheet);
+    if (overBound && finer && !room && !*overBound) {
+      // The bound is reached; the step would have been halved had there been room.
+      const Sample middle = SampleAt(projection, line, (left.t + right.t) / 2.0L, left.lonDeg ? left : right);
+      *overBound = edge || (bothDrawn && !(middle.xy && middle.sheet == left.sheet &&
+                                           std::hypot(middle.xy->x - (left.xy->x + right.xy->x) / 2.0L,
+                                                      middle.xy->y - (left.xy->y + right.xy->y) / 2.0L) <= toleranceM));
+    }
+    if (room && edge) {
       // Where the line leaves the domain or crosses the seam: halve towards it.
       pending.push_back(SampleAt(projection, line, (left.t + right.t) / 2.0L, left.lonDeg ? left : right));
       ++made;
@@ -199,7 +209,8 @@ MapLine Thinned(const MapLine& line, long double toleranceM) {
 
 }  // namespace
 
-std::vector<std::vector<Spot>> LonLatParts(const PathLine& line, long double toleranceM, std::size_t mostPoints) {
+std::vector<std::vector<Spot>> LonLatParts(const PathLine& line, long double toleranceM, std::size_t mostPoints,
+                                           bool* overBound) {
   // Plate carrée on the prime meridian is longitude and latitude scaled;
   // its metres are the equator's, never shorter than the ground's there.
   // Densified to 0.8 of the tolerance and thinned by the rest: no point more
@@ -208,11 +219,19 @@ std::vector<std::vector<Spot>> LonLatParts(const PathLine& line, long double tol
   const Projection plain(ProjectionKind::PlateCarree, {0, 0});
   const long double metresPerDegree = plain.SeamX() / 180.0L;
   std::vector<std::vector<Spot>> parts;
-  for (const MapLine& part : ProjectLine(plain, line, 0.8L * toleranceM, mostPoints)) {
+  for (const MapLine& part : ProjectLine(plain, line, 0.8L * toleranceM, mostPoints, overBound)) {
     parts.emplace_back();
     for (const MapXY& p : Thinned(part, 0.2L * toleranceM))
       parts.back().push_back({p.y / metresPerDegree, p.x / metresPerDegree});
   }
+  return parts;
+}
+
+std::optional<std::vector<std::vector<Spot>>> LonLatPartsKept(const PathLine& line, long double toleranceM,
+                                                              std::size_t mostPoints) {
+  bool overBound = false;
+  std::vector<std::vector<Spot>> parts = LonLatParts(line, toleranceM, mostPoints, &overBound);
+  if (overBound) return std::nullopt;
   return parts;
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,10 @@ using MapLine = std::vector<MapXY>;
 // seam ends its part there and begins one only if the line goes on. At most
 // `mostPoints` points in all (then some segments stray further): a line
 // is never drawn in unbounded time. Parts of fewer than two points are left
-// out.
+// out. `overBound`, if given, is set to whether the bound stopped a step
+// from being halved that the tolerance (or a cut) wanted halved.
 std::vector<MapLine> ProjectLine(const Projection& projection, const PathLine& line, long double toleranceM,
-                                 std::size_t mostPoints = std::size_t{1} << 16);
+                                 std::size_t mostPoints = std::size_t{1} << 16, bool* overBound = nullptr);
 
 // How closely the files' lines follow the true line: metres on the ground.
 inline constexpr long double FileToleranceM = 50.0L;
@@ -39,7 +41,13 @@ inline constexpr long double FileToleranceM = 50.0L;
 // parts end at 180°E and begin at 180°W at its own latitude), longitudes
 // in [-180, 180] and none of fewer than two points; at most `mostPoints`.
 std::vector<std::vector<Spot>> LonLatParts(const PathLine& line, long double toleranceM = FileToleranceM,
-                                           std::size_t mostPoints = std::size_t{1} << 14);
+                                           std::size_t mostPoints = std::size_t{1} << 14, bool* overBound = nullptr);
+
+// As LonLatParts, or none when `mostPoints` points cannot keep the line
+// within `toleranceM` (nor cut it at 180° at its own latitude): a file
+// never holds a line that breaks the tolerance it was asked for.
+std::optional<std::vector<std::vector<Spot>>> LonLatPartsKept(const PathLine& line, long double toleranceM,
+                                                              std::size_t mostPoints = std::size_t{1} << 14);
 
 // The bounding box of some lines (empty for none).
 MapBox BoxOf(const std::vector<MapLine>& lines);
