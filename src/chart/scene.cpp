@@ -16,6 +16,10 @@
 namespace brenvik {
 namespace {
 
+// The largest longitude the chart draws, in degrees: long doubles this large
+// lie 6e-8° apart, so the fold of one is the fold of the number written.
+constexpr long double MostLongitudeDeg = 1.0e12L;
+
 // Reads one angle text; on failure adds its message, after `prefix` and the box's name.
 std::optional<long double> ReadAngle(const std::string& text, InputField field, char separator,
                                      const std::string& prefix, std::vector<std::string>& messages) {
@@ -42,9 +46,17 @@ std::optional<Spot> ReadPoint(const std::string& lat, const std::string& lon, In
   const auto latDeg = ReadAngle(lat, latField, separator, prefix, messages);
   const auto lonDeg = ReadAngle(lon, lonField, separator, prefix, messages);
   if (!latDeg || !lonDeg) return std::nullopt;
+  // Beyond 10^12 degrees the value as read is no longer the number written
+  // to a millionth of a degree, and its whole turns are not the ones written:
+  // 1e30 reads as a number 2.5e10 from 10^30, which folds to 48°W, not 80°W.
+  if (std::fabs(*lonDeg) > MostLongitudeDeg) {
+    messages.push_back(prefix + std::string(FieldName(lonField)) +
+                       ": beyond 10^12 degrees, where its whole turns are not held exactly; not drawn");
+    return std::nullopt;
+  }
   const Spot p{*latDeg, FoldLongitude(*lonDeg)};
   // Whole turns are dropped, as the first tab's answers drop them; beyond a
-  // turn or so that is worth a word (1e30° lies at 48° W).
+  // turn or so that is worth a word (1e6° lies at 80° W).
   if (std::fabs(*lonDeg) > 360.0L)
     messages.push_back(prefix + std::string(FieldName(lonField)) + ": beyond a turn, drawn at " +
                        FormatDegMinSecText(p.lonDeg, 0, 'E', 'W'));

@@ -50,15 +50,23 @@ TEST(ChartScene, WhatDoesNotReadIsSaidAndNotDrawn) {
   // The last run's steps go with its route: none drawn for a route refused.
   t.steps = {{40, -73}, {45, -40}, {47, 8}};
   EXPECT_TRUE(ReadChart(t).steps.empty());
-  // A longitude far beyond a turn is drawn where whole turns put it, and said.
+  // A longitude far beyond a turn is drawn where whole turns put it, and said:
+  // 10^6 - 2778 turns is 80°W.
   t = WindowDefaults();
-  t.lon2 = "1e30";
+  t.lon2 = "1e6";
   const ChartContent far = ReadChart(t);
   ASSERT_TRUE(far.point2.has_value());
   ASSERT_EQ(far.messages.size(), 1u);
-  EXPECT_EQ(far.messages[0].rfind("Longitude #2: beyond a turn, drawn at ", 0), 0u) << far.messages[0];
-  EXPECT_GE(far.point2->lonDeg, -180.0L);
-  EXPECT_LT(far.point2->lonDeg, 180.0L);
+  EXPECT_EQ(far.messages[0], "Longitude #2: beyond a turn, drawn at 80\u00B0 0\u00B4 0\u00B4\u00B4 W");
+  EXPECT_EQ(far.point2->lonDeg, -80.0L);
+  // Regression: 1e30 was drawn at 48°W, the fold of the long double it reads
+  // as, where 10^30 itself lies at 80°W; it is refused with its reason.
+  t.lon2 = "1e30";
+  const ChartContent farther = ReadChart(t);
+  EXPECT_FALSE(farther.point2.has_value());
+  ASSERT_EQ(farther.messages.size(), 1u);
+  EXPECT_EQ(farther.messages[0],
+            "Longitude #2: beyond 10^12 degrees, where its whole turns are not held exactly; not drawn");
   // Coincident points and points at the poles are drawn as what they are.
   t = WindowDefaults();
   t.lat1 = "90N", t.lat2 = "90S", t.lon2 = t.lon1;
