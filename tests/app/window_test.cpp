@@ -1430,6 +1430,38 @@ class WindowTest : public QObject {
     QVERIFY(!table->hasFocus());
   }
 
+  // Regression: the status line lost its end ("...bearing 270.0" without its
+  // degree sign, "...bearing 3", notes "Point 2 lies beyo"), the bearing gone
+  // at 640 px. What it says is shown whole, every figure of it.
+  void chartStatusShowsItsTextWhole() {
+    ChartCanvas* canvas = ShowChart();
+    auto* status = Control<QLabel>("ChartStatus");
+    const auto whole = [&] {
+      QApplication::processEvents();
+      const QString text = status->text();
+      const int width = status->contentsRect().width();
+      if (!status->wordWrap()) return status->fontMetrics().horizontalAdvance(text) <= width;
+      for (const QString& word : text.split(QLatin1Char(' ')))
+        if (status->fontMetrics().horizontalAdvance(word) > width) return false;
+      return status->heightForWidth(status->width()) <= status->height();
+    };
+    for (const int width : {640, 900}) {
+      form_->resize(width, 600);
+      QApplication::processEvents();
+      const QPoint corner(4, canvas->height() - 4);
+      QMouseEvent hover(QEvent::MouseMove, corner, canvas->mapToGlobal(corner), Qt::NoButton, Qt::NoButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(canvas, &hover);
+      QVERIFY2(status->text().contains(QStringLiteral("bearing")), qPrintable(status->text()));
+      QVERIFY2(whole(), qPrintable(QString::number(width) + ": " + status->text()));
+    }
+    // Notes of two boxes at once.
+    Type("Loc1Lat", QStringLiteral("40:4x:11N"));
+    Type("Loc2Lon", QStringLiteral("8:3x:0E"));
+    QVERIFY2(status->text().contains(QStringLiteral("Longitude #2")), qPrintable(status->text()));
+    QVERIFY2(whole(), qPrintable(status->text()));
+  }
+
   void chartsWindowClosesWithTheMainWindow() {
     ChartCanvas* canvas = ShowChart();
     Click("ChartOwnWindow");
