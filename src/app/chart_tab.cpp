@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QShortcut>
 #include <QStaticText>
 #include <QSvgGenerator>
 #include <QWheelEvent>
@@ -97,6 +98,11 @@ class OwnWindow final : public QWidget {
     setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("Brenvik chart"));
     setLayout(new QVBoxLayout);
+    // Its minimum size is its layout's, at which the map and the whole side panel fit.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+      auto* shortcut = new QShortcut(key, this);
+      connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
   }
 
  protected:

@@ -1488,6 +1488,40 @@ class WindowTest : public QObject {
     QVERIFY(!QSettings().value(QStringLiteral("chartWindow")).toByteArray().isEmpty());
   }
 
+  // Regression: at 400 x 300 the chart's window had its side panel over the
+  // map and the legend cut ("Nautica"). It keeps a size at which all fits,
+  // and Escape and Ctrl+W close it.
+  void chartsOwnWindowKeepsAllInView() {
+    ChartCanvas* canvas = ShowChart();
+    Control<QRadioButton>("UnitsGrpItem2")->setChecked(true);  // nautical miles, the widest legend
+    Click("ChartOwnWindow");
+    QWidget* own = canvas->window();
+    QVERIFY(own != form_.get());
+    own->resize(400, 300);
+    QApplication::processEvents();
+    const QRect map(canvas->mapTo(own, QPoint(0, 0)), canvas->size());
+    QVERIFY2(map.width() >= 200 && map.height() >= 150,
+             qPrintable(QString("%1x%2").arg(map.width()).arg(map.height())));
+    for (QWidget* w : own->findChildren<QWidget*>()) {
+      if (!w->isVisible() || w == canvas || canvas->isAncestorOf(w) || w->isAncestorOf(canvas)) continue;
+      const QRect place(w->mapTo(own, QPoint(0, 0)), w->size());
+      QVERIFY2(!place.intersects(map), qPrintable(w->objectName() + " over the map"));
+      QVERIFY2(own->rect().contains(place), qPrintable(w->objectName() + " out of the window"));
+      if (auto* box = qobject_cast<QCheckBox*>(w))
+        QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->text()));
+    }
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(QStringLiteral("Ctrl+W"))}) {
+      if (canvas->window() == form_.get()) Click("ChartOwnWindow");
+      own = canvas->window();
+      QVERIFY(own != form_.get());
+      own->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(own));
+      canvas->setFocus();
+      QTest::keySequence(canvas, key);
+      QTRY_COMPARE(canvas->window(), form_.get());
+    }
+  }
+
   void everyTabCaptionShowsWhole() {
     auto* tabs = Control<QTabWidget>("PageControl1");
     QTabBar* bar = tabs->tabBar();
