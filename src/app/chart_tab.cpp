@@ -106,6 +106,17 @@ class OwnWindow final : public QWidget {
   }
 
  protected:
+  // Without a window manager to hold the least size (bare X), the window
+  // grows back to it: smaller, the side panel lies over the map.
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    const QSize least = minimumSize().expandedTo(minimumSizeHint());
+    if (width() < least.width() || height() < least.height()) {
+      QMetaObject::invokeMethod(
+          this, [this, least] { resize(size().expandedTo(least)); }, Qt::QueuedConnection);
+    }
+  }
+
   void closeEvent(QCloseEvent* event) override {
     QSettings().setValue(QStringLiteral("chartWindow"), saveGeometry());
     closed_();
