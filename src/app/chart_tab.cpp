@@ -692,10 +692,8 @@ void ChartTab::Build() {
   status_->setAccessibleDescription(status_->objectName());
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   status_->setMinimumWidth(1);
-  // Wrapped, never cut: a figure shown in part is a wrong figure. Two lines
-  // kept for it, so that the map does not jump as the pointer's reading grows.
+  // Wrapped, never cut: a figure shown in part is a wrong figure.
   status_->setWordWrap(true);
-  status_->setMinimumHeight(2 * status_->fontMetrics().lineSpacing());
   left->addWidget(status_);
   layout->addLayout(left, 1);
 

@@ -311,16 +311,21 @@ PositionTexts PositionBoxTexts(Spot p) {
 
 std::optional<ScaleBar> ChooseScaleBar(const Projection& projection, const ChartView& view, Unit unit) {
   long double metresPerPx = 1.0L / view.PixelsPerMetre();  // the azimuthal chart's, true at its centre
+  long double mostPx = 150.0L;
   if (projection.Kind() != ProjectionKind::AzimuthalEquidistant) {
+    // The scale at the middle, over half a pixel each way: a span of 100
+    // pixels far out went round the earth, and the geodesic took the short way.
     const long double y = view.HeightPx() / 2.0L, x = view.WidthPx() / 2.0L;
-    const auto a = PointAt(projection, view, {x - 50, y});
-    const auto b = PointAt(projection, view, {x + 50, y});
+    const auto a = PointAt(projection, view, {x - 0.5L, y});
+    const auto b = PointAt(projection, view, {x + 0.5L, y});
     if (!a || !b) return std::nullopt;
-    metresPerPx = ExactGeodesic(a->latDeg, a->lonDeg, b->latDeg, b->lonDeg).distanceM / 100.0L;
+    metresPerPx = ExactGeodesic(a->latDeg, a->lonDeg, b->latDeg, b->lonDeg).distanceM;
+    // Along a parallel the scale holds the bar's whole length, up to one turn of it.
+    if (projection.Cylindrical()) mostPx = std::min(mostPx, 2.0L * projection.SeamX() * view.PixelsPerMetre());
   }
   if (!(metresPerPx > 0.0L) || !std::isfinite(metresPerPx)) return std::nullopt;
   // The roundest length of at most 150 pixels: 1, 2 or 5 times a power of ten.
-  const long double most = 150.0L * metresPerPx / MetresPerUnit(unit);
+  const long double most = mostPx * metresPerPx / MetresPerUnit(unit);
   const long double power = std::pow(10.0L, std::floor(std::log10(most)));
   long double length = power;
   for (const long double step : {2.0L, 5.0L})

@@ -111,6 +111,43 @@ TEST(ChartScene, ThePointerAndTheScaleBarInTheFirstTabsUnit) {
   EXPECT_TRUE(bar->text == "200 nm" || bar->text == "500 nm" || bar->text == "1000 nm") << bar->text;
 }
 
+// Regression: far out on Mercator the bar read "2000 mi" on 120 px where the
+// whole equator took 148 px, and zooming out had no end where the world
+// repeats. The world now spans the view's width at the least, and the bar
+// names its length along the view's middle parallel, or is not shown.
+TEST(ChartScene, TheScaleBarIsTrueAtTheMiddleLatitudeHoweverFarOut) {
+  constexpr long double A = 6378137.0L, F = 1 / 298.257223563L, E2 = F * (2 - F);
+  for (const ProjectionKind kind : {ProjectionKind::Mercator, ProjectionKind::PlateCarree}) {
+    const Projection projection(kind, {0, 0});
+    for (const long double latDeg : {0.0L, 40.0L, -70.0L}) {
+      for (const long double zoom : {1.0L, 1e-3L, 1e-9L, 10.0L, 1e4L}) {
+        SCOPED_TRACE(std::string(kind == ProjectionKind::Mercator ? "Mercator" : "plate carree") + " at " +
+                     std::to_string(static_cast<double>(latDeg)) + " zoomed " +
+                     std::to_string(static_cast<double>(zoom)));
+        ChartView view;
+        view.Resize(640, 480);
+        view.Show(projection.WorldBox());
+        view.Zoom(zoom, {320, 240});
+        view.Bound(projection.WorldBox(), true);
+        view.Pan(0, 0);
+        const MapXY middle = *projection.Forward({latDeg, 0});
+        const ScreenXY at = view.ToScreen(middle);
+        view.Pan(320 - at.x, 240 - at.y);
+        const long double worldPx = 2 * projection.SeamX() * view.PixelsPerMetre();
+        EXPECT_GE(worldPx, 640.0L - 1e-6L);
+        const auto bar = ChooseScaleBar(projection, view, Unit::Miles);
+        if (!bar) continue;
+        EXPECT_LE(bar->lengthPx, worldPx);
+        const long double lonRad = bar->lengthPx / view.PixelsPerMetre() / projection.SeamX() * std::acos(-1.0L);
+        const long double phi = latDeg * std::acos(-1.0L) / 180;
+        const long double alongM = lonRad * A * std::cos(phi) / std::sqrt(1 - E2 * std::sin(phi) * std::sin(phi));
+        const long double namedM = std::stold(bar->text) * 1609.344L;
+        EXPECT_NEAR(static_cast<double>(namedM / alongM), 1.0, 0.005) << bar->text << " on " << bar->lengthPx;
+      }
+    }
+  }
+}
+
 TEST(ChartScene, WhatAProjectionCannotShowIsSaid) {
   ChartTexts t = WindowDefaults();
   t.lat1 = "10N", t.lon1 = "0", t.lat2 = "9S", t.lon2 = "179E";  // nearly antipodal
