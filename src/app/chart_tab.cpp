@@ -33,6 +33,7 @@
 namespace brenvik {
 namespace {
 
+const QColor OffMap(0xc8, 0xc8, 0xc8);
 const QColor Sea(0xdc, 0xe9, 0xf2), LandFill(0xef, 0xe8, 0xd4), Coast(0x8c, 0x7f, 0x62), Grid(0xa6, 0xb4, 0xc2);
 // The lines in Okabe and Ito's colours for readers with colour blindness:
 // vermillion, blue and reddish purple, which red-green colour blindness
@@ -564,9 +565,23 @@ void ChartCanvas::Zoom(long double factor, QPointF about) {
 void ChartCanvas::PaintChart(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setFont(font());  // the screen's on every device: the exports' text as large as shown
-  painter.fillRect(QRectF(0, 0, width(), height()), Sea);
   const MapBox seen = view_.Visible();
   const ChartFrame frame{*this, seen, SheetOffsets(projection_, seen), std::max(1.0, logicalDpiX() / 96.0)};
+  // Beyond the map's domain (where the pointer reads "Off the map") in grey, not sea.
+  const MapLine outline = DomainOutline(projection_);
+  if (outline.empty()) {
+    painter.fillRect(QRectF(0, 0, width(), height()), Sea);
+  } else {
+    painter.fillRect(QRectF(0, 0, width(), height()), OffMap);
+    QPainterPath domain;
+    for (const long double offset : frame.offsets) {
+      QPolygonF ring;
+      for (const MapXY& p : outline) ring.append(frame.Screen(p, offset));
+      domain.addPolygon(ring);
+      domain.closeSubpath();
+    }
+    painter.fillPath(domain, Sea);
+  }
   for (const auto& layer : painters_) layer->Paint(painter, frame);
 }
 

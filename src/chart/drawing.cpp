@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "geodesy/exact.hpp"
 #include "numeric/parallel_for.hpp"
 
 namespace brenvik {
@@ -409,6 +410,34 @@ std::vector<long double> SheetOffsets(const Projection& projection, MapBox seen,
   for (long double k = firstK; originX + k * period - projection.SeamX() <= seen.east && offsets.size() < 64; k += 1.0L)
     offsets.push_back(originX + k * period);
   return offsets;
+}
+
+MapLine DomainOutline(const Projection& projection) {
+  MapLine ring;
+  if (projection.Cylindrical()) {
+    const MapBox box = projection.WorldBox();
+    return {{box.west, box.south}, {box.east, box.south}, {box.east, box.north}, {box.west, box.north}};
+  }
+  const Spot centre = projection.Centre();
+  for (int k = 0; k < 360; ++k) {
+    std::optional<MapXY> xy;
+    switch (projection.Kind()) {
+      case ProjectionKind::Gnomonic: {
+        const ExactEnd end = ExactGeodesicEnd(centre.latDeg, centre.lonDeg, k, projection.ReachM() * (1.0L - 1e-9L));
+        xy = projection.Forward({end.latDeg, end.lonDeg});
+        break;
+      }
+      case ProjectionKind::PolarNorth:
+        xy = projection.Forward(projection.Held({-90.0L, static_cast<long double>(k)}));
+        break;
+      case ProjectionKind::PolarSouth:
+        xy = projection.Forward(projection.Held({90.0L, static_cast<long double>(k)}));
+        break;
+      default: return {};
+    }
+    if (xy) ring.push_back(*xy);
+  }
+  return ring;
 }
 
 std::string GraticuleLabel(const GraticuleLine& line) {

@@ -82,6 +82,13 @@ std::vector<GraticuleLine> ProjectGraticule(const Projection& projection, long d
 // copy of the other projections.
 std::vector<long double> SheetOffsets(const Projection& projection, MapBox seen, long double originX = 0.0L);
 
+// The outline of what the map draws, a closed ring in map coordinates,
+// for painting what lies beyond it as off the map: Mercator's band to 85°
+// and plate carrée's to the poles (one copy; repeat it by SheetOffsets), the
+// gnomonic chart's reach, the polar charts' edge; none for the azimuthal
+// chart, which draws the whole earth.
+MapLine DomainOutline(const Projection& projection);
+
 // The label of a graticule line: "30°N", "0°", "150°W", "35°10′N" (UTF-8).
 std::string GraticuleLabel(const GraticuleLine& line);
 

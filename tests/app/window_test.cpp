@@ -1462,6 +1462,30 @@ class WindowTest : public QObject {
     QVERIFY2(whole(), qPrintable(status->text()));
   }
 
+  // Regression: beyond the domain (Mercator above 85°, the polar chart past
+  // its edge) was painted as sea while the pointer read "Off the map".
+  void chartPaintsOffTheMapApart() {
+    ChartCanvas* canvas = ShowChart();
+    form_->resize(1000, 700);
+    QApplication::processEvents();
+    auto* projection = Control<QComboBox>("ChartProjection");
+    struct Row {
+      const char* name;
+      QPoint off;
+    };
+    const Row rows[] = {{"Mercator", QPoint(canvas->width() / 2, 2)}, {"Polar stereographic, north", QPoint(3, 3)}};
+    for (const Row& row : rows) {
+      projection->setCurrentIndex(projection->findText(QString::fromLatin1(row.name), Qt::MatchStartsWith));
+      QVERIFY2(projection->currentText().startsWith(QString::fromLatin1(row.name)), row.name);
+      Click("ChartWorld");
+      const QImage image = PaintOnly(canvas, {});
+      QVERIFY2(canvas->PointerStatus(row.off) == QStringLiteral("Off the map"), row.name);
+      const QColor off(image.pixel(row.off)), sea(image.pixel(canvas->width() / 2, canvas->height() / 2));
+      QVERIFY2(off != sea, row.name);
+      QVERIFY2(off.red() == off.green() && off.green() == off.blue(), row.name);  // a neutral grey
+    }
+  }
+
   void chartsWindowClosesWithTheMainWindow() {
     ChartCanvas* canvas = ShowChart();
     Click("ChartOwnWindow");
