@@ -236,9 +236,21 @@ std::vector<std::string> UnshownMessages(const Projection& projection, const Cha
   };
   if (layers.greatCircle || layers.rhumb) point(content.point1, "Point 1"), point(content.point2, "Point 2");
   if (layers.route) point(content.start, "The route's start"), point(content.end, "The route's end");
+  // A line drawn in part: said too, for where it stops on the chart (a great
+  // circle over the pole stops at Mercator's 85°) is not where it ends.
+  const auto partly = [&](const PathLine& l) {
+    constexpr int Samples = 1024;
+    for (int i = 0; i <= Samples; ++i)
+      if (const std::optional<Spot> p = l.At(static_cast<long double>(i) / Samples); p && !projection.Draws(*p))
+        return true;
+    return false;
+  };
   const auto line = [&](bool shown, const std::optional<PathLine>& l, const char* name) {
-    if (shown && l && l->LengthM() > 0.0L && ProjectLine(projection, *l, 5000.0L, 2048).empty())
+    if (!shown || !l || !(l->LengthM() > 0.0L)) return;
+    if (ProjectLine(projection, *l, 5000.0L, 2048).empty())
       messages.push_back(std::string(name) + " lies wholly off the " + chart + " chart");
+    else if (partly(*l))
+      messages.push_back(std::string(name) + " runs off the " + chart + " chart in part");
   };
   line(layers.greatCircle, content.greatCircle, "The great circle");
   line(layers.rhumb, content.rhumb, "The rhumb line");

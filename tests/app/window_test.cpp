@@ -160,7 +160,10 @@ class WindowTest : public QObject {
     }
     return worst;
   }
-  static bool Red(QRgb c) { return qRed(c) > 150 && qGreen(c) > 50 && qGreen(c) < 130 && qBlue(c) < 60; }  // vermillion
+  // Vermillion (d55e00), not the notes' dark red (9a1b1b) antialiased, whose green and blue go together.
+  static bool Red(QRgb c) {
+    return qRed(c) > 150 && qGreen(c) > 50 && qGreen(c) < 130 && qBlue(c) < 60 && qBlue(c) + 20 < qGreen(c);
+  }
   static bool Blue(QRgb c) { return qBlue(c) > 150 && qRed(c) < 90 && qGreen(c) < 140 && qGreen(c) > 60; }
   // Opens the chart's menu at `at` and triggers the entry `entry`.
   void ChartMenu(ChartCanvas* canvas, QPoint at, const QString& entry, bool keyboard = false) {

@@ -161,6 +161,17 @@ TEST(ChartScene, WhatAProjectionCannotShowIsSaid) {
   const ChartContent polar1 = ReadChart(t);
   EXPECT_EQ(UnshownMessages(ProjectionFor(ProjectionKind::Mercator, polar1), polar1).at(0),
             "Point 1 lies beyond what the Mercator chart shows");
+  // Regression: a line that left Mercator in part (over the pole, to the
+  // antipode) stopped at 85° with nothing said.
+  for (const auto& [lat1, lon1, lat2, lon2] :
+       {std::array<const char*, 4>{"80N", "0", "80N", "180E"}, std::array<const char*, 4>{"0", "0", "0", "180E"}}) {
+    t = WindowDefaults();
+    t.lat1 = lat1, t.lon1 = lon1, t.lat2 = lat2, t.lon2 = lon2;
+    const ChartContent over = ReadChart(t);
+    const std::vector<std::string> said = UnshownMessages(ProjectionFor(ProjectionKind::Mercator, over), over);
+    EXPECT_NE(std::find(said.begin(), said.end(), "The great circle runs off the Mercator chart in part"), said.end())
+        << lat1 << " " << lon1 << " to " << lat2 << " " << lon2;
+  }
   // Polar south with northern points and lines: each said.
   const ChartContent north = ReadChart(WindowDefaults());
   const std::vector<std::string> polar = UnshownMessages(ProjectionFor(ProjectionKind::PolarSouth, north), north);
