@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QShortcut>
 #include <QStaticText>
 #include <QSvgGenerator>
 #include <QWheelEvent>
@@ -33,6 +34,7 @@
 namespace brenvik {
 namespace {
 
+const QColor OffMap(0xc8, 0xc8, 0xc8);
 const QColor Sea(0xdc, 0xe9, 0xf2), LandFill(0xef, 0xe8, 0xd4), Coast(0x8c, 0x7f, 0x62), Grid(0xa6, 0xb4, 0xc2);
 // The lines in Okabe and Ito's colours for readers with colour blindness:
 // vermillion, blue and reddish purple, which red-green colour blindness
@@ -100,9 +102,25 @@ class OwnWindow final : public QWidget {
     setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("Brenvik chart"));
     setLayout(new QVBoxLayout);
+    // Its minimum size is its layout's, at which the map and the whole side panel fit.
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)}) {
+      auto* shortcut = new QShortcut(key, this);
+      connect(shortcut, &QShortcut::activated, this, &QWidget::close);
+    }
   }
 
  protected:
+  // Without a window manager to hold the least size (bare X), the window
+  // grows back to it: smaller, the side panel lies over the map.
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    const QSize least = minimumSize().expandedTo(minimumSizeHint());
+    if (width() < least.width() || height() < least.height()) {
+      QMetaObject::invokeMethod(
+          this, [this, least] { resize(size().expandedTo(least)); }, Qt::QueuedConnection);
+    }
+  }
+
   void closeEvent(QCloseEvent* event) override {
     QSettings().setValue(QStringLiteral("chartWindow"), saveGeometry());
     closed_();
@@ -640,9 +658,23 @@ void ChartCanvas::Zoom(long double factor, QPointF about) {
 void ChartCanvas::PaintChart(QPainter& painter) {
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setFont(font());  // the screen's on every device: the exports' text as large as shown
-  painter.fillRect(QRectF(0, 0, width(), height()), Sea);
   const MapBox seen = view_.Visible();
   const ChartFrame frame{*this, seen, SheetOffsets(projection_, seen), std::max(1.0, logicalDpiX() / 96.0)};
+  // Beyond the map's domain (where the pointer reads "Off the map") in grey, not sea.
+  const MapLine outline = DomainOutline(projection_);
+  if (outline.empty()) {
+    painter.fillRect(QRectF(0, 0, width(), height()), Sea);
+  } else {
+    painter.fillRect(QRectF(0, 0, width(), height()), OffMap);
+    QPainterPath domain;
+    for (const long double offset : frame.offsets) {
+      QPolygonF ring;
+      for (const MapXY& p : outline) ring.append(frame.Screen(p, offset));
+      domain.addPolygon(ring);
+      domain.closeSubpath();
+    }
+    painter.fillPath(domain, Sea);
+  }
   for (const auto& layer : painters_) layer->Paint(painter, frame);
 }
 
@@ -768,6 +800,8 @@ void ChartTab::Build() {
   status_->setAccessibleDescription(status_->objectName());
   status_->setTextInteractionFlags(Qt::TextSelectableByMouse);
   status_->setMinimumWidth(1);
+  // Wrapped, never cut: a figure shown in part is a wrong figure.
+  status_->setWordWrap(true);
   left->addWidget(status_);
   layout->addLayout(left, 1);
 

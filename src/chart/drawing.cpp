@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "geodesy/exact.hpp"
 #include "numeric/parallel_for.hpp"
 
 namespace brenvik {
@@ -72,8 +73,9 @@ void CrossSeam(const Projection& projection, const Sample& left, const Sample& r
 }  // namespace
 
 std::vector<MapLine> ProjectLine(const Projection& projection, const PathLine& line, long double toleranceM,
-                                 std::size_t mostPoints, int firstSamples) {
+                                 std::size_t mostPoints, int firstSamples, bool* overBound) {
   std::vector<MapLine> parts;
+  if (overBound) *overBound = false;
   if (!(toleranceM > 0.0L)) return parts;
   std::vector<Sample> pending;
   Sample previous;
@@ -93,9 +95,18 @@ std::vector<MapLine> ProjectLine(const Projection& projection, const PathLine& l
   };
   while (!pending.empty()) {
     const Sample right = pending.back();
-    const bool room = made < mostPoints && right.t - left.t > FinestStep;
+    const bool finer = right.t - left.t > FinestStep;
+    const bool room = made < mostPoints && finer;
     const bool bothDrawn = left.xy && right.xy;
-    if (room && (left.xy.has_value() != right.xy.has_value() || (bothDrawn && left.sheet != right.sheet))) {
+    const bool edge = left.xy.has_value() != right.xy.has_value() || (bothDrawn && left.sheet != right.sheet);
+    if (overBound && finer && !room && !*overBound) {
+      // The bound is reached; the step would have been halved had there been room.
+      const Sample middle = SampleAt(projection, line, (left.t + right.t) / 2.0L, left.lonDeg ? left : right);
+      *overBound = edge || (bothDrawn && !(middle.xy && middle.sheet == left.sheet &&
+                                           std::hypot(middle.xy->x - (left.xy->x + right.xy->x) / 2.0L,
+                                                      middle.xy->y - (left.xy->y + right.xy->y) / 2.0L) <= toleranceM));
+    }
+    if (room && edge) {
       // Where the line leaves the domain or crosses the seam: halve towards it.
       pending.push_back(SampleAt(projection, line, (left.t + right.t) / 2.0L, left.lonDeg ? left : right));
       ++made;
@@ -198,7 +209,8 @@ MapLine Thinned(const MapLine& line, long double toleranceM) {
 
 }  // namespace
 
-std::vector<std::vector<Spot>> LonLatParts(const PathLine& line, long double toleranceM, std::size_t mostPoints) {
+std::vector<std::vector<Spot>> LonLatParts(const PathLine& line, long double toleranceM, std::size_t mostPoints,
+                                           bool* overBound) {
   // Plate carrée on the prime meridian is longitude and latitude scaled;
   // its metres are the equator's, never shorter than the ground's there.
   // Densified to 0.8 of the tolerance and thinned by the rest: no point more
@@ -207,11 +219,19 @@ std::vector<std::vector<Spot>> LonLatParts(const PathLine& line, long double tol
   const Projection plain(ProjectionKind::PlateCarree, {0, 0});
   const long double metresPerDegree = plain.SeamX() / 180.0L;
   std::vector<std::vector<Spot>> parts;
-  for (const MapLine& part : ProjectLine(plain, line, 0.8L * toleranceM, mostPoints)) {
+  for (const MapLine& part : ProjectLine(plain, line, 0.8L * toleranceM, mostPoints, 64, overBound)) {
     parts.emplace_back();
     for (const MapXY& p : Thinned(part, 0.2L * toleranceM))
       parts.back().push_back({p.y / metresPerDegree, p.x / metresPerDegree});
   }
+  return parts;
+}
+
+std::optional<std::vector<std::vector<Spot>>> LonLatPartsKept(const PathLine& line, long double toleranceM,
+                                                              std::size_t mostPoints) {
+  bool overBound = false;
+  std::vector<std::vector<Spot>> parts = LonLatParts(line, toleranceM, mostPoints, &overBound);
+  if (overBound) return std::nullopt;
   return parts;
 }
 
@@ -389,6 +409,34 @@ std::vector<long double> SheetOffsets(const Projection& projection, MapBox seen,
   for (long double k = firstK; originX + k * period - projection.SeamX() <= seen.east && offsets.size() < 64; k += 1.0L)
     offsets.push_back(originX + k * period);
   return offsets;
+}
+
+MapLine DomainOutline(const Projection& projection) {
+  MapLine ring;
+  if (projection.Cylindrical()) {
+    const MapBox box = projection.WorldBox();
+    return {{box.west, box.south}, {box.east, box.south}, {box.east, box.north}, {box.west, box.north}};
+  }
+  const Spot centre = projection.Centre();
+  for (int k = 0; k < 360; ++k) {
+    std::optional<MapXY> xy;
+    switch (projection.Kind()) {
+      case ProjectionKind::Gnomonic: {
+        const ExactEnd end = ExactGeodesicEnd(centre.latDeg, centre.lonDeg, k, projection.ReachM() * (1.0L - 1e-9L));
+        xy = projection.Forward({end.latDeg, end.lonDeg});
+        break;
+      }
+      case ProjectionKind::PolarNorth:
+        xy = projection.Forward(projection.Held({-90.0L, static_cast<long double>(k)}));
+        break;
+      case ProjectionKind::PolarSouth:
+        xy = projection.Forward(projection.Held({90.0L, static_cast<long double>(k)}));
+        break;
+      default: return {};
+    }
+    if (xy) ring.push_back(*xy);
+  }
+  return ring;
 }
 
 std::string GraticuleLabel(const GraticuleLine& line) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,11 @@ using MapLine = std::vector<MapXY>;
 // out.
 // `firstSamples` evenly spaced points start the halving (fewer for the
 // short legs of a passage, of which a thousand are drawn at once).
+// `overBound`, if given, is set to whether the bound stopped a step from
+// being halved that the tolerance (or a cut) wanted halved.
 std::vector<MapLine> ProjectLine(const Projection& projection, const PathLine& line, long double toleranceM,
-                                 std::size_t mostPoints = std::size_t{1} << 16, int firstSamples = 64);
+                                 std::size_t mostPoints = std::size_t{1} << 16, int firstSamples = 64,
+                                 bool* overBound = nullptr);
 
 // How closely the files' lines follow the true line: metres on the ground.
 inline constexpr long double FileToleranceM = 50.0L;
@@ -41,7 +45,13 @@ inline constexpr long double FileToleranceM = 50.0L;
 // parts end at 180°E and begin at 180°W at its own latitude), longitudes
 // in [-180, 180] and none of fewer than two points; at most `mostPoints`.
 std::vector<std::vector<Spot>> LonLatParts(const PathLine& line, long double toleranceM = FileToleranceM,
-                                           std::size_t mostPoints = std::size_t{1} << 14);
+                                           std::size_t mostPoints = std::size_t{1} << 14, bool* overBound = nullptr);
+
+// As LonLatParts, or none when `mostPoints` points cannot keep the line
+// within `toleranceM` (nor cut it at 180° at its own latitude): a file
+// never holds a line that breaks the tolerance it was asked for.
+std::optional<std::vector<std::vector<Spot>>> LonLatPartsKept(const PathLine& line, long double toleranceM,
+                                                              std::size_t mostPoints = std::size_t{1} << 14);
 
 // The bounding box of some lines (empty for none).
 MapBox BoxOf(const std::vector<MapLine>& lines);
@@ -75,6 +85,13 @@ std::vector<GraticuleLine> ProjectGraticule(const Projection& projection, long d
 // that spans [originX - SeamX(), originX + SeamX()] at offset 0; one
 // copy of the other projections.
 std::vector<long double> SheetOffsets(const Projection& projection, MapBox seen, long double originX = 0.0L);
+
+// The outline of what the map draws, a closed ring in map coordinates,
+// for painting what lies beyond it as off the map: Mercator's band to 85°
+// and plate carrée's to the poles (one copy; repeat it by SheetOffsets), the
+// gnomonic chart's reach, the polar charts' edge; none for the azimuthal
+// chart, which draws the whole earth.
+MapLine DomainOutline(const Projection& projection);
 
 // The label of a graticule line: "30°N", "0°", "150°W", "35°10′N" (UTF-8).
 std::string GraticuleLabel(const GraticuleLine& line);

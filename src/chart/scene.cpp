@@ -18,6 +18,10 @@
 namespace brenvik {
 namespace {
 
+// The largest longitude the chart draws, in degrees: long doubles this large
+// lie 6e-8° apart, so the fold of one is the fold of the number written.
+constexpr long double MostLongitudeDeg = 1.0e12L;
+
 // Reads one angle text; on failure adds its message, after `prefix` and the box's name.
 std::optional<long double> ReadAngle(const std::string& text, InputField field, char separator,
                                      const std::string& prefix, std::vector<std::string>& messages) {
@@ -44,9 +48,17 @@ std::optional<Spot> ReadPoint(const std::string& lat, const std::string& lon, In
   const auto latDeg = ReadAngle(lat, latField, separator, prefix, messages);
   const auto lonDeg = ReadAngle(lon, lonField, separator, prefix, messages);
   if (!latDeg || !lonDeg) return std::nullopt;
+  // Beyond 10^12 degrees the value as read is no longer the number written
+  // to a millionth of a degree, and its whole turns are not the ones written:
+  // 1e30 reads as a number 2.5e10 from 10^30, which folds to 48°W, not 80°W.
+  if (std::fabs(*lonDeg) > MostLongitudeDeg) {
+    messages.push_back(prefix + std::string(FieldName(lonField)) +
+                       ": beyond 10^12 degrees, where its whole turns are not held exactly; not drawn");
+    return std::nullopt;
+  }
   const Spot p{*latDeg, LongitudeDeg(*lonDeg)};
   // Whole turns are dropped, as the first tab's answers drop them; beyond a
-  // turn or so that is worth a word (1e30° lies at 48° W).
+  // turn or so that is worth a word (1e6° lies at 80° W).
   if (std::fabs(*lonDeg) > 360.0L)
     messages.push_back(prefix + std::string(FieldName(lonField)) + ": beyond a turn, drawn at " +
                        FormatDegMinSecText(p.lonDeg, 0, 'E', 'W'));
@@ -273,9 +285,21 @@ std::vector<std::string> UnshownMessages(const Projection& projection, const Cha
   };
   if (layers.greatCircle || layers.rhumb) point(content.point1, "Point 1"), point(content.point2, "Point 2");
   if (layers.route) point(content.start, "The route's start"), point(content.end, "The route's end");
+  // A line drawn in part: said too, for where it stops on the chart (a great
+  // circle over the pole stops at Mercator's 85°) is not where it ends.
+  const auto partly = [&](const PathLine& l) {
+    constexpr int Samples = 1024;
+    for (int i = 0; i <= Samples; ++i)
+      if (const std::optional<Spot> p = l.At(static_cast<long double>(i) / Samples); p && !projection.Draws(*p))
+        return true;
+    return false;
+  };
   const auto line = [&](bool shown, const std::optional<PathLine>& l, const char* name) {
-    if (shown && l && l->LengthM() > 0.0L && ProjectLine(projection, *l, 5000.0L, 2048).empty())
+    if (!shown || !l || !(l->LengthM() > 0.0L)) return;
+    if (ProjectLine(projection, *l, 5000.0L, 2048).empty())
       messages.push_back(std::string(name) + " lies wholly off the " + chart + " chart");
+    else if (partly(*l))
+      messages.push_back(std::string(name) + " runs off the " + chart + " chart in part");
   };
   line(layers.greatCircle, content.greatCircle, "The great circle");
   line(layers.rhumb, content.rhumb, "The rhumb line");
@@ -357,16 +381,21 @@ PositionTexts PositionBoxTexts(Spot p) {
 
 std::optional<ScaleBar> ChooseScaleBar(const Projection& projection, const ChartView& view, Unit unit) {
   long double metresPerPx = 1.0L / view.PixelsPerMetre();  // the azimuthal chart's, true at its centre
+  long double mostPx = 150.0L;
   if (projection.Kind() != ProjectionKind::AzimuthalEquidistant) {
+    // The scale at the middle, over half a pixel each way: a span of 100
+    // pixels far out went round the earth, and the geodesic took the short way.
     const long double y = view.HeightPx() / 2.0L, x = view.WidthPx() / 2.0L;
-    const auto a = PointAt(projection, view, {x - 50, y});
-    const auto b = PointAt(projection, view, {x + 50, y});
+    const auto a = PointAt(projection, view, {x - 0.5L, y});
+    const auto b = PointAt(projection, view, {x + 0.5L, y});
     if (!a || !b) return std::nullopt;
-    metresPerPx = ExactGeodesic(a->latDeg, a->lonDeg, b->latDeg, b->lonDeg).distanceM / 100.0L;
+    metresPerPx = ExactGeodesic(a->latDeg, a->lonDeg, b->latDeg, b->lonDeg).distanceM;
+    // Along a parallel the scale holds the bar's whole length, up to one turn of it.
+    if (projection.Cylindrical()) mostPx = std::min(mostPx, 2.0L * projection.SeamX() * view.PixelsPerMetre());
   }
   if (!(metresPerPx > 0.0L) || !std::isfinite(metresPerPx)) return std::nullopt;
   // The roundest length of at most 150 pixels: 1, 2 or 5 times a power of ten.
-  const long double most = 150.0L * metresPerPx / MetresPerUnit(unit);
+  const long double most = mostPx * metresPerPx / MetresPerUnit(unit);
   const long double power = std::pow(10.0L, std::floor(std::log10(most)));
   long double length = power;
   for (const long double step : {2.0L, 5.0L})

@@ -6,7 +6,8 @@
 namespace brenvik {
 namespace {
 
-// At most: half a metre a pixel. At least: the box 100 pixels across.
+// At most: half a metre a pixel. At least: the box 100 pixels across, and
+// a map that repeats as wide as the screen.
 constexpr long double MostPixelsPerMetre = 2.0L;
 
 bool Finite(long double x) { return std::isfinite(x); }
@@ -43,9 +44,11 @@ void ChartView::Zoom(long double factor, ScreenXY about) {
 
 void ChartView::Bound(MapBox box, bool wraps) {
   if (box.Empty()) return;
-  const long double least = 100.0L / std::max(box.east - box.west, box.north - box.south);
-  scale_ = std::clamp(scale_, least, MostPixelsPerMetre);
   const long double width = box.east - box.west;
+  // A map that repeats is not drawn narrower than the screen: farther out
+  // it only shows more copies of itself, and no scale bar is true of them.
+  const long double least = std::max(100.0L / std::max(width, box.north - box.south), wraps ? width_ / width : 0.0L);
+  scale_ = std::clamp(scale_, least, MostPixelsPerMetre);
   if (wraps && std::isfinite(middle_.x))
     middle_.x -= width * std::floor((middle_.x - box.west) / width);
   else

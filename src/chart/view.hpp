@@ -27,7 +27,8 @@ class ChartView {
   void Zoom(long double factor, ScreenXY about);
   // Keeps the view's middle within `box` and the scale within bounds for
   // it; with `wraps`, the map repeats east and west (Mercator, plate
-  // carrée): the middle goes round into the box instead.
+  // carrée): the middle goes round into the box instead, and the box is
+  // never narrower than the screen.
   void Bound(MapBox box, bool wraps = false);
 
   ScreenXY ToScreen(MapXY p) const;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -132,6 +133,13 @@ void AddCommonOptions(CLI::App& command, Arguments& a, const Shape& shape) {
         .add_option("--tolerance", o.toleranceM,
                     "GeoJSON: metres that a line's points may stray from the true line (default 50: some 200 "
                     "points for a line of 10000 km)")
+        ->check(CLI::Validator(
+            // CLI::Range lets NaN through (no comparison with it is true).
+            [](std::string& text) {
+              const long double value = std::strtold(text.c_str(), nullptr);
+              return std::isfinite(value) ? std::string() : "Value " + text + " is not a finite number";
+            },
+            "FINITE"))
         ->check(CLI::Range(0.001, 1.0e7));
   command.add_flag("--header", o.header,
                    std::string("The first input line (not blank, not a comment) is a header; it is echoed with the "

@@ -42,6 +42,13 @@ PathLine RouteLine(const RoutePlan& plan, NavMode mode, long double lengthM) {
 
 }  // namespace
 
+// The refusal of a line that the file's bound of points cannot hold within
+// the tolerance asked for: a line that broke it would be a wrong line.
+Status TooFineFor(long double toleranceM) {
+  return Status::Refused("the line needs more points than a record may hold to keep within " +
+                         FormatFixedNoMinusZero(toleranceM, 3, '.') + " m; give a larger --tolerance");
+}
+
 // GeoJSON: the line of an inverse record by its method, a route by its
 // method as far as its steps go, each densified to the tolerance and cut at
 // the antimeridian where the line itself crosses it (one densifier with the
@@ -72,9 +79,11 @@ Status AnswerGeoJson(const ParsedRecord& r, std::uint64_t lineNumber, const Opti
           return p.point;
         },
         answer.distance, track == Track::Rhumb);
+    const std::optional<std::vector<std::vector<Spot>>> parts = LonLatPartsKept(line, o.toleranceM);
+    if (!parts) return failed(TooFineFor(o.toleranceM));
     properties.emplace_back("distance_m", number(FormatFixedNoMinusZero(answer.distance, 6, '.')));
     properties.emplace_back("status", GeoJsonValue{std::string(r.status.Text()), false});
-    AppendGeoJsonLine(out, false, LonLatParts(line, o.toleranceM), properties);
+    AppendGeoJsonLine(out, false, *parts, properties);
     return r.status;
   }
   // A route: its steps, computed as the rows are.
@@ -85,12 +94,16 @@ Status AnswerGeoJson(const ParsedRecord& r, std::uint64_t lineNumber, const Opti
     steps.emplace_back(Spot{ToDegrees(step.lat), ToDegrees(step.lon)}, step.index);
     reachedM = std::max(reachedM, step.distanceM);
   });
-  properties.emplace_back("distance_m", number(FormatFixedNoMinusZero(EndPointMetres(r.values[3], o.unit), 6, '.')));
-  properties.emplace_back("status", GeoJsonValue{std::string(status.Text()), false});
   const RoutePlan plan = PlanRoute(r.values[0], r.values[1], r.values[2], r.values[3], o.unit, CheckedRoutes);
   std::vector<std::vector<Spot>> parts;
-  if (plan.outcome == Outcome::Ok && reachedM > 0.0L)
-    parts = LonLatParts(RouteLine(plan, o.directMode, reachedM), o.toleranceM);
+  if (plan.outcome == Outcome::Ok && reachedM > 0.0L) {
+    std::optional<std::vector<std::vector<Spot>>> kept =
+        LonLatPartsKept(RouteLine(plan, o.directMode, reachedM), o.toleranceM);
+    if (!kept) return failed(TooFineFor(o.toleranceM));
+    parts = std::move(*kept);
+  }
+  properties.emplace_back("distance_m", number(FormatFixedNoMinusZero(EndPointMetres(r.values[3], o.unit), 6, '.')));
+  properties.emplace_back("status", GeoJsonValue{std::string(status.Text()), false});
   AppendGeoJsonLine(out, false, parts, properties);
   for (const auto& [p, index] : steps) {
     AppendGeoJsonPoint(out, false, NormalizedSpot(p),

@@ -179,7 +179,10 @@ class WindowTest : public QObject {
     }
     return worst;
   }
-  static bool Red(QRgb c) { return qRed(c) > 150 && qGreen(c) > 50 && qGreen(c) < 130 && qBlue(c) < 60; }  // vermillion
+  // Vermillion (d55e00), not the notes' dark red (9a1b1b) antialiased, whose green and blue go together.
+  static bool Red(QRgb c) {
+    return qRed(c) > 150 && qGreen(c) > 50 && qGreen(c) < 130 && qBlue(c) < 60 && qBlue(c) + 20 < qGreen(c);
+  }
   static bool Blue(QRgb c) { return qBlue(c) > 150 && qRed(c) < 90 && qGreen(c) < 140 && qGreen(c) > 60; }
   // Opens the chart's menu at `at` and triggers the entry `entry`.
   void ChartMenu(ChartCanvas* canvas, QPoint at, const QString& entry, bool keyboard = false) {
@@ -206,10 +209,16 @@ class WindowTest : public QObject {
       if (action->text() == text) return action;
     qFatal("no save entry");
   }
+  QTemporaryDir settingsFolder_;
+
  private slots:
   void initTestCase() {
     SetApplicationIdentity();
     QStandardPaths::setTestModeEnabled(true);  // settings of the tests' own
+    // And of this run's own: CTest runs the window tests at three
+    // resolutions and in two locales at once, and one run's settings (the
+    // passage kept across restarts) were read back by another.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder_.path());
     QSettings().clear();
   }
   void init() {
@@ -1460,6 +1469,62 @@ class WindowTest : public QObject {
     QVERIFY(!table->hasFocus());
   }
 
+  // Regression: the status line lost its end ("...bearing 270.0" without its
+  // degree sign, "...bearing 3", notes "Point 2 lies beyo"), the bearing gone
+  // at 640 px. What it says is shown whole, every figure of it.
+  void chartStatusShowsItsTextWhole() {
+    ChartCanvas* canvas = ShowChart();
+    auto* status = Control<QLabel>("ChartStatus");
+    const auto whole = [&] {
+      QApplication::processEvents();
+      const QString text = status->text();
+      const int width = status->contentsRect().width();
+      if (!status->wordWrap()) return status->fontMetrics().horizontalAdvance(text) <= width;
+      for (const QString& word : text.split(QLatin1Char(' ')))
+        if (status->fontMetrics().horizontalAdvance(word) > width) return false;
+      return status->heightForWidth(status->width()) <= status->height();
+    };
+    for (const int width : {640, 900}) {
+      form_->resize(width, 600);
+      QApplication::processEvents();
+      const QPoint corner(4, canvas->height() - 4);
+      QMouseEvent hover(QEvent::MouseMove, corner, canvas->mapToGlobal(corner), Qt::NoButton, Qt::NoButton,
+                        Qt::NoModifier);
+      QApplication::sendEvent(canvas, &hover);
+      QVERIFY2(status->text().contains(QStringLiteral("bearing")), qPrintable(status->text()));
+      QVERIFY2(whole(), qPrintable(QString::number(width) + ": " + status->text()));
+    }
+    // Notes of two boxes at once.
+    Type("Loc1Lat", QStringLiteral("40:4x:11N"));
+    Type("Loc2Lon", QStringLiteral("8:3x:0E"));
+    QVERIFY2(status->text().contains(QStringLiteral("Longitude #2")), qPrintable(status->text()));
+    QVERIFY2(whole(), qPrintable(status->text()));
+  }
+
+  // Regression: beyond the domain (Mercator above 85°, the polar chart past
+  // its edge) was painted as sea while the pointer read "Off the map".
+  void chartPaintsOffTheMapApart() {
+    ChartCanvas* canvas = ShowChart();
+    form_->resize(1000, 700);
+    QApplication::processEvents();
+    auto* projection = Control<QComboBox>("ChartProjection");
+    struct Row {
+      const char* name;
+      QPoint off;
+    };
+    const Row rows[] = {{"Mercator", QPoint(canvas->width() / 2, 2)}, {"Polar stereographic, north", QPoint(3, 3)}};
+    for (const Row& row : rows) {
+      projection->setCurrentIndex(projection->findText(QString::fromLatin1(row.name), Qt::MatchStartsWith));
+      QVERIFY2(projection->currentText().startsWith(QString::fromLatin1(row.name)), row.name);
+      Click("ChartWorld");
+      const QImage image = PaintOnly(canvas, {});
+      QVERIFY2(canvas->PointerStatus(row.off) == QStringLiteral("Off the map"), row.name);
+      const QColor off(image.pixel(row.off)), sea(image.pixel(canvas->width() / 2, canvas->height() / 2));
+      QVERIFY2(off != sea, row.name);
+      QVERIFY2(off.red() == off.green() && off.green() == off.blue(), row.name);  // a neutral grey
+    }
+  }
+
   void chartsWindowClosesWithTheMainWindow() {
     ChartCanvas* canvas = ShowChart();
     Click("ChartOwnWindow");
@@ -2071,6 +2136,40 @@ class WindowTest : public QObject {
     QCOMPARE(names,
              QStringList({"New York", Core(PointName("New York", 0, 1)), Core(PointName("New York", 0, 2)), "Zurich"}));
     QVERIFY(shell_->shown.isEmpty());
+  }
+
+  // Regression: at 400 x 300 the chart's window had its side panel over the
+  // map and the legend cut ("Nautica"). It keeps a size at which all fits,
+  // and Escape and Ctrl+W close it.
+  void chartsOwnWindowKeepsAllInView() {
+    ChartCanvas* canvas = ShowChart();
+    Control<QRadioButton>("UnitsGrpItem2")->setChecked(true);  // nautical miles, the widest legend
+    Click("ChartOwnWindow");
+    QWidget* own = canvas->window();
+    QVERIFY(own != form_.get());
+    own->resize(400, 300);
+    QApplication::processEvents();
+    const QRect map(canvas->mapTo(own, QPoint(0, 0)), canvas->size());
+    QVERIFY2(map.width() >= 200 && map.height() >= 150,
+             qPrintable(QString("%1x%2").arg(map.width()).arg(map.height())));
+    for (QWidget* w : own->findChildren<QWidget*>()) {
+      if (!w->isVisible() || w == canvas || canvas->isAncestorOf(w) || w->isAncestorOf(canvas)) continue;
+      const QRect place(w->mapTo(own, QPoint(0, 0)), w->size());
+      QVERIFY2(!place.intersects(map), qPrintable(w->objectName() + " over the map"));
+      QVERIFY2(own->rect().contains(place), qPrintable(w->objectName() + " out of the window"));
+      if (auto* box = qobject_cast<QCheckBox*>(w))
+        QVERIFY2(box->width() >= box->sizeHint().width(), qPrintable(box->text()));
+    }
+    for (const QKeySequence& key : {QKeySequence(Qt::Key_Escape), QKeySequence(QStringLiteral("Ctrl+W"))}) {
+      if (canvas->window() == form_.get()) Click("ChartOwnWindow");
+      own = canvas->window();
+      QVERIFY(own != form_.get());
+      own->activateWindow();
+      QVERIFY(QTest::qWaitForWindowActive(own));
+      canvas->setFocus();
+      QTest::keySequence(canvas, key);
+      QTRY_COMPARE(canvas->window(), form_.get());
+    }
   }
 
   void everyTabCaptionShowsWhole() {

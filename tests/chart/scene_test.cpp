@@ -50,15 +50,23 @@ TEST(ChartScene, WhatDoesNotReadIsSaidAndNotDrawn) {
   // The last run's steps go with its route: none drawn for a route refused.
   t.steps = {{40, -73}, {45, -40}, {47, 8}};
   EXPECT_TRUE(ReadChart(t).steps.empty());
-  // A longitude far beyond a turn is drawn where whole turns put it, and said.
+  // A longitude far beyond a turn is drawn where whole turns put it, and said:
+  // 10^6 - 2778 turns is 80°W.
   t = WindowDefaults();
-  t.lon2 = "1e30";
+  t.lon2 = "1e6";
   const ChartContent far = ReadChart(t);
   ASSERT_TRUE(far.point2.has_value());
   ASSERT_EQ(far.messages.size(), 1u);
-  EXPECT_EQ(far.messages[0].rfind("Longitude #2: beyond a turn, drawn at ", 0), 0u) << far.messages[0];
-  EXPECT_GE(far.point2->lonDeg, -180.0L);
-  EXPECT_LT(far.point2->lonDeg, 180.0L);
+  EXPECT_EQ(far.messages[0], "Longitude #2: beyond a turn, drawn at 80\u00B0 0\u00B4 0\u00B4\u00B4 W");
+  EXPECT_EQ(far.point2->lonDeg, -80.0L);
+  // Regression: 1e30 was drawn at 48°W, the fold of the long double it reads
+  // as, where 10^30 itself lies at 80°W; it is refused with its reason.
+  t.lon2 = "1e30";
+  const ChartContent farther = ReadChart(t);
+  EXPECT_FALSE(farther.point2.has_value());
+  ASSERT_EQ(farther.messages.size(), 1u);
+  EXPECT_EQ(farther.messages[0],
+            "Longitude #2: beyond 10^12 degrees, where its whole turns are not held exactly; not drawn");
   // Coincident points and points at the poles are drawn as what they are.
   t = WindowDefaults();
   t.lat1 = "90N", t.lat2 = "90S", t.lon2 = t.lon1;
@@ -103,6 +111,43 @@ TEST(ChartScene, ThePointerAndTheScaleBarInTheFirstTabsUnit) {
   EXPECT_TRUE(bar->text == "200 nm" || bar->text == "500 nm" || bar->text == "1000 nm") << bar->text;
 }
 
+// Regression: far out on Mercator the bar read "2000 mi" on 120 px where the
+// whole equator took 148 px, and zooming out had no end where the world
+// repeats. The world now spans the view's width at the least, and the bar
+// names its length along the view's middle parallel, or is not shown.
+TEST(ChartScene, TheScaleBarIsTrueAtTheMiddleLatitudeHoweverFarOut) {
+  constexpr long double A = 6378137.0L, F = 1 / 298.257223563L, E2 = F * (2 - F);
+  for (const ProjectionKind kind : {ProjectionKind::Mercator, ProjectionKind::PlateCarree}) {
+    const Projection projection(kind, {0, 0});
+    for (const long double latDeg : {0.0L, 40.0L, -70.0L}) {
+      for (const long double zoom : {1.0L, 1e-3L, 1e-9L, 10.0L, 1e4L}) {
+        SCOPED_TRACE(std::string(kind == ProjectionKind::Mercator ? "Mercator" : "plate carree") + " at " +
+                     std::to_string(static_cast<double>(latDeg)) + " zoomed " +
+                     std::to_string(static_cast<double>(zoom)));
+        ChartView view;
+        view.Resize(640, 480);
+        view.Show(projection.WorldBox());
+        view.Zoom(zoom, {320, 240});
+        view.Bound(projection.WorldBox(), true);
+        view.Pan(0, 0);
+        const MapXY middle = *projection.Forward({latDeg, 0});
+        const ScreenXY at = view.ToScreen(middle);
+        view.Pan(320 - at.x, 240 - at.y);
+        const long double worldPx = 2 * projection.SeamX() * view.PixelsPerMetre();
+        EXPECT_GE(worldPx, 640.0L - 1e-6L);
+        const auto bar = ChooseScaleBar(projection, view, Unit::Miles);
+        if (!bar) continue;
+        EXPECT_LE(bar->lengthPx, worldPx);
+        const long double lonRad = bar->lengthPx / view.PixelsPerMetre() / projection.SeamX() * std::acos(-1.0L);
+        const long double phi = latDeg * std::acos(-1.0L) / 180;
+        const long double alongM = lonRad * A * std::cos(phi) / std::sqrt(1 - E2 * std::sin(phi) * std::sin(phi));
+        const long double namedM = std::stold(bar->text) * 1609.344L;
+        EXPECT_NEAR(static_cast<double>(namedM / alongM), 1.0, 0.005) << bar->text << " on " << bar->lengthPx;
+      }
+    }
+  }
+}
+
 TEST(ChartScene, WhatAProjectionCannotShowIsSaid) {
   ChartTexts t = WindowDefaults();
   t.lat1 = "10N", t.lon1 = "0", t.lat2 = "9S", t.lon2 = "179E";  // nearly antipodal
@@ -116,6 +161,17 @@ TEST(ChartScene, WhatAProjectionCannotShowIsSaid) {
   const ChartContent polar1 = ReadChart(t);
   EXPECT_EQ(UnshownMessages(ProjectionFor(ProjectionKind::Mercator, polar1), polar1).at(0),
             "Point 1 lies beyond what the Mercator chart shows");
+  // Regression: a line that left Mercator in part (over the pole, to the
+  // antipode) stopped at 85° with nothing said.
+  for (const auto& [lat1, lon1, lat2, lon2] :
+       {std::array<const char*, 4>{"80N", "0", "80N", "180E"}, std::array<const char*, 4>{"0", "0", "0", "180E"}}) {
+    t = WindowDefaults();
+    t.lat1 = lat1, t.lon1 = lon1, t.lat2 = lat2, t.lon2 = lon2;
+    const ChartContent over = ReadChart(t);
+    const std::vector<std::string> said = UnshownMessages(ProjectionFor(ProjectionKind::Mercator, over), over);
+    EXPECT_NE(std::find(said.begin(), said.end(), "The great circle runs off the Mercator chart in part"), said.end())
+        << lat1 << " " << lon1 << " to " << lat2 << " " << lon2;
+  }
   // Polar south with northern points and lines: each said.
   const ChartContent north = ReadChart(WindowDefaults());
   const std::vector<std::string> polar = UnshownMessages(ProjectionFor(ProjectionKind::PolarSouth, north), north);

@@ -601,6 +601,69 @@ TEST_F(Cli, DirectGeoJsonFollowsTheTrueGeodesic) {
   EXPECT_NE(Run("inverse --format geojson --tolerance 0 0 0 1 1").status, 0);
 }
 
+// Regression: at --tolerance 0.001 the line stopped at the bound of points,
+// its chords 864 m off and its cut at 180 1.49 km off, with status ok. Each
+// record's line now keeps its tolerance, its cut on the line itself, or is
+// refused with its reason; a tolerance that is no number is refused as 0 is.
+TEST_F(Cli, GeoJsonLinesKeepTheirToleranceOrAreRefused) {
+  const GeographicLib::Geodesic& wgs84 = GeographicLib::Geodesic::WGS84();
+  struct Case {
+    const char* name;
+    double lat1, lon1, lat2, lon2;
+    bool crosses180;
+  };
+  const Case cases[] = {{"Tokyo to San Francisco", 35.68, 139.69, 37.77, -122.42, true},
+                        {"near the antipode", 0, 0, 0.5, 179.5, false}};
+  for (const Case& row : cases) {
+    for (const char* tolerance : {"0.001", "0.01", "0.1", "5"}) {
+      SCOPED_TRACE(std::string(row.name) + " at " + tolerance);
+      const std::string points = std::to_string(row.lat1) + " " + std::to_string(row.lon1) + " " +
+                                 std::to_string(row.lat2) + " " + std::to_string(row.lon2);
+      const Result r =
+          Run(std::string("inverse --method exact --format geojson --tolerance ") + tolerance + " " + points);
+      const double toleranceM = std::stod(tolerance);
+      if (r.out.find("\"geometry\":null") != std::string::npos) {
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.out.find("give a larger --tolerance"), std::string::npos) << r.out.substr(0, 300);
+        EXPECT_LE(toleranceM, 0.01);  // a metre's tolerance or so must fit
+        continue;
+      }
+      ASSERT_EQ(r.status, 0) << r.err;
+      const auto line = FirstLineOf(r.out);
+      const GeographicLib::GeodesicLine truth = wgs84.InverseLine(row.lat1, row.lon1, row.lat2, row.lon2);
+      double worst = 0;
+      constexpr int Samples = 3000;
+      for (int i = 0; i <= Samples; ++i) {
+        double lat = 0, lon = 0;
+        truth.Position(truth.Distance() * i / Samples, lat, lon);
+        worst = std::max(worst, MetresFromPolyline(lat, lon, line));
+      }
+      EXPECT_LT(worst, 1.05 * toleranceM);
+      if (!row.crosses180) continue;
+      // The cut at 180: where the geodesic itself crosses it.
+      const auto at180 = std::find_if(line.begin(), line.end(), [](const auto& p) { return p.first == 180.0; });
+      ASSERT_NE(at180, line.end());
+      double lo = 0, hi = truth.Distance();
+      for (int i = 0; i < 100; ++i) {
+        const double mid = (lo + hi) / 2;
+        double lat = 0, lon = 0, unused = 0;
+        truth.GenPosition(false, mid, GeographicLib::GeodesicLine::LONGITUDE | GeographicLib::GeodesicLine::LONG_UNROLL,
+                          lat, lon, unused, unused, unused, unused, unused, unused);
+        (lon < 180 ? lo : hi) = mid;
+      }
+      double lat = 0, lon = 0;
+      truth.Position(lo, lat, lon);
+      EXPECT_LT(std::fabs(at180->second - lat) * 110950.0, std::max(toleranceM, 0.01));
+    }
+  }
+  for (const char* tolerance : {"nan", "-nan", "inf", "0", "-5", "1e30"}) {
+    SCOPED_TRACE(tolerance);
+    const Result r = Run(std::string("inverse --format geojson --tolerance ") + tolerance + " 0 0 1 1");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out.find("geometry"), std::string::npos);
+  }
+}
+
 // On a terminal that shows the rows, no progress bar shares their lines;
 // with the rows going elsewhere, the bar is drawn on the terminal.
 TEST_F(Cli, TheProgressBarKeepsOffTheRows) {
@@ -1418,6 +1481,10 @@ TEST_F(Cli, PassageRefusesWhatIsNotWaypoints) {
 // A million waypoints stream: the peak memory of a long passage is that of
 // a short one, in rows and as a GPX route.
 TEST_F(Cli, PassageStreamsInBoundedMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer keeps freed blocks in quarantine: the peak is not the program's.
+  GTEST_SKIP() << "peak memory under AddressSanitizer is the sanitizer's";
+#endif
   // A walk of short steps round the globe, so that even the GeoJSON's
   // drawn legs stay short.
   std::string many;
