@@ -450,6 +450,10 @@ int RunPassage(const PassageArguments& a) {
     std::fprintf(stderr, "brenvik-cli: reading %s failed: %s\n", inputName.c_str(), ioError.c_str());
     return ExitInputOutput;
   }
+  if (run.Waypoints() < 2) {
+    std::fprintf(stderr, "brenvik-cli: %s: %s (read %zu)\n", inputName.c_str(), TooFewWaypoints, run.Waypoints());
+    return ExitUsage;
+  }
   if (run.RouteRefused()) {
     // Nothing is committed: a file named by --output keeps what it held.
     std::string courses;

@@ -191,6 +191,9 @@ std::string PointName(std::string_view waypointName, std::size_t waypointIndex, 
 inline constexpr char FailedLegsNotExported[] =
     "a passage with failed legs is not exported: the route file would not be the passage planned";
 
+// The reason a passage of fewer than two waypoints is not planned.
+inline constexpr char TooFewWaypoints[] = "a passage needs two waypoints";
+
 // Returns the passage's turning points in order, each with its name as the
 // legs show it: the first leg's start, then every leg's end. A failed leg's
 // ends are its waypoints.

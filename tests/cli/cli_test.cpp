@@ -1200,6 +1200,13 @@ TEST_F(Cli, PassageRefusesASpeedBelowTheFloor) {
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
   EXPECT_NE(r.err.find(brenvik::PassageFailureText(brenvik::PassageFailure::BadSpeed)), std::string::npos) << r.err;
+  // One waypoint or none gave a header, "0 legs" and exit status 0.
+  for (const char* input : {"", "A,50,-5\n"}) {
+    const Result few = Run("passage", input);
+    EXPECT_EQ(few.status, 2);
+    EXPECT_EQ(few.out, "");
+    EXPECT_NE(few.err.find(brenvik::TooFewWaypoints), std::string::npos) << few.err;
+  }
   const Result split = Run("passage --split-distance 0", "A,50,-5\nB,51,-6\n");
   EXPECT_EQ(split.status, 2);
   EXPECT_NE(split.err.find(brenvik::PassageFailureText(brenvik::PassageFailure::BadSplitDistance)), std::string::npos)
