@@ -547,7 +547,8 @@ void PassageTab::Refresh() {
       row[Hours] = f.Hours(*leg.durationS);
       row[HoursMinutes] = Figures::HoursMinutes(*leg.durationS);
       if (options.departUtc)
-        row[Arrival] = Utf8(FormatUtcTime(*options.departUtc, leg.arrivalS).value_or(std::string()));
+        row[Arrival] =
+            leg.arrivalS ? Utf8(FormatUtcTime(*options.departUtc, *leg.arrivalS).value_or(std::string())) : QString();
     }
   }
   QStringList headers;
@@ -886,6 +887,11 @@ void PassageTab::Import() {
 }
 
 void PassageTab::Export(int what) {
+  // A route file holds no failed leg truly: refused, not written short.
+  if (what != 1 && passage_->totals.failedLegs > 0) {
+    shell_.ShowMessage(QString::fromUtf8(FailedLegsNotExported) + QLatin1Char('.'));
+    return;
+  }
   const std::vector<Waypoint> turns = PassagePoints(*passage_);
   const std::string routeName =
       turns.empty() ? std::string("Passage") : turns.front().name + " to " + turns.back().name;

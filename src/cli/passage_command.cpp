@@ -73,11 +73,11 @@ std::string ReadArguments(const PassageArguments& a, Plan& plan) {
     if (!o.departUtc) return "--depart " + a.depart + ": " + UtcTimeError;
   }
   if (const PassageFailure failure = CheckPassageOptions(o); failure != PassageFailure::None) {
-    const char* option = failure == PassageFailure::BadLimit ? "--limit-lat"
-                         : failure == PassageFailure::BadSplit
-                             ? (a.splitDistance ? "--split-distance" : "--split-longitude")
-                         : failure == PassageFailure::BadSpeed ? "--speed"
-                                                               : "the options";
+    const char* option = failure == PassageFailure::BadLimit           ? "--limit-lat"
+                         : failure == PassageFailure::BadSplit         ? "--split-longitude"
+                         : failure == PassageFailure::BadSplitDistance ? "--split-distance"
+                         : failure == PassageFailure::BadSpeed         ? "--speed"
+                                                                       : "the options";
     return std::string(option) + ": " + std::string(PassageFailureText(failure));
   }
   if (!a.inputFormat.empty()) {
@@ -153,7 +153,8 @@ class LegWriter {
     };
     std::string hours, eta;
     if (answered && leg.durationS) hours = FormatFixedNoMinusZero(*leg.durationS / 3600.0L, plan_.hourDecimals, '.');
-    if (answered && plan_.options.departUtc) eta = FormatUtcTime(*plan_.options.departUtc, leg.arrivalS).value_or("");
+    if (plan_.options.departUtc && leg.arrivalS)
+      eta = FormatUtcTime(*plan_.options.departUtc, *leg.arrivalS).value_or("");
     const std::string numbers[] = {
         degrees(leg.from.latDeg, false),
         degrees(leg.from.lonDeg, true),
@@ -224,7 +225,8 @@ class Run {
   Run(const PassageArguments& a, const Plan& plan, OutputFile& out)
       : out_(out),
         planner_(plan.options),
-        writer_(plan, a.input.empty() ? std::string("Passage") : std::filesystem::path(a.input).stem().string()) {}
+        writer_(plan, a.input.empty() ? std::string("Passage") : std::filesystem::path(a.input).stem().string()),
+        route_(plan.format == Plan::Out::Gpx || plan.format == Plan::Out::GeoJson) {}
 
   // Takes the next waypoint; false once writing has failed.
   bool Take(const Waypoint& w) {
@@ -237,9 +239,17 @@ class Run {
       ++failed_;
       if (firstFailures_.size() < 10) firstFailures_.push_back(leg.course);
     }
+    // A route file with a failed leg would not be the passage planned: from
+    // the first one on nothing more is written, and the file is not kept.
+    if (route_ && failed_ > 0) {
+      writer_.Text().clear();
+      return true;
+    }
     writer_.Add(legs_);
     return Flush(false);
   }
+  // Whether the route file is refused for a failed leg.
+  bool RouteRefused() const { return route_ && failed_ > 0; }
   // Writes what is left and closes the document.
   bool Finish() {
     writer_.Finish();
@@ -265,6 +275,7 @@ class Run {
   PassagePlanner planner_;
   LegWriter writer_;
   std::vector<PassageLeg> legs_;
+  bool route_;  // GPX or GeoJSON, refused with a failed leg
   std::size_t waypoints_ = 0, failed_ = 0;
   std::vector<std::size_t> firstFailures_;  // the courses, from 0
   std::string outputError_;
@@ -439,6 +450,18 @@ int RunPassage(const PassageArguments& a) {
     std::fprintf(stderr, "brenvik-cli: reading %s failed: %s\n", inputName.c_str(), ioError.c_str());
     return ExitInputOutput;
   }
+  if (run.Waypoints() < 2) {
+    std::fprintf(stderr, "brenvik-cli: %s: %s (read %zu)\n", inputName.c_str(), TooFewWaypoints, run.Waypoints());
+    return ExitUsage;
+  }
+  if (run.RouteRefused()) {
+    // Nothing is committed: a file named by --output keeps what it held.
+    std::string courses;
+    for (const std::size_t c : run.FirstFailures()) courses += (courses.empty() ? "" : ", ") + std::to_string(c);
+    std::fprintf(stderr, "brenvik-cli: %s (%zu failed, from waypoints %s)%s\n", FailedLegsNotExported, run.Failed(),
+                 courses.c_str(), output.DiscardsOnFailure() || output.Written() == 0 ? "; nothing was written" : "");
+    return ExitFailedLegs;
+  }
   if (run.OutputError().empty()) run.Finish();
   std::string writeError = run.OutputError();
   if (writeError.empty()) output.Commit(writeError);
@@ -462,7 +485,7 @@ int RunPassage(const PassageArguments& a) {
                        std::to_string(t.failedLegs) + " failed";
     if (!courses.empty())
       line += (run.Failed() > 10 ? " (the first ten from waypoints " : " (from waypoints ") + courses + ")";
-    line += "; " + length(t.distanceM);
+    line += "; " + length(t.distanceM) + (t.failedLegs > 0 ? " of the legs answered" : "");
     if (t.durationS) line += ", " + FormatFixedNoMinusZero(*t.durationS / 3600.0L, plan.hourDecimals, '.') + " h";
     line += "; as single great circles " + length(t.greatCircleM) + ", as single rhumb lines " + length(t.rhumbM);
     std::fprintf(stderr, "brenvik-cli: %s\n", line.c_str());

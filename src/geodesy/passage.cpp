@@ -604,7 +604,8 @@ std::string_view PassageFailureText(PassageFailure failure) {
     case PassageFailure::BeyondTheLimit: return "the waypoint lies beyond the limiting latitude";
     case PassageFailure::BadLimit: return "the limiting latitude must lie between 0\u00B0 and 90\u00B0 north or south";
     case PassageFailure::BadSplit: return "the split must be greater than 0 (at most 180\u00B0 of longitude)";
-    case PassageFailure::BadSpeed: return "the speed must be a number greater than 0";
+    case PassageFailure::BadSplitDistance: return "the split distance must be a number greater than 0";
+    case PassageFailure::BadSpeed: return "the speed must be a number of at least 0.000001 kn";
     case PassageFailure::TooManyLegs: return "the split gives a course more than 100000 legs";
   }
   return {};
@@ -631,14 +632,14 @@ PassageFailure CheckPassageOptions(const PassageOptions& o) {
   if (o.split.kind == SplitKind::Meridians && !(o.split.everyDeg > 0.0L && o.split.everyDeg <= 180.0L))
     return PassageFailure::BadSplit;
   if (o.split.kind == SplitKind::Distance && !(o.split.everyM > 0.0L && std::isfinite(o.split.everyM)))
-    return PassageFailure::BadSplit;
-  if (o.speedMps && !(*o.speedMps > 0.0L && std::isfinite(*o.speedMps))) return PassageFailure::BadSpeed;
+    return PassageFailure::BadSplitDistance;
+  if (o.speedMps && !(*o.speedMps >= MinimumSpeedMps && std::isfinite(*o.speedMps))) return PassageFailure::BadSpeed;
   return PassageFailure::None;
 }
 
 PassagePlanner::PassagePlanner(const PassageOptions& options)
     : options_(options), failure_(CheckPassageOptions(options_)) {
-  if (options_.speedMps) totals_.durationS = 0.0L;
+  if (options_.speedMps) totals_.durationS = elapsedS_ = 0.0L;
 }
 
 void PassagePlanner::Add(const Waypoint& waypoint, std::vector<PassageLeg>& legs) {
@@ -649,12 +650,20 @@ void PassagePlanner::Add(const Waypoint& waypoint, std::vector<PassageLeg>& legs
     for (std::size_t i = first; i < legs.size(); ++i) {
       PassageLeg& leg = legs[i];
       ++totals_.legs;
-      if (leg.failure != PassageFailure::None) continue;
+      if (leg.failure != PassageFailure::None) {
+        // From here on the boat's place, and so its time, is unknown.
+        elapsedS_.reset();
+        totals_.durationS.reset();
+        continue;
+      }
       totals_.distanceM += leg.distanceM;
       if (options_.speedMps) {
         leg.durationS = leg.distanceM / *options_.speedMps;
-        *totals_.durationS += *leg.durationS;
-        leg.arrivalS = *totals_.durationS;
+        if (elapsedS_) {
+          *elapsedS_ += *leg.durationS;
+          leg.arrivalS = *elapsedS_;
+          totals_.durationS = *elapsedS_;
+        }
       }
     }
   }

@@ -59,7 +59,7 @@ struct PassageOptions {
   // refused. None: no limit.
   std::optional<long double> limitLatDeg;
   PassageSplit split;
-  std::optional<long double> speedMps;                // greater than 0: legs get durations
+  std::optional<long double> speedMps;                // at least MinimumSpeedMps: legs get durations
   std::optional<std::chrono::sys_seconds> departUtc;  // with a speed: legs get times of arrival
   // Whether the totals carry the single great circle and single rhumb line
   // of every course for comparison (an extra line a course).
@@ -78,10 +78,17 @@ enum class PassageFailure {
   NotANumber,        // a coordinate that is no finite number
   BeyondTheLimit,    // a waypoint beyond the limiting latitude
   BadLimit,          // a limiting latitude of 0, or of 90 or beyond
-  BadSplit,          // a split of no size, or of more than 180 degrees
-  BadSpeed,          // a speed not greater than 0, or not finite
+  BadSplit,          // a meridian split of no size, or of more than 180 degrees
+  BadSpeed,          // a speed below MinimumSpeedMps, or not finite
   TooManyLegs,       // a course split into more than MostLegsOfACourse legs
+  BadSplitDistance,  // a distance split not greater than 0, or not finite
 };
+
+// The least speed planned with: a millionth of a knot, in metres per
+// second. Below it a passage's hours would run to hundreds of digits and
+// its times of arrival past the year 9999 (at the floor half a turn of the
+// earth takes about 1.1e10 hours, still a figure a table can hold).
+inline constexpr long double MinimumSpeedMps = 1e-6L * 1852.0L / 3600.0L;
 
 // Returns the reason's text: "the latitude is beyond 90°", ... (UTF-8).
 std::string_view PassageFailureText(PassageFailure failure);
@@ -113,7 +120,10 @@ struct PassageLeg {
   long double initialCourseDeg = 0.0L, finalCourseDeg = 0.0L;
   std::optional<Spot> vertex;  // a great circle's northernmost or southernmost point, where it lies on the leg
   std::optional<long double> durationS;  // with a speed
-  long double arrivalS = 0.0L;           // with a speed: time from the departure to the leg's end
+  // With a speed: time from the departure to the leg's end. None for a
+  // failed leg and for every leg after one: where the boat is after a
+  // course that has no answer is not known, so neither is when it arrives.
+  std::optional<long double> arrivalS;
 };
 
 // Returns the leg's status as a front end's status column shows it: "ok",
@@ -122,8 +132,10 @@ std::string_view LegStatusText(const PassageLeg& leg);
 
 struct PassageTotals {
   std::size_t legs = 0, failedLegs = 0;
-  long double distanceM = 0.0L;          // of the legs answered
-  std::optional<long double> durationS;  // with a speed
+  long double distanceM = 0.0L;  // of the legs answered (failedLegs says whether that is all)
+  // With a speed, and only when no leg failed: the passage's time. A
+  // passage with a failed leg has no total time (nor arrival).
+  std::optional<long double> durationS;
   // Every course sailed as one great circle of the method's earth (the
   // geodesic, or the sphere's great circle) and as one rhumb line: the
   // method's own track always, the other with compareTracks; the failed
@@ -162,6 +174,7 @@ class PassagePlanner {
   PassageFailure failure_;
   std::optional<Waypoint> previous_;
   std::size_t count_ = 0;
+  std::optional<long double> elapsedS_;  // with a speed, until a leg fails
   PassageTotals totals_;
 };
 
@@ -170,6 +183,16 @@ class PassagePlanner {
 // limit put into a course after it, that name, "." and the point's place
 // in the course from 1 ("WP007.2", "Lizard.1").
 std::string PointName(std::string_view waypointName, std::size_t waypointIndex, int part = 0);
+
+// The reason a passage with failed legs is refused as a route file (GPX,
+// GeoJSON): a failed leg's waypoint could be written only as it was given
+// (beyond a pole or the limit) or left out, and either way the file would
+// differ from the passage planned.
+inline constexpr char FailedLegsNotExported[] =
+    "a passage with failed legs is not exported: the route file would not be the passage planned";
+
+// The reason a passage of fewer than two waypoints is not planned.
+inline constexpr char TooFewWaypoints[] = "a passage needs two waypoints";
 
 // Returns the passage's turning points in order, each with its name as the
 // legs show it: the first leg's start, then every leg's end. A failed leg's

@@ -876,8 +876,8 @@ py::dict PlanLegs(const py::object& lat, const py::object& lon, const std::vecto
     final.mutable_at(i) = answered && leg.hasCourse ? CourseOut(leg.finalCourseDeg) : NaN;
     hours.mutable_at(i) = answered && leg.durationS ? static_cast<double>(*leg.durationS / 3600.0L) : NaN;
     eta.mutable_at(i) = NotATime;
-    if (answered && options.departUtc && brenvik::FormatUtcTime(*options.departUtc, leg.arrivalS))
-      eta.mutable_at(i) = (options.departUtc->time_since_epoch().count() + std::llround(leg.arrivalS));
+    if (options.departUtc && leg.arrivalS && brenvik::FormatUtcTime(*options.departUtc, *leg.arrivalS))
+      eta.mutable_at(i) = (options.departUtc->time_since_epoch().count() + std::llround(*leg.arrivalS));
     status.mutable_at(i) = StatusOfLeg(leg);
     reason.append(std::string(brenvik::LegStatusText(leg)));
   }

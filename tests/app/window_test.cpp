@@ -1709,7 +1709,7 @@ class WindowTest : public QObject {
     Type("PassageSplitSize", QStringLiteral("500"));
     QCOMPARE(Legs()->rowCount(), int(std::ceil(greatCircle / 500)));
     Type("PassageSplitSize", QStringLiteral("-1"));
-    QCOMPARE(Reading(), Core(PassageFailureText(PassageFailure::BadSplit)) + QLatin1Char('.'));
+    QCOMPARE(Reading(), Core(PassageFailureText(PassageFailure::BadSplitDistance)) + QLatin1Char('.'));
     QVERIFY(shell_->shown.isEmpty());
   }
 
@@ -1918,6 +1918,39 @@ class WindowTest : public QObject {
     process.waitForFinished(60000);
     *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAll());
+  }
+
+  // A passage with a failed leg: the totals gave a time and an arrival, the
+  // legs after it arrivals as if the boat started there, the GPX left the
+  // latitude 95 out unsaid, and a speed of 1e-300 filled the Time column
+  // with 300-digit numbers.
+  void passageTabWithAFailedLegHasNoArrivalAndNoExport() {
+    Click("UnitsGrpItem2");
+    PasteWaypoints(QStringLiteral("A\t50N\t5W\nB\t50N\t1W\nC\t51N\t2E\n"));
+    Type("PassageSpeed", QStringLiteral("10"));
+    Type("PassageDepart", QStringLiteral("2026-12-26T08:00:00Z"));
+    QVERIFY(!Total(0, QStringLiteral("Arrival (UTC)")).isEmpty());
+    TypeCell(0, 1, QStringLiteral("95"));
+    QCOMPARE(Leg(0, QStringLiteral("Status")), Core(PassageFailureText(PassageFailure::LatitudeBeyond90)));
+    QCOMPARE(Leg(1, QStringLiteral("Status")), QStringLiteral("ok"));
+    QVERIFY(!Leg(1, QStringLiteral("Time (h)")).isEmpty());
+    QVERIFY(Leg(1, QStringLiteral("Arrival (UTC)")).isEmpty());
+    QVERIFY(Total(0, QStringLiteral("Time (h)")).isEmpty());
+    QVERIFY(Total(0, QStringLiteral("Arrival (UTC)")).isEmpty());
+    QVERIFY(!Total(0, QStringLiteral("Distance (Nautical miles)")).isEmpty());
+    QTemporaryDir dir;
+    for (const char* entry : {"GPX route...", "Legs as GeoJSON..."}) {
+      shell_->saveAs = dir.filePath(QStringLiteral("route"));
+      ExportEntry(QString::fromLatin1(entry))->trigger();
+      QCOMPARE(shell_->shown,
+               QStringList{QStringLiteral("message: ") + Core(FailedLegsNotExported) + QLatin1Char('.')});
+      QVERIFY(!QFile::exists(shell_->saveAs));
+      shell_->shown.clear();
+    }
+    Type("PassageSpeed", QStringLiteral("1e-300"));
+    QCOMPARE(Reading(), Core(PassageFailureText(PassageFailure::BadSpeed)) + QLatin1Char('.'));
+    QCOMPARE(Legs()->rowCount(), 0);
+    QVERIFY(shell_->shown.isEmpty());
   }
 
   // The exports: a GPX 1.1 route the schema accepts and gpsbabel reads, with

@@ -1162,6 +1162,57 @@ std::string PassageCsv() {
 // The command line's legs are the core's: the names, the tracks, the
 // statuses and every figure, whatever the options, in the columns the
 // options call for, the inputs named by the header in any order.
+// After a failed leg the eta column was filled as if the boat started anew.
+TEST_F(Cli, PassageGivesNoEtaAfterAFailedLeg) {
+  const Result r = Run("passage --lenient --unit nm --speed 10 --depart 2026-12-26T08:00:00Z",
+                       "A,50,-5\nB,95,-20\nC,40,-70\nD,40.5,-73.8\n");
+  EXPECT_EQ(r.status, 1) << r.err;
+  std::vector<std::string> rows;
+  std::istringstream lines(r.out);
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  ASSERT_EQ(rows.size(), 4u) << r.out;
+  EXPECT_NE(rows[3].find(",17.711,,ok"), std::string::npos) << rows[3];
+  EXPECT_EQ(r.err.find(" h;"), std::string::npos) << r.err;
+}
+
+// A GPX of a passage with a failed leg was written keeping the waypoint
+// beyond the limit (and GeoJSON leaving it out).
+TEST_F(Cli, PassageRouteFileWithAFailedLegIsRefused) {
+  for (const char* format : {"gpx", "geojson"}) {
+    SCOPED_TRACE(format);
+    const fs::path file = dir_ / (std::string("route.") + format);
+    WriteAll(file, "old");
+    const Result r =
+        Run(std::string("passage --limit-lat -30 --format ") + format + " --output '" + file.string() + "'",
+            "A,40,10\nB,-40,10\nC,-20,30\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(brenvik::FailedLegsNotExported), std::string::npos) << r.err;
+    EXPECT_EQ(ReadAll(file), "old");
+    const Result toStdout = Run(std::string("passage --limit-lat -30 --format ") + format, "A,40,10\nB,-40,10\n");
+    EXPECT_EQ(toStdout.status, 1);
+    EXPECT_EQ(toStdout.out, "");
+  }
+}
+
+// --speed 1e-300 printed hours of 300 digits, an empty eta and "ok".
+TEST_F(Cli, PassageRefusesASpeedBelowTheFloor) {
+  const Result r = Run("passage --speed 1e-300 --depart 2026-12-26T08:00:00Z", "A,50,-5\nB,51,-6\n");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find(brenvik::PassageFailureText(brenvik::PassageFailure::BadSpeed)), std::string::npos) << r.err;
+  // One waypoint or none gave a header, "0 legs" and exit status 0.
+  for (const char* input : {"", "A,50,-5\n"}) {
+    const Result few = Run("passage", input);
+    EXPECT_EQ(few.status, 2);
+    EXPECT_EQ(few.out, "");
+    EXPECT_NE(few.err.find(brenvik::TooFewWaypoints), std::string::npos) << few.err;
+  }
+  const Result split = Run("passage --split-distance 0", "A,50,-5\nB,51,-6\n");
+  EXPECT_EQ(split.status, 2);
+  EXPECT_NE(split.err.find(brenvik::PassageFailureText(brenvik::PassageFailure::BadSplitDistance)), std::string::npos)
+      << split.err;
+}
+
 TEST_F(Cli, PassageLegsAreTheCoresInTheirColumns) {
   using namespace brenvik;
   const auto depart = ParseUtcTime("2026-12-26T08:00:00Z");
@@ -1228,7 +1279,7 @@ TEST_F(Cli, PassageLegsAreTheCoresInTheirColumns) {
       }
       if (timedRow) {
         EXPECT_TRUE(Close(Number(f[10]), *leg.durationS / 3600, 1e-3L));
-        EXPECT_EQ(f[11], FormatUtcTime(*depart, leg.arrivalS).value());
+        EXPECT_EQ(f[11], FormatUtcTime(*depart, *leg.arrivalS).value());
       }
       EXPECT_EQ(f.back(), LegStatusText(leg));
     }
@@ -1404,20 +1455,21 @@ TEST_F(Cli, PassageJsonLinesParse) {
 // GeoJSON that ogrinfo reads: a feature a leg (cut at the antimeridian, a
 // failed leg without geometry) and one a turning point.
 TEST_F(Cli, PassageGeoJsonThatOgrinfoReads) {
-  const Result r = Run("passage --quiet --format geojson --lenient --limit-lat 52",
-                       "Kamchatka,50,165\nKodiak,50,-145\nBeyond,91,0\n40,-140\n");
-  EXPECT_EQ(r.status, 1);  // the legs to and from the latitude beyond 90°
+  // (A failed leg would refuse the route file: PassageRouteFileWithAFailedLegIsRefused.)
+  const Result r =
+      Run("passage --quiet --format geojson --limit-lat 52", "Kamchatka,50,165\nKodiak,50,-145\n40,-140\n");
+  EXPECT_EQ(r.status, 0) << r.err;
   for (const char* bad : {"nan", "inf", "NaN"}) EXPECT_EQ(r.out.find(bad), std::string::npos) << bad;
   WriteAll(dir_ / "passage.geojson", r.out);
   const std::string command =
       "ogrinfo -ro -al '" + (dir_ / "passage.geojson").string() + "' > '" + (dir_ / "info.txt").string() + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string info = ReadAll(dir_ / "info.txt");
-  // Three legs of the limited course and two failed; the points: the limit's two, and three waypoints.
-  EXPECT_NE(info.find("Feature Count: 10"), std::string::npos) << info.substr(0, 800);
+  // Three legs of the limited course and one more; the points: the limit's two, and three waypoints.
+  EXPECT_NE(info.find("Feature Count: 9"), std::string::npos) << info.substr(0, 800);
   EXPECT_NE(info.find("MULTILINESTRING ((165 50,"), std::string::npos) << info.substr(0, 2000);
   EXPECT_NE(info.find("track (String) = parallel"), std::string::npos);
-  EXPECT_NE(info.find("status (String) = the latitude is beyond 90"), std::string::npos);
+  EXPECT_NE(info.find("status (String) = ok"), std::string::npos);
   EXPECT_NE(info.find("name (String) = Kodiak"), std::string::npos);
 }
 

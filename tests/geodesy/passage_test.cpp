@@ -658,9 +658,14 @@ TEST(PassageOptionsCheck, RefusedWithTheirReasons) {
       {"split -1 m", with([](PassageOptions& o) {
          o.split = {SplitKind::Distance, 0, -1};
        }),
-       PassageFailure::BadSplit},
+       PassageFailure::BadSplitDistance},
       {"speed 0", with([](PassageOptions& o) { o.speedMps = 0; }), PassageFailure::BadSpeed},
       {"speed infinite", with([](PassageOptions& o) { o.speedMps = INFINITY; }), PassageFailure::BadSpeed},
+      // Hours of 300 digits and no time of arrival were shown as "ok".
+      {"speed 1e-300", with([](PassageOptions& o) { o.speedMps = 1e-300L; }), PassageFailure::BadSpeed},
+      {"speed under the floor", with([](PassageOptions& o) { o.speedMps = MinimumSpeedMps * 0.999L; }),
+       PassageFailure::BadSpeed},
+      {"speed at the floor", with([](PassageOptions& o) { o.speedMps = MinimumSpeedMps; }), PassageFailure::None},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -689,10 +694,45 @@ TEST(PassageTimes, DurationsAndArrivalsFromTheDeparture) {
   ASSERT_EQ(passage.legs.size(), 2u);
   const long double legS = Rhumb({0, 0}, {0, 1}).s12 / *options.speedMps;
   EXPECT_TRUE(Near(*passage.legs[0].durationS, legS, 1e-9));
-  EXPECT_TRUE(Near(passage.legs[1].arrivalS, 2 * legS, 1e-9));
+  EXPECT_TRUE(Near(*passage.legs[1].arrivalS, 2 * legS, 1e-9));
   EXPECT_TRUE(Near(*passage.totals.durationS, 2 * legS, 1e-9));
   // 2 * 111319.49 m at 12 kn: 36064.6 s (10 h 1 min 4.6 s), past midnight into the new year.
-  EXPECT_EQ(FormatUtcTime(*options.departUtc, passage.legs[1].arrivalS), "2027-01-01T06:01:05Z");
+  EXPECT_EQ(FormatUtcTime(*options.departUtc, *passage.legs[1].arrivalS), "2027-01-01T06:01:05Z");
+}
+
+// C to D was given an arrival 17.7 h after the departure, as if the boat
+// had started at C, after the failed courses from A and B.
+TEST(PassageTimes, NoArrivalAfterAFailedLeg) {
+  PassageOptions options;
+  options.speedMps = 10 * MetresPerSecond(SpeedUnit::Knots);
+  options.departUtc = ParseUtcTime("2026-12-26T08:00:00Z");
+  const std::vector<Waypoint> points{{"A", 50, -5}, {"B", 51, -6}, {"C", 95, -20}, {"D", 40, -70}, {"E", 40.5, -73.8}};
+  for (const bool streamed : {false, true}) {
+    SCOPED_TRACE(streamed ? "planner" : "whole");
+    std::vector<PassageLeg> legs;
+    PassageTotals totals;
+    if (streamed) {
+      PassagePlanner planner(options);
+      for (const Waypoint& w : points) planner.Add(w, legs);
+      totals = planner.Totals();
+    } else {
+      const Passage passage = PlanPassage(points, options);
+      legs = passage.legs;
+      totals = passage.totals;
+    }
+    ASSERT_EQ(legs.size(), 4u);
+    ASSERT_TRUE(legs[0].arrivalS);
+    EXPECT_EQ(*legs[0].arrivalS, *legs[0].durationS);
+    EXPECT_EQ(legs[1].failure, PassageFailure::LatitudeBeyond90);
+    EXPECT_EQ(legs[2].failure, PassageFailure::LatitudeBeyond90);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_FALSE(legs[i].arrivalS) << i;
+    // The leg's own time is known; the passage's is not.
+    ASSERT_TRUE(legs[3].durationS);
+    EXPECT_TRUE(Near(*legs[3].durationS, legs[3].distanceM / *options.speedMps, 1e-12));
+    EXPECT_FALSE(totals.durationS);
+    EXPECT_EQ(totals.failedLegs, 2u);
+    EXPECT_TRUE(Near(totals.distanceM, legs[0].distanceM + legs[3].distanceM, 1e-12));
+  }
 }
 
 TEST(PassageTimes, UtcTextsReadAndWritten) {

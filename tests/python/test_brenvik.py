@@ -910,7 +910,8 @@ class Passage(unittest.TestCase):
                               (dict(limit_lat=0), ValueError), (dict(limit_lat=95), ValueError),
                               (dict(split_longitude=0), ValueError), (dict(split_distance=-1), ValueError),
                               (dict(split_longitude=10, split_distance=100), ValueError),
-                              (dict(speed=0), ValueError), (dict(speed=10, speed_unit="knots"), ValueError),
+                              (dict(speed=0), ValueError), (dict(speed=1e-300), ValueError),
+                              (dict(speed=10, speed_unit="knots"), ValueError),
                               (dict(speed=10, depart="yesterday"), ValueError), (dict(depart="2026-12-26T08:00Z"),
                                                                                  ValueError),
                               (dict(speed="10"), TypeError), (dict(speed=10, depart=5), TypeError),
@@ -920,6 +921,14 @@ class Passage(unittest.TestCase):
             self.assertNotIn("\n", str(caught.exception))
         with self.assertRaises(ValueError):
             brenvik.passage([0, 1, 2], [0, 1], frame=False)
+
+    def test_passage_has_no_eta_after_a_failed_leg(self):
+        # C to D was given an eta as if the boat had started at C.
+        legs = brenvik.passage([50, 95, 40, 40.5], [-5, -20, -70, -73.8], speed=10, depart="2026-12-26T08:00:00Z",
+                               frame=False)
+        self.assertEqual(legs["status"][2], brenvik.OK)
+        self.assertTrue(np.isfinite(legs["hours"][2]))
+        self.assertTrue(np.isnat(legs["eta"]).all())
 
     def test_composite_sailing_stays_within_the_limit_tangent_to_it(self):
         geodesic = reference()
