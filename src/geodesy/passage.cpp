@@ -238,7 +238,8 @@ class GreatCircleLeg {
     long double lo = 0.0L;
     everyDegOf_ = everyDeg;
     crossings_ = 0;
-    for (long double k = first;; k += dir) {
+    // At most `count` meridians: the bound ends the loop whatever rounding does to k.
+    for (long double k = first, n = 0.0L; n < count; k += dir, n += 1.0L) {
       const long double target = k * everyDeg;
       if (dir * (lonB - target) <= 1e-12L) break;
       const std::optional<AlongPoint> p = CrossingOfMeridian(target, lonA, lonB, lo);
@@ -496,21 +497,23 @@ void PlanCourse(const Waypoint& wa, const Waypoint& wb, std::size_t index, const
   };
   const auto name = [&]() { NameLegs(wa, index, fromName, toName, legs, first); };
 
-  const Spot a{wa.latDeg, wa.lonDeg}, b{wb.latDeg, wb.lonDeg};
   PassageFailure failure = CheckWaypoint(wa, o);
   if (failure == PassageFailure::None) failure = CheckWaypoint(wb, o);
   const bool sphere = o.method == PassageMethod::Sphere;
   const LegTrack own = o.method == PassageMethod::Rhumb ? LegTrack::Rhumb : LegTrack::GreatCircle;
   if (failure != PassageFailure::None) {
-    const auto shown = [](Spot p) {
-      return std::isfinite(p.lonDeg) && std::isfinite(p.latDeg) && std::fabs(p.latDeg) <= 90.0L
-                 ? Normalized(p.latDeg, p.lonDeg)
-                 : p;
+    const auto shown = [](const Waypoint& w) {
+      return std::isfinite(w.lonDeg) && std::isfinite(w.latDeg) && std::fabs(w.latDeg) <= 90.0L
+                 ? Normalized(w.latDeg, w.lonDeg)
+                 : Spot{w.latDeg, w.lonDeg};
     };
-    legs.push_back(FailedCourse(index, fromName, toName, shown(a), shown(b), own, failure));
+    legs.push_back(FailedCourse(index, fromName, toName, shown(wa), shown(wb), own, failure));
     ++totals.failedLegs;
     return;
   }
+  // Longitudes folded before anything counts meridians between them: a
+  // waypoint typed at 6.3e681 degrees east lies where its remainder says.
+  const Spot a = Normalized(wa.latDeg, wa.lonDeg), b = Normalized(wb.latDeg, wb.lonDeg);
   if (SamePoint(a, b)) {
     push(a, b, own, {0.0L, 0.0L, 0.0L, PassageNote::NoLength}, std::nullopt);
     legs.back().hasCourse = false;

@@ -446,6 +446,29 @@ TEST(PassageSplit, MeridiansCountedAcrossTheAntimeridian) {
   EXPECT_GT(limited.legs.size(), 4u);
 }
 
+TEST(PassageSplit, HugeLongitudesAreTheMeridiansTheyFoldTo) {
+  // 6.3e681 degrees is a whole number of turns plus its remainder; typed so
+  // it once counted meridians from a number whose next integer is itself.
+  const long double huge = 6.3e681L;
+  const long double folded = std::remainder(huge, 360.0L);
+  for (const PassageMethod method : {PassageMethod::Geodesic, PassageMethod::Sphere}) {
+    SCOPED_TRACE(static_cast<int>(method));
+    PassageOptions options;
+    options.method = method;
+    options.split = {SplitKind::Meridians, 10, 0};
+    const Passage typed = PlanPassage({{"", 44.6L, huge}, {"", -10, -63}}, options);
+    const Passage plain = PlanPassage({{"", 44.6L, folded}, {"", -10, -63}}, options);
+    ASSERT_EQ(typed.failure, PassageFailure::None);
+    ASSERT_EQ(typed.legs.size(), plain.legs.size());
+    ASSERT_GT(typed.legs.size(), 1u);
+    for (std::size_t i = 0; i < typed.legs.size(); ++i) {
+      EXPECT_EQ(typed.legs[i].failure, PassageFailure::None);
+      EXPECT_TRUE(Near(typed.legs[i].to.lonDeg, plain.legs[i].to.lonDeg, 1e-12));
+    }
+    EXPECT_TRUE(Near(typed.totals.distanceM, plain.totals.distanceM, 1e-6));
+  }
+}
+
 TEST(PassageSplit, AGreatCircleOverAPoleTurnsThere) {
   PassageOptions options;
   options.split = {SplitKind::Meridians, 5, 0};
