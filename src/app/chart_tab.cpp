@@ -29,6 +29,7 @@
 
 #include "app/save_file.hpp"
 #include "app/shell.hpp"
+#include "chart/labels.hpp"
 #include "formats/chart_geojson.hpp"
 
 namespace brenvik {
@@ -273,29 +274,14 @@ class LandPainter final : public ChartLayerPainter {
 
 namespace {
 
-// The meridians and parallels, and their labels at the map's top and left.
+// The meridians and parallels (their labels with the marks').
 class GraticulePainter final : public ChartLayerPainter {
  public:
   void Paint(QPainter& painter, const ChartFrame& frame) override {
     if (!frame.canvas.LayerShown(ChartLayer::Graticule)) return;
-    const std::vector<GraticuleLine>& lines = frame.canvas.Graticule();
-    for (const GraticuleLine& line : lines) StrokeLines(painter, frame, line.parts, QPen(Grid, 0.7 * frame.px));
-    painter.setPen(QColor(0x4a, 0x5a, 0x6a));
-    const QFontMetricsF metrics(painter.font());
-    const auto width = [&](const std::string& text) { return metrics.horizontalAdvance(Utf8(text)); };
-    for (const PlacedLabel& label :
-         PlaceGraticuleLabels(lines, frame.canvas.View(), frame.offsets, width, metrics.ascent(), metrics.height())) {
-      // Laid out once: the labels are drawn at every frame of a pan.
-      const QString text = Utf8(label.text);
-      auto at = labels_.find(text);
-      if (at == labels_.end()) at = labels_.insert(text, QStaticText(text));
-      painter.drawStaticText(
-          QPointF(static_cast<double>(label.at.x), static_cast<double>(label.at.y - metrics.ascent())), *at);
-    }
+    for (const GraticuleLine& line : frame.canvas.Graticule())
+      StrokeLines(painter, frame, line.parts, QPen(Grid, 0.7 * frame.px));
   }
-
- private:
-  QHash<QString, QStaticText> labels_;
 };
 
 // The great circle, the rhumb line and the route: colours told apart also
@@ -312,43 +298,34 @@ class LinesPainter final : public ChartLayerPainter {
   }
 };
 
-// Points 1 and 2 labelled above, the route's start, end and steps below, where they may meet.
+// The marks: points 1 and 2, the route's start, end and steps, the
+// passage's turning points (their labels apart, over every line).
 class MarksPainter final : public ChartLayerPainter {
  public:
   void Paint(QPainter& painter, const ChartFrame& frame) override {
     const ChartCanvas& canvas = frame.canvas;
     const ChartContent& content = canvas.Content();
     const QColor route = LayerColours[static_cast<std::size_t>(ChartLayer::Route)];
+    const double px = frame.px;
     if (canvas.LayerShown(ChartLayer::Route)) {
-      const double px = frame.px;
       for (std::size_t i = 1; i + 1 < content.steps.size(); ++i)
-        Mark(painter, frame, content.steps[i], {}, route, 2.5 * px);
-      Mark(painter, frame, content.start, QStringLiteral("Start"), route, 4.5 * px, true);
-      Mark(painter, frame, content.end, QStringLiteral("End"), route, 4.5 * px, true);
+        Mark(painter, frame, content.steps[i], route, 2.5 * px);
+      Mark(painter, frame, content.start, route, 4.5 * px);
+      Mark(painter, frame, content.end, route, 4.5 * px);
     }
     if (canvas.LayerShown(ChartLayer::Passage) && content.passage) PassageMarks(painter, frame, *content.passage);
     if (canvas.LayerShown(ChartLayer::GreatCircle) || canvas.LayerShown(ChartLayer::Rhumb)) {
-      Mark(painter, frame, content.point1, QStringLiteral("1"), Qt::black, 4.5 * frame.px);
-      Mark(painter, frame, content.point2, QStringLiteral("2"), Qt::black, 4.5 * frame.px);
+      Mark(painter, frame, content.point1, Qt::black, 4.5 * px);
+      Mark(painter, frame, content.point2, Qt::black, 4.5 * px);
     }
   }
 
  private:
-  // The passage's turning points, each named where its name has room: a
-  // name that would overlap one already written is left out (a thousand
-  // waypoints of a whole ocean would be a blot), the dots all drawn.
   static void PassageMarks(QPainter& painter, const ChartFrame& frame, const ChartPassage& passage) {
     const Projection& projection = frame.canvas.CurrentProjection();
     const QColor colour = LayerColours[static_cast<std::size_t>(ChartLayer::Passage)];
     const double radius = 3.0 * frame.px;
     const QRectF screen = QRectF(frame.canvas.rect()).adjusted(-20, -20, 20, 20);
-    const QFontMetricsF metrics(painter.font());
-    std::vector<QRectF> named;
-    QMultiHash<qint64, int> cells;  // named labels by the screen's 64-pixel cells they touch
-    const auto cell = [](double x, double y) {
-      return (qint64(std::floor(y / 64)) << 32) ^ qint64(std::floor(x / 64));
-    };
-    std::vector<std::pair<QPointF, const std::string*>> shown;
     // Small dots without antialiasing: a thousand smoothed ones cost more than the legs.
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -361,82 +338,141 @@ class MarksPainter final : public ChartLayerPainter {
       if (!xy) continue;
       for (const long double offset : frame.offsets) {
         const QPointF at = frame.Screen(*xy, offset);
-        if (!screen.contains(at)) continue;
-        painter.drawEllipse(at, radius, radius);
-        shown.emplace_back(at, &w.name);
+        if (screen.contains(at)) painter.drawEllipse(at, radius, radius);
       }
     }
     painter.restore();
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(Qt::black);
-    for (const auto& [at, name] : shown) {
-      const QString label = QString::fromStdString(*name);
-      const QRectF box(at + QPointF(radius + 3, -radius - 2 - metrics.ascent()),
-                       QSizeF(metrics.horizontalAdvance(label), metrics.height()));
-      bool free = true;
-      for (double y = box.top(); y <= box.bottom() + 64 && free; y += 64)
-        for (double x = box.left(); x <= box.right() + 64 && free; x += 64)
-          for (auto it = cells.constFind(cell(std::min(x, box.right()), std::min(y, box.bottom())));
-               free && it != cells.constEnd() && it.key() == cell(std::min(x, box.right()), std::min(y, box.bottom()));
-               ++it)
-            free = !named[static_cast<std::size_t>(it.value())].intersects(box);
-      if (!free) continue;
-      painter.drawText(QPointF(box.left(), at.y() - radius - 2), label);
-      named.push_back(box);
-      for (double y = box.top(); y <= box.bottom() + 64; y += 64)
-        for (double x = box.left(); x <= box.right() + 64; x += 64)
-          cells.insert(cell(std::min(x, box.right()), std::min(y, box.bottom())), static_cast<int>(named.size()) - 1);
-    }
   }
 
-  static void Mark(QPainter& painter, const ChartFrame& frame, const std::optional<Spot>& p, const QString& label,
-                   const QColor& colour, double radius, bool below = false) {
+  static void Mark(QPainter& painter, const ChartFrame& frame, const std::optional<Spot>& p, const QColor& colour,
+                   double radius) {
     const Projection& projection = frame.canvas.CurrentProjection();
     if (!p || !projection.Draws(*p)) return;
     const auto xy = projection.Forward(*p);
     if (!xy) return;
-    const QFontMetricsF metrics(painter.font());
-    for (const long double offset : frame.offsets) {
-      const QPointF at = frame.Screen(*xy, offset);
-      painter.setPen(QPen(Qt::white, 1.2 * frame.px));
-      painter.setBrush(colour);
-      painter.drawEllipse(at, radius, radius);
-      painter.setBrush(Qt::NoBrush);
-      if (label.isEmpty()) continue;
-      painter.setPen(Qt::black);
-      painter.drawText(at + QPointF(radius + 3, below ? radius + metrics.ascent() : -radius - 2), label);
-    }
+    painter.setPen(QPen(Qt::white, 1.2 * frame.px));
+    painter.setBrush(colour);
+    for (const long double offset : frame.offsets) painter.drawEllipse(frame.Screen(*xy, offset), radius, radius);
+    painter.setBrush(Qt::NoBrush);
   }
 };
+
+// Where the scale bar and the credit are drawn, at the bottom left and right.
+struct ScaleBoxes {
+  std::optional<ScaleBar> bar;
+  QRectF barBox, creditBox;
+};
+const QString Credit = QStringLiteral("Made with Natural Earth");
+
+ScaleBoxes ScaleBoxesOf(const ChartCanvas& canvas, const QFontMetricsF& metrics) {
+  ScaleBoxes boxes;
+  const double w = canvas.width(), h = canvas.height();
+  boxes.bar = ChooseScaleBar(canvas.CurrentProjection(), canvas.View(), canvas.LengthUnit());
+  if (boxes.bar) {
+    const double length = static_cast<double>(boxes.bar->lengthPx), y = h - 8.0, x = 10.0;
+    boxes.barBox =
+        QRectF(x - 4, y - metrics.height() - 6, std::max(length, metrics.horizontalAdvance(Utf8(boxes.bar->text))) + 8,
+               metrics.height() + 10);
+  }
+  boxes.creditBox = QRectF(w - metrics.horizontalAdvance(Credit) - 10, h - metrics.height() - 6,
+                           metrics.horizontalAdvance(Credit) + 8, metrics.height() + 4);
+  return boxes;
+}
 
 // The scale bar at the bottom left, the credit at the bottom right, each
 // on a box only as large as its text and bar.
 class ScalePainter final : public ChartLayerPainter {
  public:
   void Paint(QPainter& painter, const ChartFrame& frame) override {
-    const ChartCanvas& canvas = frame.canvas;
     const QFontMetricsF metrics(painter.font());
-    const double w = canvas.width(), h = canvas.height();
-    if (const auto bar = ChooseScaleBar(canvas.CurrentProjection(), canvas.View(), canvas.LengthUnit())) {
-      const double length = static_cast<double>(bar->lengthPx), y = h - 8.0, x = 10.0;
-      const QString text = Utf8(bar->text);
-      painter.fillRect(QRectF(x - 4, y - metrics.height() - 6, std::max(length, metrics.horizontalAdvance(text)) + 8,
-                              metrics.height() + 10),
-                       QColor(255, 255, 255, 150));
+    const ScaleBoxes boxes = ScaleBoxesOf(frame.canvas, metrics);
+    if (boxes.bar) {
+      const double length = static_cast<double>(boxes.bar->lengthPx), y = frame.canvas.height() - 8.0, x = 10.0;
+      painter.fillRect(boxes.barBox, QColor(255, 255, 255, 150));
       painter.setPen(QPen(Qt::black, 1.5 * frame.px));
       painter.drawLine(QPointF(x, y), QPointF(x + length, y));
       painter.drawLine(QPointF(x, y - 4), QPointF(x, y + 1));
       painter.drawLine(QPointF(x + length, y - 4), QPointF(x + length, y + 1));
-      painter.drawText(QPointF(x, y - 5), text);
+      painter.drawText(QPointF(x, y - 5), Utf8(boxes.bar->text));
     }
-    const QString credit = QStringLiteral("Made with Natural Earth");
-    const QRectF creditBox(w - metrics.horizontalAdvance(credit) - 10, h - metrics.height() - 6,
-                           metrics.horizontalAdvance(credit) + 8, metrics.height() + 4);
-    painter.fillRect(creditBox, QColor(255, 255, 255, 190));
+    painter.fillRect(boxes.creditBox, QColor(255, 255, 255, 190));
     painter.setPen(QColor(0x44, 0x44, 0x44));
-    static const QStaticText creditText(credit);
-    painter.drawStaticText(creditBox.topLeft() + QPointF(4, 2), creditText);
+    static const QStaticText creditText(Credit);
+    painter.drawStaticText(boxes.creditBox.topLeft() + QPointF(4, 2), creditText);
   }
+};
+
+// What could not be read or drawn, and what the chart cannot show, at the top left.
+std::vector<QRectF> MessageBoxes(const ChartCanvas& canvas, const QFontMetricsF& metrics,
+                                 std::vector<QString>* texts = nullptr) {
+  std::vector<QRectF> boxes;
+  double y = 4;
+  std::vector<std::string> messages = canvas.Content().messages;
+  for (const std::string& more : canvas.Unshown()) messages.push_back(more);
+  for (const std::string& message : messages) {
+    const QString text = Utf8(message);
+    boxes.emplace_back(4, y, metrics.horizontalAdvance(text) + 10, metrics.height() + 4);
+    if (texts != nullptr) texts->push_back(text);
+    y += boxes.back().height() + 2;
+  }
+  return boxes;
+}
+
+// The labels of the marks and of the graticule, placed together by the
+// chart's core so that none lies over another or over a mark, clear of the
+// scale bar, the credit and the messages; each on a halo of the sea's
+// colour, so that it reads over lines and land.
+class LabelsPainter final : public ChartLayerPainter {
+ public:
+  void Paint(QPainter& painter, const ChartFrame& frame) override {
+    const ChartCanvas& canvas = frame.canvas;
+    const QFontMetricsF metrics(painter.font());
+    const LabelFont font{[&](const std::string& text) { return metrics.horizontalAdvance(Utf8(text)); },
+                         metrics.ascent(), metrics.height(), 3.5 * frame.px};
+    std::vector<ScreenBox> keepClear;
+    const auto clear = [&](const QRectF& r) {
+      if (!r.isEmpty()) keepClear.push_back({r.left(), r.top(), r.right(), r.bottom()});
+    };
+    const ScaleBoxes scale = ScaleBoxesOf(canvas, metrics);
+    clear(scale.barBox);
+    clear(scale.creditBox);
+    for (const QRectF& r : MessageBoxes(canvas, metrics)) clear(r);
+    static const std::vector<GraticuleLine> none;
+    std::vector<const std::vector<MapLine>*> drawn;
+    for (const ChartLayer layer : {ChartLayer::GreatCircle, ChartLayer::Rhumb, ChartLayer::Route, ChartLayer::Passage})
+      if (canvas.LayerShown(layer)) drawn.push_back(&canvas.Lines(layer));
+    const ChartLabels labels = PlaceChartLabels(canvas.CurrentProjection(), canvas.View(), frame.offsets,
+                                                canvas.LayerShown(ChartLayer::Graticule) ? canvas.Graticule() : none,
+                                                ChartMarks(canvas.CurrentProjection(), canvas.View(), frame.offsets,
+                                                           canvas.Content(), canvas.LinesShown(), frame.px),
+                                                font, keepClear, drawn);
+    // Its outline 1.5 pixels wide at 96 dpi beyond the glyphs: with the
+    // widest line's half width the 3.5 pixels kept from a line.
+    const QPen halo(Sea, 3.0 * frame.px, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    const auto draw = [&](const PlacedLabel& label, const QColor& colour) {
+      // Laid out once: the labels are drawn at every frame of a pan.
+      const QString text = Utf8(label.text);
+      auto at = labels_.find(text);
+      if (at == labels_.end()) {
+        QPainterPath outline;
+        outline.addText(0, 0, painter.font(), text);
+        at = labels_.insert(text, {QStaticText(text), outline});
+      }
+      const QPointF baseline(static_cast<double>(label.at.x), static_cast<double>(label.at.y));
+      painter.strokePath(at->outline.translated(baseline), halo);
+      painter.setPen(colour);
+      painter.drawStaticText(baseline - QPointF(0, metrics.ascent()), at->text);
+    };
+    for (const PlacedLabel& label : labels.graticule) draw(label, QColor(0x4a, 0x5a, 0x6a));
+    for (const PlacedLabel& label : labels.marks) draw(label, Qt::black);
+  }
+
+ private:
+  struct Laid {
+    QStaticText text;
+    QPainterPath outline;
+  };
+  QHash<QString, Laid> labels_;
 };
 
 // What could not be read or drawn, and what the chart cannot show, at the top left.
@@ -444,16 +480,12 @@ class MessagesPainter final : public ChartLayerPainter {
  public:
   void Paint(QPainter& painter, const ChartFrame& frame) override {
     const QFontMetricsF metrics(painter.font());
-    double y = 4;
-    std::vector<std::string> messages = frame.canvas.Content().messages;
-    for (const std::string& more : frame.canvas.Unshown()) messages.push_back(more);
-    for (const std::string& message : messages) {
-      const QString text = Utf8(message);
-      const QRectF box(4, y, metrics.horizontalAdvance(text) + 10, metrics.height() + 4);
-      painter.fillRect(box, QColor(255, 255, 255, 220));
+    std::vector<QString> texts;
+    const std::vector<QRectF> boxes = MessageBoxes(frame.canvas, metrics, &texts);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+      painter.fillRect(boxes[i], QColor(255, 255, 255, 220));
       painter.setPen(QColor(0x9a, 0x1b, 0x1b));
-      painter.drawText(box.adjusted(5, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, text);
-      y += box.height() + 2;
+      painter.drawText(boxes[i].adjusted(5, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, texts[i]);
     }
   }
 };
@@ -487,6 +519,7 @@ ChartCanvas::ChartCanvas(QWidget* parent) : QWidget(parent) {
   // The scale bar under the marks: it never hides a point or its label.
   painters_.push_back(std::make_unique<ScalePainter>());
   painters_.push_back(std::make_unique<MarksPainter>());
+  painters_.push_back(std::make_unique<LabelsPainter>());
   painters_.push_back(std::make_unique<MessagesPainter>());
   view_.Resize(width(), height());
   World();

@@ -141,18 +141,4 @@ std::optional<ScaleBar> ChooseScaleBar(const Projection& projection, const Chart
 // 10°, 5°, 1° and 10′ with at most 8 lines across.
 long double GraticuleStepFor(const ChartView& view);
 
-// Where the graticule's labels go: each line's where it first meets the
-// top of the map on the screen (meridians) or its left side (parallels),
-// the text's left end of the baseline; of labels that would overlap only
-// the first. `widthPx` measures a label's text; `offsets` are the map's
-// copies east and west (SheetOffsets).
-struct PlacedLabel {
-  std::string text;
-  ScreenXY at;
-};
-std::vector<PlacedLabel> PlaceGraticuleLabels(const std::vector<GraticuleLine>& lines, const ChartView& view,
-                                              const std::vector<long double>& offsets,
-                                              const std::function<long double(const std::string&)>& widthPx,
-                                              long double ascentPx, long double heightPx);
-
 }  // namespace brenvik

@@ -1,5 +1,6 @@
 // What the chart shows and says from the window's texts.
 #include "chart/scene.hpp"
+#include "chart/labels.hpp"
 
 #include <gtest/gtest.h>
 

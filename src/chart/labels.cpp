@@ -1,0 +1,293 @@
+#include "chart/labels.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+
+#include "angles/angle_range.hpp"
+
+namespace brenvik {
+namespace {
+
+// The boxes taken so far, found by the screen's 64-pixel cells they touch:
+// a passage of a thousand named points asks a thousand times eight.
+class Taken {
+ public:
+  // Adds a box; `owner` is the mark it belongs to (-1 for none).
+  void Add(const ScreenBox& box, int owner = -1) {
+    boxes_.push_back({box, owner});
+    ForCells(box, [&](std::int64_t cell) {
+      cells_[cell].push_back(boxes_.size() - 1);
+      return false;
+    });
+  }
+  // Whether the box overlaps one taken, but those of mark `owner`.
+  bool Hits(const ScreenBox& box, int owner = -2) const {
+    return ForCells(box, [&](std::int64_t cell) {
+      const auto at = cells_.find(cell);
+      if (at == cells_.end()) return false;
+      return std::any_of(at->second.begin(), at->second.end(),
+                         [&](std::size_t i) { return boxes_[i].owner != owner && boxes_[i].box.Overlaps(box); });
+    });
+  }
+
+ private:
+  static constexpr long double CellPx = 64.0L;
+  template <typename Visit>
+  static bool ForCells(const ScreenBox& box, Visit&& visit) {
+    const auto first = [](long double v) { return static_cast<std::int64_t>(std::floor(v / CellPx)); };
+    const std::int64_t x0 = first(box.left), x1 = first(box.right), y0 = first(box.top), y1 = first(box.bottom);
+    // A box far larger than the screen is never placed; bounded all the same.
+    if (x1 - x0 > 256 || y1 - y0 > 256) return visit(std::int64_t{0x7fffffff});
+    for (std::int64_t y = y0; y <= y1; ++y)
+      for (std::int64_t x = x0; x <= x1; ++x)
+        if (visit((y << 32) ^ (x & 0xffffffff))) return true;
+    return false;
+  }
+  struct Entry {
+    ScreenBox box;
+    int owner;
+  };
+  std::vector<Entry> boxes_;
+  std::unordered_map<std::int64_t, std::vector<std::size_t>> cells_;
+};
+
+ScreenBox TextBox(ScreenXY at, long double widthPx, const LabelFont& font) {
+  return {at.x, at.y - font.ascentPx, at.x + widthPx, at.y - font.ascentPx + font.heightPx};
+}
+
+bool OnScreen(const ScreenBox& box, const ChartView& view) {
+  return box.left >= 0 && box.top >= 0 && box.right <= view.WidthPx() && box.bottom <= view.HeightPx();
+}
+
+// A graticule line's label where it may go: at its first point on the
+// screen, beside the line, or on the line's other side.
+struct GraticuleCandidate {
+  std::string text;
+  long double widthPx;
+  std::array<ScreenXY, 2> places;
+};
+
+std::vector<GraticuleCandidate> GraticuleCandidates(const Projection* projection,
+                                                    const std::vector<GraticuleLine>& lines, const ChartView& view,
+                                                    const std::vector<long double>& offsets, const LabelFont& font) {
+  // The meridians' spacing, for the labels where they converge.
+  long double stepDeg = INFINITY;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+    for (std::size_t j = i + 1; j < lines.size() && lines[i].meridian; ++j)
+      if (lines[j].meridian)
+        if (const long double d = std::fabs(std::remainder(lines[j].valueDeg - lines[i].valueDeg, 360.0L)); d > 1e-9L)
+          stepDeg = std::min(stepDeg, d);
+  std::vector<GraticuleCandidate> candidates;
+  const long double w = view.WidthPx(), h = view.HeightPx(), edge = 2.0L;
+  const MapBox seen = view.Visible();
+  for (const GraticuleLine& line : lines) {
+    // The line's first point on the screen from the top (meridians) or the left (parallels).
+    std::optional<ScreenXY> best;
+    long double bestOffset = 0.0L;
+    const auto key = [&](ScreenXY p) { return line.meridian ? p.y : p.x; };
+    for (const long double offset : offsets)
+      for (const MapLine& part : line.parts) {
+        if (!BoxOf(part).Overlaps({seen.west - offset, seen.south, seen.east - offset, seen.north})) continue;
+        for (std::size_t k = 1; k < part.size(); ++k) {
+          ScreenXY a = view.ToScreen({part[k - 1].x + offset, part[k - 1].y});
+          ScreenXY b = view.ToScreen({part[k].x + offset, part[k].y});
+          // The segment clipped to the screen's inside (Liang and Barsky).
+          long double t0 = 0, t1 = 1;
+          const long double dx = b.x - a.x, dy = b.y - a.y;
+          const std::array<std::pair<long double, long double>, 4> sides = {
+              {{-dx, a.x - edge}, {dx, w - edge - a.x}, {-dy, a.y - edge}, {dy, h - edge - a.y}}};
+          bool inside = true;
+          for (const auto& [pp, q] : sides) {
+            if (pp == 0) {
+              inside = inside && q >= 0;
+              continue;
+            }
+            const long double r = q / pp;
+            if (pp < 0)
+              t0 = std::max(t0, r);
+            else
+              t1 = std::min(t1, r);
+          }
+          if (!inside || t0 > t1) continue;
+          for (const long double t : {t0, t1}) {
+            const ScreenXY p{a.x + t * dx, a.y + t * dy};
+            if (!best || key(p) < key(*best)) best = p, bestOffset = offset;
+          }
+        }
+      }
+    if (!best) continue;
+    const std::string text = GraticuleLabel(line);
+    const long double width = font.widthPx(text);
+    if (line.meridian && projection != nullptr && std::isfinite(stepDeg)) {
+      // Towards a pole the meridians run together: a label there would
+      // name a bundle of lines. Left out where the next meridian either
+      // way lies closer than the label is wide.
+      const MapXY m = view.ToMap(*best);
+      const MapXY here{m.x - bestOffset, m.y};
+      if (const std::optional<Spot> p = projection->Reverse(here)) {
+        long double nearestPx = INFINITY;
+        for (const long double side : {-1.0L, 1.0L})
+          if (const auto q = projection->Forward({p->latDeg, line.valueDeg + side * stepDeg}))
+            nearestPx = std::min(nearestPx, std::hypot(q->x - here.x, q->y - here.y) * view.PixelsPerMetre());
+        if (nearestPx < width + 6.0L) continue;
+      }
+    }
+    const std::array<ScreenXY, 2> places =
+        line.meridian ? std::array<ScreenXY, 2>{ScreenXY{best->x + 2, best->y + font.ascentPx},
+                                                ScreenXY{best->x - 2 - width, best->y + font.ascentPx}}
+                      : std::array<ScreenXY, 2>{ScreenXY{best->x + 1, best->y - 2},
+                                                ScreenXY{best->x + 1, best->y + font.ascentPx + 2}};
+    candidates.push_back({text, width, places});
+  }
+  return candidates;
+}
+
+// A graticule label's room among its kind: two pixels more each side.
+ScreenBox Padded(ScreenBox box) { return {box.left - 2, box.top, box.right + 2, box.bottom}; }
+
+std::vector<PlacedLabel> PlaceGraticule(const std::vector<GraticuleCandidate>& candidates, const ChartView& view,
+                                        const LabelFont& font, Taken& taken, bool shift) {
+  std::vector<PlacedLabel> labels;
+  Taken own;
+  for (const GraticuleCandidate& c : candidates) {
+    for (std::size_t k = 0; k < (shift ? c.places.size() : 1); ++k) {
+      const ScreenBox box = TextBox(c.places[k], c.widthPx, font);
+      if (!OnScreen(box, view) || own.Hits(Padded(box)) || taken.Hits(box)) continue;
+      own.Add(Padded(box));
+      labels.push_back({c.text, c.places[k], box});
+      break;
+    }
+  }
+  return labels;
+}
+
+}  // namespace
+
+std::vector<PlacedLabel> PlaceGraticuleLabels(const std::vector<GraticuleLine>& lines, const ChartView& view,
+                                              const std::vector<long double>& offsets,
+                                              const std::function<long double(const std::string&)>& widthPx,
+                                              long double ascentPx, long double heightPx) {
+  const LabelFont font{widthPx, ascentPx, heightPx};
+  Taken none;
+  return PlaceGraticule(GraticuleCandidates(nullptr, lines, view, offsets, font), view, font, none, false);
+}
+
+std::vector<PlacedLabel> PlaceGraticuleLabels(const Projection& projection, const std::vector<GraticuleLine>& lines,
+                                              const ChartView& view, const std::vector<long double>& offsets,
+                                              const LabelFont& font) {
+  Taken none;
+  return PlaceGraticule(GraticuleCandidates(&projection, lines, view, offsets, font), view, font, none, false);
+}
+
+std::vector<ChartMark> ChartMarks(const Projection& projection, const ChartView& view,
+                                  const std::vector<long double>& offsets, const ChartContent& content,
+                                  ChartLayers layers, long double px, long double marginPx) {
+  std::vector<ChartMark> marks;
+  const auto add = [&](const std::optional<Spot>& p, const std::string& text, long double radiusPx, bool needed) {
+    if (!p || !projection.Draws(*p)) return;
+    const auto xy = projection.Forward(*p);
+    if (!xy) return;
+    for (const long double offset : offsets) {
+      const ScreenXY at = view.ToScreen({xy->x + offset, xy->y});
+      if (at.x < -marginPx || at.y < -marginPx || at.x > view.WidthPx() + marginPx || at.y > view.HeightPx() + marginPx)
+        continue;
+      marks.push_back({at, radiusPx * px, text, needed});
+    }
+  };
+  if (layers.greatCircle || layers.rhumb) add(content.point1, "1", 4.5L, true), add(content.point2, "2", 4.5L, true);
+  if (layers.route) {
+    add(content.start, "Start", 4.5L, true);
+    add(content.end, "End", 4.5L, true);
+    for (std::size_t i = 1; i + 1 < content.steps.size(); ++i) add(content.steps[i], {}, 2.5L, false);
+  }
+  if (layers.passage && content.passage)
+    for (const Waypoint& w : content.passage->points) add(Spot{w.latDeg, w.lonDeg}, w.name, 3.0L, false);
+  return marks;
+}
+
+ChartLabels PlaceChartLabels(const Projection& projection, const ChartView& view,
+                             const std::vector<long double>& offsets, const std::vector<GraticuleLine>& lines,
+                             const std::vector<ChartMark>& marks, const LabelFont& font,
+                             const std::vector<ScreenBox>& keepClear,
+                             const std::vector<const std::vector<MapLine>*>& drawn) {
+  ChartLabels labels;
+  Taken taken;
+  for (const ScreenBox& box : keepClear) taken.Add(box);
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const ChartMark& m = marks[i];
+    // The square within the dot: a label at a corner of a dot on the same
+    // spot (point 1 and the start) clears it.
+    const long double half = 0.75L * m.radiusPx;
+    taken.Add({m.at.x - half, m.at.y - half, m.at.x + half, m.at.y + half}, static_cast<int>(i));
+  }
+  // Upper right first, as map labellers prefer, then lower right, upper
+  // left, lower left, right, left, above and below; a needed label farther
+  // out when all eight are taken (points 1 and 2, the start and the end
+  // may all lie on one spot).
+  constexpr std::array<std::pair<int, int>, 8> Places = {
+      {{1, -1}, {1, 1}, {-1, -1}, {-1, 1}, {1, 0}, {-1, 0}, {0, -1}, {0, 1}}};
+  // The drawn lines in pieces of at most 16 pixels: a label goes over a
+  // line (on its halo) only where every place clear of lines is taken.
+  Taken onLines;
+  const MapBox seen = view.Visible();
+  for (const std::vector<MapLine>* parts : drawn)
+    for (const long double offset : offsets)
+      for (const MapLine& part : *parts) {
+        if (!BoxOf(part).Overlaps({seen.west - offset, seen.south, seen.east - offset, seen.north})) continue;
+        for (std::size_t k = 1; k < part.size(); ++k) {
+          const ScreenXY a = view.ToScreen({part[k - 1].x + offset, part[k - 1].y});
+          const ScreenXY b = view.ToScreen({part[k].x + offset, part[k].y});
+          if (std::max(a.x, b.x) < 0 || std::min(a.x, b.x) > view.WidthPx() || std::max(a.y, b.y) < 0 ||
+              std::min(a.y, b.y) > view.HeightPx())
+            continue;
+          const long double length = std::hypot(b.x - a.x, b.y - a.y);
+          const int pieces = static_cast<int>(std::min(4096.0L, std::ceil(length / 16.0L)));
+          for (int j = 0; j < std::max(pieces, 1); ++j) {
+            const long double t0 = static_cast<long double>(j) / std::max(pieces, 1);
+            const long double t1 = static_cast<long double>(j + 1) / std::max(pieces, 1);
+            const ScreenXY p{a.x + t0 * (b.x - a.x), a.y + t0 * (b.y - a.y)};
+            const ScreenXY q{a.x + t1 * (b.x - a.x), a.y + t1 * (b.y - a.y)};
+            const long double c = font.clearOfLinesPx;
+            onLines.Add(
+                {std::min(p.x, q.x) - c, std::min(p.y, q.y) - c, std::max(p.x, q.x) + c, std::max(p.y, q.y) + c});
+          }
+        }
+      }
+  for (std::size_t i = 0; i < marks.size(); ++i) {
+    const ChartMark& m = marks[i];
+    if (m.text.empty()) continue;
+    const long double width = font.widthPx(m.text), height = font.heightPx;
+    const int rings = m.needed ? 4 : 1;
+    bool placed = false;
+    for (const bool clearOfLines : {true, false})
+      for (int ring = 0; ring < rings && !placed; ++ring) {
+        const long double gap = 2.0L + ring * height;
+        for (const auto& [sx, sy] : Places) {
+          // The box's corner, side or middle next to the mark.
+          const long double reach = m.radiusPx + gap;
+          const long double left = sx > 0   ? m.at.x + (sy != 0 ? m.radiusPx * 0.5L + gap : reach)
+                                   : sx < 0 ? m.at.x - (sy != 0 ? m.radiusPx * 0.5L + gap : reach) - width
+                                            : m.at.x - width / 2;
+          const long double top = sy < 0   ? m.at.y - (sx != 0 ? gap : reach) - height
+                                  : sy > 0 ? m.at.y + (sx != 0 ? gap : reach)
+                                           : m.at.y - height / 2;
+          const ScreenBox box{left, top, left + width, top + height};
+          if (!OnScreen(box, view) || taken.Hits(box, static_cast<int>(i)) || (clearOfLines && onLines.Hits(box)))
+            continue;
+          taken.Add(box);
+          labels.marks.push_back({m.text, {left, top + font.ascentPx}, box});
+          placed = true;
+          break;
+        }
+      }
+  }
+  labels.graticule =
+      PlaceGraticule(GraticuleCandidates(&projection, lines, view, offsets, font), view, font, taken, true);
+  return labels;
+}
+
+}  // namespace brenvik
