@@ -36,6 +36,12 @@ const GeographicLib::PolarStereographic& Polar() {
 // degree of it is still under 15 times as long as at the centre (1/cos²);
 // towards the 90° rim land stretches into spikes that say nothing.
 constexpr long double GnomonicReachM = 75.0L / 90.0L * 10001965.7L;
+// How far inside its rim the azimuthal chart stops drawing, in metres. The
+// rim is the centre's antipode, the whole circle of it; within some 60 km of
+// the antipode (π f a on the equator, less towards the poles) the shortest
+// geodesics from the centre fold over, and a line there (the equator near
+// 180° from 0° 0°) ran along the rim a quarter of the way round it.
+constexpr long double AzimuthalRimBandM = 50000.0L;
 // The latitude where Mercator stops.
 constexpr long double MercatorLimitDeg = 85.0L;
 // How far past the equator the polar charts reach.
@@ -53,10 +59,17 @@ bool Projection::Draws(Spot p) const {
       return ExactGeodesic(centre_.latDeg, centre_.lonDeg, p.latDeg, p.lonDeg).distanceM < GnomonicReachM;
     case ProjectionKind::PolarNorth: return p.latDeg >= -PolarMarginDeg;
     case ProjectionKind::PolarSouth: return p.latDeg <= PolarMarginDeg;
-    case ProjectionKind::AzimuthalEquidistant:
+    case ProjectionKind::AzimuthalEquidistant: {
+      const auto xy = Forward(p);
+      return xy && std::hypot(xy->x, xy->y) < ReachM() - AzimuthalRimBandM;
+    }
     case ProjectionKind::PlateCarree: return true;
   }
   return false;
+}
+
+long double Projection::RimBandM() const {
+  return kind_ == ProjectionKind::AzimuthalEquidistant ? AzimuthalRimBandM : 0.0L;
 }
 
 std::optional<MapXY> Projection::Forward(Spot p) const {

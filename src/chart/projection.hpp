@@ -38,9 +38,13 @@ class Projection {
   Spot Centre() const { return centre_; }
 
   // Whether the chart draws the point: Mercator to 85° of latitude, the
-  // gnomonic to 75° of arc from its centre, polar
-  // stereographic its own hemisphere and 10° beyond, the others everywhere.
+  // gnomonic to 75° of arc from its centre, polar stereographic its own
+  // hemisphere and 10° beyond, the azimuthal equidistant all but the last
+  // RimBandM() before its rim (about the centre's antipode, which is the
+  // whole rim), the others everywhere.
   bool Draws(Spot p) const;
+  // How far inside its rim the azimuthal chart stops drawing (metres); 0 for the others.
+  long double RimBandM() const;
 
   // The point's place on the map; nothing outside what the projection can
   // show at all (a pole in Mercator, the far hemisphere in the gnomonic).

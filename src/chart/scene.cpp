@@ -280,8 +280,25 @@ std::vector<std::string> UnshownMessages(const Projection& projection, const Cha
   const std::string beyond = projection.Kind() == ProjectionKind::Gnomonic
                                  ? " lies beyond the gnomonic chart's reach of 75\u00B0 from its centre"
                                  : " lies beyond what the " + chart + " chart shows";
+  const bool azimuthal = projection.Kind() == ProjectionKind::AzimuthalEquidistant;
+  const std::string band = FormatFixed(projection.RimBandM() / 1000.0L, 0, '.') + " km";
   const auto point = [&](const std::optional<Spot>& p, const char* name) {
-    if (p && !projection.Draws(*p)) messages.push_back(name + beyond);
+    if (!p || projection.Draws(*p)) return;
+    if (!azimuthal) {
+      messages.push_back(name + beyond);
+      return;
+    }
+    // The azimuthal chart's rim is the antipode of its centre, the whole
+    // circle of it: a mark at one place on it would be a place chosen at random.
+    const Spot c = projection.Centre();
+    const long double fromCentreM = ExactGeodesic(c.latDeg, c.lonDeg, p->latDeg, p->lonDeg).distanceM;
+    messages.push_back(std::string(name) +
+                       (fromCentreM >= projection.ReachM() - 1.0L
+                            ? " lies at the antipode of the chart's centre: the whole rim of the azimuthal chart, "
+                              "not marked"
+                            : " lies within " + band +
+                                  " of the antipode of the chart's centre, where the azimuthal chart folds onto "
+                                  "its rim, not marked"));
   };
   if (layers.greatCircle || layers.rhumb) point(content.point1, "Point 1"), point(content.point2, "Point 2");
   if (layers.route) point(content.start, "The route's start"), point(content.end, "The route's end");
@@ -298,6 +315,9 @@ std::vector<std::string> UnshownMessages(const Projection& projection, const Cha
     if (!shown || !l || !(l->LengthM() > 0.0L)) return;
     if (ProjectLine(projection, *l, 5000.0L, 2048).empty())
       messages.push_back(std::string(name) + " lies wholly off the " + chart + " chart");
+    else if (partly(*l) && azimuthal)
+      messages.push_back(std::string(name) + " is not drawn within " + band +
+                         " of the antipode of the chart's centre, which the azimuthal chart spreads along its rim");
     else if (partly(*l))
       messages.push_back(std::string(name) + " runs off the " + chart + " chart in part");
   };

@@ -9,6 +9,7 @@
 
 #include "angles/angle_text.hpp"
 #include "angles/code_page.hpp"
+#include "angles/radians.hpp"
 #include "geodesy/exact.hpp"
 
 namespace brenvik {
@@ -260,6 +261,64 @@ TEST(ChartScene, TheGraticuleFollowsTheZoomAndIsLabelledAtTheMapsEdges) {
       world, view, SheetOffsets(mercator, view.Visible()), [](const std::string&) { return 30.0L; }, 10, 13);
   EXPECT_GE(labels.size(), 8u);
   EXPECT_EQ(GraticuleLabel({false, 35.0L + 1.0L / 6, {}}), "35\u00B010\u2032N");
+}
+
+}  // namespace
+}  // namespace brenvik
+
+namespace brenvik {
+namespace {
+
+// The azimuthal chart's rim is the antipode of its centre, the whole circle
+// of it. Regression: from 0° 0° to 0° 180° the rhumb line (the equator) ran
+// a quarter of the way round the rim, and point 2 was marked at one place of
+// it, where the pointer read "Off the map".
+TEST(ChartScene, TheAzimuthalChartsAntipodeIsItsWholeRim) {
+  ChartTexts t = WindowDefaults();
+  t.lat1 = "0", t.lon1 = "0", t.lat2 = "0", t.lon2 = "180E";
+  t.startLat = "0", t.startLon = "0";
+  const ChartContent content = ReadChart(t);
+  const Projection azimuthal = ProjectionFor(ProjectionKind::AzimuthalEquidistant, content);
+  const std::vector<std::string> said = UnshownMessages(azimuthal, content);
+  const auto has = [&](const std::string& text) { return std::find(said.begin(), said.end(), text) != said.end(); };
+  EXPECT_TRUE(
+      has("Point 2 lies at the antipode of the chart's centre: the whole rim of the azimuthal chart, "
+          "not marked"));
+  for (const char* line : {"The great circle", "The rhumb line"})
+    EXPECT_TRUE(has(std::string(line) +
+                    " is not drawn within 50 km of the antipode of the chart's centre, which the azimuthal chart "
+                    "spreads along its rim"))
+        << line;
+  EXPECT_NE(DescribeChart(ProjectionKind::AzimuthalEquidistant, content, Unit::Miles, '.', said)
+                .find("Point 2 lies at the antipode"),
+            std::string::npos);
+  // No line runs along the rim: every point drawn is inside the band, and
+  // the rhumb line's parts end where the equator reaches it.
+  const long double inner = azimuthal.ReachM() - azimuthal.RimBandM();
+  for (const auto& line : {content.greatCircle, content.rhumb}) {
+    const auto parts = ProjectLine(azimuthal, *line, 1000.0L);
+    ASSERT_FALSE(parts.empty());
+    for (const MapLine& part : parts)
+      for (const MapXY& p : part) EXPECT_LT(std::hypot(p.x, p.y), inner + 1.0L);
+  }
+  long double widestTurnDeg = 0;  // of the rhumb line about the centre, once drawn
+  for (const MapLine& part : ProjectLine(azimuthal, *content.rhumb, 1000.0L))
+    for (std::size_t i = 1; i < part.size(); ++i)
+      if (std::hypot(part[i - 1].x, part[i - 1].y) > 1e5L)  // the bearing from the centre is none at it
+        widestTurnDeg =
+            std::max(widestTurnDeg, std::fabs(std::remainder(ToDegrees(std::atan2(part[i].y, part[i].x)) -
+                                                                 ToDegrees(std::atan2(part[i - 1].y, part[i - 1].x)),
+                                                             360.0L)));
+  EXPECT_LT(widestTurnDeg, 1.0L);
+  // Point 2 is neither marked nor a place the pointer reaches.
+  ChartView view;
+  view.Resize(1000, 800);
+  view.Show(azimuthal.WorldBox(), 0.02L);
+  for (const ChartMark& m : ChartMarks(azimuthal, view, {0}, content, {})) EXPECT_NE(m.text, "2");
+  // Just inside the band the chart draws, and the pointer reads, as before.
+  const Spot near = *PathLine::GeodesicFrom({0, 0}, 30.0L, inner - 1000.0L).At(1.0L);
+  EXPECT_TRUE(azimuthal.Draws(near));
+  EXPECT_FALSE(azimuthal.Draws(*PathLine::GeodesicFrom({0, 0}, 30.0L, inner + 1000.0L).At(1.0L)));
 }
 
 }  // namespace
