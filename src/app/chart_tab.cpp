@@ -873,6 +873,15 @@ void ChartTab::Build() {
       Refresh();  // what cannot be shown of what is shown
     });
   }
+  lengthsNote_ = new QLabel;
+  lengthsNote_->setObjectName(QStringLiteral("ChartLengthsNote"));
+  lengthsNote_->setWordWrap(true);
+  // As wide as the layers above it: the note wraps, it never widens the panel.
+  lengthsNote_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  QFont small = lengthsNote_->font();
+  small.setPointSizeF(small.pointSizeF() * 0.9);
+  lengthsNote_->setFont(small);
+  side->addWidget(lengthsNote_);
   side->addSpacing(6);
   auto* fit = new QPushButton(QStringLiteral("&Fit"));
   auto* world = new QPushButton(QStringLiteral("&World"));
@@ -927,6 +936,7 @@ void ChartTab::Refresh() {
                       (content.passage ? QStringLiteral("  ") + Utf8(LengthText(content.passage->lengthM, texts_.unit,
                                                                                 texts_.decimalSeparator))
                                        : QString()));
+  lengthsNote_->setText(Utf8(LengthsNote(texts_.unit)));
   const QString description = canvas_->Description();
   canvas_->setAccessibleDescription(description);
   SetStatus(Messages());

@@ -176,6 +176,7 @@ class ChartTab : public QWidget {
   QComboBox* projections_ = nullptr;
   std::array<QCheckBox*, ChartLayerCount> layers_{};
   QLabel* status_ = nullptr;
+  QLabel* lengthsNote_ = nullptr;  // what the legend's lengths are
   QLabel* ownWindowNote_ = nullptr;
   QPushButton* ownWindowButton_ = nullptr;
   std::unique_ptr<QWidget> ownWindow_;

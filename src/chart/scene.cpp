@@ -340,6 +340,15 @@ std::string LengthText(long double metres, Unit unit, char decimalSeparator) {
   return FormatFixed(metres / MetresPerUnit(unit), 3, decimalSeparator) + " " + std::string(InfoOf(unit).name);
 }
 
+std::string LengthsNote(Unit unit) {
+  const std::string units = unit == Unit::Miles           ? "statute miles of 1609.344 m"
+                            : unit == Unit::NauticalMiles ? "nautical miles of 1852 m"
+                            : unit == Unit::Kilometres    ? "kilometres"
+                                                          : "metres";
+  return "Lengths of the exact geodesic and rhumb line on the ellipsoid of a = 6378137 m, b = 6356752.314 m, in " +
+         units + ". The first tab's methods keep their own factors and earths: its figures for the same line differ.";
+}
+
 std::string DescribeChart(ProjectionKind kind, const ChartContent& content, Unit unit, char decimalSeparator,
                           const std::vector<std::string>& more) {
   std::string text = ProjectionName(kind) + " chart";

@@ -111,6 +111,13 @@ std::string MessagesText(const ChartContent& content);
 // A length as the legend shows it: "3939.030 Miles".
 std::string LengthText(long double metres, Unit unit, char decimalSeparator);
 
+// What the legend's lengths are, under them (UTF-8): the exact lines on the
+// Vincenty routines' ellipsoid in units of their exact length, where the
+// first tab's methods keep factors and earths of their own (0.0006212
+// Vincenty miles a metre, a sphere for the rhumb line), so that the same
+// line reads differently there in the last figures.
+std::string LengthsNote(Unit unit);
+
 // The pointer's position in degrees, minutes and seconds, and its exact
 // distance and bearing from point 1; "Off the map" where the map has no point.
 std::string PointerText(const Projection& projection, const ChartView& view, ScreenXY at, const ChartContent& content,

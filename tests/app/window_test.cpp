@@ -1088,6 +1088,10 @@ class WindowTest : public QObject {
                                 "47\u00B022\u00B40\u00B4\u00B4 N 8\u00B032\u00B40\u00B4\u00B4 E; route from ")),
              qPrintable(canvas->accessibleDescription()));
     QCOMPARE(Control<QCheckBox>("ChartLayer2")->text(), QStringLiteral("Great circle  3939.030 Miles"));
+    // The legend says what its lengths are, the first tab's 3937.945 Miles being of other factors.
+    QVERIFY2(Control<QLabel>("ChartLengthsNote")->text().contains(QStringLiteral("statute miles of 1609.344 m")),
+             qPrintable(Control<QLabel>("ChartLengthsNote")->text()));
+    QVERIFY(Control<QLabel>("ChartLengthsNote")->isVisible());
     // Mercator: the rhumb line straight on screen, the great circle bent north of it.
     const double rhumbBend = Bend(PaintOnly(canvas, {ChartLayer::Rhumb}), Blue);
     const double circleBend = Bend(PaintOnly(canvas, {ChartLayer::GreatCircle}), Red);

@@ -39,6 +39,16 @@ TEST(ChartScene, TheWindowsTextsDescribed) {
   EXPECT_EQ(ProjectionFor(ProjectionKind::AzimuthalEquidistant, content).Centre().lonDeg, content.point1->lonDeg);
 }
 
+// The legend's lengths against the first tab's: the same line, other factors, said.
+TEST(ChartScene, TheLegendSaysWhatItsLengthsAre) {
+  const ChartContent content = ReadChart(WindowDefaults());
+  // The first tab's Vincenty answer is 6339254.5 m times 0.0006212: 3937.945 Miles.
+  EXPECT_EQ(LengthText(content.greatCircle->LengthM(), Unit::Miles, '.'), "3939.030 Miles");
+  EXPECT_NE(LengthsNote(Unit::Miles).find("statute miles of 1609.344 m"), std::string::npos);
+  EXPECT_NE(LengthsNote(Unit::NauticalMiles).find("nautical miles of 1852 m"), std::string::npos);
+  EXPECT_NE(LengthsNote(Unit::Kilometres).find("exact geodesic and rhumb line on the ellipsoid"), std::string::npos);
+}
+
 TEST(ChartScene, WhatDoesNotReadIsSaidAndNotDrawn) {
   ChartTexts t = WindowDefaults();
   t.lat1 = "40:4x:11N", t.lat2 = "95", t.lon2 = "1e6", t.distance = "1e9";  // 10^9 miles
