@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPainterPathStroker>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
@@ -446,20 +447,25 @@ class LabelsPainter final : public ChartLayerPainter {
                                                 ChartMarks(canvas.CurrentProjection(), canvas.View(), frame.offsets,
                                                            canvas.Content(), canvas.LinesShown(), frame.px),
                                                 font, keepClear, drawn);
-    // Its outline 1.5 pixels wide at 96 dpi beyond the glyphs: with the
-    // widest line's half width the 3.5 pixels kept from a line.
-    const QPen halo(Sea, 3.0 * frame.px, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     const auto draw = [&](const PlacedLabel& label, const QColor& colour) {
-      // Laid out once: the labels are drawn at every frame of a pan.
+      // Laid out and outlined once: the labels are drawn at every frame of
+      // a pan, and stroking the halo each time cost a tenth of the frame.
       const QString text = Utf8(label.text);
       auto at = labels_.find(text);
-      if (at == labels_.end()) {
-        QPainterPath outline;
-        outline.addText(0, 0, painter.font(), text);
-        at = labels_.insert(text, {QStaticText(text), outline});
+      if (at == labels_.end() || at->px != frame.px || at->font != painter.font()) {
+        QPainterPath glyphs;
+        glyphs.addText(0, 0, painter.font(), text);
+        // 1.5 pixels beyond the glyphs at 96 dpi: with the widest line's
+        // half width the 3.5 pixels kept from a line.
+        QPainterPathStroker stroker;
+        stroker.setWidth(3.0 * frame.px);
+        stroker.setJoinStyle(Qt::RoundJoin);
+        stroker.setCapStyle(Qt::RoundCap);
+        at = labels_.insert(text,
+                            {QStaticText(text), stroker.createStroke(glyphs).united(glyphs), frame.px, painter.font()});
       }
       const QPointF baseline(static_cast<double>(label.at.x), static_cast<double>(label.at.y));
-      painter.strokePath(at->outline.translated(baseline), halo);
+      painter.fillPath(at->halo.translated(baseline), Sea);
       painter.setPen(colour);
       painter.drawStaticText(baseline - QPointF(0, metrics.ascent()), at->text);
     };
@@ -470,7 +476,9 @@ class LabelsPainter final : public ChartLayerPainter {
  private:
   struct Laid {
     QStaticText text;
-    QPainterPath outline;
+    QPainterPath halo;  // the glyphs and their outline, filled in the sea's colour under the text
+    double px;
+    QFont font;
   };
   QHash<QString, Laid> labels_;
 };
