@@ -196,6 +196,60 @@ class TypeStubs(unittest.TestCase):
         self.assertGreater(results, 0, "no result types in the stubs")
 
 
+class Outcomes(unittest.TestCase):
+    """The core's one table of outcomes, as the module maps it: by kind."""
+
+    def test_the_reasons_are_the_cores_outcomes_and_the_stubs(self):
+        import ast
+
+        stub = os.path.join(os.path.dirname(brenvik.__file__), "__init__.pyi")
+        with open(stub, encoding="utf-8") as f:
+            tree = ast.parse(f.read())
+        declared = [n.target.id for c in tree.body if isinstance(c, ast.ClassDef) and c.name == "_Reasons"
+                    for n in c.body if isinstance(n, ast.AnnAssign)]
+        outcomes = [word for word, _ in brenvik._brenvik.OUTCOMES]
+        self.assertEqual(declared, list(brenvik.REASONS))
+        self.assertEqual(outcomes + ["cross_behind"], list(brenvik.REASONS))
+        for word, status in brenvik._brenvik.OUTCOMES:
+            self.assertIn(status, brenvik.STATUS, word)
+            self.assertNotEqual(status, brenvik.OK, word)
+            self.assertTrue(brenvik.REASONS[word], word)
+
+    def test_a_result_that_is_no_number_without_a_fault_is_no_answer(self):
+        # The exact references raise no fault on an ellipsoid whose figures
+        # overflow; they give no number, which was called a fault.
+        huge = (1e308, 0.003)
+        rows = [
+            ("inverse exact", brenvik.inverse(0, 0, 1, 180, method="exact", ellipsoid=huge)),
+            ("inverse exact-rhumb", brenvik.inverse(0, 0, 1, 180, method="exact-rhumb", ellipsoid=huge)),
+            ("direct exact", brenvik.direct(10, 0, 30, 1e9, method="exact", ellipsoid=(1e-300, 0.003))),
+        ]
+        for name, r in rows:
+            self.assertEqual(int(r.status), brenvik.NO_ANSWER, name)
+            self.assertTrue(math.isnan(float(r[0])), name)
+
+    def test_each_kind_has_one_status(self):
+        rows = [
+            ("no convergence", brenvik.inverse(10, 0, -10, 179.9, method="vincenty"), brenvik.NO_CONVERGENCE),
+            ("courses that do not cross", brenvik.intersect(0, 0, 0, 1, 0, 0), brenvik.NO_ANSWER),
+            ("a rhumb line over a pole", brenvik.direct(80, 0, 0, 3e6, method="rhumb"), brenvik.NO_ANSWER),
+            ("neither mover moves", brenvik.closest_approach(0, 0, 0, 0, 1, 1, 0, 0), brenvik.NO_ANSWER),
+            ("a negative speed", brenvik.closest_approach(0, 0, 0, -1, 1, 1, 0, 0), brenvik.INVALID_INPUT),
+            # The program's limits, whichever answer meets them.
+            ("a track too long", brenvik.closest_approach(0, 0, 0, 1e9, 1, 1, 0, 0), brenvik.INVALID_INPUT),
+            ("a point too far along", brenvik.midpoint(0, 0, 10, 10, fraction=1e3), brenvik.INVALID_INPUT),
+        ]
+        for name, r, status in rows:
+            self.assertEqual(int(r.status), status, name)
+        legs = brenvik.passage([0, 0], [0, 179.9], split_distance=0.001, frame=False)
+        self.assertEqual(list(legs["status"]), [brenvik.INVALID_INPUT])
+        self.assertEqual(list(legs["reason"]), [brenvik.REASONS["too_many_legs"]])
+        legs = brenvik.passage([49.9, 52.0, 46.5, 95], [-5.2, -20.0, -53.0, 0], limit_lat=50.5, frame=False)
+        self.assertEqual(list(legs["status"]), [brenvik.NO_ANSWER] * 2 + [brenvik.LATITUDE_BEYOND_90])
+        self.assertEqual(list(legs["reason"]),
+                         [brenvik.REASONS["beyond_the_limit"]] * 2 + [brenvik.REASONS["waypoint_beyond_90"]])
+
+
 class Navigation(unittest.TestCase):
     def test_the_answers_equal_brenvik_clis(self):
         cases = [
