@@ -318,7 +318,7 @@ py::tuple Inverse(const py::object& lat1, const py::object& lon1, const py::obje
   return Elementwise({lat1, lon1, lat2, lon2}, 4, Jobs(jobs),
                      [&](const std::vector<long double>& x, std::vector<double>& y) -> Status {
                        if (BadLatitude(static_cast<double>(x[0])) || BadLatitude(static_cast<double>(x[2])))
-                         return LatitudeBeyond90;
+                         return StatusOf(Outcome::LatitudeBeyond90);
                        const brenvik::InverseAnswer r =
                            brenvik::SolveInverse(m, x[0], x[1], x[2], x[3], u, style, figure);
                        y[0] = static_cast<double>(r.distance);
@@ -449,7 +449,7 @@ py::tuple Direct(const py::object& lat, const py::object& lon, const py::object&
           !(std::fabs(metres) <= LongestDirectM))
         refused = InvalidInput;
       else if (BadLatitude(a[i]))
-        refused = LatitudeBeyond90;
+        refused = StatusOf(Outcome::LatitudeBeyond90);
       const long double bearingDeg = std::isfinite(c[i]) ? brenvik::BearingDeg(c[i]) : 0.0L;
       for (std::size_t k = 0; k < points; ++k) {
         const std::size_t at = i * points + k;
