@@ -86,7 +86,7 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
   const long double unitM = MetresPerUnit(o.unit);
   const auto length = [&](long double metres) { return Fixed(metres / unitM, dd); };
   const auto failed = [&](Outcome failure) {
-    const Status status = Status::Of(failure);
+    Status status = Status::Of(failure);
     row.Row(std::vector<std::string>(ColumnsOf(o).results.size() - 1), status);
     return status;
   };
@@ -101,7 +101,7 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
       const Crossing x = o.segments ? SegmentsCrossing(earth, track, spot(0), spot(2), spot(4), spot(6))
                                     : CrossingOf(earth, track, spot(0), v[2], spot(3), v[5]);
       if (x.failure != Outcome::Ok) {
-        const Status status = Status::Because(x.failure, CrossingReason(x, ad, '.'));
+        Status status = Status::Because(x.failure, CrossingReason(x, ad, '.'));
         row.Row(std::vector<std::string>(ColumnsOf(o).results.size() - 1), status);
         return status;
       }
