@@ -368,8 +368,7 @@ DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long d
       const long double radiusM = figure.sphereRadiusM.value_or(brenvik::EarthRadiusKm * 1000.0L);
       const long double bearing = brenvik::ToRadians(bearingDeg);
       const long double phi1 = brenvik::ToRadians(latDeg);
-      // The latitude of a rhumb line grows with the distance run north or south.
-      if (std::fabs(phi1 + distanceM * std::cos(bearing) / radiusM) >= brenvik::Pi / 2.0L) {
+      if (brenvik::RhumbMeetsAPole(phi1, bearing, distanceM, radiusM)) {
         r.status = PoleStatus;
         return r;
       }

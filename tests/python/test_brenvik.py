@@ -233,6 +233,9 @@ class Outcomes(unittest.TestCase):
             ("no convergence", brenvik.inverse(10, 0, -10, 179.9, method="vincenty"), brenvik.NO_CONVERGENCE),
             ("courses that do not cross", brenvik.intersect(0, 0, 0, 1, 0, 0), brenvik.NO_ANSWER),
             ("a rhumb line over a pole", brenvik.direct(80, 0, 0, 3e6, method="rhumb"), brenvik.NO_ANSWER),
+            # The sphere's rhumb line faults from a pole, which it has met: no answer, not a fault.
+            ("a rhumb line from the north pole", brenvik.direct(90, 0, 180, 5e6, method="rhumb"), brenvik.NO_ANSWER),
+            ("a rhumb line from the south pole", brenvik.direct(-90, 0, 30, 5e6, method="rhumb"), brenvik.NO_ANSWER),
             ("neither mover moves", brenvik.closest_approach(0, 0, 0, 0, 1, 1, 0, 0), brenvik.NO_ANSWER),
             ("a negative speed", brenvik.closest_approach(0, 0, 0, -1, 1, 1, 0, 0), brenvik.INVALID_INPUT),
             # The program's limits, whichever answer meets them.
@@ -248,6 +251,75 @@ class Outcomes(unittest.TestCase):
         self.assertEqual(list(legs["status"]), [brenvik.NO_ANSWER] * 2 + [brenvik.LATITUDE_BEYOND_90])
         self.assertEqual(list(legs["reason"]),
                          [brenvik.REASONS["beyond_the_limit"]] * 2 + [brenvik.REASONS["waypoint_beyond_90"]])
+
+
+    def test_brenvik_cli_and_the_module_give_each_record_one_reason(self):
+        # Random records, a third of their figures at the poles, the
+        # antimeridian, the equator or due north and east, all exact in
+        # binary so that both read the same numbers: where brenvik-cli's
+        # status is a reason of the core, the module's status is that
+        # reason's.
+        rng = np.random.default_rng(11)
+        by_text = {text: word for word, text in brenvik.REASONS.items()}
+        status_of = dict(brenvik._brenvik.OUTCOMES)
+
+        def figures(n, special, low, high):
+            x = np.round(rng.uniform(low, high, n) * 8) / 8
+            pick = rng.random(n) < 0.35
+            x[pick] = rng.choice(special, pick.sum())
+            return x
+
+        n = 400
+        lat = lambda: figures(n, [-90, -89.875, 0, 45, 89.875, 90], -90, 90)
+        lon = lambda: figures(n, [-180, -179.875, 0, 179.875, 180], -180, 180)
+        brg = lambda: figures(n, [0, 90, 180, 270, 360, 45], 0, 360)
+        lat1, lon1, lat2, lon2, lat3, lon3, b1, b2 = lat(), lon(), lat(), lon(), lat(), lon(), brg(), brg()
+        far = figures(n, [1e7, 2e7], 1, 2e7)
+        cases = [
+            (["midpoint", "--method", "rhumb", "--fraction", "2.5"], (lat1, lon1, lat2, lon2),
+             brenvik.midpoint(lat1, lon1, lat2, lon2, fraction=2.5, method="rhumb").status),
+            (["midpoint", "--method", "sphere"], (lat1, lon1, lat2, lon2),
+             brenvik.midpoint(lat1, lon1, lat2, lon2, method="sphere").status),
+            (["intersect", "--method", "rhumb"], (lat1, lon1, b1, lat2, lon2, b2),
+             brenvik.intersect(lat1, lon1, b1, lat2, lon2, b2, method="rhumb").status),
+            (["intersect", "--method", "exact"], (lat1, lon1, b1, lat2, lon2, b2),
+             brenvik.intersect(lat1, lon1, b1, lat2, lon2, b2).status),
+            (["cross-track"], (lat1, lon1, lat2, lon2, lat3, lon3),
+             brenvik.cross_track(lat1, lon1, lat2, lon2, lat3, lon3).status),
+            (["vertex", "--method", "sphere"], (lat1, lon1, lat2, lon2),
+             brenvik.vertex(lat1, lon1, lat2, lon2, method="sphere").status),
+            (["direct", "--method", "rhumb"], (lat1, lon1, b1, far),
+             brenvik.direct(lat1, lon1, b1, far, method="rhumb").status),
+            (["direct", "--method", "exact-rhumb"], (lat1, lon1, b1, far),
+             brenvik.direct(lat1, lon1, b1, far, method="exact-rhumb").status),
+        ]
+        for args, columns, statuses in cases:
+            records = "".join(",".join(repr(float(c[i])) for c in columns) + "\n" for i in range(n))
+            cli = subprocess.run([os.environ["BRENVIK_CLI"], *args, "--quiet", "--jobs", "2"], input=records,
+                                 capture_output=True, text=True)
+            self.assertIn(cli.returncode, (0, 1), cli.stderr)
+            rows = cli.stdout.splitlines()
+            self.assertEqual(len(rows), n, args)
+            reasons = set()
+            for i, row in enumerate(rows):
+                text = row.rsplit(",", 1)[-1]
+                # From a pole itself the first tab's arithmetic of the
+                # sphere's rhumb line faults, or starts from the other pole
+                # and answers; the module says the line meets the pole.
+                if args[0] == "direct" and args[-1] == "rhumb" and abs(lat1[i]) == 90:
+                    continue
+                if text == "ok" or text.startswith("warning: "):
+                    expected = brenvik.WARNING if text.startswith("warning") else brenvik.OK
+                    self.assertIn(int(statuses[i]), (expected,), (args, row))
+                    continue
+                # The sphere's rhumb line faults at a pole, the exact one has no number there.
+                word = "pole" if text.endswith("; " + brenvik.REASONS["pole"]) else by_text.get(text)
+                if word is None and text.startswith(brenvik.REASONS["segments_overlap"]):
+                    word = "segments_overlap"
+                self.assertIsNotNone(word, (args, row))
+                reasons.add(word)
+                self.assertEqual(int(statuses[i]), status_of[word], (args, row))
+            self.assertTrue(reasons or args[0] in ("vertex", "cross-track"), args)
 
 
 class Navigation(unittest.TestCase):
