@@ -11,6 +11,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -298,6 +299,10 @@ py::tuple Elementwise(const std::vector<py::object>& args, std::size_t outputs, 
       }
       std::fill(y.begin(), y.end(), NaN);
       st[i] = finite ? answer(x, y) : InvalidInput;
+      // A figure beyond float64 (a distance on a sphere of 1e308 m) overflows
+      // where it is narrowed: a fault, never an infinity with its answer.
+      if ((st[i] == Ok || st[i] == Warning) && std::any_of(y.begin(), y.end(), [](double v) { return std::isinf(v); }))
+        st[i] = StatusOf(Outcome::Overflow);
       if (st[i] != Ok && st[i] != Warning) std::fill(y.begin(), y.end(), NaN);  // a warning keeps its answer
       for (std::size_t k = 0; k < outputs; ++k) outData[k][i] = y[k];
     }

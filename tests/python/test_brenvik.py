@@ -228,6 +228,12 @@ class Outcomes(unittest.TestCase):
             self.assertEqual(int(r.status), brenvik.NO_ANSWER, name)
             self.assertTrue(math.isnan(float(r[0])), name)
 
+    def test_a_figure_beyond_float64_is_a_fault_not_an_infinity(self):
+        r = brenvik.inverse(0, 0, 0, [180, 1e-300], method="sphere", sphere_radius=1e308)
+        self.assertEqual(list(r.status), [brenvik.FLOATING_POINT_FAULT, brenvik.OK])
+        self.assertTrue(math.isnan(r.distance[0]))
+        self.assertAlmostEqual(r.distance[1], 1e308 * math.radians(1e-300), delta=1e-6)
+
     def test_each_kind_has_one_status(self):
         rows = [
             ("no convergence", brenvik.inverse(10, 0, -10, 179.9, method="vincenty"), brenvik.NO_CONVERGENCE),
