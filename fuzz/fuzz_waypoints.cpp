@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if ((pick & 0x08) != 0) options.split = {SplitKind::Meridians, 10, 0};
   options.speedMps = 6;
   const Passage passage = PlanPassage(read.waypoints, options);
-  if (passage.failure != PassageFailure::None) std::abort();
+  if (passage.failure != Outcome::Ok) std::abort();
   const std::string gpx = PassageGpx(passage, "fuzz", "Brenvik", 0);
   ExpectValidGpx(gpx);
   const WaypointsRead back = ReadGpxWaypoints(gpx);

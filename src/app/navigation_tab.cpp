@@ -140,7 +140,7 @@ struct NavigationSection {
     table->setItem(row, table->columnCount() - 1, new QTableWidgetItem(Utf8(std::string(NavNoteText(note)))));
   }
   // A method without an answer: its reason across the answer's columns.
-  void Fail(int row, NavFailure failure) { Fail(row, Utf8(std::string(NavFailureText(failure)))); }
+  void Fail(int row, Outcome failure) { Fail(row, Utf8(std::string(OutcomeText(failure)))); }
   void Fail(int row, const QString& reason) {
     table->setSpan(row, 1, 1, table->columnCount() - 1);
     table->setItem(row, 1, new QTableWidgetItem(reason));
@@ -165,7 +165,7 @@ namespace {
 void AnswerAlong(NavigationSection& s, const Values& v, const Figures& f) {
   for (int m = 0; m < s.methods; ++m) {
     const PointOnLine p = PointAtFraction(Methods[m].earth, Methods[m].track, {v[0], v[1]}, {v[2], v[3]}, v[4]);
-    if (p.failure != NavFailure::None) {
+    if (p.failure != Outcome::Ok) {
       s.Fail(m, p.failure);
       continue;
     }
@@ -176,7 +176,7 @@ void AnswerAlong(NavigationSection& s, const Values& v, const Figures& f) {
 void AnswerCrossing(NavigationSection& s, const Values& v, const Figures& f) {
   for (int m = 0; m < s.methods; ++m) {
     const Crossing x = CrossingOf(Methods[m].earth, Methods[m].track, {v[0], v[1]}, v[2], {v[3], v[4]}, v[5]);
-    if (x.failure != NavFailure::None) {
+    if (x.failure != Outcome::Ok) {
       s.Fail(m, Utf8(CrossingReason(x, 6, f.separator)));
       continue;
     }
@@ -187,7 +187,7 @@ void AnswerCrossing(NavigationSection& s, const Values& v, const Figures& f) {
 void AnswerOffTrack(NavigationSection& s, const Values& v, const Figures& f) {
   for (int m = 0; m < s.methods; ++m) {
     const OffTrack t = OffTrackOf(Methods[m].earth, {v[0], v[1]}, {v[2], v[3]}, {v[4], v[5]});
-    if (t.failure != NavFailure::None) {
+    if (t.failure != Outcome::Ok) {
       s.Fail(m, t.failure);
       continue;
     }
@@ -199,7 +199,7 @@ void AnswerOffTrack(NavigationSection& s, const Values& v, const Figures& f) {
 void AnswerVertex(NavigationSection& s, const Values& v, const Figures& f) {
   for (int m = 0; m < s.methods; ++m) {
     const Vertex top = VertexOf(Methods[m].earth, {v[0], v[1]}, {v[2], v[3]});
-    if (top.failure != NavFailure::None) {
+    if (top.failure != Outcome::Ok) {
       s.Fail(m, top.failure);
       continue;
     }
@@ -208,18 +208,18 @@ void AnswerVertex(NavigationSection& s, const Values& v, const Figures& f) {
 }
 
 void AnswerMeets(NavigationSection& s, const Values& v, const Figures&) {
-  const auto why = [](NavFailure failure) { return Utf8(std::string(NavFailureText(failure))); };
+  const auto why = [](Outcome failure) { return Utf8(std::string(OutcomeText(failure))); };
   for (int m = 0; m < s.methods; ++m) {
     const ParallelCrossings p = CrossingsOfParallel(Methods[m].earth, {v[0], v[1]}, {v[2], v[3]}, v[4]);
     const MeridianCrossing mc = CrossingOfMeridian(Methods[m].earth, {v[0], v[1]}, {v[2], v[3]}, v[5]);
     QStringList cells;
     for (int k = 0; k < 2; ++k) {
-      if (p.failure != NavFailure::None)
+      if (p.failure != Outcome::Ok)
         cells << (k == 0 ? why(p.failure) : QString());
       else
         cells << (k < p.count ? Utf8(FormatDegMinSecText(p.lonDeg[k], 0, 'E', 'W')) : QString());
     }
-    cells << (mc.failure == NavFailure::None ? Utf8(FormatDegMinSecText(mc.latDeg, 0, 'N', 'S')) : why(mc.failure));
+    cells << (mc.failure == Outcome::Ok ? Utf8(FormatDegMinSecText(mc.latDeg, 0, 'N', 'S')) : why(mc.failure));
     s.Put(m, cells);
   }
 }
@@ -229,7 +229,7 @@ void AnswerApproach(NavigationSection& s, const Values& v, const Figures& f) {
   for (int m = 0; m < s.methods; ++m) {
     const Approach a = ClosestApproach(Methods[m].earth, Methods[m].track, {{v[0], v[1]}, v[2], v[3] * Knot},
                                        {{v[4], v[5]}, v[6], v[7] * Knot});
-    if (a.failure != NavFailure::None) {
+    if (a.failure != Outcome::Ok) {
       s.Fail(m, a.failure);
       continue;
     }
@@ -260,7 +260,7 @@ void AnswerArea(NavigationSection& s, const Values&, const Figures& f) {
   s.reading->SetWholeText(QStringLiteral("Read as: %1 points").arg(ring.size()));
   for (int m = 0; m < s.methods; ++m) {
     const RingArea a = AreaOf(Methods[m].earth, Methods[m].track, ring);
-    if (a.failure != NavFailure::None) {
+    if (a.failure != Outcome::Ok) {
       s.Fail(m, a.failure);
       continue;
     }

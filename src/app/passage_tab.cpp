@@ -506,14 +506,14 @@ void PassageTab::Refresh() {
     if (!options.departUtc) fail(QStringLiteral("Departure"), Utf8(UtcTimeError));
   }
   if (problem.isEmpty()) {
-    const PassageFailure why = CheckPassageOptions(options);
-    if (why != PassageFailure::None) problem = Utf8(PassageFailureText(why)) + QLatin1Char('.');
+    const Outcome why = CheckPassageOptions(options);
+    if (why != Outcome::Ok) problem = Utf8(OutcomeText(why)) + QLatin1Char('.');
   }
 
   points_ = points;
   *passage_ = problem.isEmpty() ? PlanPassage(points, options) : Passage{};
-  if (problem.isEmpty() && passage_->failure != PassageFailure::None)
-    problem = Utf8(PassageFailureText(passage_->failure)) + QLatin1Char('.');
+  if (problem.isEmpty() && passage_->failure != Outcome::Ok)
+    problem = Utf8(OutcomeText(passage_->failure)) + QLatin1Char('.');
   if (!problem.isEmpty())
     reading_->SetWholeText(problem);
   else
@@ -531,7 +531,7 @@ void PassageTab::Refresh() {
     row[From] = Utf8(leg.fromName);
     row[To] = Utf8(leg.toName);
     row[Status] = Utf8(LegStatusText(leg));
-    if (leg.failure != PassageFailure::None) continue;
+    if (leg.failure != Outcome::Ok) continue;
     row[ToLat] = Figures::Latitude(leg.to.latDeg);
     row[ToLon] = Figures::Longitude(leg.to.lonDeg);
     row[TrackCol] = Utf8(LegTrackName(leg.track));

@@ -97,7 +97,7 @@ ChartPassage PassageOnChart(const Passage& passage, PassageMethod method, Passag
   ChartPassage drawn;
   PassageLineCache next;
   for (const PassageLeg& leg : passage.legs) {
-    if (leg.failure != PassageFailure::None) continue;
+    if (leg.failure != Outcome::Ok) continue;
     drawn.lengthM += leg.distanceM;
     // The chart follows the leg between LegLine's points, which stray from
     // its true track by at most LegToleranceDeg; the longitudes run on.
@@ -155,7 +155,8 @@ ChartContent ReadChart(const ChartTexts& texts) {
                           : PathLine::RhumbFrom(*content.start, azimuth, plan.distanceM);
       content.end = content.route->At(1.0L);
       if (content.end) content.end->lonDeg = LongitudeDeg(content.end->lonDeg);
-      if (!content.end) content.messages.push_back(std::string("Route: ") + RhumbMeetsPole + " there");
+      if (!content.end)
+        content.messages.push_back("Route: " + std::string(OutcomeText(Outcome::RhumbMeetsPole)) + " there");
     }
   }
   // The last run's steps belong to its route: none when the route is not drawn.

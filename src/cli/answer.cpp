@@ -85,23 +85,23 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
   const int dd = DistanceDecimals(o), ad = DegreeDecimals(o);
   const long double unitM = MetresPerUnit(o.unit);
   const auto length = [&](long double metres) { return Fixed(metres / unitM, dd); };
-  const auto failed = [&](NavFailure failure) {
-    Status status = Status::Refused(std::string(NavFailureText(failure)));
+  const auto failed = [&](Outcome failure) {
+    Status status = Status::Of(failure);
     row.Row(std::vector<std::string>(ColumnsOf(o).results.size() - 1), status);
     return status;
   };
   switch (o.command) {
     case Command::Midpoint: {
       const PointOnLine p = PointAtFraction(earth, track, spot(0), spot(2), o.fraction);
-      if (p.failure != NavFailure::None) return failed(p.failure);
+      if (p.failure != Outcome::Ok) return failed(p.failure);
       row.Row({Fixed(p.point.latDeg, ad), Longitude(p.point.lonDeg, ad), Bearing(p.bearingDeg, ad)}, r.status);
       return r.status;
     }
     case Command::Intersect: {
       const Crossing x = o.segments ? SegmentsCrossing(earth, track, spot(0), spot(2), spot(4), spot(6))
                                     : CrossingOf(earth, track, spot(0), v[2], spot(3), v[5]);
-      if (x.failure != NavFailure::None) {
-        Status status = Status::Refused(CrossingReason(x, ad, '.'));
+      if (x.failure != Outcome::Ok) {
+        Status status = Status::Because(x.failure, CrossingReason(x, ad, '.'));
         row.Row(std::vector<std::string>(ColumnsOf(o).results.size() - 1), status);
         return status;
       }
@@ -114,7 +114,7 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
     }
     case Command::CrossTrack: {
       const OffTrack t = OffTrackOf(earth, spot(0), spot(2), spot(4));
-      if (t.failure != NavFailure::None) return failed(t.failure);
+      if (t.failure != Outcome::Ok) return failed(t.failure);
       row.Row(
           {length(t.crossTrackM), length(t.alongTrackM), Fixed(t.closest.latDeg, ad), Longitude(t.closest.lonDeg, ad)},
           r.status);
@@ -122,7 +122,7 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
     }
     case Command::Vertex: {
       const Vertex top = VertexOf(earth, spot(0), spot(2));
-      if (top.failure != NavFailure::None) return failed(top.failure);
+      if (top.failure != Outcome::Ok) return failed(top.failure);
       row.Row({Fixed(top.northern.latDeg, ad), Longitude(top.northern.lonDeg, ad), length(top.northernFromAM)},
               r.status);
       return r.status;
@@ -131,7 +131,7 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
       const long double perSecond = MetresPerSecond(o.speedUnit);
       const Approach a =
           ClosestApproach(earth, track, {spot(0), v[2], v[3] * perSecond}, {spot(4), v[6], v[7] * perSecond});
-      if (a.failure != NavFailure::None) return failed(a.failure);
+      if (a.failure != Outcome::Ok) return failed(a.failure);
       // The answer's caveat is a warning, after any the reading of the record gave.
       Status status = a.note == NavNote::None ? r.status : r.status.WithCaveat(NavNoteText(a.note));
       row.Row(

@@ -72,13 +72,13 @@ std::string ReadArguments(const PassageArguments& a, Plan& plan) {
     o.departUtc = ParseUtcTime(a.depart);
     if (!o.departUtc) return "--depart " + a.depart + ": " + UtcTimeError;
   }
-  if (const PassageFailure failure = CheckPassageOptions(o); failure != PassageFailure::None) {
-    const char* option = failure == PassageFailure::BadLimit           ? "--limit-lat"
-                         : failure == PassageFailure::BadSplit         ? "--split-longitude"
-                         : failure == PassageFailure::BadSplitDistance ? "--split-distance"
-                         : failure == PassageFailure::BadSpeed         ? "--speed"
-                                                                       : "the options";
-    return std::string(option) + ": " + std::string(PassageFailureText(failure));
+  if (const Outcome failure = CheckPassageOptions(o); failure != Outcome::Ok) {
+    const char* option = failure == Outcome::BadLimit           ? "--limit-lat"
+                         : failure == Outcome::BadSplit         ? "--split-longitude"
+                         : failure == Outcome::BadSplitDistance ? "--split-distance"
+                         : failure == Outcome::BadSpeed         ? "--speed"
+                                                                : "the options";
+    return std::string(option) + ": " + std::string(OutcomeText(failure));
   }
   if (!a.inputFormat.empty()) {
     plan.inputFormat = *WaypointFormatOfWord(a.inputFormat);
@@ -141,7 +141,7 @@ class LegWriter {
   char Separator() const { return plan_.format == Plan::Out::Tsv ? '\t' : ','; }
 
   void Row(const PassageLeg& leg) {
-    const bool answered = leg.failure == PassageFailure::None;
+    const bool answered = leg.failure == Outcome::Ok;
     const int dd = plan_.distanceDecimals, ad = plan_.degreeDecimals;
     const auto degrees = [&](long double value, bool longitude) {
       if (!std::isfinite(value)) return std::string();
@@ -235,7 +235,7 @@ class Run {
     legs_.clear();
     planner_.Add(w, legs_);
     for (const PassageLeg& leg : legs_) {
-      if (leg.failure == PassageFailure::None) continue;
+      if (leg.failure == Outcome::Ok) continue;
       ++failed_;
       if (firstFailures_.size() < 10) firstFailures_.push_back(leg.course);
     }

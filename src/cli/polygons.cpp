@@ -54,8 +54,8 @@ std::optional<Status> Polygons::Finish(std::string& out) {
     for (const auto& [lat, lon] : points_) ring.push_back({lat, lon});
     const Earth earth = o_.navMethod == NavMethod::Sphere ? Earth::Sphere : Earth::Ellipsoid;
     const RingArea a = AreaOf(earth, o_.navMethod == NavMethod::Rhumb ? Track::Rhumb : Track::GreatCircle, ring);
-    if (a.failure != NavFailure::None) {
-      status = Status::Refused(std::string(NavFailureText(a.failure)));
+    if (a.failure != Outcome::Ok) {
+      status = Status::Of(a.failure);
       row.Row({"", "", std::to_string(points_.size())}, status);
     } else {
       // A point's warning, if one had one, and a ring whose edges cross the note after it.

@@ -75,7 +75,7 @@ Status AnswerGeoJson(const ParsedRecord& r, std::uint64_t lineNumber, const Opti
     const PathLine line = PathLine::Along(
         [earth, track, a, b](long double t) -> std::optional<Spot> {
           const PointOnLine p = PointAtFraction(earth, track, a, b, t);
-          if (p.failure != NavFailure::None) return std::nullopt;
+          if (p.failure != Outcome::Ok) return std::nullopt;
           return p.point;
         },
         answer.distance, track == Track::Rhumb);

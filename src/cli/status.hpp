@@ -13,15 +13,17 @@ class Status {
  public:
   // Answered.
   Status() = default;
-  // The outcome of a computation of the core.
+  // The outcome of a computation of the core: answered, or answered with no
+  // answer and the reason ("the courses do not cross", "No convergence").
   static Status Of(Outcome outcome) { return Status(outcome, std::string(OutcomeText(outcome))); }
-  // The same, with the cause of a fault: "Invalid floating point operation;
-  // the rhumb line meets a pole".
+  // The same, with the cause of a rhumb line's fault or no answer at a
+  // pole: "Invalid floating point operation; the rhumb line meets a pole".
   static Status Of(Outcome outcome, bool meetsPole) {
-    Status status = Of(outcome);
-    if (meetsPole && !status.Ok()) status.text_ += std::string("; ") + RhumbMeetsPole;
-    return status;
+    return Status(PoleOutcome(outcome, meetsPole), OutcomeText(outcome, meetsPole));
   }
+  // The outcome in the core's own words for the case, where they say more
+  // than the outcome's text (CrossingReason: where the segments overlap).
+  static Status Because(Outcome outcome, std::string reason) { return Status(outcome, std::move(reason)); }
   // A record that could not be read: `reason` says why ("Format error in
   // Latitude #1: ...").
   static Status Refused(std::string reason) { return Status(Outcome::Ok, std::move(reason), true); }
@@ -43,7 +45,10 @@ class Status {
                   std::string(caveat));
   }
 
-  bool Ok() const { return outcome_ == Outcome::Ok && !refused_; }
+  // What the record came to: answered (a warning too), refused input (a
+  // record not read, or one the core refuses), no answer, a fault, a limit.
+  OutcomeKind Kind() const { return refused_ ? OutcomeKind::RefusedInput : KindOf(outcome_); }
+  bool Ok() const { return Kind() == OutcomeKind::Answered; }
   // "No convergence" keeps a route going: its later steps are computed.
   bool NoConvergence() const { return outcome_ == Outcome::NoConvergence; }
   // The text of the status column: "ok", the warning, or the reason.

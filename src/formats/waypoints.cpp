@@ -498,7 +498,7 @@ void AppendLegFeature(std::string& out, bool first, const PassageLeg& leg, Passa
                                   {"from", TextValue(leg.fromName)},
                                   {"to", TextValue(leg.toName)},
                                   {"track", TextValue(LegTrackName(leg.track))}};
-  if (leg.failure == PassageFailure::None) {
+  if (leg.failure == Outcome::Ok) {
     properties.emplace_back("distance_m", NumberValue(Degrees(leg.distanceM, 6)));
     if (leg.hasCourse) {
       properties.emplace_back("initial_course_deg", NumberValue(FormatBearing(leg.initialCourseDeg, 9, '.')));

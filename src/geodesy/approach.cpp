@@ -305,14 +305,14 @@ long double HiddenTurn(const Sample& x, const Sample& y) {
 
 // Returns why two movers have no closest approach within `horizonS`
 // seconds, or None.
-NavFailure MoversFailure(const Mover& first, const Mover& second, long double horizonS) {
-  if (BeyondPole(first.position) || BeyondPole(second.position)) return NavFailure::LatitudeBeyond90;
+Outcome MoversFailure(const Mover& first, const Mover& second, long double horizonS) {
+  if (BeyondPole(first.position) || BeyondPole(second.position)) return Outcome::LatitudeBeyond90;
   if (!(first.speedMps >= 0.0L) || !(second.speedMps >= 0.0L) || !std::isfinite(first.speedMps + second.speedMps) ||
       !std::isfinite(first.courseDeg + second.courseDeg) || !std::isfinite(first.position.lonDeg) ||
       !std::isfinite(second.position.lonDeg))
-    return NavFailure::BadSpeed;
-  if (std::max(first.speedMps, second.speedMps) * horizonS > CheckedRoutes.longestM) return NavFailure::TrackTooLong;
-  return NavFailure::None;
+    return Outcome::BadMover;
+  if (std::max(first.speedMps, second.speedMps) * horizonS > CheckedRoutes.longestM) return Outcome::TrackTooLong;
+  return Outcome::Ok;
 }
 
 // The sample spacing. On the sphere cos(D/R) of two movers on great
@@ -429,7 +429,7 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
   Approach r;
   horizonS = std::isnan(horizonS) ? 0.0L : std::clamp(horizonS, 0.0L, 72.0L * 3600.0L);
   r.failure = MoversFailure(first, second, horizonS);
-  if (r.failure != NavFailure::None) return r;
+  if (r.failure != Outcome::Ok) return r;
   // Courses and longitudes folded once: a course of 1e400 is a course, and
   // the sines of it are not to be trusted.
   const auto folded = [](Mover m) {
@@ -451,7 +451,7 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
     if (static_cast<double>(r.bearingDeg) >= 360.0) r.bearingDeg = 0.0L;
   };
   if (first.speedMps == 0.0L && second.speedMps == 0.0L) {
-    r.failure = NavFailure::NotMoving;
+    r.failure = Outcome::NotMoving;
     r.distanceM = pair.At(0.0L).distanceM;
     place(0.0L);
     return r;
@@ -478,7 +478,7 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
        {r.distanceM, r.bearingDeg, r.first.latDeg, r.first.lonDeg, r.second.latDeg, r.second.lonDeg}) {
     if (!std::isfinite(x)) {
       r = Approach{};
-      r.failure = NavFailure::NotConverged;
+      r.failure = Outcome::NoConvergence;
       break;
     }
   }

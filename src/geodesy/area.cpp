@@ -122,7 +122,7 @@ class RingEdges {
   bool GeodesicsCross(std::size_t i, std::size_t j) const {
     const Spot &a1 = ring_[i], &a2 = ring_[Next(i)], &b1 = ring_[j], &b2 = ring_[Next(j)];
     const Crossing x = SegmentsCrossing(Earth::Ellipsoid, Track::GreatCircle, a1, a2, b1, b2);
-    if (x.failure != NavFailure::None) return false;
+    if (x.failure != Outcome::Ok) return false;
     constexpr long double TouchM = 1e-3L;
     const long double lengthA = ExactGeodesic(a1.latDeg, a1.lonDeg, a2.latDeg, a2.lonDeg).distanceM;
     const long double lengthB = ExactGeodesic(b1.latDeg, b1.lonDeg, b2.latDeg, b2.lonDeg).distanceM;
@@ -224,7 +224,7 @@ RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points) {
   std::vector<long double> typedLonDeg;  // the longitudes as given, of the points kept
   for (const Spot& s : points) {
     if (BeyondPole(s) || !std::isfinite(s.lonDeg)) {
-      r.failure = NavFailure::LatitudeBeyond90;
+      r.failure = Outcome::LatitudeBeyond90;
       return r;
     }
     const Spot n = Normal(s.latDeg, s.lonDeg);
@@ -238,11 +238,11 @@ RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points) {
     typedLonDeg.pop_back();
   }
   if (ring.size() < 3) {
-    r.failure = NavFailure::TooFewPoints;
+    r.failure = Outcome::TooFewPoints;
     return r;
   }
   if (earth == Earth::Sphere && edges == Track::Rhumb) {
-    r.failure = NavFailure::Unavailable;
+    r.failure = Outcome::Unavailable;
     return r;
   }
   if (earth == Earth::Ellipsoid) {
@@ -262,7 +262,7 @@ RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points) {
       const long double angle = Angle(ring[i], ring[(i + 1) % ring.size()]);
       // The sphere has no one great circle through antipodal points ((0, 180) to (0, 0) gave pi sr).
       if (Pi - angle < 1e-12L) {
-        r.failure = NavFailure::AntipodalPoints;
+        r.failure = Outcome::AntipodalPoints;
         return r;
       }
       r.perimeterM += angle * R;

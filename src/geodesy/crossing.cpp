@@ -30,7 +30,7 @@ constexpr long double AheadM = 10.0L * ConvergedM;
 constexpr long double LeewayM = 1e-3L;
 
 struct Candidate {
-  NavFailure failure = NavFailure::None;
+  Outcome failure = Outcome::Ok;
   Spot point;
   long double sa = 0.0L, sb = 0.0L;
   int iterations = 0;
@@ -72,7 +72,7 @@ Candidate Refined(const Geodesic& ga, const Geodesic& gb, long double sa, long d
     const long double ax = a2.x - a1.x, ay = a2.y - a1.y, bx = b2.x - b1.x, by = b2.y - b1.y;
     const long double d = ax * by - ay * bx;
     if (std::fabs(d) < 1e-9L * std::hypot(ax, ay) * std::hypot(bx, by)) {
-      r.failure = NavFailure::DoNotCross;
+      r.failure = Outcome::DoNotCross;
       return r;
     }
     const long double u = ((b1.x - a1.x) * by - (b1.y - a1.y) * bx) / d;
@@ -92,14 +92,14 @@ Candidate Refined(const Geodesic& ga, const Geodesic& gb, long double sa, long d
       return r;
     }
   }
-  r.failure = NavFailure::NotConverged;
+  r.failure = Outcome::NoConvergence;
   return r;
 }
 
 // Both crossings of two great circles (geodesics), the sphere's estimates
 // refined on the ellipsoid, the one to be given first.
 struct TwoCrossings {
-  NavFailure failure = NavFailure::None;  // DoNotCross: the circles are one, or parallel
+  Outcome failure = Outcome::Ok;  // DoNotCross: the circles are one, or parallel
   std::array<Candidate, 2> crossing;
   std::array<Candidate, 2> estimate;  // the sphere's
 };
@@ -110,7 +110,7 @@ TwoCrossings CrossingsOf(Earth earth, Spot a, long double ta, Spot b, long doubl
   const Vec line = Cross(courseA.normal, courseB.normal);
   const long double size = Norm(line);
   if (size < 1e-12L) {
-    r.failure = NavFailure::DoNotCross;
+    r.failure = Outcome::DoNotCross;
     return r;
   }
   const auto signedAngle = [](const Course& course, const Vec& to) {
@@ -129,7 +129,7 @@ TwoCrossings CrossingsOf(Earth earth, Spot a, long double ta, Spot b, long doubl
   if (earth == Earth::Sphere) return r;
   const Geodesic ga{a, ToDegrees(ta)}, gb{b, ToDegrees(tb)};
   for (std::size_t k = 0; k < 2; ++k) r.crossing[k] = Refined(ga, gb, r.estimate[k].sa, r.estimate[k].sb);
-  const bool found[2] = {r.crossing[0].failure == NavFailure::None, r.crossing[1].failure == NavFailure::None};
+  const bool found[2] = {r.crossing[0].failure == Outcome::Ok, r.crossing[1].failure == Outcome::Ok};
   // The sphere's choice stands unless both are found: the ellipsoid's
   // distances then decide (a start on the other course is a hair ahead or
   // behind its crossing).
@@ -230,7 +230,7 @@ Candidate RhumbCrossing(Earth earth, const MercatorStart& pa, long double ta, co
   const long double y = pa.y + u * std::cos(ta);
   long double phi = 0.0L;
   if (AtAPole(earth, y, phi)) {
-    c.failure = NavFailure::CrossingAtAPole;
+    c.failure = Outcome::CrossingAtAPole;
     return c;
   }
   c.point = Normal(ToDegrees(phi), ToDegrees(pa.x + u * std::sin(ta)));
@@ -246,7 +246,7 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
   const long double det = std::sin(tb - ta);
   // A rhumb line from a pole has no bearing to keep.
   if (std::fabs(det) < 1e-12L || std::fabs(a.latDeg) == 90.0L || std::fabs(b.latDeg) == 90.0L) {
-    r.failure = NavFailure::DoNotCross;
+    r.failure = Outcome::DoNotCross;
     return r;
   }
   const MercatorStart pa = MercatorOf(earth, a, a.lonDeg), pb = MercatorOf(earth, b, a.lonDeg);
@@ -262,7 +262,7 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
   constexpr long double Farthest = 1e15L;
   const bool has[2] = {std::fabs(k0) < Farthest, std::fabs(k1) < Farthest};
   if (!has[0] && !has[1]) {
-    r.failure = NavFailure::CrossingTooFar;
+    r.failure = Outcome::CrossingTooFar;
     return r;
   }
   // Of the crossings within a turn along both and off the poles, the best
@@ -280,13 +280,12 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
       if (done == k) return c;
     seen.emplace_back(k, RhumbCrossing(earth, pa, ta, pb, tb, k));
     const Candidate& c = seen.back().second;
-    if (!nearest ||
-        (c.failure == NavFailure::None && (nearest->failure != NavFailure::None || Summed(c) < Summed(*nearest))))
+    if (!nearest || (c.failure == Outcome::Ok && (nearest->failure != Outcome::Ok || Summed(c) < Summed(*nearest))))
       nearest = c;
     return c;
   };
   const auto within = [&](const Candidate& c, int course) {
-    return c.failure == NavFailure::None && std::fabs(course == 0 ? c.sa : c.sb) <= TurnM(earth);
+    return c.failure == Outcome::Ok && std::fabs(course == 0 ? c.sa : c.sb) <= TurnM(earth);
   };
   const auto consider = [&](long double k) {
     const Candidate c = at(k);
@@ -327,11 +326,11 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
     }
   }
   if (!nearest) {
-    r.failure = NavFailure::CrossingTooFar;
+    r.failure = Outcome::CrossingTooFar;
     return r;
   }
   if (!best) {
-    r.failure = nearest->failure != NavFailure::None ? nearest->failure : NavFailure::CrossingTooFar;
+    r.failure = nearest->failure != Outcome::Ok ? nearest->failure : Outcome::CrossingTooFar;
     return r;
   }
   r = Given(*best, best->point);
@@ -344,7 +343,7 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
 Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot b, long double bearingB) {
   Crossing r;
   if (BeyondPole(a) || BeyondPole(b) || !std::isfinite(bearingA) || !std::isfinite(bearingB)) {
-    r.failure = NavFailure::LatitudeBeyond90;
+    r.failure = Outcome::LatitudeBeyond90;
     return r;
   }
   a = Normal(a.latDeg, a.lonDeg);
@@ -352,13 +351,13 @@ Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot
   const long double ta = ToRadians(BearingDeg(bearingA)), tb = ToRadians(BearingDeg(bearingB));
   if (track == Track::Rhumb) return RhumbsCrossing(earth, a, ta, b, tb);
   const TwoCrossings both = CrossingsOf(earth, a, ta, b, tb);
-  if (both.failure != NavFailure::None) {
+  if (both.failure != Outcome::Ok) {
     r.failure = both.failure;
     return r;
   }
   const Candidate& other = both.crossing[1];
-  r = Given(both.crossing[0], other.failure == NavFailure::None ? other.point : both.estimate[1].point);
-  if (r.failure == NavFailure::None && BothBehind(both.crossing[0])) r.note = NavNote::CrossBehind;
+  r = Given(both.crossing[0], other.failure == Outcome::Ok ? other.point : both.estimate[1].point);
+  if (r.failure == Outcome::Ok && BothBehind(both.crossing[0])) r.note = NavNote::CrossBehind;
   return r;
 }
 
@@ -380,12 +379,12 @@ Crossing OnOneLine(Spot a1, Spot a2, Spot b1, Spot b2, long double lengthA, long
   if (period > 0.0L) from -= period * std::floor((from + lengthB + LeewayM) / period);
   const long double lo = std::max(0.0L, from), hi = std::min(lengthA, from + lengthB);
   if (hi < lo - LeewayM) {
-    r.failure = NavFailure::SegmentsMiss;
+    r.failure = Outcome::SegmentsMiss;
     return r;
   }
   const Spot atLo = from > 0.0L ? (sameWay ? b1 : b2) : a1, atHi = from + lengthB < lengthA ? (sameWay ? b2 : b1) : a2;
   if (hi - lo > LeewayM) {
-    r.failure = NavFailure::SegmentsOverlap;
+    r.failure = Outcome::SegmentsOverlap;
     r.point = atLo;
     r.other = atHi;
     return r;
@@ -422,7 +421,7 @@ Crossing RhumbSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spot b2, 
   Crossing r;
   if (std::fabs(a1.latDeg) == 90.0L || std::fabs(a2.latDeg) == 90.0L || std::fabs(b1.latDeg) == 90.0L ||
       std::fabs(b2.latDeg) == 90.0L) {
-    r.failure = NavFailure::DoNotCross;
+    r.failure = Outcome::DoNotCross;
     return r;
   }
   // Straight segments of the Mercator plane, b's moved by a turn either
@@ -444,7 +443,7 @@ Crossing RhumbSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spot b2, 
       };
       const Crossing line =
           OnOneLine(a1, a2, b1, b2, lengthA, rb / ra * lengthA, rx * sx + ry * sy > 0.0L, 0.0L, along, lengthB);
-      if (line.failure == NavFailure::SegmentsMiss) continue;
+      if (line.failure == Outcome::SegmentsMiss) continue;
       return line;
     }
     const long double alpha = (qx * sy - qy * sx) / den, beta = (qx * ry - qy * rx) / den;
@@ -459,7 +458,7 @@ Crossing RhumbSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spot b2, 
     c.sb = AlongRhumbM(earth, pb1, y, phi, beta * rb);
     return Given(c, c.point);
   }
-  r.failure = NavFailure::SegmentsMiss;
+  r.failure = Outcome::SegmentsMiss;
   return r;
 }
 
@@ -482,7 +481,7 @@ Crossing GreatCircleSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spo
         return std::atan2(Dot(Cross(courseA.point, v), courseA.normal), Dot(courseA.point, v)) * R;
       }
       const OffTrack t = OffTrackOf(earth, a1, a2, p);
-      oneLine = oneLine && t.failure == NavFailure::None && std::fabs(t.crossTrackM) < LeewayM;
+      oneLine = oneLine && t.failure == Outcome::Ok && std::fabs(t.crossTrackM) < LeewayM;
       return t.alongTrackM;
     };
     const Crossing line = OnOneLine(a1, a2, b1, b2, lengthA, lengthB, sameWay,
@@ -490,13 +489,13 @@ Crossing GreatCircleSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spo
     if (oneLine) return line;
   }
   const TwoCrossings both = CrossingsOf(earth, a1, ta, b1, tb);
-  if (both.failure != NavFailure::None) {
+  if (both.failure != Outcome::Ok) {
     r.failure = both.failure;
     return r;
   }
   for (std::size_t k = 0; k < 2; ++k) {
     // A crossing not found whose estimate is far off both segments is not missed.
-    if (both.crossing[k].failure != NavFailure::None) {
+    if (both.crossing[k].failure != Outcome::Ok) {
       if (OnBoth(both.estimate[k], lengthA + 100000.0L, lengthB + 100000.0L)) {
         r.failure = both.crossing[k].failure;
         return r;
@@ -506,7 +505,7 @@ Crossing GreatCircleSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spo
     if (OnBoth(both.crossing[k], lengthA, lengthB)) return Given(both.crossing[k], both.crossing[1 - k].point);
   }
   r = Given(both.crossing[0], both.crossing[1].point);
-  r.failure = NavFailure::SegmentsMiss;
+  r.failure = Outcome::SegmentsMiss;
   return r;
 }
 
@@ -515,8 +514,8 @@ Crossing GreatCircleSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spo
 Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, Spot b2) {
   const PointOnLine a = PointAtFraction(earth, track, a1, a2, 0.0L), b = PointAtFraction(earth, track, b1, b2, 0.0L);
   Crossing r;
-  if (a.failure != NavFailure::None || b.failure != NavFailure::None) {
-    r.failure = a.failure != NavFailure::None ? a.failure : b.failure;
+  if (a.failure != Outcome::Ok || b.failure != Outcome::Ok) {
+    r.failure = a.failure != Outcome::Ok ? a.failure : b.failure;
     return r;
   }
   // Each segment's far end unrolled from its start: a segment from 0 to 180
@@ -528,7 +527,7 @@ Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, S
   b2 = {b2.latDeg, b1.lonDeg + turnB};
   const long double lengthA = SegmentLengthM(earth, track, a1, a2), lengthB = SegmentLengthM(earth, track, b1, b2);
   if (lengthA == 0.0L || lengthB == 0.0L) {
-    r.failure = NavFailure::CoincidentPoints;
+    r.failure = Outcome::CoincidentPoints;
     return r;
   }
   if (track == Track::Rhumb) return RhumbSegmentsCrossing(earth, a1, a2, b1, b2, lengthA, lengthB);
@@ -537,15 +536,15 @@ Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, S
 }
 
 std::string CrossingReason(const Crossing& c, int decimals, char decimalSeparator) {
-  if (c.failure == NavFailure::None) return std::string(NavNoteText(c.note));
-  if (c.failure != NavFailure::SegmentsOverlap) return std::string(NavFailureText(c.failure));
+  if (c.failure == Outcome::Ok) return std::string(NavNoteText(c.note));
+  if (c.failure != Outcome::SegmentsOverlap) return std::string(OutcomeText(c.failure));
   // "(0.000, 5.000)": latitude first, the pair's separator not the decimal one.
   const std::string between = decimalSeparator == ',' ? "; " : ", ";
   const auto position = [&](Spot p) {
     return "(" + FormatFixedNoMinusZero(p.latDeg, decimals, decimalSeparator) + between +
            FormatLongitude(LongitudeDeg(p.lonDeg), decimals, decimalSeparator) + ")";
   };
-  return std::string(NavFailureText(c.failure)) + " from " + position(c.point) + " to " + position(c.other);
+  return std::string(OutcomeText(c.failure)) + " from " + position(c.point) + " to " + position(c.other);
 }
 
 }  // namespace brenvik

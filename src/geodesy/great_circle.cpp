@@ -21,7 +21,7 @@ constexpr long double Flattening = (VincentyMajorAxisM - VincentyMinorAxisM) / V
 // The great circle (the ellipsoid's geodesic) through a and b, as the
 // course from a towards b, or why there is none.
 struct Circle {
-  NavFailure failure = NavFailure::None;
+  Outcome failure = Outcome::Ok;
   Spot a;
   long double bearing = 0.0L;  // radians, at a
   Course course;               // on the sphere, from a with that bearing
@@ -29,16 +29,16 @@ struct Circle {
 Circle CircleThrough(Earth earth, Spot a, Spot b) {
   Circle c;
   if (BeyondPole(a) || BeyondPole(b)) {
-    c.failure = NavFailure::LatitudeBeyond90;
+    c.failure = Outcome::LatitudeBeyond90;
     return c;
   }
   c.a = Normal(a.latDeg, a.lonDeg);
   b = Normal(b.latDeg, b.lonDeg);
   const long double delta = Angle(c.a, b);
   if (delta < 1e-15L) {
-    c.failure = NavFailure::CoincidentPoints;
+    c.failure = Outcome::CoincidentPoints;
   } else if (earth == Earth::Sphere && Pi - delta < 1e-12L) {
-    c.failure = NavFailure::AntipodalPoints;
+    c.failure = Outcome::AntipodalPoints;
   } else {
     c.bearing = earth == Earth::Sphere
                     ? BearingRad(c.a, b)
@@ -59,7 +59,7 @@ long double ArcAlong(const Course& course, const Vec& x) {
 Vertex VertexOf(Earth earth, Spot a, Spot b) {
   Vertex r;
   const Circle circle = CircleThrough(earth, a, b);
-  if (circle.failure != NavFailure::None) {
+  if (circle.failure != Outcome::Ok) {
     r.failure = circle.failure;
     return r;
   }
@@ -68,7 +68,7 @@ Vertex VertexOf(Earth earth, Spot a, Spot b) {
   const Vec& n = circle.course.normal;
   const Vec top = {-n[0] * n[2], -n[1] * n[2], 1.0L - n[2] * n[2]};
   if (Norm(top) < 1e-15L) {
-    r.failure = NavFailure::AlongTheEquator;
+    r.failure = Outcome::AlongTheEquator;
     return r;
   }
   const bool meridian = std::fabs(n[2]) < 1e-15L;  // its vertices are the poles
@@ -101,22 +101,22 @@ Vertex VertexOf(Earth earth, Spot a, Spot b) {
 ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double latDeg) {
   ParallelCrossings r;
   const Circle circle = CircleThrough(earth, a, b);
-  if (circle.failure != NavFailure::None || !IsLatitude(latDeg)) {
-    r.failure = circle.failure != NavFailure::None ? circle.failure : NavFailure::LatitudeBeyond90;
+  if (circle.failure != Outcome::Ok || !IsLatitude(latDeg)) {
+    r.failure = circle.failure != Outcome::Ok ? circle.failure : Outcome::LatitudeBeyond90;
     return r;
   }
   a = circle.a;
   const Vec& n = circle.course.normal;
   const long double phi = ToRadians(latDeg), reach = std::hypot(n[0], n[1]);
   if (reach == 0.0L) {  // the circle is the equator
-    r.failure = NavFailure::DoNotCross;
+    r.failure = Outcome::DoNotCross;
     return r;
   }
   if (earth == Earth::Sphere) {
     // x cos(lat) cos(lon) + y cos(lat) sin(lon) + z sin(lat) = 0 for the plane's normal (x, y, z).
     const long double q = -n[2] * std::tan(phi) / reach;
     if (!(std::fabs(q) <= 1.0L)) {
-      r.failure = NavFailure::DoNotCross;
+      r.failure = Outcome::DoNotCross;
       return r;
     }
     const long double centre = std::atan2(n[1], n[0]), spread = std::acos(q);
@@ -132,7 +132,7 @@ ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double l
     const long double beta = std::atan2((1.0L - Flattening) * std::sin(phi), std::cos(phi));
     const long double cosBeta = std::cos(beta), s0 = std::fabs(node.sinAlpha0);
     if (!(cosBeta >= s0)) {
-      r.failure = NavFailure::DoNotCross;
+      r.failure = Outcome::DoNotCross;
       return r;
     }
     const long double sigmaDeg = ToDegrees(std::atan2(std::sin(beta), std::sqrt((cosBeta - s0) * (cosBeta + s0))));
@@ -149,8 +149,8 @@ ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double l
 MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lonDeg) {
   MeridianCrossing r;
   const Circle circle = CircleThrough(earth, a, b);
-  if (circle.failure != NavFailure::None || !std::isfinite(lonDeg)) {
-    r.failure = circle.failure != NavFailure::None ? circle.failure : NavFailure::LatitudeBeyond90;
+  if (circle.failure != Outcome::Ok || !std::isfinite(lonDeg)) {
+    r.failure = circle.failure != Outcome::Ok ? circle.failure : Outcome::LatitudeBeyond90;
     return r;
   }
   a = circle.a;
@@ -160,7 +160,7 @@ MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lon
   const Vec m = {-std::sin(lambda), std::cos(lambda), 0.0L};
   const Vec line = Cross(course.normal, m);
   if (Norm(line) < 1e-15L) {
-    r.failure = NavFailure::DoNotCross;  // the great circle is that meridian
+    r.failure = Outcome::DoNotCross;  // the great circle is that meridian
     return r;
   }
   Vec x = Scaled(line, 1.0L / Norm(line));
@@ -211,7 +211,7 @@ MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lon
     miss = std::fabs(g);
     sigma = next;
   }
-  r.failure = NavFailure::NotConverged;
+  r.failure = Outcome::NoConvergence;
   return r;
 }
 

@@ -49,7 +49,7 @@ struct InverseAnswer {
   long double finalBearingDeg = 0.0L;    // at point 2, direction of travel
   long double reverseBearingDeg = 0.0L;  // from point 2 back to point 1
   // The outcome is a fault of the sphere's rhumb line with a point at or
-  // past a pole.
+  // past a pole: no answer, PoleOutcome's RhumbMeetsPole.
   bool meetsPole = false;
 };
 

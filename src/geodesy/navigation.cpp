@@ -9,30 +9,6 @@ namespace brenvik {
 
 using namespace nav;
 
-std::string_view NavFailureText(NavFailure failure) {
-  switch (failure) {
-    case NavFailure::None: return "ok";
-    case NavFailure::LatitudeBeyond90: return OutcomeText(Outcome::LatitudeBeyond90);
-    case NavFailure::CoincidentPoints: return "the points coincide";
-    case NavFailure::AntipodalPoints: return "the points are antipodal: the great circle is not one";
-    case NavFailure::BeyondAPole: return RhumbMeetsPole;
-    case NavFailure::DoNotCross: return "the courses do not cross";
-    case NavFailure::NotConverged: return OutcomeText(Outcome::NoConvergence);
-    case NavFailure::Unavailable: return "not available for rhumb-line edges on the sphere";
-    case NavFailure::TooFewPoints: return "a ring needs three distinct points";
-    case NavFailure::AlongTheEquator: return "the line runs along the equator: no point is farther north";
-    case NavFailure::NotMoving: return "neither mover moves";
-    case NavFailure::BadSpeed: return "a speed must be a number, 0 or more, and a course a number";
-    case NavFailure::SegmentsMiss: return "the segments do not meet";
-    case NavFailure::SegmentsOverlap: return "the segments overlap";
-    case NavFailure::CrossingAtAPole: return "the rhumb lines would meet only at a pole";
-    case NavFailure::CrossingTooFar: return "the rhumb lines cross more than a turn of the earth away";
-    case NavFailure::TrackTooLong: return "the track over the time looked at is longer than 1000000 km";
-    case NavFailure::TooFarAlong: return "the point lies more than 1000000 km along the line";
-  }
-  return {};
-}
-
 std::string_view NavNoteText(NavNote note) {
   switch (note) {
     case NavNote::None: return {};
@@ -47,7 +23,7 @@ std::string_view NavNoteText(NavNote note) {
 PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long double f, const EarthEllipsoid& e) {
   PointOnLine r;
   if (BeyondPole(a) || BeyondPole(b)) {
-    r.failure = NavFailure::LatitudeBeyond90;
+    r.failure = Outcome::LatitudeBeyond90;
     return r;
   }
   // b unrolled from a: the line from 0 to 180 runs east, to -180 west.
@@ -58,7 +34,7 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
   // along the line has the routes' limit.
   const auto tooFar = [&](long double lengthM) {
     if (std::fabs(f) * lengthM <= CheckedRoutes.longestM) return false;
-    r.failure = NavFailure::TooFarAlong;
+    r.failure = Outcome::TooFarAlong;
     return true;
   };
   if (!std::isfinite(f) && tooFar(1.0L)) return r;
@@ -71,7 +47,7 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
       r.bearingDeg = BearingDeg(line.initialAzimuthDeg);
       // GeographicLib stops a line that would pass a pole at the pole.
       const long double latM = a.latDeg + f * (b.latDeg - a.latDeg);
-      if (!IsLatitude(latM)) r.failure = NavFailure::BeyondAPole;
+      if (!IsLatitude(latM)) r.failure = Outcome::RhumbMeetsPole;
       return r;
     }
     const long double phi1 = ToRadians(a.latDeg), phi2 = ToRadians(b.latDeg);
@@ -81,7 +57,7 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
     if (phi1 == phi2 && tooFar(std::fabs(dl) * std::cos(phi1) * R)) return r;
     const long double phi = phi1 + f * (phi2 - phi1);
     if (std::fabs(phi) >= Pi / 2.0L && phi1 != phi2) {
-      r.failure = NavFailure::BeyondAPole;
+      r.failure = Outcome::RhumbMeetsPole;
       return r;
     }
     const long double dpsi = IsometricLatitude(earth, phi2) - IsometricLatitude(earth, phi1);
@@ -106,7 +82,7 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
     return r;
   }
   if (std::fabs(std::sin(delta)) < 1e-12L) {
-    r.failure = NavFailure::AntipodalPoints;
+    r.failure = Outcome::AntipodalPoints;
     return r;
   }
   if (tooFar(delta * R)) return r;
@@ -119,7 +95,7 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
 OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p, const EarthFigure& figure) {
   OffTrack r;
   if (BeyondPole(a) || BeyondPole(b) || BeyondPole(p)) {
-    r.failure = NavFailure::LatitudeBeyond90;
+    r.failure = Outcome::LatitudeBeyond90;
     return r;
   }
   a = Normal(a.latDeg, a.lonDeg);
@@ -127,11 +103,11 @@ OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p, const EarthFigure& figu
   p = Normal(p.latDeg, p.lonDeg);
   const long double delta12 = Angle(a, b);
   if (delta12 < 1e-15L) {
-    r.failure = NavFailure::CoincidentPoints;
+    r.failure = Outcome::CoincidentPoints;
     return r;
   }
   if (Pi - delta12 < 1e-12L) {
-    r.failure = NavFailure::AntipodalPoints;
+    r.failure = Outcome::AntipodalPoints;
     return r;
   }
   // The sphere's answer, and the ellipsoid's first estimate.
@@ -175,7 +151,7 @@ OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p, const EarthFigure& figu
     s += step;
   }
   if (!converged) {
-    r.failure = NavFailure::NotConverged;
+    r.failure = Outcome::NoConvergence;
     return r;
   }
   r.crossTrackM = side < 0.0L ? -off : off;

@@ -24,6 +24,7 @@
 
 #include "angles/radians.hpp"
 #include "geodesy/ellipsoids.hpp"
+#include "geodesy/outcome.hpp"
 #include "geodesy/spot.hpp"
 
 namespace brenvik {
@@ -34,31 +35,6 @@ inline constexpr long double NavigationSphereRadiusM = 60.0L * 1.1515L * 1609.34
 
 enum class Earth { Sphere, Ellipsoid };
 enum class Track { GreatCircle, Rhumb };  // great circle: the geodesic on the ellipsoid
-
-// Why an answer could not be given.
-enum class NavFailure {
-  None,
-  LatitudeBeyond90,  // a point beyond a pole
-  CoincidentPoints,  // a line of no length where one is needed
-  AntipodalPoints,   // the great circle through two antipodal points is not one
-  BeyondAPole,       // a rhumb line extended past a pole
-  DoNotCross,        // parallel courses, or segments that miss each other
-  NotConverged,      // the iteration stopped at its bound
-  Unavailable,       // the question has no answer of this kind (an area with rhumb edges on the sphere)
-  TooFewPoints,      // a ring of fewer than three distinct points
-  AlongTheEquator,   // every point of the line is as far north as any other
-  NotMoving,         // neither mover moves: the distance stays
-  BadSpeed,          // a negative or infinite speed, or a course that is no number
-  SegmentsMiss,      // two segments whose lines cross outside them, or on one line apart
-  SegmentsOverlap,   // two segments on one line that share a stretch
-  CrossingAtAPole,   // rhumb lines that would meet only at a pole
-  CrossingTooFar,    // rhumb lines that meet more than a turn of the earth along either
-  TrackTooLong,      // a mover whose track over the time looked at passes the route limit
-  TooFarAlong,       // a point more than the route limit along its line
-};
-
-// Returns the reason's text: "the points coincide", "the courses do not cross", ...
-std::string_view NavFailureText(NavFailure failure);
 
 // What a user should know of an answer that was given.
 enum class NavNote {
@@ -73,7 +49,7 @@ enum class NavNote {
 std::string_view NavNoteText(NavNote note);
 
 struct PointOnLine {
-  NavFailure failure = NavFailure::None;
+  Outcome failure = Outcome::Ok;
   Spot point;
   long double bearingDeg = 0.0L;  // the direction of travel there, from a towards b
 };
@@ -87,7 +63,7 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
                             const EarthEllipsoid& e = ProgramEllipsoid);
 
 struct OffTrack {
-  NavFailure failure = NavFailure::None;
+  Outcome failure = Outcome::Ok;
   long double crossTrackM = 0.0L;  // from the endless line through a and b; right of the track positive
   long double alongTrackM = 0.0L;  // from a to the foot of the perpendicular, negative behind a
   Spot foot;                       // where the perpendicular from p meets the endless line
@@ -103,7 +79,7 @@ struct OffTrack {
 OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p, const EarthFigure& figure = {});
 
 struct Crossing {
-  NavFailure failure = NavFailure::None;
+  Outcome failure = Outcome::Ok;
   Spot point;                         // SegmentsOverlap: where the shared stretch begins, in a's direction
   long double distanceFromAM = 0.0L;  // along course a, negative behind a
   long double distanceFromBM = 0.0L;  // along course b, negative behind b
@@ -156,7 +132,7 @@ Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, S
 std::string CrossingReason(const Crossing& crossing, int decimals, char decimalSeparator);
 
 struct RingArea {
-  NavFailure failure = NavFailure::None;
+  Outcome failure = Outcome::Ok;
   long double areaM2 = 0.0L;  // positive whichever way round the ring goes
   long double perimeterM = 0.0L;
   NavNote note = NavNote::None;
@@ -175,7 +151,7 @@ struct RingArea {
 RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points);
 
 struct Vertex {
-  NavFailure failure = NavFailure::None;
+  Outcome failure = Outcome::Ok;
   Spot northern;  // the northernmost point of the whole great circle (geodesic)
   Spot southern;  // and the southernmost; a meridian's are the poles
   // Along the line from a to each, negative behind a: of the geodesic's
@@ -191,9 +167,9 @@ struct Vertex {
 Vertex VertexOf(Earth earth, Spot a, Spot b);
 
 struct ParallelCrossings {
-  NavFailure failure = NavFailure::None;  // DoNotCross: the circle stays north or south of the parallel
-  int count = 0;                          // 0, 1 (touching at a vertex) or 2
-  long double lonDeg[2] = {};             // the western first, the other east of it; in [-180, 180)
+  Outcome failure = Outcome::Ok;  // DoNotCross: the circle stays north or south of the parallel
+  int count = 0;                  // 0, 1 (touching at a vertex) or 2
+  long double lonDeg[2] = {};     // the western first, the other east of it; in [-180, 180)
   int iterations = 0;
 };
 
@@ -205,8 +181,8 @@ struct ParallelCrossings {
 ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double latDeg);
 
 struct MeridianCrossing {
-  NavFailure failure = NavFailure::None;  // DoNotCross: the line is that meridian, or runs along the equator... never
-  long double latDeg = 0.0L;              // the crossing within half a turn of a, ahead of it or behind
+  Outcome failure = Outcome::Ok;  // DoNotCross: the line is that meridian, or runs along the equator... never
+  long double latDeg = 0.0L;      // the crossing within half a turn of a, ahead of it or behind
   int iterations = 0;
 };
 
@@ -249,7 +225,7 @@ struct Mover {
 };
 
 struct Approach {
-  NavFailure failure = NavFailure::None;
+  Outcome failure = Outcome::Ok;
   long double timeS = 0.0L;       // from now to the closest approach, 0 to 72 hours
   long double distanceM = 0.0L;   // between the two then
   long double bearingDeg = 0.0L;  // the true bearing from the first to the second then, in [0, 360)

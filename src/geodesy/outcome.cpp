@@ -2,18 +2,11 @@
 
 namespace brenvik {
 
-std::string_view OutcomeText(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::Ok: return "ok";
-    case Outcome::NoConvergence: return "No convergence";
-    case Outcome::LatitudeBeyond90: return "Latitude beyond 90\xC2\xB0";
-    case Outcome::NoAnswer: return "No answer";
-    case Outcome::RouteTooLong: return "Distance beyond 1000000 km";
-    case Outcome::InvalidOperation:
-    case Outcome::DivisionByZero:
-    case Outcome::Overflow: return FpFaultText(FpFaultOf(outcome));
-  }
-  return {};
+std::string OutcomeText(Outcome outcome, bool meetsPole) {
+  std::string text(OutcomeText(outcome));
+  if (PoleOutcome(outcome, meetsPole) == Outcome::RhumbMeetsPole && outcome != Outcome::RhumbMeetsPole)
+    text.append("; ").append(OutcomeText(Outcome::RhumbMeetsPole));
+  return text;
 }
 
 Outcome OutcomeOf(FpFault fault) {

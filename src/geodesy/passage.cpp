@@ -401,19 +401,19 @@ std::vector<Piece> CompositePieces(bool sphere, Spot a, Spot b, long double limi
           {LegTrack::GreatCircle, t2, b, t2}};
 }
 
-PassageFailure CheckWaypoint(const Waypoint& w, const PassageOptions& o) {
-  if (!std::isfinite(w.latDeg) || !std::isfinite(w.lonDeg)) return PassageFailure::NotANumber;
-  if (std::fabs(w.latDeg) > 90.0L) return PassageFailure::LatitudeBeyond90;
+Outcome CheckWaypoint(const Waypoint& w, const PassageOptions& o) {
+  if (!std::isfinite(w.latDeg) || !std::isfinite(w.lonDeg)) return Outcome::NotANumber;
+  if (std::fabs(w.latDeg) > 90.0L) return Outcome::WaypointBeyond90;
   if (o.limitLatDeg) {
     const long double limit = *o.limitLatDeg;
-    if (limit > 0.0L ? w.latDeg > limit : w.latDeg < limit) return PassageFailure::BeyondTheLimit;
+    if (limit > 0.0L ? w.latDeg > limit : w.latDeg < limit) return Outcome::BeyondTheLimit;
   }
-  return PassageFailure::None;
+  return Outcome::Ok;
 }
 
 // The one leg of a course that fails: no course, from `from` to `to`.
 PassageLeg FailedCourse(std::size_t index, const std::string& fromName, const std::string& toName, Spot from, Spot to,
-                        LegTrack track, PassageFailure failure) {
+                        LegTrack track, Outcome failure) {
   PassageLeg leg;
   leg.course = index;
   leg.fromName = fromName;
@@ -497,11 +497,11 @@ void PlanCourse(const Waypoint& wa, const Waypoint& wb, std::size_t index, const
   };
   const auto name = [&]() { NameLegs(wa, index, fromName, toName, legs, first); };
 
-  PassageFailure failure = CheckWaypoint(wa, o);
-  if (failure == PassageFailure::None) failure = CheckWaypoint(wb, o);
+  Outcome failure = CheckWaypoint(wa, o);
+  if (failure == Outcome::Ok) failure = CheckWaypoint(wb, o);
   const bool sphere = o.method == PassageMethod::Sphere;
   const LegTrack own = o.method == PassageMethod::Rhumb ? LegTrack::Rhumb : LegTrack::GreatCircle;
-  if (failure != PassageFailure::None) {
+  if (failure != Outcome::Ok) {
     const auto shown = [](const Waypoint& w) {
       return std::isfinite(w.lonDeg) && std::isfinite(w.latDeg) && std::fabs(w.latDeg) <= 90.0L
                  ? Normalized(w.latDeg, w.lonDeg)
@@ -556,7 +556,7 @@ void PlanCourse(const Waypoint& wa, const Waypoint& wb, std::size_t index, const
     const bool fits = SplitPoints(leg, o.split, points);
     if (!fits) {
       legs.resize(first);
-      legs.push_back(FailedCourse(index, fromName, toName, a, b, LegTrack::Rhumb, PassageFailure::TooManyLegs));
+      legs.push_back(FailedCourse(index, fromName, toName, a, b, LegTrack::Rhumb, Outcome::TooManyLegs));
       ++totals.failedLegs;
       return;
     }
@@ -599,21 +599,6 @@ std::string_view LegTrackName(LegTrack track) {
   return {};
 }
 
-std::string_view PassageFailureText(PassageFailure failure) {
-  switch (failure) {
-    case PassageFailure::None: return "ok";
-    case PassageFailure::LatitudeBeyond90: return "the latitude is beyond 90\u00B0";
-    case PassageFailure::NotANumber: return "a coordinate is not a number";
-    case PassageFailure::BeyondTheLimit: return "the waypoint lies beyond the limiting latitude";
-    case PassageFailure::BadLimit: return "the limiting latitude must lie between 0\u00B0 and 90\u00B0 north or south";
-    case PassageFailure::BadSplit: return "the split must be greater than 0 (at most 180\u00B0 of longitude)";
-    case PassageFailure::BadSplitDistance: return "the split distance must be a number greater than 0";
-    case PassageFailure::BadSpeed: return "the speed must be a number of at least 0.000001 kn";
-    case PassageFailure::TooManyLegs: return "the split gives a course more than 100000 legs";
-  }
-  return {};
-}
-
 std::string_view PassageNoteText(PassageNote note) {
   switch (note) {
     case PassageNote::None: return "ok";
@@ -624,20 +609,20 @@ std::string_view PassageNoteText(PassageNote note) {
 }
 
 std::string_view LegStatusText(const PassageLeg& leg) {
-  return leg.failure != PassageFailure::None ? PassageFailureText(leg.failure) : PassageNoteText(leg.note);
+  return leg.failure != Outcome::Ok ? OutcomeText(leg.failure) : PassageNoteText(leg.note);
 }
 
-PassageFailure CheckPassageOptions(const PassageOptions& o) {
+Outcome CheckPassageOptions(const PassageOptions& o) {
   if (o.limitLatDeg) {
     const long double limit = *o.limitLatDeg;
-    if (!(std::fabs(limit) > 0.0L && std::fabs(limit) < 90.0L)) return PassageFailure::BadLimit;
+    if (!(std::fabs(limit) > 0.0L && std::fabs(limit) < 90.0L)) return Outcome::BadLimit;
   }
   if (o.split.kind == SplitKind::Meridians && !(o.split.everyDeg > 0.0L && o.split.everyDeg <= 180.0L))
-    return PassageFailure::BadSplit;
+    return Outcome::BadSplit;
   if (o.split.kind == SplitKind::Distance && !(o.split.everyM > 0.0L && std::isfinite(o.split.everyM)))
-    return PassageFailure::BadSplitDistance;
-  if (o.speedMps && !(*o.speedMps >= MinimumSpeedMps && std::isfinite(*o.speedMps))) return PassageFailure::BadSpeed;
-  return PassageFailure::None;
+    return Outcome::BadSplitDistance;
+  if (o.speedMps && !(*o.speedMps >= MinimumSpeedMps && std::isfinite(*o.speedMps))) return Outcome::BadSpeed;
+  return Outcome::Ok;
 }
 
 PassagePlanner::PassagePlanner(const PassageOptions& options)
@@ -646,14 +631,14 @@ PassagePlanner::PassagePlanner(const PassageOptions& options)
 }
 
 void PassagePlanner::Add(const Waypoint& waypoint, std::vector<PassageLeg>& legs) {
-  if (failure_ != PassageFailure::None) return;
+  if (failure_ != Outcome::Ok) return;
   if (previous_) {
     const std::size_t first = legs.size();
     PlanCourse(*previous_, waypoint, count_ - 1, options_, legs, totals_);
     for (std::size_t i = first; i < legs.size(); ++i) {
       PassageLeg& leg = legs[i];
       ++totals_.legs;
-      if (leg.failure != PassageFailure::None) {
+      if (leg.failure != Outcome::Ok) {
         // From here on the boat's place, and so its time, is unknown.
         elapsedS_.reset();
         totals_.durationS.reset();
@@ -678,7 +663,7 @@ Passage PlanPassage(const std::vector<Waypoint>& waypoints, const PassageOptions
   Passage passage;
   PassagePlanner planner(options);
   passage.failure = planner.Failure();
-  if (passage.failure != PassageFailure::None) return passage;
+  if (passage.failure != Outcome::Ok) return passage;
   passage.legs.reserve(waypoints.size());
   for (const Waypoint& w : waypoints) planner.Add(w, passage.legs);
   passage.totals = planner.Totals();
@@ -710,7 +695,7 @@ std::vector<Waypoint> PassagePoints(const Passage& passage) {
 }
 
 std::vector<Spot> LegLine(const PassageLeg& leg, PassageMethod method, long double toleranceDeg) {
-  if (leg.failure != PassageFailure::None) return {};
+  if (leg.failure != Outcome::Ok) return {};
   if (leg.note == PassageNote::NoLength) return {leg.from, leg.to};
   const Earth earth = method == PassageMethod::Sphere ? Earth::Sphere : Earth::Ellipsoid;
   // A rhumb line to or from a pole is the meridian, as the legs have it.

@@ -71,27 +71,11 @@ enum class LegTrack { GreatCircle, Rhumb, Parallel };
 // Returns the track's name as every front end shows it: "great circle", "rhumb line", "parallel".
 std::string_view LegTrackName(LegTrack track);
 
-// Why a passage, or one of its legs, has no answer.
-enum class PassageFailure {
-  None,
-  LatitudeBeyond90,  // a waypoint beyond a pole
-  NotANumber,        // a coordinate that is no finite number
-  BeyondTheLimit,    // a waypoint beyond the limiting latitude
-  BadLimit,          // a limiting latitude of 0, or of 90 or beyond
-  BadSplit,          // a meridian split of no size, or of more than 180 degrees
-  BadSpeed,          // a speed below MinimumSpeedMps, or not finite
-  TooManyLegs,       // a course split into more than MostLegsOfACourse legs
-  BadSplitDistance,  // a distance split not greater than 0, or not finite
-};
-
 // The least speed planned with: a millionth of a knot, in metres per
 // second. Below it a passage's hours would run to hundreds of digits and
 // its times of arrival past the year 9999 (at the floor half a turn of the
 // earth takes about 1.1e10 hours, still a figure a table can hold).
 inline constexpr long double MinimumSpeedMps = 1e-6L * 1852.0L / 3600.0L;
-
-// Returns the reason's text: "the latitude is beyond 90°", ... (UTF-8).
-std::string_view PassageFailureText(PassageFailure failure);
 
 // What a user should know of a leg that was answered.
 enum class PassageNote {
@@ -113,7 +97,7 @@ struct PassageLeg {
   std::string fromName, toName;
   Spot from, to;  // the longitudes in [-180, 180)
   LegTrack track = LegTrack::GreatCircle;
-  PassageFailure failure = PassageFailure::None;  // the figures below mean nothing unless None
+  Outcome failure = Outcome::Ok;  // the figures below mean nothing unless Ok
   PassageNote note = PassageNote::None;
   long double distanceM = 0.0L;  // along the leg's track
   bool hasCourse = true;         // false for a leg of no length (the courses are then 0)
@@ -144,13 +128,13 @@ struct PassageTotals {
 };
 
 struct Passage {
-  PassageFailure failure = PassageFailure::None;  // of the options; then there are no legs
+  Outcome failure = Outcome::Ok;  // of the options; then there are no legs
   std::vector<PassageLeg> legs;
   PassageTotals totals;
 };
 
 // Returns why the options cannot be planned with, or None.
-PassageFailure CheckPassageOptions(const PassageOptions& options);
+Outcome CheckPassageOptions(const PassageOptions& options);
 
 // Plans the passage through `waypoints` in order: the legs of every course
 // in turn, and the totals. Fewer than two waypoints give no legs.
@@ -163,7 +147,7 @@ class PassagePlanner {
  public:
   explicit PassagePlanner(const PassageOptions& options);
   // Returns why the options cannot be planned with (then Add gives nothing).
-  PassageFailure Failure() const { return failure_; }
+  Outcome Failure() const { return failure_; }
   // Takes the next waypoint and appends the legs of the course that it
   // ends to `legs` (none for the first waypoint).
   void Add(const Waypoint& waypoint, std::vector<PassageLeg>& legs);
@@ -171,7 +155,7 @@ class PassagePlanner {
 
  private:
   PassageOptions options_;
-  PassageFailure failure_;
+  Outcome failure_;
   std::optional<Waypoint> previous_;
   std::size_t count_ = 0;
   std::optional<long double> elapsedS_;  // with a speed, until a leg fails

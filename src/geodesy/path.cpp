@@ -8,7 +8,7 @@ namespace {
 // The point at fraction f, its longitude carried on from `near` without a jump.
 bool At(Earth earth, Track track, Spot a, Spot b, long double f, long double nearLon, Spot& out) {
   const PointOnLine p = PointAtFraction(earth, track, a, b, f);
-  if (p.failure != NavFailure::None || !std::isfinite(p.point.latDeg) || !std::isfinite(p.point.lonDeg)) return false;
+  if (p.failure != Outcome::Ok || !std::isfinite(p.point.latDeg) || !std::isfinite(p.point.lonDeg)) return false;
   out = p.point;
   out.lonDeg = nearLon + std::remainder(out.lonDeg - nearLon, 360.0L);
   return true;

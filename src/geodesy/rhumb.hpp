@@ -10,6 +10,9 @@
 // report.
 #pragma once
 
+#include <cmath>
+
+#include "angles/radians.hpp"
 #include "geodesy/constants.hpp"
 #include "geodesy/units.hpp"
 
@@ -38,5 +41,15 @@ struct GeoPoint {
 // with `bearing` (radians) and runs `distanceM` metres (0 or more).
 GeoPoint RhumbDestination(long double lat1, long double lon1, long double bearing, long double distanceM,
                           long double sphereRadiusM = EarthRadiusKm * 1000.0L);
+
+// Returns whether the sphere's rhumb line from latitude `lat1` (radians)
+// with `bearing` (radians) meets a pole within `distanceM` metres
+// (negative: run backwards), where it has no end point (Outcome::RhumbMeetsPole): its latitude
+// grows with the distance run north or south, and one that starts at a
+// pole has met it.
+inline bool RhumbMeetsAPole(long double lat1, long double bearing, long double distanceM,
+                            long double sphereRadiusM = EarthRadiusKm * 1000.0L) {
+  return std::fabs(lat1 + distanceM * std::cos(bearing) / sphereRadiusM) >= Pi / 2.0L || std::fabs(lat1) >= Pi / 2.0L;
+}
 
 }  // namespace brenvik

@@ -58,13 +58,11 @@ RouteStep RouteStepper::Next() {
     step.outcome = Outcome::NoConvergence;
   if (step.outcome != Outcome::Ok && step.outcome != Outcome::NoConvergence) {
     ended_ = step.outcome;
-    // The latitude of a rhumb line grows with the distance run north or
-    // south; one that starts at a pole has met it. The exact rhumb line has
-    // no end point only past a pole (a start beyond one ended the route).
-    const long double latitude = start_.lat + step.distanceM * std::cos(start_.bearing) / RhumbRadiusM();
+    // The exact rhumb line has no end point only past a pole (a start
+    // beyond one ended the route).
     step.meetsPole =
         mode_ == NavMode::ExactRhumb ||
-        (mode_ == NavMode::RhumbLine && (std::fabs(latitude) >= Pi / 2.0L || std::fabs(start_.lat) >= Pi / 2.0L));
+        (mode_ == NavMode::RhumbLine && RhumbMeetsAPole(start_.lat, start_.bearing, step.distanceM, RhumbRadiusM()));
     endedAtPole_ = step.meetsPole;
   }
   return step;

@@ -45,7 +45,7 @@ struct RouteStep {
   Outcome outcome = Outcome::Ok;
   // The outcome is a fault of a rhumb line (the sphere's or the exact one)
   // at or past a pole, which the line meets after a finite distance unless
-  // it runs east or west (RhumbMeetsPole says so).
+  // it runs east or west: no answer, PoleOutcome's RhumbMeetsPole.
   bool meetsPole = false;
 };
 

@@ -44,14 +44,4 @@ FpFault RaisedFpFault() {
   return FpFault::None;
 }
 
-std::string_view FpFaultText(FpFault fault) {
-  switch (fault) {
-    case FpFault::InvalidOperation: return "Invalid floating point operation";
-    case FpFault::DivisionByZero: return "Floating point division by zero";
-    case FpFault::Overflow: return "Floating point overflow";
-    case FpFault::None: break;
-  }
-  return {};
-}
-
 }  // namespace brenvik

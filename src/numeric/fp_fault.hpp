@@ -26,7 +26,15 @@ FpFault RaisedFpFault();
 // Returns the fault's text: "Invalid floating point operation",
 // "Floating point division by zero" or "Floating point overflow" (empty for
 // FpFault::None).
-std::string_view FpFaultText(FpFault fault);
+constexpr std::string_view FpFaultText(FpFault fault) {
+  switch (fault) {
+    case FpFault::InvalidOperation: return "Invalid floating point operation";
+    case FpFault::DivisionByZero: return "Floating point division by zero";
+    case FpFault::Overflow: return "Floating point overflow";
+    case FpFault::None: break;
+  }
+  return {};
+}
 
 // Forces `values` to be computed, here and now: the optimiser may not move
 // their computation past a later look at the flags.

@@ -11,6 +11,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
@@ -73,23 +74,25 @@ const std::vector<std::pair<int, const char*>> StatusNames = {
     {Warning, "warning"},
 };
 
-// A rhumb line that meets a pole has no answer, whichever routine met it:
-// the core's own reason for it.
-constexpr Status PoleStatus = NoAnswer;
-
-Status StatusOf(Outcome outcome) {
-  switch (outcome) {
-    case Outcome::Ok: return Ok;
-    case Outcome::NoConvergence: return NoConvergence;
-    case Outcome::LatitudeBeyond90: return LatitudeBeyond90;
-    case Outcome::InvalidOperation:
-    case Outcome::DivisionByZero:
-    case Outcome::Overflow:
-    case Outcome::NoAnswer: return FloatingPointFault;
-    case Outcome::RouteTooLong: return InvalidInput;
+// The status of an outcome of the core, by its kind: a limit passed is
+// input the module does not take. "No convergence" and a point beyond a
+// pole have codes of their own.
+constexpr Status StatusOf(Outcome outcome) {
+  if (outcome == Outcome::NoConvergence) return NoConvergence;
+  if (outcome == Outcome::LatitudeBeyond90 || outcome == Outcome::WaypointBeyond90) return LatitudeBeyond90;
+  switch (brenvik::KindOf(outcome)) {
+    case brenvik::OutcomeKind::Answered: return Ok;
+    case brenvik::OutcomeKind::RefusedInput:
+    case brenvik::OutcomeKind::Limit: return InvalidInput;
+    case brenvik::OutcomeKind::NoAnswer: return NoAnswer;
+    case brenvik::OutcomeKind::FpFault: return FloatingPointFault;
   }
   return FloatingPointFault;
 }
+
+// A rhumb line that meets a pole has no answer, whichever routine met it:
+// the core's own reason for it.
+constexpr Status PoleStatus = StatusOf(Outcome::RhumbMeetsPole);
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -296,6 +299,10 @@ py::tuple Elementwise(const std::vector<py::object>& args, std::size_t outputs, 
       }
       std::fill(y.begin(), y.end(), NaN);
       st[i] = finite ? answer(x, y) : InvalidInput;
+      // A figure beyond float64 (a distance on a sphere of 1e308 m) overflows
+      // where it is narrowed: a fault, never an infinity with its answer.
+      if ((st[i] == Ok || st[i] == Warning) && std::any_of(y.begin(), y.end(), [](double v) { return std::isinf(v); }))
+        st[i] = StatusOf(Outcome::Overflow);
       if (st[i] != Ok && st[i] != Warning) std::fill(y.begin(), y.end(), NaN);  // a warning keeps its answer
       for (std::size_t k = 0; k < outputs; ++k) outData[k][i] = y[k];
     }
@@ -316,17 +323,16 @@ py::tuple Inverse(const py::object& lat1, const py::object& lon1, const py::obje
   return Elementwise({lat1, lon1, lat2, lon2}, 4, Jobs(jobs),
                      [&](const std::vector<long double>& x, std::vector<double>& y) -> Status {
                        if (BadLatitude(static_cast<double>(x[0])) || BadLatitude(static_cast<double>(x[2])))
-                         return LatitudeBeyond90;
+                         return StatusOf(Outcome::LatitudeBeyond90);
                        const brenvik::InverseAnswer r =
                            brenvik::SolveInverse(m, x[0], x[1], x[2], x[3], u, style, figure);
-                       if (r.meetsPole) return PoleStatus;
                        y[0] = static_cast<double>(r.distance);
                        if (r.hasBearings) {
                          y[1] = static_cast<double>(r.initialBearingDeg);
                          y[2] = static_cast<double>(r.finalBearingDeg);
                          y[3] = static_cast<double>(r.reverseBearingDeg);
                        }
-                       return StatusOf(r.outcome);
+                       return StatusOf(brenvik::PoleOutcome(r.outcome, r.meetsPole));
                      });
 }
 
@@ -367,15 +373,14 @@ DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long d
       const long double radiusM = figure.sphereRadiusM.value_or(brenvik::EarthRadiusKm * 1000.0L);
       const long double bearing = brenvik::ToRadians(bearingDeg);
       const long double phi1 = brenvik::ToRadians(latDeg);
-      // The latitude of a rhumb line grows with the distance run north or south.
-      if (std::fabs(phi1 + distanceM * std::cos(bearing) / radiusM) >= brenvik::Pi / 2.0L) {
+      if (brenvik::RhumbMeetsAPole(phi1, bearing, distanceM, radiusM)) {
         r.status = PoleStatus;
         return r;
       }
       const auto [end, fault] = brenvik::CheckFpFaults(
           [&] { return brenvik::RhumbDestination(phi1, brenvik::ToRadians(lonDeg), bearing, distanceM, radiusM); });
       if (fault != brenvik::FpFault::None) {
-        r.status = FloatingPointFault;
+        r.status = StatusOf(brenvik::OutcomeOf(fault));
         return r;
       }
       lat = brenvik::ToDegrees(end.lat);
@@ -390,11 +395,11 @@ DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long d
                                        std::fabs(distanceM), e);
       });
       if (fault != brenvik::FpFault::None) {
-        r.status = FloatingPointFault;
+        r.status = StatusOf(brenvik::OutcomeOf(fault));
         return r;
       }
       if (!end) {
-        r.status = NoConvergence;
+        r.status = StatusOf(Outcome::NoConvergence);
         return r;
       }
       lat = brenvik::ToDegrees(end->lat2);
@@ -402,8 +407,9 @@ DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long d
       finalDeg = brenvik::ToDegrees(end->backAzimuth) + (backwards ? 0.0L : 180.0L);
     }
   }
+  // No fault was raised on the way here: a result that is no number is no answer.
   if (!std::isfinite(lat) || !std::isfinite(lon) || !std::isfinite(finalDeg)) {
-    r.status = FloatingPointFault;
+    r.status = StatusOf(Outcome::NoAnswer);
     return r;
   }
   // Most ends come folded already (the exact ones always): folding them
@@ -447,7 +453,7 @@ py::tuple Direct(const py::object& lat, const py::object& lon, const py::object&
           !(std::fabs(metres) <= LongestDirectM))
         refused = InvalidInput;
       else if (BadLatitude(a[i]))
-        refused = LatitudeBeyond90;
+        refused = StatusOf(Outcome::LatitudeBeyond90);
       const long double bearingDeg = std::isfinite(c[i]) ? brenvik::BearingDeg(c[i]) : 0.0L;
       for (std::size_t k = 0; k < points; ++k) {
         const std::size_t at = i * points + k;
@@ -562,18 +568,6 @@ py::object FormatDms(const py::object& degrees, int precision, const py::object&
   return py::module_::import("numpy").attr("array")(out, "object").attr("reshape")(in.shape);
 }
 
-Status StatusOf(brenvik::NavFailure failure) {
-  using brenvik::NavFailure;
-  switch (failure) {
-    case NavFailure::None: return Ok;
-    case NavFailure::LatitudeBeyond90: return LatitudeBeyond90;
-    case NavFailure::NotConverged: return NoConvergence;
-    case NavFailure::BadSpeed:
-    case NavFailure::TrackTooLong: return InvalidInput;
-    default: return NoAnswer;
-  }
-}
-
 const std::vector<std::pair<std::string_view, std::pair<brenvik::Earth, brenvik::Track>>> NavMethods = {
     {"exact", {brenvik::Earth::Ellipsoid, brenvik::Track::GreatCircle}},
     {"sphere", {brenvik::Earth::Sphere, brenvik::Track::GreatCircle}},
@@ -629,8 +623,7 @@ py::tuple Intersect(const py::object& lat1, const py::object& lon1, const py::ob
         const brenvik::Crossing c = brenvik::CrossingOf(earth, track, {x[0], x[1]}, x[2], {x[3], x[4]}, x[5]);
         y = {static_cast<double>(c.point.latDeg), static_cast<double>(c.point.lonDeg),
              static_cast<double>(c.distanceFromAM / unitM), static_cast<double>(c.distanceFromBM / unitM)};
-        return c.failure == brenvik::NavFailure::None && c.note != brenvik::NavNote::None ? Warning
-                                                                                          : StatusOf(c.failure);
+        return c.failure == brenvik::Outcome::Ok && c.note != brenvik::NavNote::None ? Warning : StatusOf(c.failure);
       });
 }
 
@@ -791,12 +784,8 @@ constexpr brenvik::PassageMethod PassageMethods[] = {brenvik::PassageMethod::Geo
 // The status of a passage's leg: a note (a repeated waypoint, antipodal
 // ends) answers it with a warning; the reason of a leg that failed.
 Status StatusOfLeg(const brenvik::PassageLeg& leg) {
-  switch (leg.failure) {
-    case brenvik::PassageFailure::None: return leg.note == brenvik::PassageNote::None ? Ok : Warning;
-    case brenvik::PassageFailure::LatitudeBeyond90: return LatitudeBeyond90;
-    case brenvik::PassageFailure::NotANumber: return InvalidInput;
-    default: return NoAnswer;
-  }
+  const Status status = StatusOf(leg.failure);
+  return status == Ok && leg.note != brenvik::PassageNote::None ? Warning : status;
 }
 
 // The legs of the passage through the waypoints (lat, lon, names: 1-d, one
@@ -826,8 +815,8 @@ py::dict PlanLegs(const py::object& lat, const py::object& lon, const std::vecto
     if (!speed) throw py::value_error("depart needs a speed");
     options.departUtc = std::chrono::sys_seconds{std::chrono::seconds{*departS}};
   }
-  if (const brenvik::PassageFailure f = brenvik::CheckPassageOptions(options); f != brenvik::PassageFailure::None)
-    throw py::value_error(std::string(brenvik::PassageFailureText(f)));
+  if (const brenvik::Outcome f = brenvik::CheckPassageOptions(options); f != brenvik::Outcome::Ok)
+    throw py::value_error(std::string(brenvik::OutcomeText(f)));
 
   const Inputs points = Broadcast({lat, lon});
   if (points.shape.size() != 1 || (!names.empty() && names.size() != points.size))
@@ -860,7 +849,7 @@ py::dict PlanLegs(const py::object& lat, const py::object& lon, const std::vecto
   constexpr std::int64_t NotATime = std::numeric_limits<std::int64_t>::min();  // numpy's NaT
   for (py::ssize_t i = 0; i < n; ++i) {
     const brenvik::PassageLeg& leg = passage.legs[static_cast<std::size_t>(i)];
-    const bool answered = leg.failure == brenvik::PassageFailure::None;
+    const bool answered = leg.failure == brenvik::Outcome::Ok;
     const auto shown = [answered](long double v) { return answered ? static_cast<double>(v) : NaN; };
     course.mutable_at(i) = static_cast<std::int64_t>(leg.course);
     part.mutable_at(i) = leg.part;
@@ -959,16 +948,19 @@ PYBIND11_MODULE(_brenvik, m) {
     ellipsoids[e.name] =
         py::make_tuple(static_cast<double>(e.ellipsoid.majorAxisM), static_cast<double>(e.ellipsoid.flattening));
   m.attr("ELLIPSOIDS") = ellipsoids;
-  // The core's reasons, for the documentation and brenvik.reason.
+  // The core's reasons, for the documentation and brenvik.reason: every
+  // outcome that is no plain answer, by its word, with the status it gives
+  // (OUTCOMES), and the caveat of a crossing behind both starts.
   py::dict reasons;
-  reasons["pole"] = std::string(brenvik::NavFailureText(brenvik::NavFailure::BeyondAPole));
+  py::list outcomes;
+  for (const brenvik::OutcomeInfo& info : brenvik::Outcomes) {
+    if (info.kind == brenvik::OutcomeKind::Answered) continue;
+    reasons[py::str(std::string(info.word))] = std::string(info.text);
+    outcomes.append(py::make_tuple(std::string(info.word), static_cast<int>(StatusOf(info.outcome))));
+  }
   reasons["cross_behind"] = std::string(brenvik::NavNoteText(brenvik::NavNote::CrossBehind));
-  reasons["do_not_cross"] = std::string(brenvik::NavFailureText(brenvik::NavFailure::DoNotCross));
-  reasons["crossing_at_a_pole"] = std::string(brenvik::NavFailureText(brenvik::NavFailure::CrossingAtAPole));
-  reasons["crossing_too_far"] = std::string(brenvik::NavFailureText(brenvik::NavFailure::CrossingTooFar));
-  reasons["no_convergence"] = std::string(brenvik::OutcomeText(Outcome::NoConvergence));
-  reasons["latitude_beyond_90"] = std::string(brenvik::OutcomeText(Outcome::LatitudeBeyond90));
   m.attr("REASONS") = reasons;
+  m.attr("OUTCOMES") = py::tuple(outcomes);
 
   m.def("inverse", &Inverse, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"), py::arg("method"),
         py::arg("unit"), py::arg("window_factors"), py::arg("ellipsoid"), py::arg("sphere_radius"), py::arg("jobs"));

@@ -1683,10 +1683,10 @@ class WindowTest : public QObject {
 
     // A waypoint beyond the limit: its legs say why.
     Type("PassageLimit", QStringLiteral("45N"));
-    QCOMPARE(Leg(0, QStringLiteral("Status")), Core(PassageFailureText(PassageFailure::BeyondTheLimit)));
+    QCOMPARE(Leg(0, QStringLiteral("Status")), Core(OutcomeText(Outcome::BeyondTheLimit)));
     QVERIFY(Leg(0, QStringLiteral("Distance (Nautical miles)")).isEmpty());
     Type("PassageLimit", QStringLiteral("0"));
-    QCOMPARE(Reading(), Core(PassageFailureText(PassageFailure::BadLimit)) + QLatin1Char('.'));
+    QCOMPARE(Reading(), Core(OutcomeText(Outcome::BadLimit)) + QLatin1Char('.'));
     QCOMPARE(Legs()->rowCount(), 0);
     Type("PassageLimit", QStringLiteral("5x"));
     QVERIFY2(Reading().startsWith(QStringLiteral("Limiting latitude: Invalid character")), qPrintable(Reading()));
@@ -1713,7 +1713,7 @@ class WindowTest : public QObject {
     Type("PassageSplitSize", QStringLiteral("500"));
     QCOMPARE(Legs()->rowCount(), int(std::ceil(greatCircle / 500)));
     Type("PassageSplitSize", QStringLiteral("-1"));
-    QCOMPARE(Reading(), Core(PassageFailureText(PassageFailure::BadSplitDistance)) + QLatin1Char('.'));
+    QCOMPARE(Reading(), Core(OutcomeText(Outcome::BadSplitDistance)) + QLatin1Char('.'));
     QVERIFY(shell_->shown.isEmpty());
   }
 
@@ -1754,7 +1754,7 @@ class WindowTest : public QObject {
     Type("PassageDepart", QStringLiteral("2026-12-26T09:00:00+01:00"));  // the offset taken off
     QCOMPARE(Total(0, QStringLiteral("Arrival (UTC)")).isEmpty(), false);
     Type("PassageSpeed", QStringLiteral("0"));
-    QCOMPARE(Reading(), Core(PassageFailureText(PassageFailure::BadSpeed)) + QLatin1Char('.'));
+    QCOMPARE(Reading(), Core(OutcomeText(Outcome::BadSpeed)) + QLatin1Char('.'));
     Type("PassageSpeed", QStringLiteral("fast"));
     QCOMPARE(Reading(), QStringLiteral("Speed: not a number."));
     QVERIFY(shell_->shown.isEmpty());
@@ -1824,8 +1824,8 @@ class WindowTest : public QObject {
     QCOMPARE(Legs()->rowCount(), 0);
     // A latitude beyond the pole reads, and its legs give the core's reason.
     TypeCell(1, 1, QStringLiteral("95"));
-    QCOMPARE(Leg(0, QStringLiteral("Status")), Core(PassageFailureText(PassageFailure::LatitudeBeyond90)));
-    QCOMPARE(Leg(1, QStringLiteral("Status")), Core(PassageFailureText(PassageFailure::LatitudeBeyond90)));
+    QCOMPARE(Leg(0, QStringLiteral("Status")), Core(OutcomeText(Outcome::WaypointBeyond90)));
+    QCOMPARE(Leg(1, QStringLiteral("Status")), Core(OutcomeText(Outcome::WaypointBeyond90)));
     QCOMPARE(Leg(2, QStringLiteral("Status")), QStringLiteral("ok"));
     QCOMPARE(Total(0, QStringLiteral("Distance (Miles)")).isEmpty(), false);
     // A repeated waypoint is a leg of no length; antipodes a warning and an answer.
@@ -1935,7 +1935,7 @@ class WindowTest : public QObject {
     Type("PassageDepart", QStringLiteral("2026-12-26T08:00:00Z"));
     QVERIFY(!Total(0, QStringLiteral("Arrival (UTC)")).isEmpty());
     TypeCell(0, 1, QStringLiteral("95"));
-    QCOMPARE(Leg(0, QStringLiteral("Status")), Core(PassageFailureText(PassageFailure::LatitudeBeyond90)));
+    QCOMPARE(Leg(0, QStringLiteral("Status")), Core(OutcomeText(Outcome::WaypointBeyond90)));
     QCOMPARE(Leg(1, QStringLiteral("Status")), QStringLiteral("ok"));
     QVERIFY(!Leg(1, QStringLiteral("Time (h)")).isEmpty());
     QVERIFY(Leg(1, QStringLiteral("Arrival (UTC)")).isEmpty());
@@ -1952,7 +1952,7 @@ class WindowTest : public QObject {
       shell_->shown.clear();
     }
     Type("PassageSpeed", QStringLiteral("1e-300"));
-    QCOMPARE(Reading(), Core(PassageFailureText(PassageFailure::BadSpeed)) + QLatin1Char('.'));
+    QCOMPARE(Reading(), Core(OutcomeText(Outcome::BadSpeed)) + QLatin1Char('.'));
     QCOMPARE(Legs()->rowCount(), 0);
     QVERIFY(shell_->shown.isEmpty());
   }

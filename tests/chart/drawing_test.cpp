@@ -158,7 +158,7 @@ PathLine LineOf(Earth earth, Track track, Spot a, Spot b) {
   return PathLine::Along(
       [=](long double t) -> std::optional<Spot> {
         const PointOnLine p = PointAtFraction(earth, track, a, b, t);
-        if (p.failure != NavFailure::None) return std::nullopt;
+        if (p.failure != Outcome::Ok) return std::nullopt;
         return p.point;
       },
       0.0L, track == Track::Rhumb);

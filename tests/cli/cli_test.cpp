@@ -1199,7 +1199,7 @@ TEST_F(Cli, PassageRefusesASpeedBelowTheFloor) {
   const Result r = Run("passage --speed 1e-300 --depart 2026-12-26T08:00:00Z", "A,50,-5\nB,51,-6\n");
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(r.out, "");
-  EXPECT_NE(r.err.find(brenvik::PassageFailureText(brenvik::PassageFailure::BadSpeed)), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find(brenvik::OutcomeText(brenvik::Outcome::BadSpeed)), std::string::npos) << r.err;
   // One waypoint or none gave a header, "0 legs" and exit status 0.
   for (const char* input : {"", "A,50,-5\n"}) {
     const Result few = Run("passage", input);
@@ -1209,8 +1209,7 @@ TEST_F(Cli, PassageRefusesASpeedBelowTheFloor) {
   }
   const Result split = Run("passage --split-distance 0", "A,50,-5\nB,51,-6\n");
   EXPECT_EQ(split.status, 2);
-  EXPECT_NE(split.err.find(brenvik::PassageFailureText(brenvik::PassageFailure::BadSplitDistance)), std::string::npos)
-      << split.err;
+  EXPECT_NE(split.err.find(brenvik::OutcomeText(brenvik::Outcome::BadSplitDistance)), std::string::npos) << split.err;
 }
 
 TEST_F(Cli, PassageLegsAreTheCoresInTheirColumns) {

@@ -133,7 +133,7 @@ TEST(ClosestApproach, CollisionBetweenSamplesIsFound) {
   for (const Method& m : Methods) {
     SCOPED_TRACE(m.name);
     const Approach cpa = ClosestApproach(m.earth, m.track, a, b);
-    ASSERT_EQ(cpa.failure, NavFailure::None);
+    ASSERT_EQ(cpa.failure, Outcome::Ok);
     EXPECT_NEAR(static_cast<double>(cpa.timeS / Hour), 1.04, 0.02);
     // The same tracks computed here, at the answer's time.
     Spot p, q;
@@ -166,7 +166,7 @@ TEST(ClosestApproach, NeverFartherThanADenseScan) {
       ASSERT_TRUE(Finite(cpa));
       const Scan scan = DenseScan(m, a, b, 4000);
       const long double denseM = scan.leastM;
-      ASSERT_EQ(cpa.failure, NavFailure::None) << i;
+      ASSERT_EQ(cpa.failure, Outcome::Ok) << i;
       // A rhumb line that reaches a pole ends there, and so does the time looked at.
       EXPECT_EQ(cpa.note == NavNote::EndsAtAPole, scan.poleReached) << i;
       poleReached += scan.poleReached;
@@ -275,7 +275,7 @@ TEST(ClosestApproach, BearingIsSquareToTheCourseAtTheClosest) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const Approach cpa = ClosestApproach(row.method.earth, row.method.track, row.mover, row.stays);
-    ASSERT_EQ(cpa.failure, NavFailure::None);
+    ASSERT_EQ(cpa.failure, Outcome::Ok);
     EXPECT_GT(cpa.timeS, 0.0L);
     EXPECT_NEAR(static_cast<double>(cpa.bearingDeg), static_cast<double>(row.bearingDeg), 1e-4);
   }
@@ -288,14 +288,14 @@ TEST(ClosestApproach, EarliestOfEqualMinimaAndClosestAtTheEnd) {
     SCOPED_TRACE(m.name);
     // Head on along the equator, 10° apart at 500 knots: they meet about every 21.6 h after the first at 0.6 h.
     const Approach meet = ClosestApproach(m.earth, m.track, {{0, 0}, 90, 500 * Knot}, {{0, 10}, 270, 500 * Knot});
-    ASSERT_EQ(meet.failure, NavFailure::None);
+    ASSERT_EQ(meet.failure, Outcome::Ok);
     EXPECT_NEAR(static_cast<double>(meet.timeS / Hour), 0.6, 0.01);
     EXPECT_LT(meet.distanceM, 1e-3L);
     EXPECT_EQ(meet.note, NavNote::None);
     // Ships 100 nm apart closing at 1 knot: still closing at 72 h.
     const Approach end =
         ClosestApproach(m.earth, m.track, {{10, 20}, 0, 0.5L * Knot}, {{11.67L, 20}, 180, 0.5L * Knot});
-    ASSERT_EQ(end.failure, NavFailure::None);
+    ASSERT_EQ(end.failure, Outcome::Ok);
     EXPECT_EQ(end.timeS, Horizon);
     EXPECT_EQ(end.note, NavNote::ClosestAtTheEnd);
     // Passing at 36 h: no note.
@@ -311,23 +311,19 @@ TEST(ClosestApproach, NoNaNAtThePolesOrForHugeSpeeds) {
   struct Row {
     const char* name;
     Mover a, b;
-    NavFailure failure;
+    Outcome failure;
     long double rhumbEndH;  // when a rhumb line reaches a pole; negative: not within 72 h
   } const rows[] = {
       // 6 nm from the pole at 20 knots, from either side: they meet there.
-      {"near the pole, both north", {{89.9L, 0}, 0, 20 * Knot}, {{89.9L, 180}, 0, 20 * Knot}, NavFailure::None, 0.3L},
-      {"from the equator north at 500 knots",
-       {{0, 0}, 0, 500 * Knot},
-       {{0, 1}, 0, 500 * Knot},
-       NavFailure::None,
-       10.8L},
-      {"starting at the pole", {{90, 0}, 180, 20 * Knot}, {{89, 0}, 0, 20 * Knot}, NavFailure::None, 0},
-      {"starting at the south pole", {{-90, 0}, 0, 20 * Knot}, {{-89, 0}, 0, 20 * Knot}, NavFailure::None, 0},
-      {"1e400 knots", {{0, 0}, 0, 1e400L * Knot}, {{0, 1}, 0, 500 * Knot}, NavFailure::TrackTooLong, -1},
+      {"near the pole, both north", {{89.9L, 0}, 0, 20 * Knot}, {{89.9L, 180}, 0, 20 * Knot}, Outcome::Ok, 0.3L},
+      {"from the equator north at 500 knots", {{0, 0}, 0, 500 * Knot}, {{0, 1}, 0, 500 * Knot}, Outcome::Ok, 10.8L},
+      {"starting at the pole", {{90, 0}, 180, 20 * Knot}, {{89, 0}, 0, 20 * Knot}, Outcome::Ok, 0},
+      {"starting at the south pole", {{-90, 0}, 0, 20 * Knot}, {{-89, 0}, 0, 20 * Knot}, Outcome::Ok, 0},
+      {"1e400 knots", {{0, 0}, 0, 1e400L * Knot}, {{0, 1}, 0, 500 * Knot}, Outcome::TrackTooLong, -1},
       {"a million km in 72 h and a little more",
        {{0, 0}, 90, 1.0001e9L / Horizon},
        {{0, 1}, 0, 0},
-       NavFailure::TrackTooLong,
+       Outcome::TrackTooLong,
        -1},
   };
   for (const Row& row : rows) {
@@ -336,7 +332,7 @@ TEST(ClosestApproach, NoNaNAtThePolesOrForHugeSpeeds) {
       const Approach cpa = ClosestApproach(m.earth, m.track, row.a, row.b);
       EXPECT_TRUE(Finite(cpa));
       EXPECT_EQ(cpa.failure, row.failure);
-      if (cpa.failure != NavFailure::None) continue;
+      if (cpa.failure != Outcome::Ok) continue;
       const bool ends = m.track == Track::Rhumb && row.rhumbEndH >= 0;
       EXPECT_EQ(cpa.note == NavNote::EndsAtAPole, ends);
       if (ends) {
@@ -367,7 +363,7 @@ TEST(ClosestApproach, HugeCoursesAreFoldedOnce) {
         ClosestApproach(earth, Track::GreatCircle, {{0, 0}, 1e400L, 10 * knots}, {{1, 1}, 90, 10 * knots});
     const Approach plain = ClosestApproach(earth, Track::GreatCircle, {{0, 0}, std::fmod(1e400L, 360.0L), 10 * knots},
                                            {{1, 1}, 90, 10 * knots});
-    ASSERT_EQ(huge.failure, NavFailure::None);
+    ASSERT_EQ(huge.failure, Outcome::Ok);
     EXPECT_EQ(huge.distanceM, plain.distanceM);
     EXPECT_EQ(huge.timeS, plain.timeS);
   }

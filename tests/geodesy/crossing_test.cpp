@@ -103,7 +103,7 @@ TEST(Crossing, PointsAtFractionsAndFeetOfPerpendicularsHoldTheirProperties) {
                                 static_cast<double>(b.latDeg), static_cast<double>(b.lonDeg), whole, azi1, azi2);
       for (const long double f : {0.0L, 0.25L, 0.5L, 0.9L, 1.0L, 1.5L}) {
         const PointOnLine p = PointAtFraction(earth, Track::GreatCircle, a, b, f);
-        ASSERT_EQ(p.failure, NavFailure::None) << static_cast<double>(f);
+        ASSERT_EQ(p.failure, Outcome::Ok) << static_cast<double>(f);
         // On the line at f of its length: where the reference's walk of f * whole ends.
         double lat = 0.0, lon = 0.0, aziThere = 0.0;
         GeodesicOf(earth).Direct(static_cast<double>(a.latDeg), static_cast<double>(a.lonDeg), azi1,
@@ -127,8 +127,8 @@ TEST(Crossing, PointsAtFractionsAndFeetOfPerpendicularsHoldTheirProperties) {
       for (int i = 0; i < 3; ++i) {
         const Spot q = RandomSpot();
         const OffTrack t = OffTrackOf(earth, a, b, q);
-        if (t.failure != NavFailure::None) {
-          EXPECT_EQ(t.failure, NavFailure::AntipodalPoints);
+        if (t.failure != Outcome::Ok) {
+          EXPECT_EQ(t.failure, Outcome::AntipodalPoints);
           continue;
         }
         double lat = 0.0, lon = 0.0, aziFoot = 0.0;
@@ -187,7 +187,7 @@ TEST(Crossing, CrossingsLieOnBothCoursesAtTheirDistancesAhead) {
           std::fabs(std::fabs(a.latDeg) - 90.0L) + std::fabs(std::fabs(b.latDeg) - 90) == 0) {
         continue;  // both at poles: the courses are meridians through both
       }
-      ASSERT_EQ(x.failure, NavFailure::None);
+      ASSERT_EQ(x.failure, Outcome::Ok);
       ExpectOnBoth(earth, Track::GreatCircle, a, bearingA, b, bearingB, x, onBoth);
       // The other crossing is no better: ahead of both only when this one is too.
       const bool ahead = x.distanceFromAM >= -1e-6L && x.distanceFromBM >= -1e-6L;
@@ -208,10 +208,10 @@ TEST(Crossing, CrossingsLieOnBothCoursesAtTheirDistancesAhead) {
         EXPECT_FALSE(aheadOn(a, bearingA) && aheadOn(b, bearingB));
       }
       const Crossing r = CrossingOf(earth, Track::Rhumb, a, bearingA, b, bearingB);
-      if (r.failure != NavFailure::None) {
-        EXPECT_TRUE(r.failure == NavFailure::CrossingTooFar || r.failure == NavFailure::CrossingAtAPole ||
-                    r.failure == NavFailure::DoNotCross)
-            << NavFailureText(r.failure);
+      if (r.failure != Outcome::Ok) {
+        EXPECT_TRUE(r.failure == Outcome::CrossingTooFar || r.failure == Outcome::CrossingAtAPole ||
+                    r.failure == Outcome::DoNotCross)
+            << OutcomeText(r.failure);
         ++refused;
         continue;
       }
@@ -260,7 +260,7 @@ TEST(Crossing, SegmentsMeetWhereBothPassEvenOnTheFarCrossing) {
                      std::to_string(static_cast<double>(x.latDeg)) + "," +
                      std::to_string(static_cast<double>(x.lonDeg)));
         const Crossing c = SegmentsCrossing(earth, track, ends[0], ends[1], ends[2], ends[3]);
-        ASSERT_EQ(c.failure, NavFailure::None) << NavFailureText(c.failure);
+        ASSERT_EQ(c.failure, Outcome::Ok) << OutcomeText(c.failure);
         const double off = Apart(earth, c.point, x);
         (track == Track::Rhumb ? meetRhumbs : meet).Take(off);
         EXPECT_LT(off, 1e-6);
@@ -312,8 +312,8 @@ TEST(Crossing, RhumbCrossingsAreTheWindingOfLeastDistance) {
       // Near a pole a spiral passes a winding in a few kilometres: windings
       // beyond those tried may be nearer there, never farther.
       const Crossing r = CrossingOf(earth, Track::Rhumb, a, ta, b, tb);
-      if (r.failure != NavFailure::None) {
-        EXPECT_EQ(least, HUGE_VAL) << NavFailureText(r.failure);
+      if (r.failure != Outcome::Ok) {
+        EXPECT_EQ(least, HUGE_VAL) << OutcomeText(r.failure);
         continue;
       }
       const double summed = static_cast<double>(std::fabs(r.distanceFromAM) + std::fabs(r.distanceFromBM));
@@ -347,7 +347,7 @@ TEST(Crossing, GreatCirclesFromAPoleGoDownTheirMeridian) {
     // A mover leaving the pole on 90 heads down the meridian 90 E, as the exact geodesic does.
     for (const Track track : {Track::GreatCircle}) {
       const Approach cpa = ClosestApproach(earth, track, {{90, 0}, 90, 20.0L}, {{80, 90}, 0, 0.0L}, 3600.0L * 72);
-      EXPECT_EQ(cpa.failure, NavFailure::None);
+      EXPECT_EQ(cpa.failure, Outcome::Ok);
       EXPECT_LT(cpa.distanceM, 1.0L);
       EXPECT_NEAR(static_cast<double>(cpa.first.lonDeg), 90.0, 1e-6);
     }
@@ -360,17 +360,17 @@ TEST(Crossing, RhumbCrossingsGiveTheDistanceAlongTheCourse) {
     // The crossing lay 90,324 km along course 1, reported as 9,018 km: the shortest rhumb line to it.
     const Spot a{12.434698L, -84.293979L}, b{38.480928L, -86.714769L};
     const Crossing x = CrossingOf(earth, Track::Rhumb, a, 84.566066L, b, 265.125257L);
-    if (x.failure == NavFailure::None) {
+    if (x.failure == Outcome::Ok) {
       Worst worst{"rhumb"};
       ExpectOnBoth(earth, Track::Rhumb, a, 84.566066L, b, 265.125257L, x, worst);
     } else {
-      EXPECT_EQ(x.failure, NavFailure::CrossingTooFar);
+      EXPECT_EQ(x.failure, Outcome::CrossingTooFar);
     }
     // Nearly parallel courses "crossed" at latitude 90 with an arbitrary longitude.
-    EXPECT_EQ(CrossingOf(earth, Track::Rhumb, {10, 0}, 45, {11, 1}, 45.0000001L).failure, NavFailure::CrossingAtAPole);
+    EXPECT_EQ(CrossingOf(earth, Track::Rhumb, {10, 0}, 45, {11, 1}, 45.0000001L).failure, Outcome::CrossingAtAPole);
     // Behind both starts, and nowhere nearer ahead: given, with its note.
     const Crossing behind = CrossingOf(earth, Track::Rhumb, {0, 0}, 225, {0, 10}, 135);
-    ASSERT_EQ(behind.failure, NavFailure::None);
+    ASSERT_EQ(behind.failure, Outcome::Ok);
     EXPECT_EQ(behind.note, NavNote::CrossBehind);
     EXPECT_NEAR(static_cast<double>(behind.point.lonDeg), 5.0, 1e-9);
     EXPECT_GT(behind.point.latDeg, 0.0L);  // north of both starts: behind a (south-west) and b (south-east)
@@ -382,14 +382,14 @@ TEST(Crossing, TheCrossingAheadOfBothCourses) {
     SCOPED_TRACE(NameOf(earth));
     // Diverging from the equator: they crossed behind, south of it; ahead they cross beyond the far side.
     const Crossing x = CrossingOf(earth, Track::GreatCircle, {0, 0}, 0, {0, 1}, 10);
-    ASSERT_EQ(x.failure, NavFailure::None);
+    ASSERT_EQ(x.failure, Outcome::Ok);
     EXPECT_GT(x.distanceFromAM, 0.0L);
     EXPECT_GT(x.distanceFromBM, 0.0L);
     EXPECT_GT(x.point.latDeg, 0.0L);
     EXPECT_EQ(x.note, NavNote::None);
     // Ahead of one, behind the other at both crossings: the nearer.
     const Crossing mixed = CrossingOf(earth, Track::GreatCircle, {0, 0}, 90, {-10, 5}, 180);
-    ASSERT_EQ(mixed.failure, NavFailure::None);
+    ASSERT_EQ(mixed.failure, Outcome::Ok);
     EXPECT_NEAR(static_cast<double>(mixed.point.lonDeg), 5.0, 1e-9);
     EXPECT_LT(mixed.distanceFromBM, 0.0L);
     EXPECT_EQ(mixed.note, NavNote::None);
@@ -401,20 +401,20 @@ TEST(Crossing, SegmentsThatMeetOverlapOrShareAnEnd) {
     SCOPED_TRACE(NameOf(earth));
     // "the segments do not meet", yet (0, 160) lies on both: the far crossing of their great circles.
     const Crossing far = SegmentsCrossing(earth, Track::GreatCircle, {0, 0}, {0, 170}, {60, -20}, {-10, 160});
-    ASSERT_EQ(far.failure, NavFailure::None);
+    ASSERT_EQ(far.failure, Outcome::Ok);
     EXPECT_NEAR(static_cast<double>(far.point.latDeg), 0.0, 1e-9);
     EXPECT_NEAR(static_cast<double>(far.point.lonDeg), 160.0, 1e-9);
     // On one line, sharing a stretch: "the courses do not cross".
     for (const Track track : {Track::GreatCircle, Track::Rhumb}) {
       const Crossing overlap = SegmentsCrossing(earth, track, {0, 0}, {0, 10}, {0, 5}, {0, 15});
-      EXPECT_EQ(overlap.failure, NavFailure::SegmentsOverlap);
+      EXPECT_EQ(overlap.failure, Outcome::SegmentsOverlap);
       EXPECT_EQ(overlap.point.lonDeg, 5.0L);
       EXPECT_EQ(overlap.other.lonDeg, 10.0L);
       const Crossing reversed = SegmentsCrossing(earth, track, {0, 15}, {0, 5}, {0, 10}, {0, 0});
-      EXPECT_EQ(reversed.failure, NavFailure::SegmentsOverlap);
+      EXPECT_EQ(reversed.failure, Outcome::SegmentsOverlap);
       EXPECT_EQ(reversed.point.lonDeg, 10.0L);
       EXPECT_EQ(reversed.other.lonDeg, 5.0L);
-      EXPECT_EQ(SegmentsCrossing(earth, track, {0, 0}, {0, 10}, {0, 11}, {0, 15}).failure, NavFailure::SegmentsMiss);
+      EXPECT_EQ(SegmentsCrossing(earth, track, {0, 0}, {0, 10}, {0, 11}, {0, 15}).failure, Outcome::SegmentsMiss);
     }
     // A shared end: the same point whichever way each segment runs.
     struct Row {
@@ -449,7 +449,7 @@ TEST(Crossing, SegmentsThatMeetOverlapOrShareAnEnd) {
         for (const bool swapped : {false, true}) {
           const Crossing c = swapped ? SegmentsCrossing(earth, track, row.b1, row.b2, row.a1, row.a2)
                                      : SegmentsCrossing(earth, track, row.a1, row.a2, row.b1, row.b2);
-          ASSERT_EQ(c.failure, NavFailure::None) << NavFailureText(c.failure);
+          ASSERT_EQ(c.failure, Outcome::Ok) << OutcomeText(c.failure);
           EXPECT_LT(Apart(earth, c.point, shared), 1e-6);
           EXPECT_NEAR(static_cast<double>(c.distanceFromAM), lengthTo(swapped ? row.b1 : row.a1), 1e-6);
           EXPECT_NEAR(static_cast<double>(c.distanceFromBM), lengthTo(swapped ? row.a1 : row.b1), 1e-6);

@@ -47,7 +47,7 @@ TEST(Navigation, PointsAtFractionsLieOnTheLineAtTheirShare) {
     const ExactLine whole = ExactGeodesic(line.a.latDeg, line.a.lonDeg, line.b.latDeg, line.b.lonDeg);
     for (const long double f : {0.5L, 0.25L, 1.0L, -0.5L}) {
       const PointOnLine p = PointAtFraction(Earth::Ellipsoid, Track::GreatCircle, line.a, line.b, f);
-      ASSERT_EQ(p.failure, NavFailure::None);
+      ASSERT_EQ(p.failure, Outcome::Ok);
       const ExactLine toP = ExactGeodesic(line.a.latDeg, line.a.lonDeg, p.point.latDeg, p.point.lonDeg);
       EXPECT_NEAR(static_cast<double>(toP.distanceM), static_cast<double>(std::fabs(f) * whole.distanceM), 1e-6);
       if (f == 0.5L && whole.distanceM > 1000.0L) {  // azimuths of a line of metres are good to 1e-8° only
@@ -59,7 +59,7 @@ TEST(Navigation, PointsAtFractionsLieOnTheLineAtTheirShare) {
     // The rhumb line's midpoint: half its length from each end, on its bearing.
     for (const Earth earth : {Earth::Ellipsoid, Earth::Sphere}) {
       const PointOnLine m = PointAtFraction(earth, Track::Rhumb, line.a, line.b, 0.5L);
-      ASSERT_EQ(m.failure, NavFailure::None);
+      ASSERT_EQ(m.failure, Outcome::Ok);
       if (earth == Earth::Ellipsoid) {
         const ExactLine half = ExactRhumb(line.a.latDeg, line.a.lonDeg, m.point.latDeg, m.point.lonDeg);
         const ExactLine rest = ExactRhumb(m.point.latDeg, m.point.lonDeg, line.b.latDeg, line.b.lonDeg);
@@ -71,17 +71,17 @@ TEST(Navigation, PointsAtFractionsLieOnTheLineAtTheirShare) {
     }
     // The sphere's midpoint: equidistant by the sphere's own arc.
     const PointOnLine s = PointAtFraction(Earth::Sphere, Track::GreatCircle, line.a, line.b, 0.5L);
-    ASSERT_EQ(s.failure, NavFailure::None);
+    ASSERT_EQ(s.failure, Outcome::Ok);
     const OffTrack on = OffTrackOf(Earth::Sphere, line.a, line.b, s.point);
     EXPECT_LT(std::fabs(on.crossTrackM), 1e-6L);
   }
   EXPECT_EQ(PointAtFraction(Earth::Sphere, Track::GreatCircle, {10, 20}, {-10, -160}, 0.5L).failure,
-            NavFailure::AntipodalPoints);
+            Outcome::AntipodalPoints);
   EXPECT_EQ(PointAtFraction(Earth::Ellipsoid, Track::GreatCircle, {95, 0}, {0, 0}, 0.5L).failure,
-            NavFailure::LatitudeBeyond90);
-  EXPECT_EQ(PointAtFraction(Earth::Sphere, Track::Rhumb, {80, 0}, {85, 10}, 3.0L).failure, NavFailure::BeyondAPole);
+            Outcome::LatitudeBeyond90);
+  EXPECT_EQ(PointAtFraction(Earth::Sphere, Track::Rhumb, {80, 0}, {85, 10}, 3.0L).failure, Outcome::RhumbMeetsPole);
   const PointOnLine same = PointAtFraction(Earth::Sphere, Track::GreatCircle, {10, 20}, {10, 20}, 0.5L);
-  EXPECT_EQ(same.failure, NavFailure::None);
+  EXPECT_EQ(same.failure, Outcome::Ok);
   EXPECT_EQ(same.point.latDeg, 10.0L);
 }
 
@@ -91,7 +91,7 @@ TEST(Navigation, TheFootOfThePerpendicularMeetsTheTrackAtRightAngles) {
     for (const Spot& p : points) {
       SCOPED_TRACE(std::string(line.name) + " from " + std::to_string(static_cast<double>(p.latDeg)));
       const OffTrack off = OffTrackOf(Earth::Ellipsoid, line.a, line.b, p);
-      ASSERT_EQ(off.failure, NavFailure::None);
+      ASSERT_EQ(off.failure, Outcome::Ok);
       if (std::fabs(off.crossTrackM) < 1.0L) continue;  // on the line: no direction to it
       // The track's azimuth at the foot and the azimuth from the foot to p differ by 90°.
       const ExactLine track = ExactGeodesic(line.a.latDeg, line.a.lonDeg, line.b.latDeg, line.b.lonDeg);
@@ -121,8 +121,8 @@ TEST(Navigation, TheFootOfThePerpendicularMeetsTheTrackAtRightAngles) {
   EXPECT_LT(behind.alongTrackM, 0.0L);
   EXPECT_EQ(behind.closest.lonDeg, 0.0L);  // the segment's nearest point is its start
   EXPECT_LT(behind.crossTrackM, 0.0L);     // north of an eastward track: left of it
-  EXPECT_EQ(OffTrackOf(Earth::Sphere, {1, 2}, {1, 2}, {3, 4}).failure, NavFailure::CoincidentPoints);
-  EXPECT_EQ(OffTrackOf(Earth::Ellipsoid, {10, 20}, {-10, -160}, {3, 4}).failure, NavFailure::AntipodalPoints);
+  EXPECT_EQ(OffTrackOf(Earth::Sphere, {1, 2}, {1, 2}, {3, 4}).failure, Outcome::CoincidentPoints);
+  EXPECT_EQ(OffTrackOf(Earth::Ellipsoid, {10, 20}, {-10, -160}, {3, 4}).failure, Outcome::AntipodalPoints);
 }
 
 TEST(Navigation, CrossingsLieOnBothCourses) {
@@ -143,7 +143,7 @@ TEST(Navigation, CrossingsLieOnBothCourses) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const Crossing x = CrossingOf(Earth::Ellipsoid, Track::GreatCircle, row.a, row.bearingA, row.b, row.bearingB);
-    ASSERT_EQ(x.failure, NavFailure::None);
+    ASSERT_EQ(x.failure, Outcome::Ok);
     for (const auto& [from, bearing, along] :
          {std::tuple{row.a, row.bearingA, x.distanceFromAM}, std::tuple{row.b, row.bearingB, x.distanceFromBM}}) {
       const ExactEnd end = ExactGeodesicEnd(from.latDeg, from.lonDeg, bearing, along);
@@ -156,7 +156,7 @@ TEST(Navigation, CrossingsLieOnBothCourses) {
     // The rhumb lines' crossing: on both rhumb lines, by their azimuths.
     for (const Earth earth : {Earth::Ellipsoid}) {
       const Crossing r = CrossingOf(earth, Track::Rhumb, row.a, row.bearingA, row.b, row.bearingB);
-      if (r.failure != NavFailure::None) continue;
+      if (r.failure != Outcome::Ok) continue;
       for (const auto& [from, bearing, along] :
            {std::tuple{row.a, row.bearingA, r.distanceFromAM}, std::tuple{row.b, row.bearingB, r.distanceFromBM}}) {
         const ExactLine to = ExactRhumb(from.latDeg, from.lonDeg, r.point.latDeg, r.point.lonDeg);
@@ -168,8 +168,8 @@ TEST(Navigation, CrossingsLieOnBothCourses) {
     }
   }
   for (const Earth earth : {Earth::Sphere, Earth::Ellipsoid}) {
-    EXPECT_EQ(CrossingOf(earth, Track::GreatCircle, {0, 0}, 90, {0, 10}, 90).failure, NavFailure::DoNotCross);
-    EXPECT_EQ(CrossingOf(earth, Track::Rhumb, {0, 0}, 45, {1, 0}, 45).failure, NavFailure::DoNotCross);
+    EXPECT_EQ(CrossingOf(earth, Track::GreatCircle, {0, 0}, 90, {0, 10}, 90).failure, Outcome::DoNotCross);
+    EXPECT_EQ(CrossingOf(earth, Track::Rhumb, {0, 0}, 45, {1, 0}, 45).failure, Outcome::DoNotCross);
   }
 }
 
@@ -194,7 +194,7 @@ TEST(Navigation, AreasAgainstGeographicLibsPolygonArea) {
     for (const bool rhumb : {false, true}) {
       const Track edges = rhumb ? Track::Rhumb : Track::GreatCircle;
       const RingArea area = AreaOf(Earth::Ellipsoid, edges, row.ring);
-      ASSERT_EQ(area.failure, NavFailure::None);
+      ASSERT_EQ(area.failure, Outcome::Ok);
       std::vector<Spot> clockwise(row.ring.rbegin(), row.ring.rend());
       EXPECT_EQ(AreaOf(Earth::Ellipsoid, edges, clockwise).areaM2, area.areaM2);
       if (std::string(row.name) == "round the north pole") continue;  // its diagonal runs over the pole
@@ -213,8 +213,8 @@ TEST(Navigation, AreasAgainstGeographicLibsPolygonArea) {
     EXPECT_NEAR(static_cast<double>(area.areaM2 / std::fabs(reference)), 1.0, 1e-6);
     EXPECT_NEAR(static_cast<double>(area.perimeterM / perimeter), 1.0, 1e-9);
   }
-  EXPECT_EQ(AreaOf(Earth::Ellipsoid, Track::GreatCircle, {{1, 1}, {2, 2}, {1, 1}}).failure, NavFailure::TooFewPoints);
-  EXPECT_EQ(AreaOf(Earth::Sphere, Track::Rhumb, {{1, 1}, {2, 2}, {1, 3}}).failure, NavFailure::Unavailable);
+  EXPECT_EQ(AreaOf(Earth::Ellipsoid, Track::GreatCircle, {{1, 1}, {2, 2}, {1, 1}}).failure, Outcome::TooFewPoints);
+  EXPECT_EQ(AreaOf(Earth::Sphere, Track::Rhumb, {{1, 1}, {2, 2}, {1, 3}}).failure, Outcome::Unavailable);
 }
 
 TEST(Navigation, VerticesAreWhereTheLineRunsEastOrWest) {
@@ -222,10 +222,10 @@ TEST(Navigation, VerticesAreWhereTheLineRunsEastOrWest) {
     SCOPED_TRACE(line.name);
     const Vertex v = VertexOf(Earth::Ellipsoid, line.a, line.b);
     if (line.a.latDeg == 0 && line.b.latDeg == 0) {
-      EXPECT_EQ(v.failure, NavFailure::AlongTheEquator);
+      EXPECT_EQ(v.failure, Outcome::AlongTheEquator);
       continue;
     }
-    ASSERT_EQ(v.failure, NavFailure::None);
+    ASSERT_EQ(v.failure, Outcome::Ok);
     const ExactLine track = ExactGeodesic(line.a.latDeg, line.a.lonDeg, line.b.latDeg, line.b.lonDeg);
     // Along the line, heading east or west there.
     for (const auto& [top, along] :
@@ -246,7 +246,7 @@ TEST(Navigation, VerticesAreWhereTheLineRunsEastOrWest) {
     EXPECT_NEAR(static_cast<double>(v.northern.latDeg + v.southern.latDeg), 0.0, 1e-9);
     // The sphere's vertex: its latitude by Clairaut, cos(lat) = |sin(az) cos(lat1)|.
     const Vertex s = VertexOf(Earth::Sphere, line.a, line.b);
-    ASSERT_EQ(s.failure, NavFailure::None);
+    ASSERT_EQ(s.failure, Outcome::Ok);
     const PointOnLine start = PointAtFraction(Earth::Sphere, Track::GreatCircle, line.a, line.b, 0.0L);
     EXPECT_NEAR(
         static_cast<double>(std::cos(ToRadians(s.northern.latDeg))),
@@ -255,7 +255,7 @@ TEST(Navigation, VerticesAreWhereTheLineRunsEastOrWest) {
   }
   const Vertex meridian = VertexOf(Earth::Ellipsoid, {10, 20}, {30, 20});
   EXPECT_EQ(meridian.northern.latDeg, 90.0L);
-  EXPECT_EQ(VertexOf(Earth::Sphere, {1, 2}, {1, 2}).failure, NavFailure::CoincidentPoints);
+  EXPECT_EQ(VertexOf(Earth::Sphere, {1, 2}, {1, 2}).failure, Outcome::CoincidentPoints);
 }
 
 TEST(Navigation, ClosestApproachIsALeastDistance) {
@@ -265,13 +265,13 @@ TEST(Navigation, ClosestApproachIsALeastDistance) {
       SCOPED_TRACE(static_cast<int>(earth) * 2 + static_cast<int>(track));
       // Head on along the equator, a degree apart at 10 knots each: they meet halfway.
       const Approach meet = ClosestApproach(earth, track, {{0, 0}, 90, 10 * Knot}, {{0, 1}, 270, 10 * Knot});
-      ASSERT_EQ(meet.failure, NavFailure::None);
+      ASSERT_EQ(meet.failure, Outcome::Ok);
       EXPECT_LT(meet.distanceM, 0.01L);
       EXPECT_NEAR(static_cast<double>(meet.first.lonDeg), 0.5, 1e-6);
       // Crossing courses: a least distance.
       const Mover a{{50.0L, -5.0L}, 45.0L, 15 * Knot}, b{{50.5L, -4.0L}, 200.0L, 20 * Knot};
       const Approach cpa = ClosestApproach(earth, track, a, b);
-      ASSERT_EQ(cpa.failure, NavFailure::None);
+      ASSERT_EQ(cpa.failure, Outcome::Ok);
       EXPECT_GT(cpa.timeS, 0.0L);
       // Nothing closer before it.
       EXPECT_GT(ClosestApproach(earth, track, a, b, cpa.timeS - 60).distanceM, cpa.distanceM);
@@ -294,10 +294,8 @@ TEST(Navigation, ClosestApproachIsALeastDistance) {
       }
     }
   }
-  EXPECT_EQ(ClosestApproach(Earth::Sphere, Track::Rhumb, {{0, 0}, 0, 0}, {{1, 1}, 0, 0}).failure,
-            NavFailure::NotMoving);
-  EXPECT_EQ(ClosestApproach(Earth::Sphere, Track::Rhumb, {{0, 0}, 0, -1}, {{1, 1}, 0, 0}).failure,
-            NavFailure::BadSpeed);
+  EXPECT_EQ(ClosestApproach(Earth::Sphere, Track::Rhumb, {{0, 0}, 0, 0}, {{1, 1}, 0, 0}).failure, Outcome::NotMoving);
+  EXPECT_EQ(ClosestApproach(Earth::Sphere, Track::Rhumb, {{0, 0}, 0, -1}, {{1, 1}, 0, 0}).failure, Outcome::BadMover);
   // Moving apart: the closest is now.
   EXPECT_EQ(ClosestApproach(Earth::Ellipsoid, Track::GreatCircle, {{0, 0}, 270, 5}, {{0, 1}, 90, 5}).timeS, 0.0L);
 }
@@ -313,7 +311,7 @@ TEST(Navigation, CrossingsOfParallelsAndMeridiansLieOnTheLine) {
   for (const long double lat : {45.0L, 50.0L, 0.0L, -30.0L}) {
     SCOPED_TRACE(static_cast<double>(lat));
     const ParallelCrossings e = CrossingsOfParallel(Earth::Ellipsoid, line.a, line.b, lat);
-    ASSERT_EQ(e.failure, NavFailure::None);
+    ASSERT_EQ(e.failure, Outcome::Ok);
     ASSERT_EQ(e.count, 2);
     for (int k = 0; k < 2; ++k) EXPECT_LT(onTheLine({lat, e.lonDeg[k]}), 1e-8L) << e.lonDeg[k];
     const ParallelCrossings s = CrossingsOfParallel(Earth::Sphere, line.a, line.b, lat);
@@ -321,16 +319,16 @@ TEST(Navigation, CrossingsOfParallelsAndMeridiansLieOnTheLine) {
     for (int k = 0; k < 2; ++k)
       EXPECT_LT(std::fabs(OffTrackOf(Earth::Sphere, line.a, line.b, {lat, s.lonDeg[k]}).crossTrackM), 1e-6L);
   }
-  EXPECT_EQ(CrossingsOfParallel(Earth::Ellipsoid, line.a, line.b, 60.0L).failure, NavFailure::DoNotCross);
+  EXPECT_EQ(CrossingsOfParallel(Earth::Ellipsoid, line.a, line.b, 60.0L).failure, Outcome::DoNotCross);
   for (const long double lon : {-40.0L, 0.0L, 120.0L}) {
     SCOPED_TRACE(static_cast<double>(lon));
     const MeridianCrossing m = CrossingOfMeridian(Earth::Ellipsoid, line.a, line.b, lon);
-    ASSERT_EQ(m.failure, NavFailure::None);
+    ASSERT_EQ(m.failure, Outcome::Ok);
     EXPECT_LT(onTheLine({m.latDeg, lon}), 1e-8L);
     const MeridianCrossing s = CrossingOfMeridian(Earth::Sphere, line.a, line.b, lon);
     EXPECT_LT(std::fabs(OffTrackOf(Earth::Sphere, line.a, line.b, {s.latDeg, lon}).crossTrackM), 1e-6L);
   }
-  EXPECT_EQ(CrossingOfMeridian(Earth::Sphere, {10, 20}, {30, 20}, 20).failure, NavFailure::DoNotCross);
+  EXPECT_EQ(CrossingOfMeridian(Earth::Sphere, {10, 20}, {30, 20}, 20).failure, Outcome::DoNotCross);
 }
 
 // The sphere's answers against the worked examples that Chris Veness
@@ -350,7 +348,7 @@ TEST(Navigation, TheSpheresAnswersAgainstPublishedWorkedExamples) {
   // they cross at 50°54'27"N 004°30'31"E.
   const Crossing x =
       CrossingOf(Earth::Sphere, Track::GreatCircle, {51.8853L, 0.2545L}, 108.55L, {49.0034L, 2.5735L}, 32.44L);
-  ASSERT_EQ(x.failure, NavFailure::None);
+  ASSERT_EQ(x.failure, Outcome::Ok);
   EXPECT_EQ(dms(x.point.latDeg, 'N', 'S'), "50\u00B0 54\u00B4 27\u00B4\u00B4 N");
   EXPECT_EQ(dms(x.point.lonDeg, 'E', 'W'), "4\u00B0 30\u00B4 31\u00B4\u00B4 E");
 }
@@ -368,11 +366,11 @@ TEST(Navigation, FractionsBeyondTheRouteLimitAreRefused) {
   for (const auto& m : methods) {
     for (const long double f : {1e400L, -1e300L, 1e5L, std::numeric_limits<long double>::infinity()}) {
       SCOPED_TRACE(static_cast<double>(f));
-      EXPECT_EQ(PointAtFraction(m.earth, m.track, {0, 0}, {0, 10}, f).failure, NavFailure::TooFarAlong);
+      EXPECT_EQ(PointAtFraction(m.earth, m.track, {0, 0}, {0, 10}, f).failure, Outcome::TooFarAlong);
     }
     const PointOnLine near =
         PointAtFraction(m.earth, m.track, {0, 0}, {0, 10}, 800.0L);  // 890,000 km: a long way, in bounds
-    EXPECT_EQ(near.failure, NavFailure::None);
+    EXPECT_EQ(near.failure, Outcome::Ok);
     EXPECT_TRUE(std::isfinite(near.point.latDeg) && std::isfinite(near.point.lonDeg));
   }
 }
@@ -390,7 +388,7 @@ TEST(Navigation, TheSegmentsNearestPointIsItsFootOrTheNearerEnd) {
   for (const auto& [a, b, p] : cases) {
     for (const Earth earth : {Earth::Sphere, Earth::Ellipsoid}) {
       const OffTrack t = OffTrackOf(earth, a, b, p);
-      if (t.failure != NavFailure::None) continue;
+      if (t.failure != Outcome::Ok) continue;
       SCOPED_TRACE(testing::Message() << a.latDeg << "," << a.lonDeg << " " << b.latDeg << "," << b.lonDeg << " "
                                       << p.latDeg << "," << p.lonDeg);
       // The sphere's answer measured on the ellipsoid: within a percent.

@@ -125,7 +125,7 @@ TEST(PassageLegs, EveryLegWithinAMicrometreOfTheExactReferences) {
     for (std::size_t i = 0; i < passage.legs.size(); ++i) {
       const PassageLeg& leg = passage.legs[i];
       const Spot a{waypoints[i].latDeg, waypoints[i].lonDeg}, b{waypoints[i + 1].latDeg, waypoints[i + 1].lonDeg};
-      ASSERT_EQ(leg.failure, PassageFailure::None);
+      ASSERT_EQ(leg.failure, Outcome::Ok);
       EXPECT_EQ(leg.course, i);
       EXPECT_EQ(leg.fromName, PointName("", i));
       const Reference r =
@@ -385,7 +385,7 @@ TEST(PassageSplit, RhumbLegsBetweenPointsOfTheGreatCircle) {
       std::size_t legs = 0;
       for (; at < passage.legs.size() && passage.legs[at].course == c; ++at, ++legs) {
         const PassageLeg& leg = passage.legs[at];
-        ASSERT_EQ(leg.failure, PassageFailure::None);
+        ASSERT_EQ(leg.failure, Outcome::Ok);
         EXPECT_EQ(leg.track, LegTrack::Rhumb);
         EXPECT_TRUE(Near(leg.distanceM, sphere ? SphereRhumbM(leg.from, leg.to) : Rhumb(leg.from, leg.to).s12, 1e-6));
         // Every point put in lies on the course's great circle, at its place.
@@ -458,11 +458,11 @@ TEST(PassageSplit, HugeLongitudesAreTheMeridiansTheyFoldTo) {
     options.split = {SplitKind::Meridians, 10, 0};
     const Passage typed = PlanPassage({{"", 44.6L, huge}, {"", -10, -63}}, options);
     const Passage plain = PlanPassage({{"", 44.6L, folded}, {"", -10, -63}}, options);
-    ASSERT_EQ(typed.failure, PassageFailure::None);
+    ASSERT_EQ(typed.failure, Outcome::Ok);
     ASSERT_EQ(typed.legs.size(), plain.legs.size());
     ASSERT_GT(typed.legs.size(), 1u);
     for (std::size_t i = 0; i < typed.legs.size(); ++i) {
-      EXPECT_EQ(typed.legs[i].failure, PassageFailure::None);
+      EXPECT_EQ(typed.legs[i].failure, Outcome::Ok);
       EXPECT_TRUE(Near(typed.legs[i].to.lonDeg, plain.legs[i].to.lonDeg, 1e-12));
     }
     EXPECT_TRUE(Near(typed.totals.distanceM, plain.totals.distanceM, 1e-6));
@@ -487,7 +487,7 @@ TEST(PassageLegs, LegsThatAreNotPlain) {
     const char* name;
     PassageMethod method;
     std::vector<Waypoint> waypoints;
-    PassageFailure failure;
+    Outcome failure;
     PassageNote note;
     long double distanceM;
     std::string_view status;
@@ -496,63 +496,63 @@ TEST(PassageLegs, LegsThatAreNotPlain) {
       {"repeated waypoint",
        PassageMethod::Geodesic,
        {{"", 10, 20}, {"", 10, 20}},
-       PassageFailure::None,
+       Outcome::Ok,
        PassageNote::NoLength,
        0,
        "the waypoints coincide: the leg has no length"},
       {"repeated across 180",
        PassageMethod::Sphere,
        {{"", 10, 180}, {"", 10, -180}},
-       PassageFailure::None,
+       Outcome::Ok,
        PassageNote::NoLength,
        0,
        "the waypoints coincide: the leg has no length"},
       {"one pole twice",
        PassageMethod::Rhumb,
        {{"", 90, 20}, {"", 90, -70}},
-       PassageFailure::None,
+       Outcome::Ok,
        PassageNote::NoLength,
        0,
        "the waypoints coincide: the leg has no length"},
       {"antipodes",
        PassageMethod::Geodesic,
        {{"", 10, 20}, {"", -10, -160}},
-       PassageFailure::None,
+       Outcome::Ok,
        PassageNote::ShortestNotUnique,
        antipodalM,
        "warning: the shortest way is not unique"},
       {"antipodes on the sphere",
        PassageMethod::Sphere,
        {{"", 10, 20}, {"", -10, -160}},
-       PassageFailure::None,
+       Outcome::Ok,
        PassageNote::ShortestNotUnique,
        NavigationSphereRadiusM * Pi,
        "warning: the shortest way is not unique"},
       {"opposite poles",
        PassageMethod::Geodesic,
        {{"", 90, 0}, {"", -90, 0}},
-       PassageFailure::None,
+       Outcome::Ok,
        PassageNote::ShortestNotUnique,
        Geodesic({90, 0}, {-90, 0}).s12,
        "warning: the shortest way is not unique"},
       {"rhumb line half a turn east",
        PassageMethod::Rhumb,
        {{"", 10, 0}, {"", 20, 180}},
-       PassageFailure::None,
+       Outcome::Ok,
        PassageNote::ShortestNotUnique,
        Rhumb({10, 0}, {20, 180}).s12,
        "warning: the shortest way is not unique"},
       {"latitude beyond 90",
        PassageMethod::Geodesic,
        {{"", 91, 0}, {"", 10, 0}},
-       PassageFailure::LatitudeBeyond90,
+       Outcome::WaypointBeyond90,
        PassageNote::None,
        0,
        "the latitude is beyond 90\u00B0"},
       {"not a number",
        PassageMethod::Sphere,
        {{"", 10, 0}, {"", NAN, 0}},
-       PassageFailure::NotANumber,
+       Outcome::NotANumber,
        PassageNote::None,
        0,
        "a coordinate is not a number"},
@@ -570,8 +570,8 @@ TEST(PassageLegs, LegsThatAreNotPlain) {
     EXPECT_EQ(leg.failure, row.failure);
     EXPECT_EQ(leg.note, row.note);
     EXPECT_EQ(LegStatusText(leg), row.status);
-    EXPECT_EQ(passage.totals.failedLegs, row.failure == PassageFailure::None ? 0u : 1u);
-    if (row.failure == PassageFailure::None) {
+    EXPECT_EQ(passage.totals.failedLegs, row.failure == Outcome::Ok ? 0u : 1u);
+    if (row.failure == Outcome::Ok) {
       EXPECT_TRUE(Near(leg.distanceM, row.distanceM, 1e-6));
       EXPECT_EQ(leg.hasCourse, row.note != PassageNote::NoLength);
       ASSERT_TRUE(leg.durationS);
@@ -587,9 +587,9 @@ TEST(PassageLegs, AFailedCourseLeavesTheOthers) {
   options.limitLatDeg = 60;
   const Passage passage = PlanPassage({{"a", 10, 0}, {"b", 70, 0}, {"c", 20, 10}, {"d", 30, 20}}, options);
   ASSERT_EQ(passage.legs.size(), 3u);
-  EXPECT_EQ(passage.legs[0].failure, PassageFailure::BeyondTheLimit);
-  EXPECT_EQ(passage.legs[1].failure, PassageFailure::BeyondTheLimit);
-  EXPECT_EQ(passage.legs[2].failure, PassageFailure::None);
+  EXPECT_EQ(passage.legs[0].failure, Outcome::BeyondTheLimit);
+  EXPECT_EQ(passage.legs[1].failure, Outcome::BeyondTheLimit);
+  EXPECT_EQ(passage.legs[2].failure, Outcome::Ok);
   EXPECT_EQ(LegStatusText(passage.legs[0]), "the waypoint lies beyond the limiting latitude");
   EXPECT_EQ(passage.totals.failedLegs, 2u);
   EXPECT_EQ(passage.totals.distanceM, passage.legs[2].distanceM);
@@ -623,8 +623,8 @@ TEST(PassagePlanning, AnyCaseJoinedFiniteAndWithinTheLimit) {
       const std::size_t first = at;
       for (; at < passage.legs.size() && passage.legs[at].course == c; ++at) {
         const PassageLeg& leg = passage.legs[at];
-        if (leg.failure != PassageFailure::None) {
-          EXPECT_EQ(leg.failure, PassageFailure::BeyondTheLimit);
+        if (leg.failure != Outcome::Ok) {
+          EXPECT_EQ(leg.failure, Outcome::BeyondTheLimit);
           continue;
         }
         for (const long double x : {leg.from.latDeg, leg.from.lonDeg, leg.to.latDeg, leg.to.lonDeg, leg.distanceM,
@@ -659,7 +659,7 @@ TEST(PassageOptionsCheck, RefusedWithTheirReasons) {
   struct Row {
     const char* name;
     PassageOptions options;
-    PassageFailure failure;
+    Outcome failure;
   };
   const auto with = [](auto change) {
     PassageOptions o;
@@ -667,43 +667,43 @@ TEST(PassageOptionsCheck, RefusedWithTheirReasons) {
     return o;
   };
   const Row rows[] = {
-      {"plain", {}, PassageFailure::None},
-      {"limit 0", with([](PassageOptions& o) { o.limitLatDeg = 0; }), PassageFailure::BadLimit},
-      {"limit 90", with([](PassageOptions& o) { o.limitLatDeg = -90; }), PassageFailure::BadLimit},
+      {"plain", {}, Outcome::Ok},
+      {"limit 0", with([](PassageOptions& o) { o.limitLatDeg = 0; }), Outcome::BadLimit},
+      {"limit 90", with([](PassageOptions& o) { o.limitLatDeg = -90; }), Outcome::BadLimit},
       {"split 0 degrees", with([](PassageOptions& o) {
          o.split = {SplitKind::Meridians, 0, 0};
        }),
-       PassageFailure::BadSplit},
+       Outcome::BadSplit},
       {"split 181 degrees", with([](PassageOptions& o) {
          o.split = {SplitKind::Meridians, 181, 0};
        }),
-       PassageFailure::BadSplit},
+       Outcome::BadSplit},
       {"split -1 m", with([](PassageOptions& o) {
          o.split = {SplitKind::Distance, 0, -1};
        }),
-       PassageFailure::BadSplitDistance},
-      {"speed 0", with([](PassageOptions& o) { o.speedMps = 0; }), PassageFailure::BadSpeed},
-      {"speed infinite", with([](PassageOptions& o) { o.speedMps = INFINITY; }), PassageFailure::BadSpeed},
+       Outcome::BadSplitDistance},
+      {"speed 0", with([](PassageOptions& o) { o.speedMps = 0; }), Outcome::BadSpeed},
+      {"speed infinite", with([](PassageOptions& o) { o.speedMps = INFINITY; }), Outcome::BadSpeed},
       // Hours of 300 digits and no time of arrival were shown as "ok".
-      {"speed 1e-300", with([](PassageOptions& o) { o.speedMps = 1e-300L; }), PassageFailure::BadSpeed},
+      {"speed 1e-300", with([](PassageOptions& o) { o.speedMps = 1e-300L; }), Outcome::BadSpeed},
       {"speed under the floor", with([](PassageOptions& o) { o.speedMps = MinimumSpeedMps * 0.999L; }),
-       PassageFailure::BadSpeed},
-      {"speed at the floor", with([](PassageOptions& o) { o.speedMps = MinimumSpeedMps; }), PassageFailure::None},
+       Outcome::BadSpeed},
+      {"speed at the floor", with([](PassageOptions& o) { o.speedMps = MinimumSpeedMps; }), Outcome::Ok},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(CheckPassageOptions(row.options), row.failure);
     const Passage passage = PlanPassage({{"", 0, 0}, {"", 1, 1}}, row.options);
     EXPECT_EQ(passage.failure, row.failure);
-    EXPECT_EQ(passage.legs.empty(), row.failure != PassageFailure::None);
+    EXPECT_EQ(passage.legs.empty(), row.failure != Outcome::Ok);
   }
   // A split into a leg a metre is refused for that course alone.
   PassageOptions fine;
   fine.split = {SplitKind::Distance, 0, 1};
   const Passage passage = PlanPassage({{"", 0, 0}, {"", 0, 10}, {"", 0, 10.0001}}, fine);
   ASSERT_EQ(passage.legs.size(), 13u);  // 11.13 m in 12 legs after the refused course
-  EXPECT_EQ(passage.legs[0].failure, PassageFailure::TooManyLegs);
-  EXPECT_EQ(passage.legs[1].failure, PassageFailure::None);
+  EXPECT_EQ(passage.legs[0].failure, Outcome::TooManyLegs);
+  EXPECT_EQ(passage.legs[1].failure, Outcome::Ok);
 }
 
 TEST(PassageTimes, DurationsAndArrivalsFromTheDeparture) {
@@ -746,8 +746,8 @@ TEST(PassageTimes, NoArrivalAfterAFailedLeg) {
     ASSERT_EQ(legs.size(), 4u);
     ASSERT_TRUE(legs[0].arrivalS);
     EXPECT_EQ(*legs[0].arrivalS, *legs[0].durationS);
-    EXPECT_EQ(legs[1].failure, PassageFailure::LatitudeBeyond90);
-    EXPECT_EQ(legs[2].failure, PassageFailure::LatitudeBeyond90);
+    EXPECT_EQ(legs[1].failure, Outcome::WaypointBeyond90);
+    EXPECT_EQ(legs[2].failure, Outcome::WaypointBeyond90);
     for (std::size_t i = 1; i < 4; ++i) EXPECT_FALSE(legs[i].arrivalS) << i;
     // The leg's own time is known; the passage's is not.
     ASSERT_TRUE(legs[3].durationS);
@@ -817,7 +817,7 @@ TEST(PassagePlanning, OneWaypointAtATimeGivesTheSameLegs) {
   const std::vector<Waypoint> points = PassagePoints(whole);
   ASSERT_EQ(points.size(), whole.legs.size() + 1);
   for (std::size_t i = 0; i < whole.legs.size(); ++i) {
-    if (whole.legs[i].failure != PassageFailure::None) continue;
+    if (whole.legs[i].failure != Outcome::Ok) continue;
     EXPECT_EQ(points[i].name, whole.legs[i].fromName);
   }
 }

@@ -109,7 +109,7 @@ TEST(VertexOf, TheEllipsoidsVertexRunsEastOrWestOnTheLine) {
                                     << static_cast<double>(line.a.lonDeg) << " to "
                                     << static_cast<double>(line.b.latDeg) << "," << static_cast<double>(line.b.lonDeg));
     const Vertex v = VertexOf(Earth::Ellipsoid, line.a, line.b);
-    ASSERT_EQ(v.failure, NavFailure::None) << NavFailureText(v.failure);
+    ASSERT_EQ(v.failure, Outcome::Ok) << OutcomeText(v.failure);
     const long double az = ExactGeodesic(line.a.latDeg, line.a.lonDeg, line.b.latDeg, line.b.lonDeg).initialAzimuthDeg;
     const Clairaut c = ClairautOf(line.a, az);
     // Clairaut: the vertex's reduced latitude has cos(beta) = |sin(alpha0)|.
@@ -145,8 +145,8 @@ TEST(VertexOf, TheSpheresVertexIsOnTheCircleAtClairautsLatitude) {
   for (const Line& line : lines) {
     SCOPED_TRACE(line.name);
     const Vertex v = VertexOf(Earth::Sphere, line.a, line.b);
-    if (v.failure == NavFailure::AntipodalPoints) continue;
-    ASSERT_EQ(v.failure, NavFailure::None) << NavFailureText(v.failure);
+    if (v.failure == Outcome::AntipodalPoints) continue;
+    ASSERT_EQ(v.failure, Outcome::Ok) << OutcomeText(v.failure);
     const long double phi1 = ToRadians(line.a.latDeg), phi2 = ToRadians(line.b.latDeg);
     const long double dl = ToRadians(line.b.lonDeg - line.a.lonDeg);
     const long double az = std::atan2(std::sin(dl) * std::cos(phi2),
@@ -179,12 +179,12 @@ TEST(VertexOf, TheSpheresVertexIsOnTheCircleAtClairautsLatitude) {
 }
 
 TEST(VertexOf, LinesWithoutOne) {
-  EXPECT_EQ(VertexOf(Earth::Ellipsoid, {0, 10}, {0, 100}).failure, NavFailure::AlongTheEquator);
-  EXPECT_EQ(VertexOf(Earth::Sphere, {0, 10}, {0, 100}).failure, NavFailure::AlongTheEquator);
-  EXPECT_EQ(VertexOf(Earth::Ellipsoid, {1, 2}, {1, 2}).failure, NavFailure::CoincidentPoints);
-  EXPECT_EQ(VertexOf(Earth::Ellipsoid, {91, 2}, {1, 2}).failure, NavFailure::LatitudeBeyond90);
+  EXPECT_EQ(VertexOf(Earth::Ellipsoid, {0, 10}, {0, 100}).failure, Outcome::AlongTheEquator);
+  EXPECT_EQ(VertexOf(Earth::Sphere, {0, 10}, {0, 100}).failure, Outcome::AlongTheEquator);
+  EXPECT_EQ(VertexOf(Earth::Ellipsoid, {1, 2}, {1, 2}).failure, Outcome::CoincidentPoints);
+  EXPECT_EQ(VertexOf(Earth::Ellipsoid, {91, 2}, {1, 2}).failure, Outcome::LatitudeBeyond90);
   const Vertex meridian = VertexOf(Earth::Ellipsoid, {10, 20}, {30, 20});
-  ASSERT_EQ(meridian.failure, NavFailure::None);
+  ASSERT_EQ(meridian.failure, Outcome::Ok);
   EXPECT_EQ(meridian.northern.latDeg, 90.0L);
   EXPECT_EQ(meridian.southern.latDeg, -90.0L);
 }
@@ -236,7 +236,7 @@ TEST(CrossingsOf, TheEllipsoidsCrossingsLieOnTheLine) {
     const long double latTop = ToDegrees(std::atan2(std::sin(betaTop), (1 - F) * std::cos(betaTop)));
     const ParallelCrossings p = CrossingsOfParallel(Earth::Ellipsoid, row.a, row.b, row.latDeg);
     if (std::fabs(row.latDeg) < latTop) {
-      EXPECT_EQ(p.failure, NavFailure::None) << NavFailureText(p.failure);
+      EXPECT_EQ(p.failure, Outcome::Ok) << OutcomeText(p.failure);
       EXPECT_EQ(p.count, 2);
       for (int k = 0; k < p.count; ++k) {
         const long double m = OffTheLineM(row.a, az, {row.latDeg, p.lonDeg[k]});
@@ -244,11 +244,11 @@ TEST(CrossingsOf, TheEllipsoidsCrossingsLieOnTheLine) {
         off.Take(m);
       }
     } else {
-      EXPECT_EQ(p.failure, NavFailure::DoNotCross);
+      EXPECT_EQ(p.failure, Outcome::DoNotCross);
     }
     const MeridianCrossing m = CrossingOfMeridian(Earth::Ellipsoid, row.a, row.b, row.lonDeg);
-    EXPECT_EQ(m.failure, NavFailure::None) << NavFailureText(m.failure);
-    if (m.failure != NavFailure::None) continue;
+    EXPECT_EQ(m.failure, Outcome::Ok) << OutcomeText(m.failure);
+    if (m.failure != Outcome::Ok) continue;
     const long double miss = OffTheLineM(row.a, az, {m.latDeg, row.lonDeg});
     EXPECT_LT(miss, 1e-6L);
     off.Take(miss);
@@ -344,7 +344,7 @@ TEST(AreaOf, ClosedFormsOnTheSphereAndTheEllipsoid) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     const RingArea area = AreaOf(row.earth, row.edges, row.ring);
-    ASSERT_EQ(area.failure, NavFailure::None) << NavFailureText(area.failure);
+    ASSERT_EQ(area.failure, Outcome::Ok) << OutcomeText(area.failure);
     EXPECT_EQ(area.note, NavNote::None);
     const long double error = std::fabs(area.areaM2 / row.areaM2 - 1);
     EXPECT_LT(error, row.earth == Earth::Sphere ? 1e-15L : 1e-13L) << static_cast<double>(area.areaM2);
@@ -354,7 +354,7 @@ TEST(AreaOf, ClosedFormsOnTheSphereAndTheEllipsoid) {
   }
   // An edge between antipodal points has no great circle (gave pi sr).
   EXPECT_EQ(AreaOf(Earth::Sphere, Track::GreatCircle, {{0, 0}, {60, 0}, {60, 180}, {0, 180}}).failure,
-            NavFailure::AntipodalPoints);
+            Outcome::AntipodalPoints);
 }
 
 TEST(AreaOf, RandomTrianglesOnTheSphereAgainstLHuilier) {
@@ -367,7 +367,7 @@ TEST(AreaOf, RandomTrianglesOnTheSphereAgainstLHuilier) {
                        {ToDegrees(std::asin(z(random))), lon(random)}};
     const long double expected = LHuilier(t[0], t[1], t[2]) * R * R;
     const RingArea area = AreaOf(Earth::Sphere, Track::GreatCircle, {t[0], t[1], t[2]});
-    ASSERT_EQ(area.failure, NavFailure::None);
+    ASSERT_EQ(area.failure, Outcome::Ok);
     // Near-degenerate triangles are as good in m^2 as the large ones.
     const long double error = std::fabs(area.areaM2 - expected) / std::max(expected, 1e-3L * R * R);
     EXPECT_LT(error, 1e-14L) << i;
@@ -406,7 +406,7 @@ TEST(AreaOf, ARingThatCrossesItselfIsNoted) {
          {std::pair{Earth::Sphere, Track::GreatCircle}, std::pair{Earth::Ellipsoid, Track::GreatCircle},
           std::pair{Earth::Ellipsoid, Track::Rhumb}}) {
       const RingArea area = AreaOf(earth, edges, row.ring);
-      ASSERT_EQ(area.failure, NavFailure::None);
+      ASSERT_EQ(area.failure, Outcome::Ok);
       EXPECT_EQ(area.note, row.crosses ? NavNote::RingCrossesItself : NavNote::None)
           << static_cast<int>(earth) << static_cast<int>(edges);
     }

@@ -196,6 +196,138 @@ class TypeStubs(unittest.TestCase):
         self.assertGreater(results, 0, "no result types in the stubs")
 
 
+class Outcomes(unittest.TestCase):
+    """The core's one table of outcomes, as the module maps it: by kind."""
+
+    def test_the_reasons_are_the_cores_outcomes_and_the_stubs(self):
+        import ast
+
+        stub = os.path.join(os.path.dirname(brenvik.__file__), "__init__.pyi")
+        with open(stub, encoding="utf-8") as f:
+            tree = ast.parse(f.read())
+        declared = [n.target.id for c in tree.body if isinstance(c, ast.ClassDef) and c.name == "_Reasons"
+                    for n in c.body if isinstance(n, ast.AnnAssign)]
+        outcomes = [word for word, _ in brenvik._brenvik.OUTCOMES]
+        self.assertEqual(declared, list(brenvik.REASONS))
+        self.assertEqual(outcomes + ["cross_behind"], list(brenvik.REASONS))
+        for word, status in brenvik._brenvik.OUTCOMES:
+            self.assertIn(status, brenvik.STATUS, word)
+            self.assertNotEqual(status, brenvik.OK, word)
+            self.assertTrue(brenvik.REASONS[word], word)
+
+    def test_a_result_that_is_no_number_without_a_fault_is_no_answer(self):
+        # The exact references raise no fault on an ellipsoid whose figures
+        # overflow; they give no number, which was called a fault.
+        huge = (1e308, 0.003)
+        rows = [
+            ("inverse exact", brenvik.inverse(0, 0, 1, 180, method="exact", ellipsoid=huge)),
+            ("inverse exact-rhumb", brenvik.inverse(0, 0, 1, 180, method="exact-rhumb", ellipsoid=huge)),
+            ("direct exact", brenvik.direct(10, 0, 30, 1e9, method="exact", ellipsoid=(1e-300, 0.003))),
+        ]
+        for name, r in rows:
+            self.assertEqual(int(r.status), brenvik.NO_ANSWER, name)
+            self.assertTrue(math.isnan(float(r[0])), name)
+
+    def test_a_figure_beyond_float64_is_a_fault_not_an_infinity(self):
+        r = brenvik.inverse(0, 0, 0, [180, 1e-300], method="sphere", sphere_radius=1e308)
+        self.assertEqual(list(r.status), [brenvik.FLOATING_POINT_FAULT, brenvik.OK])
+        self.assertTrue(math.isnan(r.distance[0]))
+        self.assertAlmostEqual(r.distance[1], 1e308 * math.radians(1e-300), delta=1e-6)
+
+    def test_each_kind_has_one_status(self):
+        rows = [
+            ("no convergence", brenvik.inverse(10, 0, -10, 179.9, method="vincenty"), brenvik.NO_CONVERGENCE),
+            ("courses that do not cross", brenvik.intersect(0, 0, 0, 1, 0, 0), brenvik.NO_ANSWER),
+            ("a rhumb line over a pole", brenvik.direct(80, 0, 0, 3e6, method="rhumb"), brenvik.NO_ANSWER),
+            # The sphere's rhumb line faults from a pole, which it has met: no answer, not a fault.
+            ("a rhumb line from the north pole", brenvik.direct(90, 0, 180, 5e6, method="rhumb"), brenvik.NO_ANSWER),
+            ("a rhumb line from the south pole", brenvik.direct(-90, 0, 30, 5e6, method="rhumb"), brenvik.NO_ANSWER),
+            ("neither mover moves", brenvik.closest_approach(0, 0, 0, 0, 1, 1, 0, 0), brenvik.NO_ANSWER),
+            ("a negative speed", brenvik.closest_approach(0, 0, 0, -1, 1, 1, 0, 0), brenvik.INVALID_INPUT),
+            # The program's limits, whichever answer meets them.
+            ("a track too long", brenvik.closest_approach(0, 0, 0, 1e9, 1, 1, 0, 0), brenvik.INVALID_INPUT),
+            ("a point too far along", brenvik.midpoint(0, 0, 10, 10, fraction=1e3), brenvik.INVALID_INPUT),
+        ]
+        for name, r, status in rows:
+            self.assertEqual(int(r.status), status, name)
+        legs = brenvik.passage([0, 0], [0, 179.9], split_distance=0.001, frame=False)
+        self.assertEqual(list(legs["status"]), [brenvik.INVALID_INPUT])
+        self.assertEqual(list(legs["reason"]), [brenvik.REASONS["too_many_legs"]])
+        legs = brenvik.passage([49.9, 52.0, 46.5, 95], [-5.2, -20.0, -53.0, 0], limit_lat=50.5, frame=False)
+        self.assertEqual(list(legs["status"]), [brenvik.NO_ANSWER] * 2 + [brenvik.LATITUDE_BEYOND_90])
+        self.assertEqual(list(legs["reason"]),
+                         [brenvik.REASONS["beyond_the_limit"]] * 2 + [brenvik.REASONS["waypoint_beyond_90"]])
+
+
+    def test_brenvik_cli_and_the_module_give_each_record_one_reason(self):
+        # Random records, a third of their figures at the poles, the
+        # antimeridian, the equator or due north and east, all exact in
+        # binary so that both read the same numbers: where brenvik-cli's
+        # status is a reason of the core, the module's status is that
+        # reason's.
+        rng = np.random.default_rng(11)
+        by_text = {text: word for word, text in brenvik.REASONS.items()}
+        status_of = dict(brenvik._brenvik.OUTCOMES)
+
+        def figures(n, special, low, high):
+            x = np.round(rng.uniform(low, high, n) * 8) / 8
+            pick = rng.random(n) < 0.35
+            x[pick] = rng.choice(special, pick.sum())
+            return x
+
+        n = 400
+        lat = lambda: figures(n, [-90, -89.875, 0, 45, 89.875, 90], -90, 90)
+        lon = lambda: figures(n, [-180, -179.875, 0, 179.875, 180], -180, 180)
+        brg = lambda: figures(n, [0, 90, 180, 270, 360, 45], 0, 360)
+        lat1, lon1, lat2, lon2, lat3, lon3, b1, b2 = lat(), lon(), lat(), lon(), lat(), lon(), brg(), brg()
+        far = figures(n, [1e7, 2e7], 1, 2e7)
+        cases = [
+            (["midpoint", "--method", "rhumb", "--fraction", "2.5"], (lat1, lon1, lat2, lon2),
+             brenvik.midpoint(lat1, lon1, lat2, lon2, fraction=2.5, method="rhumb").status),
+            (["midpoint", "--method", "sphere"], (lat1, lon1, lat2, lon2),
+             brenvik.midpoint(lat1, lon1, lat2, lon2, method="sphere").status),
+            (["intersect", "--method", "rhumb"], (lat1, lon1, b1, lat2, lon2, b2),
+             brenvik.intersect(lat1, lon1, b1, lat2, lon2, b2, method="rhumb").status),
+            (["intersect", "--method", "exact"], (lat1, lon1, b1, lat2, lon2, b2),
+             brenvik.intersect(lat1, lon1, b1, lat2, lon2, b2).status),
+            (["cross-track"], (lat1, lon1, lat2, lon2, lat3, lon3),
+             brenvik.cross_track(lat1, lon1, lat2, lon2, lat3, lon3).status),
+            (["vertex", "--method", "sphere"], (lat1, lon1, lat2, lon2),
+             brenvik.vertex(lat1, lon1, lat2, lon2, method="sphere").status),
+            (["direct", "--method", "rhumb"], (lat1, lon1, b1, far),
+             brenvik.direct(lat1, lon1, b1, far, method="rhumb").status),
+            (["direct", "--method", "exact-rhumb"], (lat1, lon1, b1, far),
+             brenvik.direct(lat1, lon1, b1, far, method="exact-rhumb").status),
+        ]
+        for args, columns, statuses in cases:
+            records = "".join(",".join(repr(float(c[i])) for c in columns) + "\n" for i in range(n))
+            cli = subprocess.run([os.environ["BRENVIK_CLI"], *args, "--quiet", "--jobs", "2"], input=records,
+                                 capture_output=True, text=True)
+            self.assertIn(cli.returncode, (0, 1), cli.stderr)
+            rows = cli.stdout.splitlines()
+            self.assertEqual(len(rows), n, args)
+            reasons = set()
+            for i, row in enumerate(rows):
+                text = row.rsplit(",", 1)[-1]
+                # From a pole itself the first tab's arithmetic of the
+                # sphere's rhumb line faults, or starts from the other pole
+                # and answers; the module says the line meets the pole.
+                if args[0] == "direct" and args[-1] == "rhumb" and abs(lat1[i]) == 90:
+                    continue
+                if text == "ok" or text.startswith("warning: "):
+                    expected = brenvik.WARNING if text.startswith("warning") else brenvik.OK
+                    self.assertIn(int(statuses[i]), (expected,), (args, row))
+                    continue
+                # The sphere's rhumb line faults at a pole, the exact one has no number there.
+                word = "pole" if text.endswith("; " + brenvik.REASONS["pole"]) else by_text.get(text)
+                if word is None and text.startswith(brenvik.REASONS["segments_overlap"]):
+                    word = "segments_overlap"
+                self.assertIsNotNone(word, (args, row))
+                reasons.add(word)
+                self.assertEqual(int(statuses[i]), status_of[word], (args, row))
+            self.assertTrue(reasons or args[0] in ("vertex", "cross-track"), args)
+
+
 class Navigation(unittest.TestCase):
     def test_the_answers_equal_brenvik_clis(self):
         cases = [

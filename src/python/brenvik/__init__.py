@@ -47,7 +47,9 @@ UNITS: Tuple[str, ...] = tuple(_brenvik.UNITS)
 #: The named ellipsoids, name: (a in metres, flattening); "brenvik" is the
 #: program's own (a = 6378137 m, b = 6356752.314 m), every function's default.
 ELLIPSOIDS: dict = dict(_brenvik.ELLIPSOIDS)
-#: The core's texts of the reasons behind NO_ANSWER and WARNING.
+#: The core's texts of every reason an element is not answered (one for
+#: each outcome of the core that is no plain answer, by its word), and of
+#: the WARNING "the courses cross behind both starts".
 REASONS: dict = dict(_brenvik.REASONS)
 #: The ways passage sails each course: "exact", "rhumb", "sphere".
 PASSAGE_METHODS: Tuple[str, ...] = tuple(_brenvik.PASSAGE_METHODS)
@@ -173,9 +175,10 @@ def inverse(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, 
     back_azimuth's other name. An element whose status is not OK (NaN or
     infinite input, a latitude beyond 90, no convergence of Vincenty's
     iteration, a floating-point fault; NO_ANSWER for a rhumb line that meets
-    a pole) has NaN in the other outputs. Raises ValueError for an unknown
-    method, unit or ellipsoid, or shapes that do not broadcast; TypeError for
-    jobs that is not an int.
+    a pole, and for a result that is no number though nothing faulted) has
+    NaN in the other outputs. Raises ValueError for an unknown method, unit
+    or ellipsoid, or shapes that do not broadcast; TypeError for jobs that
+    is not an int.
 
     >>> r = brenvik.inverse(40.6397, -73.7789, 51.4700, -0.4543, unit="km")
     >>> round(r.distance, 3), round(r.initial_bearing, 3), brenvik.reason(r.status)
@@ -292,7 +295,8 @@ def midpoint(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike,
     ellipsoid). ellipsoid: as for ``inverse``, for "exact" and "rhumb" (the
     sphere's point does not depend on its radius). Returns PointResult(lat, lon, bearing, status): the point and
     the direction of travel there (degrees in [0, 360)); NO_ANSWER for
-    antipodal points on the sphere, and for a rhumb line that meets a pole.
+    antipodal points on the sphere, and for a rhumb line that meets a pole;
+    INVALID_INPUT for a point more than 1,000,000 km along the line.
     """
     args = (lat1, lon1, lat2, lon2, fraction)
     return _shaped(PointResult, _brenvik.midpoint(*args, method, ellipsoid, sphere_radius, jobs), args)
@@ -520,12 +524,12 @@ def passage(lat: ArrayLike, lon: ArrayLike, names: Optional[Sequence[Optional[st
     leg of no length), hours (NaN without a speed), eta (datetime64[s] in
     UTC; NaT without a departure), status (int8: OK; WARNING for a repeated
     waypoint or antipodal ends, answered; LATITUDE_BEYOND_90, INVALID_INPUT
-    for a NaN, NO_ANSWER for a waypoint beyond the limit: the leg fails,
-    the rest are planned) and reason (brenvik-cli's status text: "ok", the
-    warning or why). The totals (legs, failed_legs, distance, hours,
-    great_circle, rhumb_line: every course as one great circle and as one
-    rhumb line, for comparison) are ``.attrs["totals"]`` of the DataFrame, or
-    ``.totals``. Raises ValueError (one line) for an unknown method or unit,
+    for a NaN or a course split into more than 100000 legs, NO_ANSWER for a
+    waypoint beyond the limit: the leg fails, the rest are planned) and
+    reason (brenvik-cli's status text: "ok", the warning or why). The
+    totals (legs, failed_legs, distance, hours, great_circle, rhumb_line:
+    every course as one great circle and as one rhumb line, for comparison)
+    are ``.attrs["totals"]`` of the DataFrame, or ``.totals``. Raises ValueError (one line) for an unknown method or unit,
     options that cannot be planned with, a depart that does not read or
     without a speed, times of arrival that a pandas before 2.0 cannot hold
     (beyond 2261: pass frame=False); TypeError for arguments of the wrong type.

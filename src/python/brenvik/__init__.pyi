@@ -1,10 +1,46 @@
 # Type stubs of the package brenvik (brenvik/__init__.py over the compiled brenvik._brenvik).
 import datetime
 import os
-from typing import Any, Literal, NamedTuple, Optional, Sequence, Tuple, Union, overload
+from typing import Any, Literal, NamedTuple, Optional, Sequence, Tuple, TypedDict, Union, overload
 
 import numpy as np
 import numpy.typing as npt
+
+# The keys of REASONS: every outcome of the core that is no plain answer
+# (geodesy/outcome.hpp's table, in its order), then the caveat of courses
+# that cross behind both starts.
+class _Reasons(TypedDict):
+    no_convergence: str
+    latitude_beyond_90: str
+    invalid_operation: str
+    division_by_zero: str
+    overflow: str
+    no_answer: str
+    route_too_long: str
+    pole: str
+    points_coincide: str
+    antipodal_points: str
+    do_not_cross: str
+    unavailable: str
+    too_few_points: str
+    along_the_equator: str
+    not_moving: str
+    bad_mover: str
+    segments_miss: str
+    segments_overlap: str
+    crossing_at_a_pole: str
+    crossing_too_far: str
+    track_too_long: str
+    too_far_along: str
+    waypoint_beyond_90: str
+    not_a_number: str
+    beyond_the_limit: str
+    bad_limit: str
+    bad_split: str
+    bad_split_distance: str
+    bad_speed: str
+    too_many_legs: str
+    cross_behind: str
 
 __version__: str
 STATUS: dict[int, str]
@@ -18,7 +54,7 @@ WARNING: int
 METHODS: tuple[str, ...]
 UNITS: tuple[str, ...]
 ELLIPSOIDS: dict[str, tuple[float, float]]
-REASONS: dict[str, str]
+REASONS: _Reasons
 PASSAGE_METHODS: tuple[str, ...]
 
 ArrayLike = npt.ArrayLike
