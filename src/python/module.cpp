@@ -181,12 +181,16 @@ brenvik::EarthFigure FigureOf(const py::object& ellipsoid, const py::object& sph
   return figure;
 }
 
-// The navigation answers are on the program's ellipsoid and sphere alone.
-void ProgramFigureOnly(const brenvik::EarthFigure& figure, const char* function) {
-  if ((figure.ellipsoid && !(*figure.ellipsoid == brenvik::ProgramEllipsoid)) || figure.sphereRadiusM)
+// The ellipsoid of a navigation answer that is on the sphere of the first
+// tab alone (its radius is not to be chosen): the program's, or the one asked for.
+brenvik::EarthEllipsoid EllipsoidOnly(const py::object& ellipsoid, const py::object& sphereRadius,
+                                      const char* function) {
+  const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
+  if (figure.sphereRadiusM)
     throw py::value_error(std::string(function) +
-                          " is computed on the program's own ellipsoid and sphere only: pass ellipsoid=None "
-                          "and sphere_radius=None");
+                          " takes the sphere of the calculator's first tab only: pass "
+                          "sphere_radius=None");
+  return figure.ellipsoid.value_or(brenvik::ProgramEllipsoid);
 }
 
 using Doubles = py::array_t<double, py::array::c_style>;
@@ -616,7 +620,7 @@ py::tuple Intersect(const py::object& lat1, const py::object& lon1, const py::ob
                     const py::object& lon2, const py::object& bearing2, const std::string& method,
                     const std::string& unit, bool segments, const py::object& ellipsoid, const py::object& sphereRadius,
                     const py::object& jobs) {
-  ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "intersect");
+  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "intersect");
   if (segments)
     throw py::value_error(
         "intersect with segments=True takes the segments' ends: lat1, lon1, lat2, lon2, lat3, "
@@ -626,7 +630,7 @@ py::tuple Intersect(const py::object& lat1, const py::object& lon1, const py::ob
   return Elementwise(
       {lat1, lon1, bearing1, lat2, lon2, bearing2}, 4, Jobs(jobs),
       [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
-        const brenvik::Crossing c = brenvik::CrossingOf(earth, track, {x[0], x[1]}, x[2], {x[3], x[4]}, x[5]);
+        const brenvik::Crossing c = brenvik::CrossingOf(earth, track, {x[0], x[1]}, x[2], {x[3], x[4]}, x[5], e);
         y = {static_cast<double>(c.point.latDeg), static_cast<double>(c.point.lonDeg),
              static_cast<double>(c.distanceFromAM / unitM), static_cast<double>(c.distanceFromBM / unitM)};
         return c.failure == brenvik::NavFailure::None && c.note != brenvik::NavNote::None ? Warning
@@ -639,7 +643,7 @@ py::tuple IntersectSegments(const py::object& lat1, const py::object& lon1, cons
                             const py::object& lat4, const py::object& lon4, bool segments, const std::string& method,
                             const std::string& unit, const py::object& ellipsoid, const py::object& sphereRadius,
                             const py::object& jobs) {
-  ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "intersect");
+  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "intersect");
   if (!segments)
     throw py::value_error(
         "intersect of eight arguments is of two segments: pass segments=True (two courses are "
@@ -650,7 +654,7 @@ py::tuple IntersectSegments(const py::object& lat1, const py::object& lon1, cons
       {lat1, lon1, lat2, lon2, lat3, lon3, lat4, lon4}, 4, Jobs(jobs),
       [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
         const brenvik::Crossing c =
-            brenvik::SegmentsCrossing(earth, track, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]}, {x[6], x[7]});
+            brenvik::SegmentsCrossing(earth, track, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]}, {x[6], x[7]}, e);
         y = {static_cast<double>(c.point.latDeg), static_cast<double>(c.point.lonDeg),
              static_cast<double>(c.distanceFromAM / unitM), static_cast<double>(c.distanceFromBM / unitM)};
         return StatusOf(c.failure);
@@ -660,13 +664,13 @@ py::tuple IntersectSegments(const py::object& lat1, const py::object& lon1, cons
 py::tuple VertexOfLine(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
                        const std::string& method, const std::string& unit, const py::object& ellipsoid,
                        const py::object& sphereRadius, const py::object& jobs) {
-  ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "vertex");
+  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "vertex");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   if (track == brenvik::Track::Rhumb) throw py::value_error("vertex: method \"exact\" or \"sphere\"");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise({lat1, lon1, lat2, lon2}, 3, Jobs(jobs),
                      [&, earth = earth](const std::vector<long double>& x, std::vector<double>& y) {
-                       const brenvik::Vertex v = brenvik::VertexOf(earth, {x[0], x[1]}, {x[2], x[3]});
+                       const brenvik::Vertex v = brenvik::VertexOf(earth, {x[0], x[1]}, {x[2], x[3]}, e);
                        y = {static_cast<double>(v.northern.latDeg), static_cast<double>(v.northern.lonDeg),
                             static_cast<double>(v.northernFromAM / unitM)};
                        return StatusOf(v.failure);
@@ -678,7 +682,7 @@ py::tuple VertexOfLine(const py::object& lat1, const py::object& lon1, const py:
 py::object Area(const py::object& ids, const py::object& lat, const py::object& lon, const std::string& method,
                 const std::string& unit, const py::object& ellipsoid, const py::object& sphereRadius,
                 const py::object& jobs) {
-  ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "area");
+  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "area");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   const unsigned threads = Jobs(jobs);
@@ -718,7 +722,7 @@ py::object Area(const py::object& ids, const py::object& lat, const py::object& 
       }
       ve[k] = static_cast<std::int64_t>(ring.size());
       ar[k] = pe[k] = NaN;
-      const brenvik::RingArea a = finite ? brenvik::AreaOf(earth, track, ring) : brenvik::RingArea{};
+      const brenvik::RingArea a = finite ? brenvik::AreaOf(earth, track, ring, e) : brenvik::RingArea{};
       st[k] = !finite ? InvalidInput : StatusOf(a.failure);
       if (st[k] != Ok) continue;
       if (a.note != brenvik::NavNote::None) st[k] = Warning;
@@ -735,7 +739,7 @@ py::tuple Approach(const py::object& lat1, const py::object& lon1, const py::obj
                    const py::object& lat2, const py::object& lon2, const py::object& course2, const py::object& speed2,
                    const std::string& method, const std::string& unit, const std::string& speedUnit,
                    const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
-  ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "closest_approach");
+  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "closest_approach");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   const long double perSecond = brenvik::MetresPerSecond(Choice(SpeedUnitChoices(), speedUnit, "speed unit"));
@@ -743,7 +747,7 @@ py::tuple Approach(const py::object& lat1, const py::object& lon1, const py::obj
                      [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
                        const brenvik::Approach a =
                            brenvik::ClosestApproach(earth, track, {{x[0], x[1]}, x[2], x[3] * perSecond},
-                                                    {{x[4], x[5]}, x[6], x[7] * perSecond});
+                                                    {{x[4], x[5]}, x[6], x[7] * perSecond}, 72.0L * 3600.0L, e);
                        y = {static_cast<double>(a.timeS / 3600.0L), static_cast<double>(a.distanceM / unitM),
                             static_cast<double>(a.first.latDeg),    static_cast<double>(a.first.lonDeg),
                             static_cast<double>(a.second.latDeg),   static_cast<double>(a.second.lonDeg),

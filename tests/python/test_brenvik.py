@@ -723,8 +723,10 @@ class AnyEllipsoid(unittest.TestCase):
                 brenvik.inverse(0, 0, 1, 1, ellipsoid=bad)
         with self.assertRaises(ValueError):
             brenvik.inverse(0, 0, 1, 1, method="sphere", sphere_radius=-1.0)
-        with self.assertRaisesRegex(ValueError, "program's own"):
-            brenvik.vertex(0, 0, 1, 1, ellipsoid="wgs84")
+        for function, args in ((brenvik.vertex, (0, 0, 1, 1)), (brenvik.intersect, (0, 0, 10, 1, 1, 80)),
+                               (brenvik.closest_approach, (0, 0, 90, 10, 0, 1, 270, 10))):
+            with self.assertRaisesRegex(ValueError, "sphere_radius=None", msg=function.__name__):
+                function(*args, method="sphere", sphere_radius=7e6)
 
     def test_cross_track_on_clarke_1866_meets_the_track_at_a_right_angle(self):
         from geographiclib.geodesic import Geodesic
@@ -762,6 +764,134 @@ class AnyEllipsoid(unittest.TestCase):
             p = line.Position(0.3 * line.s13)
             self.assertLess(abs(m.lat[i] - p["lat2"]), 1e-9)
             self.assertLess(abs((m.lon[i] - p["lon2"] + 180) % 360 - 180), 1e-9)
+
+    def test_vertices_on_wgs84_and_clarke_1866_where_the_geodesic_runs_due_east(self):
+        from geographiclib.geodesic import Geodesic
+
+        lat1, lon1, lat2, lon2 = random_lines(300, seed=27)
+        for name, (a, f) in (("wgs84", WGS84), ("clarke1866", CLARKE_1866)):
+            geod = Geodesic(a, f)
+            v = brenvik.vertex(lat1, lon1, lat2, lon2, ellipsoid=name)
+            self.assertTrue(np.all(v.status == brenvik.OK))
+            for i in range(300):
+                azi1 = geod.Inverse(lat1[i], lon1[i], lat2[i], lon2[i])["azi1"]
+                # Clairaut: cos(beta) sin(azimuth) is the same all along, and sin(azimuth) is 1 at the vertex.
+                beta1 = math.atan((1 - f) * math.tan(math.radians(lat1[i])))
+                top = math.degrees(math.atan(math.tan(math.acos(abs(math.cos(beta1) * math.sin(math.radians(azi1)))))
+                                             / (1 - f)))
+                self.assertLess(abs(v.lat[i] - top), 1e-9, name)
+                there = geod.Direct(lat1[i], lon1[i], azi1, v.along[i])
+                self.assertLess(abs(there["lat2"] - v.lat[i]), 1e-9, name)
+                self.assertLess(abs((there["lon2"] - v.lon[i] + 180) % 360 - 180), 1e-9, name)
+                self.assertLess(abs(abs(there["azi2"]) - 90), 1e-7, name)
+        self.assertGreater(np.max(np.abs(brenvik.vertex(lat1, lon1, lat2, lon2, ellipsoid="clarke1866").lat -
+                                         brenvik.vertex(lat1, lon1, lat2, lon2).lat)), 1e-4)
+
+    def test_crossings_on_wgs84_and_clarke_1866_lie_on_both_courses(self):
+        from geographiclib.geodesic import Geodesic
+
+        rng = np.random.default_rng(28)
+        n = 200
+        lat1, lon1, lat2, lon2 = rng.uniform(-60, 60, n), rng.uniform(-20, 20, n), rng.uniform(-60, 60, n), \
+            rng.uniform(-20, 20, n)
+        b1, b2 = rng.uniform(0, 360, n), rng.uniform(0, 360, n)
+        for name, (a, f) in (("wgs84", WGS84), ("clarke1866", CLARKE_1866)):
+            geod = Geodesic(a, f)
+            x = brenvik.intersect(lat1, lon1, b1, lat2, lon2, b2, ellipsoid=(a, f))
+            checked = 0
+            for i in range(n):
+                if x.status[i] not in (brenvik.OK, brenvik.WARNING):
+                    continue
+                for lat, lon, bearing, along in ((lat1[i], lon1[i], b1[i], x.distance1[i]),
+                                                 (lat2[i], lon2[i], b2[i], x.distance2[i])):
+                    there = geod.Direct(lat, lon, bearing, along)
+                    self.assertLess(abs(there["lat2"] - x.lat[i]), 1e-9, name)
+                    self.assertLess(abs((there["lon2"] - x.lon[i] + 180) % 360 - 180), 1e-9, name)
+                checked += 1
+            self.assertGreater(checked, 150, name)
+            s = brenvik.intersect(lat1, lon1, lat2, lon2, lat2, lon1, lat1, lon2, segments=True, ellipsoid=name)
+            met = 0
+            for i in range(n):
+                if s.status[i] != brenvik.OK:
+                    continue
+                for p, q, along in (((lat1[i], lon1[i]), (lat2[i], lon2[i]), s.distance1[i]),
+                                    ((lat2[i], lon1[i]), (lat1[i], lon2[i]), s.distance2[i])):
+                    line = geod.InverseLine(*p, *q)
+                    there = line.Position(along)
+                    self.assertLessEqual(along, line.s13 + 1e-6)
+                    self.assertLess(abs(there["lat2"] - s.lat[i]), 1e-9, name)
+                    self.assertLess(abs((there["lon2"] - s.lon[i] + 180) % 360 - 180), 1e-9, name)
+                met += 1
+            self.assertGreater(met, 150, name)
+        rhumb = brenvik.intersect(10.0, 0.0, 45.0, 0.0, 20.0, 315.0, method="rhumb", ellipsoid="clarke1866")
+        text = f"10 0 {rhumb.lat!r} {rhumb.lon!r}\n0 20 {rhumb.lat!r} {rhumb.lon!r}\n"
+        a, f = CLARKE_1866
+        solved = subprocess.run(["RhumbSolve", "-i", "-e", repr(a), repr(f), "-p", "9"], input=text,
+                                capture_output=True, text=True, check=True).stdout.split("\n")
+        self.assertEqual(rhumb.status, brenvik.OK)
+        for line, bearing, along in ((solved[0], 45.0, rhumb.distance1), (solved[1], 315.0 - 360.0, rhumb.distance2)):
+            azimuth, distance = map(float, line.split()[:2])
+            self.assertLess(abs(azimuth - bearing), 1e-9)
+            self.assertLess(abs(distance - along), 1e-6)
+        own = brenvik.intersect(10.0, 0.0, 45.0, 0.0, 20.0, 315.0, method="rhumb")
+        self.assertGreater(abs(own.distance1 - rhumb.distance1), 1.0)
+
+    def test_areas_on_wgs84_and_clarke_1866_against_geographiclib_and_planimeter(self):
+        from geographiclib.geodesic import Geodesic
+
+        rng = np.random.default_rng(29)
+        rings = 40
+        ids = np.repeat(np.arange(rings), 4)
+        lat = rng.uniform(-70, 70, rings)[ids] + np.tile([0, 0, 5, 5], rings)
+        lon = rng.uniform(-180, 180, rings)[ids] + np.tile([0, 7, 7, 0], rings)
+        for name, (a, f) in (("wgs84", WGS84), ("clarke1866", CLARKE_1866)):
+            geod = Geodesic(a, f)
+            r = brenvik.area(ids, lat, lon, ellipsoid=name)
+            rhumb = brenvik.area(ids, lat, lon, method="rhumb", ellipsoid=name)
+            text = "".join(f"{lat[i]!r} {lon[i]!r}\n" + ("\n" if i % 4 == 3 else "") for i in range(4 * rings))
+            planimeter = subprocess.run(["Planimeter", "-R", "-e", repr(a), repr(f), "-p", "9"], input=text,
+                                        capture_output=True, text=True, check=True).stdout.split("\n")
+            for k in range(rings):
+                polygon = geod.Polygon()
+                for i in range(4 * k, 4 * k + 4):
+                    polygon.AddPoint(lat[i], lon[i])
+                _, perimeter, area = polygon.Compute(False, True)
+                self.assertEqual(r.status[k], brenvik.OK)
+                self.assertLess(abs(r.area[k] - abs(area)), 1e-2 + 1e-12 * abs(area), name)
+                self.assertLess(abs(r.perimeter[k] - perimeter), 1e-6, name)
+                _, rhumb_perimeter, rhumb_area = map(float, planimeter[k].split())
+                self.assertLess(abs(rhumb.area[k] - abs(rhumb_area)), 1e-2 + 1e-12 * abs(rhumb_area), name)
+                self.assertLess(abs(rhumb.perimeter[k] - rhumb_perimeter), 1e-6, name)
+
+    def test_closest_approach_on_clarke_1866_is_a_least_distance_of_the_tracks(self):
+        from geographiclib.geodesic import Geodesic
+
+        geod = Geodesic(*CLARKE_1866)
+        rng = np.random.default_rng(30)
+        n = 60
+        lat1, lon1 = rng.uniform(-60, 60, n), rng.uniform(-30, 30, n)
+        lat2, lon2 = lat1 + rng.uniform(-5, 5, n), lon1 + rng.uniform(-5, 5, n)
+        c1, c2, v1, v2 = rng.uniform(0, 360, n), rng.uniform(0, 360, n), rng.uniform(5, 30, n), rng.uniform(5, 30, n)
+        r = brenvik.closest_approach(lat1, lon1, c1, v1, lat2, lon2, c2, v2, ellipsoid="clarke1866")
+        knot = 1852 / 3600
+
+        def apart(i, hours):
+            p = geod.Direct(lat1[i], lon1[i], c1[i], v1[i] * knot * 3600 * hours)
+            q = geod.Direct(lat2[i], lon2[i], c2[i], v2[i] * knot * 3600 * hours)
+            return p, q, geod.Inverse(p["lat2"], p["lon2"], q["lat2"], q["lon2"])["s12"]
+
+        self.assertGreater(np.count_nonzero(r.status == brenvik.OK), n / 2)
+        for i in range(n):
+            if r.status[i] != brenvik.OK:
+                continue
+            p, q, distance = apart(i, r.time_h[i])
+            self.assertLess(abs(p["lat2"] - r.lat1[i]), 1e-9)
+            self.assertLess(abs(q["lat2"] - r.lat2[i]), 1e-9)
+            self.assertLess(abs(distance - r.distance[i]), 1e-6)
+            # No sample of the 72 hours comes closer.
+            least = min(apart(i, h)[2] for h in np.linspace(0, 72, 289))
+            self.assertLessEqual(r.distance[i], least + 1e-6)
+            self.assertLess(apart(i, r.time_h[i])[2], apart(i, r.time_h[i] + 0.01)[2] + 1e-6)
 
     def test_brenvik_cli_takes_the_same_ellipsoids(self):
         for option, kwargs in ((["--ellipsoid", "clarke1866"], {"ellipsoid": "clarke1866"}),

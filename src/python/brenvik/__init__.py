@@ -332,8 +332,9 @@ def intersect(lat1: ArrayLike, lon1: ArrayLike, bearing1: ArrayLike, lat2: Array
     Statuses, with the core's reasons (``brenvik.REASONS``): WARNING "the
     courses cross behind both starts" (given, with its figures); NO_ANSWER
     "the courses do not cross", "the rhumb lines would meet only at a pole",
-    "the rhumb lines cross more than a turn of the earth away". ellipsoid
-    and sphere_radius: only None for now.
+    "the rhumb lines cross more than a turn of the earth away". ellipsoid:
+    as for ``inverse``, for "exact" and "rhumb"; sphere_radius: only None
+    (the "sphere" is the calculator's).
     """
     if segments:
         if len(more) != 2:
@@ -359,7 +360,7 @@ def intersect_segments(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: 
     FIRST. method: "exact", "sphere" or "rhumb". Returns CrossingResult(lat,
     lon, distance1, distance2, status): the crossing and the distance to it
     from point 1 and from point 3; NO_ANSWER for segments that miss each
-    other or overlap. ellipsoid and sphere_radius: only None for now.
+    other or overlap. ellipsoid and sphere_radius: as for ``intersect``.
     """
     args = (lat1, lon1, lat2, lon2, lat3, lon3, lat4, lon4)
     return _shaped(CrossingResult, _brenvik.intersect_segments(*args, True, method, unit, ellipsoid, sphere_radius,
@@ -378,7 +379,7 @@ def vertex(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, m
     1; of the geodesic's vertices, which recur each turn, the one within half
     a turn of point 1). The southern vertex is its antipode on the sphere.
     NO_ANSWER for coincident points and for a line along the equator.
-    ellipsoid and sphere_radius: only None for now.
+    ellipsoid: as for ``inverse``, for "exact"; sphere_radius: only None.
     """
     args = (lat1, lon1, lat2, lon2)
     return _shaped(VertexResult, _brenvik.vertex(*args, method, unit, ellipsoid, sphere_radius, jobs), args)
@@ -394,8 +395,8 @@ def area(ids: ArrayLike, lat: ArrayLike, lon: ArrayLike, method: str = "exact", 
     point back to its first. Either way round, a ring gives the area of the
     smaller part of the earth it bounds. method: "exact" (geodesic edges on
     the ellipsoid), "sphere" (great circles of the calculator's sphere) or
-    "rhumb" (rhumb-line edges on the ellipsoid). ellipsoid and sphere_radius:
-    only None for now (``Geod(ellps=...).polygon_area_perimeter`` takes any).
+    "rhumb" (rhumb-line edges on the ellipsoid). ellipsoid: as for
+    ``inverse``, for "exact" and "rhumb"; sphere_radius: only None.
 
     Returns AreaResult(id, area, perimeter, vertices, status), one element a
     ring: its id, its area in square metres (whatever the unit), its
@@ -424,8 +425,8 @@ def closest_approach(lat1: ArrayLike, lon1: ArrayLike, course1: ArrayLike, speed
     answer, when the closest is at the end of the 72 h and the movers still
     close, or when a rhumb line reaches a pole (the time looked at ends
     there); NO_ANSWER when neither moves; INVALID_INPUT for a negative speed,
-    or one whose track over 72 h is longer than 1,000,000 km. ellipsoid and
-    sphere_radius: only None for now.
+    or one whose track over 72 h is longer than 1,000,000 km. ellipsoid: as
+    for ``inverse``, for "exact" and "rhumb"; sphere_radius: only None.
     """
     args = (lat1, lon1, course1, speed1, lat2, lon2, course2, speed2)
     return _shaped(ApproachResult, _brenvik.closest_approach(*args, method, unit, speed_unit, ellipsoid,
