@@ -904,6 +904,18 @@ class AnyEllipsoid(unittest.TestCase):
                 self.assertEqual(cli.returncode, 0, cli.stderr)
                 r = brenvik.inverse(40.5, -73.9, 51.4, 0.1, method=method, **kwargs)
                 self.assertEqual(cli.stdout.split(",")[4], f"{r.distance:.6f}", (option, method))
+        navigation = (("vertex", ["10", "0", "20", "30"], 4, lambda: brenvik.vertex(10, 0, 20, 30, **kwargs).lat),
+                      ("intersect", ["10", "0", "45", "0", "20", "315"], 6,
+                       lambda: brenvik.intersect(10, 0, 45, 0, 20, 315, method="rhumb", **kwargs).lat),
+                      ("cpa", ["0", "0", "45", "10", "1", "1", "200", "10"], 9,
+                       lambda: brenvik.closest_approach(0, 0, 45, 10, 1, 1, 200, 10, **kwargs).distance))
+        kwargs = {"ellipsoid": "clarke1866"}
+        for command, values, column, ours in navigation:
+            method = ["--method", "rhumb"] if command == "intersect" else []
+            cli = subprocess.run([os.environ["BRENVIK_CLI"], command, "--quiet", "--precision", "9", *method,
+                                  "--ellipsoid", "clarke1866", *values], capture_output=True, text=True)
+            self.assertEqual(cli.returncode, 0, cli.stderr)
+            self.assertEqual(cli.stdout.split(",")[column], f"{ours():.9f}", command)
         end = subprocess.run([os.environ["BRENVIK_CLI"], "direct", "--quiet", "--method", "exact", "--ellipsoid",
                               "wgs84", "--precision", "9", "40.5", "-73.9", "51.4", "5000000"],
                              capture_output=True, text=True).stdout.split(",")
