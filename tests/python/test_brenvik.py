@@ -588,8 +588,40 @@ class Pandas(unittest.TestCase):
         brenvik.inverse(10.0, 20.0, lat2, 30.0, method="vincenty")
         _, peak = tracemalloc.get_traced_memory()
         tracemalloc.stop()
-        outputs = 4 * 8 * n + n
+        outputs = 4 * 8 * n + 2 * n  # four float64 outputs, the statuses and the reasons
         self.assertLess(peak, outputs + 2 * 2**20)
+
+    def test_a_row_against_a_column_is_read_in_place(self):
+        import tracemalloc
+
+        m, n = 1000, 1000
+        lat1, lon1 = np.linspace(-60, 60, n)[None, :], np.linspace(-170, 170, m)[:, None]
+        tracemalloc.start()
+        r = brenvik.inverse(lat1, lon1, 10.0, 20.0, method="vincenty")
+        _, peak = tracemalloc.get_traced_memory()
+        tracemalloc.stop()
+        outputs = 4 * 8 * m * n + 2 * m * n  # four float64 outputs, the statuses and the reasons
+        self.assertLess(peak, outputs + 2 * 2**20)
+        full = brenvik.inverse(*np.broadcast_arrays(lat1, lon1, 10.0, 20.0), method="vincenty")
+        for got, want in zip(r, full):
+            np.testing.assert_array_equal(got, want)
+
+    def test_arrays_of_any_strides_give_the_answers_of_their_copies(self):
+        rng = np.random.default_rng(41)
+        base = rng.uniform(-80, 80, (6, 40, 3))
+        records = np.zeros(30, dtype=[("id", "i1"), ("lat", "f8")])  # a field: strides of 9 bytes
+        records["lat"] = rng.uniform(-80, 80, 30)
+        cases = (("transposed", base[:, :, 0].T, base[:, :, 1].T),
+                 ("every other, backwards", base[::-2, ::-3, 0], base[::2, ::3, 2]),
+                 ("a row against a column", base[0, :, 0][:, None], base[1:, 0, 1][None, :]),
+                 ("a record array's field", records["lat"], records["lat"][::-1]))
+        for name, lat, lon in cases:
+            with self.subTest(name):
+                got = brenvik.direct(lat, lon, 30.0, 1e6)
+                want = brenvik.direct(*(np.ascontiguousarray(a) for a in np.broadcast_arrays(lat, lon)), 30.0, 1e6)
+                for g, w in zip(got, want):
+                    np.testing.assert_array_equal(g, w)
+                np.testing.assert_array_equal(got.reason, want.reason)
 
     def test_parse_answers_each_element_alone(self):
         texts = np.array(["47:30N", None, float("nan"), "\udcff", "1e400", "-1e400", 5, "12.5"], dtype=object)
@@ -661,6 +693,57 @@ class DirectAnyDistance(unittest.TestCase):
         self.assertEqual(r.back_azimuth, r.reverse_bearing)
         self.assertEqual(r._fields, ("distance", "initial_bearing", "final_bearing", "back_azimuth", "status"))
         self.assertAlmostEqual((r.back_azimuth - r.final_bearing) % 360, 180, places=9)
+
+
+class Reasons(unittest.TestCase):
+    def test_each_element_says_why_in_the_cores_words(self):
+        nan = float("nan")
+        cases = (
+            ("ok", lambda: brenvik.inverse(0, 0, 1, 1), "ok"),
+            ("no number", lambda: brenvik.inverse(nan, 0, 1, 1), "a coordinate is not a number"),
+            ("beyond a pole", lambda: brenvik.inverse(91, 0, 1, 1), "Latitude beyond 90°"),
+            ("vincenty's antipodes", lambda: brenvik.inverse(0, 0, 0.5, 179.7, method="vincenty"), "No convergence"),
+            ("rhumb line over a pole", lambda: brenvik.direct(80, 0, 10, 3e6, method="rhumb"),
+             brenvik.REASONS["pole"]),
+            ("too far", lambda: brenvik.direct(0, 0, 10, 2e9), "Distance beyond 1000000 km"),
+            ("antipodes on the sphere", lambda: brenvik.midpoint(0, 0, 0, 180, method="sphere"),
+             "the points are antipodal: the great circle is not one"),
+            ("no length", lambda: brenvik.cross_track(5, 5, 5, 5, 0, 0), "the points coincide"),
+            ("parallel", lambda: brenvik.intersect(0, 0, 45, 1, 0, 45, method="rhumb"),
+             brenvik.REASONS["do_not_cross"]),
+            ("behind", lambda: brenvik.intersect(0, 0, 225, 0, 10, 135, method="rhumb"),
+             brenvik.REASONS["cross_behind"]),
+            ("segments apart", lambda: brenvik.intersect(0, 0, 0, 1, 5, 5, 5, 6, segments=True),
+             "the segments do not meet"),
+            ("equator", lambda: brenvik.vertex(0, 0, 0, 10),
+             "the line runs along the equator: no point is farther north"),
+            ("nobody moves", lambda: brenvik.closest_approach(0, 0, 0, 0, 1, 1, 0, 0), "neither mover moves"),
+        )
+        for name, call, text in cases:
+            with self.subTest(name):
+                r = call()
+                self.assertEqual(r.reason, text)
+                self.assertIn(text, brenvik.REASON_TEXTS)
+                self.assertEqual(r.status in (brenvik.OK, brenvik.WARNING), text in ("ok", brenvik.REASONS["cross_behind"]))
+        rings = brenvik.area([1, 1, 1, 2, 2, 2, 2], [0, 0, 1, 0, 1, 0, 1], [0, 1, 1, 0, 1, 1, 0])
+        self.assertEqual(rings.reason.tolist(), ["ok", "the ring crosses itself"])
+        self.assertEqual(rings.status.tolist(), [brenvik.OK, brenvik.WARNING])
+
+    def test_reasons_keep_the_shape_the_index_and_the_tuple(self):
+        import pandas as pd
+
+        lat = np.array([[0.0, 95.0], [float("nan"), 10.0]])
+        r = brenvik.inverse(lat, 0, 1, 1)
+        self.assertEqual(r.reason.shape, (2, 2))
+        self.assertEqual(r.reason.tolist(), [["ok", "Latitude beyond 90°"], ["a coordinate is not a number", "ok"]])
+        self.assertEqual(len(tuple(r)), 5)
+        again = pickle.loads(pickle.dumps(r))
+        np.testing.assert_array_equal(again.reason, r.reason)
+        s = brenvik.direct(pd.Series([0.0, 91.0], index=["a", "b"]), 0, 0, 1000)
+        self.assertEqual(list(s.reason.index), ["a", "b"])
+        self.assertEqual(s.reason["b"], "Latitude beyond 90°")
+        with self.assertRaises(AttributeError):
+            brenvik.inverse(0, 0, 1, 1)._replace(status=0).reason
 
 
 class AnyEllipsoid(unittest.TestCase):

@@ -26,7 +26,7 @@ from . import _brenvik
 
 __all__ = [
     "inverse", "direct", "parse", "format_dms", "midpoint", "cross_track", "intersect", "vertex", "area",
-    "closest_approach", "intersect_segments", "reason", "Geod", "GeodIntermediateReturn", "STATUS", "OK", "NO_CONVERGENCE", "INVALID_INPUT",
+    "closest_approach", "intersect_segments", "reason", "REASON_TEXTS", "Geod", "GeodIntermediateReturn", "STATUS", "OK", "NO_CONVERGENCE", "INVALID_INPUT",
     "FLOATING_POINT_FAULT", "LATITUDE_BEYOND_90", "NO_ANSWER", "WARNING", "METHODS", "UNITS", "ELLIPSOIDS",
     "InverseResult", "DirectResult", "ParseResult", "PointResult", "OffTrackResult", "CrossingResult",
     "VertexResult", "AreaResult", "ApproachResult", "passage", "read_gpx", "PassageLegs", "GpxWaypoints",
@@ -49,6 +49,10 @@ UNITS: Tuple[str, ...] = tuple(_brenvik.UNITS)
 ELLIPSOIDS: dict = dict(_brenvik.ELLIPSOIDS)
 #: The core's texts of the reasons behind NO_ANSWER and WARNING.
 REASONS: dict = dict(_brenvik.REASONS)
+#: Every reason an element can be given (a result's ``reason``), each once:
+#: "ok", the core's outcomes and the navigation answers' failures and notes.
+REASON_TEXTS: Tuple[str, ...] = tuple(_brenvik.REASON_TEXTS)
+_REASON_TEXTS = np.asarray(REASON_TEXTS, dtype=object)
 #: The ways passage sails each course: "exact", "rhumb", "sphere".
 PASSAGE_METHODS: Tuple[str, ...] = tuple(_brenvik.PASSAGE_METHODS)
 
@@ -56,8 +60,30 @@ ArrayLike = Any
 Ellipsoid = Union[None, str, Tuple[float, float]]
 
 
-def _result(name: str, fields: str, doc: str):
+def _reason_of(result):
+    """The texts of the reasons' codes that came with `result`."""
+    try:
+        codes = result.__dict__["_reason_codes"]
+    except KeyError:
+        raise AttributeError("reason comes with an answer of brenvik's functions") from None
+    if isinstance(codes, (int, np.integer)):
+        return REASON_TEXTS[codes]
+    series = _series_of([codes])
+    if series is not None:
+        return sys.modules["pandas"].Series(_REASON_TEXTS[series.to_numpy()], index=series.index, name="reason")
+    return _REASON_TEXTS[np.asarray(codes)]
+
+
+def _result(name: str, fields: str, doc: str, reasons: bool = True):
     cls = namedtuple(name, fields)
+    if reasons:
+        # A subclass, whose instances hold the reasons' codes beside the fields
+        # (and pickle with them): tuple unpacking sees the fields alone.
+        cls = type(name, (cls,), {"reason": property(_reason_of, doc=(
+            "Why each element has its status: \"ok\", or the core's reason (\"the courses do not cross\", "
+            "\"a coordinate is not a number\", ...), of ``brenvik.REASON_TEXTS``; a str, or an object array "
+            "of str of the fields' shape (a Series for Series)."))})
+        cls.__qualname__ = name
     cls.__module__ = __name__
     cls.__doc__ = doc
     return cls
@@ -70,7 +96,7 @@ InverseResult.reverse_bearing = property(lambda self: self.back_azimuth,
                                          doc="back_azimuth: from point 2 back to point 1 (its other name).")
 DirectResult = _result("DirectResult", "lat lon final_bearing back_azimuth status",
                        "direct's answer: arrays of the arguments' broadcast shape (and steps + 1 more).")
-ParseResult = _result("ParseResult", "degrees status", "parse's answer.")
+ParseResult = _result("ParseResult", "degrees status", "parse's answer.", reasons=False)
 PointResult = _result("PointResult", "lat lon bearing status", "midpoint's answer.")
 OffTrackResult = _result("OffTrackResult", "cross_track along_track closest_lat closest_lon status",
                          "cross_track's answer.")
@@ -101,16 +127,25 @@ def _is_scalar(value):
 
 
 def _shaped(kind, parts, args):
-    """The compiled answer `parts` as `kind`: Series with the index of the
+    """The compiled answer `parts` (the fields, and the reasons' codes after
+    them where `kind` has reasons) as `kind`: Series with the index of the
     first Series among `args`, Python numbers when every arg is a scalar."""
+    names = kind._fields + (("reason",) if len(parts) > len(kind._fields) else ())
     series = _series_of(args)
     if series is not None:
         pandas = sys.modules["pandas"]
         parts = [pandas.Series(p, index=series.index, name=f) if np.ndim(p) == 1 and len(p) == len(series) else p
-                 for p, f in zip(parts, kind._fields)]
+                 for p, f in zip(parts, names)]
     elif all(_is_scalar(a) for a in args):
         parts = [p.item() if isinstance(p, np.ndarray) and p.ndim == 0 else p for p in parts]
-    return kind(*parts)
+    return _with_reasons(kind, parts)
+
+
+def _with_reasons(kind, parts):
+    result = kind(*parts[:len(kind._fields)])
+    if len(parts) > len(kind._fields):
+        result.__dict__["_reason_codes"] = parts[len(kind._fields)]
+    return result
 
 
 def reason(status: ArrayLike) -> Any:
@@ -406,7 +441,7 @@ def area(ids: ArrayLike, lat: ArrayLike, lon: ArrayLike, method: str = "exact", 
     the sphere, an edge between antipodal points, INVALID_INPUT for a NaN or
     infinite point.
     """
-    return AreaResult(*_brenvik.area(ids, lat, lon, method, unit, ellipsoid, sphere_radius, jobs))
+    return _with_reasons(AreaResult, _brenvik.area(ids, lat, lon, method, unit, ellipsoid, sphere_radius, jobs))
 
 
 def closest_approach(lat1: ArrayLike, lon1: ArrayLike, course1: ArrayLike, speed1: ArrayLike, lat2: ArrayLike,
