@@ -25,7 +25,7 @@ double D(long double x) { return static_cast<double>(x); }
 template <typename Solver>
 const Solver& SolverOn(const EarthEllipsoid& e) {
   static const Solver program(D(ProgramEllipsoid.majorAxisM), D(ProgramEllipsoid.flattening));
-  if (e == ProgramEllipsoid) return program;
+  if (&e == &ProgramEllipsoid || e == ProgramEllipsoid) return program;
   thread_local EarthEllipsoid last{0.0L, 0.0L, 0.0L};
   thread_local std::optional<Solver> solver;
   if (!solver || !(last == e)) {
@@ -63,7 +63,7 @@ const GeographicLib::Rhumb& RhumbOn(const EarthEllipsoid& e = ProgramEllipsoid) 
 // (inexact and underflow, raised by nearly everything, are no faults).
 class KeepFpFlags {
  public:
-  KeepFpFlags() : saved_(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) {}
+  KeepFpFlags() : saved_(RaisedFpFlags()) {}
   ~KeepFpFlags() {
     ClearFpFaults();
     if (saved_ != 0) std::feraiseexcept(saved_);

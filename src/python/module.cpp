@@ -264,6 +264,18 @@ struct Input {
   }
 };
 
+// An Input as the loop reads it, copied into each block's locals: a store
+// of a status (a char, which may alias anything) would otherwise make the
+// loop load every argument's pointer and stride again for each element.
+struct InputView {
+  const double* data = nullptr;
+  std::size_t stride = 0;
+  const Input* strided = nullptr;  // an argument read by its own strides
+  double operator[](std::size_t i) const { return strided == nullptr ? data[i * stride] : strided->Strided(i); }
+};
+
+InputView ViewOf(const Input& input) { return {input.data, input.stride, input.extents.empty() ? nullptr : &input}; }
+
 struct Inputs {
   std::vector<py::ssize_t> shape;
   std::vector<Input> args;
@@ -353,17 +365,23 @@ py::tuple Elementwise(const py::object (&args)[Args], unsigned threads, Answer&&
   for (std::size_t k = 0; k < Outputs; ++k) out.emplace_back(in.shape);
   py::array_t<std::int8_t> status(in.shape);
   py::array_t<std::uint8_t> reason(in.shape);
-  std::array<double*, Outputs> outData{};
-  for (std::size_t k = 0; k < Outputs; ++k) outData[k] = out[k].mutable_data();
-  std::int8_t* st = status.mutable_data();
-  std::uint8_t* re = reason.mutable_data();
+  std::array<double*, Outputs> outs{};
+  for (std::size_t k = 0; k < Outputs; ++k) outs[k] = out[k].mutable_data();
+  std::array<InputView, Args> ins{};
+  for (std::size_t k = 0; k < Args; ++k) ins[k] = ViewOf(in.args[k]);
+  std::int8_t* const statuses = status.mutable_data();
+  std::uint8_t* const reasons = reason.mutable_data();
   RunBlocks(in.size, threads, BlockElements, [&](std::size_t begin, std::size_t end) {
+    const std::array<InputView, Args> view = ins;
+    const std::array<double*, Outputs> outData = outs;
+    std::int8_t* const st = statuses;
+    std::uint8_t* const re = reasons;
     std::array<long double, Args> x{};
     std::array<double, Outputs> y{};
     for (std::size_t i = begin; i < end; ++i) {
       bool finite = true;
       for (std::size_t k = 0; k < Args; ++k) {
-        const double v = in.args[k][i];
+        const double v = view[k][i];
         x[k] = v;
         finite = finite && std::isfinite(v);
       }
@@ -509,16 +527,28 @@ py::tuple Direct(const py::object& lat, const py::object& lon, const py::object&
   Doubles outLat(shape), outLon(shape), outFinal(shape), outBack(shape);
   py::array_t<std::int8_t> status(shape);
   py::array_t<std::uint8_t> reason(shape);
-  double *la = outLat.mutable_data(), *lo = outLon.mutable_data(), *fi = outFinal.mutable_data(),
-         *ba = outBack.mutable_data();
-  std::int8_t* st = status.mutable_data();
-  std::uint8_t* re = reason.mutable_data();
+  double* const lats = outLat.mutable_data();
+  double* const lons = outLon.mutable_data();
+  double* const finals = outFinal.mutable_data();
+  double* const backs = outBack.mutable_data();
+  std::int8_t* const statuses = status.mutable_data();
+  std::uint8_t* const reasons = reason.mutable_data();
+  const InputView latIn = ViewOf(in.args[0]), lonIn = ViewOf(in.args[1]), courseIn = ViewOf(in.args[2]),
+                  runIn = ViewOf(in.args[3]);
   const std::size_t block = std::max<std::size_t>(1, BlockElements / points);
   RunBlocks(in.size, threads, block, [&](std::size_t begin, std::size_t end) {
+    // The block's own copies (see InputView).
+    const InputView a = latIn, b = lonIn, c = courseIn, d = runIn;
+    double *const la = lats, *const lo = lons, *const fi = finals, *const ba = backs;
+    std::int8_t* const st = statuses;
+    std::uint8_t* const re = reasons;
+    const long double toMetres = unitM;
+    const std::size_t count = points;
+    const long steps_ = steps;
     for (std::size_t i = begin; i < end; ++i) {
-      const double latDeg = in.args[0][i], lonDeg = in.args[1][i], course = in.args[2][i], run = in.args[3][i];
+      const double latDeg = a[i], lonDeg = b[i], course = c[i], run = d[i];
       std::optional<Said> refused;
-      const long double metres = static_cast<long double>(run) * unitM;
+      const long double metres = static_cast<long double>(run) * toMetres;
       if (!std::isfinite(latDeg) || !std::isfinite(lonDeg) || !std::isfinite(course) || !std::isfinite(run))
         refused = Said{InvalidInput, NotANumberReason};
       else if (!(std::fabs(metres) <= LongestDirectM))
@@ -526,10 +556,10 @@ py::tuple Direct(const py::object& lat, const py::object& lon, const py::object&
       else if (BadLatitude(latDeg))
         refused = SaidOf(Outcome::LatitudeBeyond90);
       const long double bearingDeg = std::isfinite(course) ? brenvik::BearingDeg(course) : 0.0L;
-      for (std::size_t k = 0; k < points; ++k) {
-        const std::size_t at = i * points + k;
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t at = i * count + k;
         const long double along =
-            steps > 0 ? metres * static_cast<long double>(k) / static_cast<long double>(steps) : metres;
+            steps_ > 0 ? metres * static_cast<long double>(k) / static_cast<long double>(steps_) : metres;
         const DirectEnd e = refused ? DirectEnd{} : DirectOne(mode, latDeg, lonDeg, bearingDeg, along, figure);
         const Said said = refused ? *refused : e.said;
         st[at] = said.status;
