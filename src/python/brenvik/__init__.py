@@ -5,7 +5,8 @@ Geod.inv takes the longitude first: ``brenvik.Geod`` keeps pyproj's names and
 order). Angles are decimal degrees, north and east positive. Arguments
 broadcast as numpy broadcasts them; results are float64 arrays with a status
 per element (``brenvik.STATUS`` names the codes, ``brenvik.reason`` gives
-them as text); an element that fails has NaN in its other outputs. A pandas
+them as text, and a result's ``reason`` why each element has its status,
+in the core's words); an element that fails has NaN in its other outputs. A pandas
 Series in gives Series out, with its index; scalars in give Python floats.
 
 The functions are plain Python functions over the compiled ``brenvik._brenvik``:
@@ -154,10 +155,12 @@ def reason(status: ArrayLike) -> Any:
     The name of each status code (``brenvik.STATUS``): "ok", "no convergence",
     "invalid input", "floating-point fault", "latitude beyond 90°", "no answer"
     or "warning"; a str for one code, an array of str for an array (a Series
-    for a Series).
+    for a Series). Why an element has its status is the result's own
+    ``reason``:
 
-    >>> brenvik.reason(brenvik.direct(80, 0, 0, 2e6, method="rhumb").status)
-    'no answer'
+    >>> r = brenvik.direct(80, 0, 0, 2e6, method="rhumb")
+    >>> brenvik.reason(r.status), r.reason
+    ('no answer', 'the rhumb line meets a pole')
     """
     names = np.vectorize(lambda s: STATUS.get(int(s), "unknown"), otypes=[object])(np.asarray(status))
     series = _series_of([status])
