@@ -226,8 +226,8 @@ brenvik::EarthFigure FigureOf(const py::object& ellipsoid, const py::object& sph
   return figure;
 }
 
-// The ellipsoid of a navigation answer that is on the sphere of the first
-// tab alone (its radius is not to be chosen): the program's, or the one asked for.
+// The ellipsoid asked for a navigation answer whose sphere is the first
+// tab's alone: the program's by default; a radius for the sphere is refused.
 brenvik::EarthEllipsoid EllipsoidOnly(const py::object& ellipsoid, const py::object& sphereRadius,
                                       const char* function) {
   const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
@@ -544,7 +544,7 @@ py::tuple Direct(const py::object& lat, const py::object& lon, const py::object&
     std::uint8_t* const re = reasons;
     const long double toMetres = unitM;
     const std::size_t count = points;
-    const long steps_ = steps;
+    const long stepCount = steps;
     for (std::size_t i = begin; i < end; ++i) {
       const double latDeg = a[i], lonDeg = b[i], course = c[i], run = d[i];
       std::optional<Said> refused;
@@ -559,7 +559,7 @@ py::tuple Direct(const py::object& lat, const py::object& lon, const py::object&
       for (std::size_t k = 0; k < count; ++k) {
         const std::size_t at = i * count + k;
         const long double along =
-            steps_ > 0 ? metres * static_cast<long double>(k) / static_cast<long double>(steps_) : metres;
+            stepCount > 0 ? metres * static_cast<long double>(k) / static_cast<long double>(stepCount) : metres;
         const DirectEnd e = refused ? DirectEnd{} : DirectOne(mode, latDeg, lonDeg, bearingDeg, along, figure);
         const Said said = refused ? *refused : e.said;
         st[at] = said.status;
