@@ -22,6 +22,11 @@ inline long double LongitudeDeg(long double deg) {
 // short of 0 (-1e-30) is 0, not the 360 that adding a turn would round to.
 inline long double BearingDeg(long double deg) {
   if (deg >= 0.0L && deg < 360.0L) return deg + 0.0L;  // most bearings are in one turn already
+  // Azimuths in (-360, 0) (GeographicLib's half of them): fmod would return them as they are.
+  if (deg < 0.0L && deg > -360.0L) {
+    const long double d = deg + 360.0L;
+    return d >= 360.0L ? 0.0L : d + 0.0L;
+  }
   long double d = std::fmod(deg, 360.0L);
   if (d < 0.0L) d += 360.0L;
   return d >= 360.0L ? 0.0L : d + 0.0L;

@@ -214,6 +214,10 @@ void AddNavigationCommand(CLI::App& app, Navigation& n, Command command, const c
             rhumb ? "exact (the geodesic on the ellipsoid), sphere (the first tab's sphere) or rhumb (the rhumb "
                     "line on the ellipsoid)"
                   : "exact (the geodesic on the ellipsoid) or sphere (the first tab's sphere)");
+  n.app->add_option("--ellipsoid", n.args.ellipsoid,
+                    "The ellipsoid of exact and rhumb: wgs84, grs80, clarke1866, intl1924, bessel1841, airy1830, "
+                    "brenvik (the default, a = 6378137 m, b = 6356752.314 m), or a,f (metres, and the flattening or "
+                    "1/rf)");
   AddCommonOptions(*n.app, n.args, {inputs, false, false});
   n.app
       ->add_option("values", n.args.values,

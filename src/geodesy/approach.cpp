@@ -54,7 +54,8 @@ struct Turning {
 // reaches a pole (where the track ends, as the exact rhumb line's does).
 class MoverTrack {
  public:
-  MoverTrack(Earth earth, Track track, const Mover& m) : earth_(earth), track_(track), m_(m) {
+  MoverTrack(Earth earth, Track track, const Mover& m, const EarthEllipsoid& e)
+      : earth_(earth), track_(track), m_(m), e_(e) {
     course_ = CourseOf(m.position, ToRadians(m.courseDeg));
     const long double cosCourse = std::cos(ToRadians(m.courseDeg));
     if (track != Track::Rhumb) return;
@@ -62,11 +63,13 @@ class MoverTrack {
     // The run north (south) to the pole: the sphere's arc, the ellipsoid's meridian.
     const long double toPoleM = earth == Earth::Sphere
                                     ? R * ToRadians(std::fabs(poleDeg - m.position.latDeg))
-                                    : ExactGeodesic(m.position.latDeg, 0.0L, poleDeg, 0.0L).distanceM;
+                                    : ExactGeodesic(m.position.latDeg, 0.0L, poleDeg, 0.0L, e).distanceM;
     headDeg_ = poleDeg;
     toPoleM_ = toPoleM;
-    static const long double quarterOfEllipsoidM = ExactGeodesic(0.0L, 0.0L, 90.0L, 0.0L).distanceM;
-    quarterM_ = earth == Earth::Sphere ? R * Pi / 2.0L : quarterOfEllipsoidM;
+    static const long double quarterOfProgramM = ExactGeodesic(0.0L, 0.0L, 90.0L, 0.0L).distanceM;
+    quarterM_ = earth == Earth::Sphere  ? R * Pi / 2.0L
+                : e == ProgramEllipsoid ? quarterOfProgramM
+                                        : ExactGeodesic(0.0L, 0.0L, 90.0L, 0.0L, e).distanceM;
     northMps_ = m.speedMps * std::fabs(cosCourse);
     sideMps_ = m.speedMps * std::fabs(std::sin(ToRadians(m.courseDeg)));
     if (northMps_ > 0.0L) {
@@ -157,8 +160,8 @@ class MoverTrack {
       p.spot = {poleDeg_, m_.position.lonDeg};
     } else if (earth_ == Earth::Ellipsoid) {
       const Spot a = m_.position;
-      const ExactEnd e = track_ == Track::Rhumb ? ExactRhumbEnd(a.latDeg, a.lonDeg, m_.courseDeg, s)
-                                                : ExactGeodesicEnd(a.latDeg, a.lonDeg, m_.courseDeg, s);
+      const ExactEnd e = track_ == Track::Rhumb ? ExactRhumbEnd(a.latDeg, a.lonDeg, m_.courseDeg, s, e_)
+                                                : ExactGeodesicEnd(a.latDeg, a.lonDeg, m_.courseDeg, s, e_);
       p.spot = Normal(e.latDeg, std::isfinite(e.lonDeg) ? e.lonDeg : a.lonDeg);
       p.courseDeg = e.finalAzimuthDeg;
       return p;
@@ -194,6 +197,7 @@ class MoverTrack {
   Earth earth_;
   Track track_;
   Mover m_;
+  const EarthEllipsoid& e_;
   Course course_;
   long double poleS_ = INFINITY, poleDeg_ = 90.0L;
   // A rhumb line's run along the meridian: toward its pole headDeg_, toPoleM_ from it at first, at northMps_; its
@@ -204,8 +208,13 @@ class MoverTrack {
 
 class Pair {
  public:
-  Pair(Earth earth, Track track, const Mover& first, const Mover& second)
-      : earth_(earth), v1_(first.speedMps), v2_(second.speedMps), a_(earth, track, first), b_(earth, track, second) {}
+  Pair(Earth earth, Track track, const Mover& first, const Mover& second, const EarthEllipsoid& e)
+      : earth_(earth),
+        e_(e),
+        v1_(first.speedMps),
+        v2_(second.speedMps),
+        a_(earth, track, first, e),
+        b_(earth, track, second, e) {}
 
   const MoverTrack& First() const { return a_; }
   const MoverTrack& Second() const { return b_; }
@@ -214,7 +223,7 @@ class Pair {
     const Place p = a_.At(t), q = b_.At(t);
     Sample s{t, 0.0L, 0.0L};
     if (earth_ == Earth::Ellipsoid) {
-      const ExactLine line = ExactGeodesic(p.spot.latDeg, p.spot.lonDeg, q.spot.latDeg, q.spot.lonDeg);
+      const ExactLine line = ExactGeodesic(p.spot.latDeg, p.spot.lonDeg, q.spot.latDeg, q.spot.lonDeg, e_);
       s.distanceM = line.distanceM;
       s.rateMps = -v1_ * std::cos(ToRadians(p.courseDeg - line.initialAzimuthDeg)) +
                   v2_ * std::cos(ToRadians(q.courseDeg - line.finalAzimuthDeg));
@@ -230,6 +239,7 @@ class Pair {
 
  private:
   Earth earth_;
+  const EarthEllipsoid& e_;
   long double v1_, v2_;
   MoverTrack a_, b_;
 };
@@ -425,7 +435,8 @@ Minima FindMinima(const Pair& pair, Track track, long double endS, long double s
 
 }  // namespace
 
-Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mover& second, long double horizonS) {
+Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mover& second, long double horizonS,
+                         const EarthEllipsoid& e) {
   Approach r;
   horizonS = std::isnan(horizonS) ? 0.0L : std::clamp(horizonS, 0.0L, 72.0L * 3600.0L);
   r.failure = MoversFailure(first, second, horizonS);
@@ -437,13 +448,13 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
     m.position.lonDeg = LongitudeDeg(m.position.lonDeg);
     return m;
   };
-  const Pair pair(earth, track, folded(first), folded(second));
+  const Pair pair(earth, track, folded(first), folded(second), e);
   const auto place = [&](long double t) {
     r.first = pair.First().At(t).spot;
     r.second = pair.Second().At(t).spot;
     const long double bearingDeg =
         earth == Earth::Ellipsoid
-            ? ExactGeodesic(r.first.latDeg, r.first.lonDeg, r.second.latDeg, r.second.lonDeg).initialAzimuthDeg
+            ? ExactGeodesic(r.first.latDeg, r.first.lonDeg, r.second.latDeg, r.second.lonDeg, e).initialAzimuthDeg
             : ToDegrees(BearingRad(r.first, r.second));
     // No -0, and none a hair below 360 that reads 360 in double (the
     // Python module's arrays): north is 0.

@@ -19,9 +19,9 @@ namespace {
 // Touching, and edges along one line, are no crossing.
 class RingEdges {
  public:
-  RingEdges(const std::vector<Spot>& ring, Earth earth, bool rhumb)
-      : ring_(ring), ellipsoid_(earth == Earth::Ellipsoid), rhumb_(rhumb), n_(ring.size()) {
-    const long double e = earth == Earth::Ellipsoid ? Eccentricity() : 0.0L;
+  RingEdges(const std::vector<Spot>& ring, Earth earth, bool rhumb, const EarthEllipsoid& figure)
+      : ring_(ring), ellipsoid_(earth == Earth::Ellipsoid), figure_(figure), rhumb_(rhumb), n_(ring.size()) {
+    const long double e = earth == Earth::Ellipsoid ? Eccentricity(figure) : 0.0L;
     for (const Spot& s : ring) {
       const long double phi = ToRadians(s.latDeg), lambda = ToRadians(s.lonDeg);
       if (rhumb) {
@@ -121,11 +121,11 @@ class RingEdges {
   // Whether the geodesic edges i and j cross, by the core's own crossing of segments; meeting at an end is touching.
   bool GeodesicsCross(std::size_t i, std::size_t j) const {
     const Spot &a1 = ring_[i], &a2 = ring_[Next(i)], &b1 = ring_[j], &b2 = ring_[Next(j)];
-    const Crossing x = SegmentsCrossing(Earth::Ellipsoid, Track::GreatCircle, a1, a2, b1, b2);
+    const Crossing x = SegmentsCrossing(Earth::Ellipsoid, Track::GreatCircle, a1, a2, b1, b2, figure_);
     if (x.failure != Outcome::Ok) return false;
     constexpr long double TouchM = 1e-3L;
-    const long double lengthA = ExactGeodesic(a1.latDeg, a1.lonDeg, a2.latDeg, a2.lonDeg).distanceM;
-    const long double lengthB = ExactGeodesic(b1.latDeg, b1.lonDeg, b2.latDeg, b2.lonDeg).distanceM;
+    const long double lengthA = ExactGeodesic(a1.latDeg, a1.lonDeg, a2.latDeg, a2.lonDeg, figure_).distanceM;
+    const long double lengthB = ExactGeodesic(b1.latDeg, b1.lonDeg, b2.latDeg, b2.lonDeg, figure_).distanceM;
     return x.distanceFromAM > TouchM && x.distanceFromAM < lengthA - TouchM && x.distanceFromBM > TouchM &&
            x.distanceFromBM < lengthB - TouchM;
   }
@@ -145,7 +145,9 @@ class RingEdges {
 
   using Point = std::array<long double, 2>;  // longitude, isometric latitude (degrees)
   const std::vector<Spot>& ring_;
-  bool ellipsoid_, rhumb_;
+  bool ellipsoid_;
+  const EarthEllipsoid& figure_;
+  bool rhumb_;
   std::size_t n_;
   std::vector<Vec> point_, normal_;  // geodesic edges: the points' directions, the edges' planes (unit)
   std::vector<long double> stray_;   // and how far the geodesic may stray from the plane (an angle)
@@ -156,8 +158,8 @@ class RingEdges {
 // the edges swept in the order of their spans in one coordinate, each
 // tried against those whose spans it overlaps (a parcel's thousands of
 // points in milliseconds, where every pair took seconds).
-bool CrossesItself(const std::vector<Spot>& ring, Earth earth, bool rhumb) {
-  const RingEdges edges(ring, earth, rhumb);
+bool CrossesItself(const std::vector<Spot>& ring, Earth earth, bool rhumb, const EarthEllipsoid& e) {
+  const RingEdges edges(ring, earth, rhumb, e);
   const std::size_t n = edges.Size();
   const std::size_t axis = edges.WidestAxis();
   struct Span {
@@ -218,7 +220,7 @@ long double SphereSteradians(const std::vector<Spot>& ring) {
 
 }  // namespace
 
-RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points) {
+RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points, const EarthEllipsoid& e) {
   RingArea r;
   std::vector<Spot> ring;
   std::vector<long double> typedLonDeg;  // the longitudes as given, of the points kept
@@ -254,7 +256,7 @@ RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points) {
       flat.push_back(ring[i].latDeg);
       flat.push_back(i == 0 ? ring[0].lonDeg : flat[2 * i - 1] + LongitudeTurnDeg(typedLonDeg[i], typedLonDeg[i - 1]));
     }
-    const ExactArea area = ExactPolygonArea(flat.data(), ring.size(), edges == Track::Rhumb);
+    const ExactArea area = ExactPolygonArea(flat.data(), ring.size(), edges == Track::Rhumb, e);
     r.areaM2 = area.areaM2;
     r.perimeterM = area.perimeterM;
   } else {
@@ -271,7 +273,7 @@ RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points) {
   }
   // A ring whose edges cross (a bow tie) bounds no one part: its signed
   // area is the difference of its loops', given, with the note.
-  if (CrossesItself(ring, earth, edges == Track::Rhumb)) r.note = NavNote::RingCrossesItself;
+  if (CrossesItself(ring, earth, edges == Track::Rhumb, e)) r.note = NavNote::RingCrossesItself;
   return r;
 }
 

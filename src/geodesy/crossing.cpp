@@ -103,7 +103,7 @@ struct TwoCrossings {
   std::array<Candidate, 2> crossing;
   std::array<Candidate, 2> estimate;  // the sphere's
 };
-TwoCrossings CrossingsOf(Earth earth, Spot a, long double ta, Spot b, long double tb) {
+TwoCrossings CrossingsOf(Earth earth, Spot a, long double ta, Spot b, long double tb, const EarthEllipsoid& e) {
   TwoCrossings r;
   // The great circles' planes meet in the line through both crossings.
   const Course courseA = CourseOf(a, ta), courseB = CourseOf(b, tb);
@@ -127,7 +127,7 @@ TwoCrossings CrossingsOf(Earth earth, Spot a, long double ta, Spot b, long doubl
   if (Better(r.estimate[1], r.estimate[0])) std::swap(r.estimate[0], r.estimate[1]);
   r.crossing = r.estimate;
   if (earth == Earth::Sphere) return r;
-  const Geodesic ga{a, ToDegrees(ta)}, gb{b, ToDegrees(tb)};
+  const Geodesic ga{a, ToDegrees(ta), &e}, gb{b, ToDegrees(tb), &e};
   for (std::size_t k = 0; k < 2; ++k) r.crossing[k] = Refined(ga, gb, r.estimate[k].sa, r.estimate[k].sb);
   const bool found[2] = {r.crossing[0].failure == Outcome::Ok, r.crossing[1].failure == Outcome::Ok};
   // The sphere's choice stands unless both are found: the ellipsoid's
@@ -144,9 +144,9 @@ TwoCrossings CrossingsOf(Earth earth, Spot a, long double ta, Spot b, long doubl
 struct MercatorStart {
   long double x, y, phi;
 };
-MercatorStart MercatorOf(Earth earth, Spot s, long double lonFromDeg) {
+MercatorStart MercatorOf(Earth earth, Spot s, long double lonFromDeg, const EarthEllipsoid& e) {
   const long double phi = ToRadians(s.latDeg);
-  return {ToRadians(lonFromDeg + LongitudeTurnDeg(s.lonDeg, lonFromDeg)), IsometricLatitude(earth, phi), phi};
+  return {ToRadians(lonFromDeg + LongitudeTurnDeg(s.lonDeg, lonFromDeg)), IsometricLatitude(earth, phi, e), phi};
 }
 
 // Gauss-Legendre nodes and weights on [-1, 1].
@@ -188,9 +188,10 @@ long double Integral(const std::array<std::array<long double, 2>, Nodes>& rule, 
 // one, nearly along a parallel where the meridian distance's difference
 // over the cosine of the bearing loses its digits, by the radius of the
 // parallels averaged over y (three nodes: the run's sixth power is 1e-18).
-long double AlongRhumbM(Earth earth, const MercatorStart& from, long double y, long double phi, long double u) {
-  const long double e2 = earth == Earth::Sphere ? 0.0L : Eccentricity() * Eccentricity();
-  const long double a = earth == Earth::Sphere ? R : VincentyMajorAxisM;
+long double AlongRhumbM(Earth earth, const MercatorStart& from, long double y, long double phi, long double u,
+                        const EarthEllipsoid& e) {
+  const long double e2 = earth == Earth::Sphere ? 0.0L : Eccentricity(e) * Eccentricity(e);
+  const long double a = earth == Earth::Sphere ? R : e.majorAxisM;
   const auto parallel = [&](long double lat) {
     return a * std::cos(lat) / std::sqrt(1.0L - e2 * std::sin(lat) * std::sin(lat));
   };
@@ -206,21 +207,22 @@ long double AlongRhumbM(Earth earth, const MercatorStart& from, long double y, l
   }
   if (dy == 0.0L) return u * parallel(from.phi);
   static const auto rule = GaussLegendre<3>();
-  return u * Integral(rule, from.y, y, [&](long double at) { return parallel(LatitudeOfIsometric(earth, at)); }) / dy;
+  return u * Integral(rule, from.y, y, [&](long double at) { return parallel(LatitudeOfIsometric(earth, at, e)); }) /
+         dy;
 }
 
 // Whether a point of the Mercator ordinate y is within a millimetre of a
 // pole, where its longitude means nothing; its latitude when not.
-bool AtAPole(Earth earth, long double y, long double& phi) {
+bool AtAPole(Earth earth, long double y, long double& phi, const EarthEllipsoid& e) {
   if (!(std::fabs(y) < 40.0L)) return true;
-  phi = LatitudeOfIsometric(earth, y);
+  phi = LatitudeOfIsometric(earth, y, e);
   return (Pi / 2.0L - std::fabs(phi)) * R < LeewayM;
 }
 
 // The crossing of course a (from pa, bearing ta) with course b moved by k
 // turns of longitude, or that it is at a pole (failure CrossingAtAPole).
 Candidate RhumbCrossing(Earth earth, const MercatorStart& pa, long double ta, const MercatorStart& pb, long double tb,
-                        long double k) {
+                        long double k, const EarthEllipsoid& e) {
   Candidate c;
   const long double det = std::sin(tb - ta);
   const long double dx = pb.x + 2.0L * Pi * k - pa.x, dy = pb.y - pa.y;
@@ -229,19 +231,21 @@ Candidate RhumbCrossing(Earth earth, const MercatorStart& pa, long double ta, co
   const long double v = (dy * std::sin(ta) - dx * std::cos(ta)) / det;
   const long double y = pa.y + u * std::cos(ta);
   long double phi = 0.0L;
-  if (AtAPole(earth, y, phi)) {
+  if (AtAPole(earth, y, phi, e)) {
     c.failure = Outcome::CrossingAtAPole;
     return c;
   }
   c.point = Normal(ToDegrees(phi), ToDegrees(pa.x + u * std::sin(ta)));
-  c.sa = AlongRhumbM(earth, pa, y, phi, u);
-  c.sb = AlongRhumbM(earth, pb, y, phi, v);
+  c.sa = AlongRhumbM(earth, pa, y, phi, u, e);
+  c.sb = AlongRhumbM(earth, pb, y, phi, v, e);
   return c;
 }
 
-long double TurnM(Earth earth) { return 2.0L * Pi * (earth == Earth::Sphere ? R : VincentyMajorAxisM); }
+long double TurnM(Earth earth, const EarthEllipsoid& e) {
+  return 2.0L * Pi * (earth == Earth::Sphere ? R : e.majorAxisM);
+}
 
-Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double tb) {
+Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double tb, const EarthEllipsoid& e) {
   Crossing r;
   const long double det = std::sin(tb - ta);
   // A rhumb line from a pole has no bearing to keep.
@@ -249,7 +253,7 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
     r.failure = Outcome::DoNotCross;
     return r;
   }
-  const MercatorStart pa = MercatorOf(earth, a, a.lonDeg), pb = MercatorOf(earth, b, a.lonDeg);
+  const MercatorStart pa = MercatorOf(earth, a, a.lonDeg, e), pb = MercatorOf(earth, b, a.lonDeg, e);
   // Course b moved by k turns of longitude meets course a elsewhere: at a
   // for k0, at b for k1 (real numbers). The summed distance is convex in the
   // crossing's meridian distance, which is monotonic in k: its least is next
@@ -278,14 +282,14 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
   const auto at = [&](long double k) {
     for (const auto& [done, c] : seen)
       if (done == k) return c;
-    seen.emplace_back(k, RhumbCrossing(earth, pa, ta, pb, tb, k));
+    seen.emplace_back(k, RhumbCrossing(earth, pa, ta, pb, tb, k, e));
     const Candidate& c = seen.back().second;
     if (!nearest || (c.failure == Outcome::Ok && (nearest->failure != Outcome::Ok || Summed(c) < Summed(*nearest))))
       nearest = c;
     return c;
   };
   const auto within = [&](const Candidate& c, int course) {
-    return c.failure == Outcome::Ok && std::fabs(course == 0 ? c.sa : c.sb) <= TurnM(earth);
+    return c.failure == Outcome::Ok && std::fabs(course == 0 ? c.sa : c.sb) <= TurnM(earth, e);
   };
   const auto consider = [&](long double k) {
     const Candidate c = at(k);
@@ -340,7 +344,8 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
 
 }  // namespace
 
-Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot b, long double bearingB) {
+Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot b, long double bearingB,
+                    const EarthEllipsoid& e) {
   Crossing r;
   if (BeyondPole(a) || BeyondPole(b) || !std::isfinite(bearingA) || !std::isfinite(bearingB)) {
     r.failure = Outcome::LatitudeBeyond90;
@@ -349,8 +354,8 @@ Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot
   a = Normal(a.latDeg, a.lonDeg);
   b = Normal(b.latDeg, b.lonDeg);
   const long double ta = ToRadians(BearingDeg(bearingA)), tb = ToRadians(BearingDeg(bearingB));
-  if (track == Track::Rhumb) return RhumbsCrossing(earth, a, ta, b, tb);
-  const TwoCrossings both = CrossingsOf(earth, a, ta, b, tb);
+  if (track == Track::Rhumb) return RhumbsCrossing(earth, a, ta, b, tb, e);
+  const TwoCrossings both = CrossingsOf(earth, a, ta, b, tb, e);
   if (both.failure != Outcome::Ok) {
     r.failure = both.failure;
     return r;
@@ -408,16 +413,16 @@ namespace {
 // Returns the length of the segment from p to q: of the great circle or
 // geodesic, or of the rhumb line the shorter way in longitude, measured as
 // its crossings are.
-long double SegmentLengthM(Earth earth, Track track, Spot p, Spot q) {
+long double SegmentLengthM(Earth earth, Track track, Spot p, Spot q, const EarthEllipsoid& e) {
   if (earth == Earth::Sphere && track == Track::GreatCircle) return Angle(p, q) * R;
-  if (track == Track::GreatCircle) return ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM;
-  const MercatorStart from = MercatorOf(earth, p, p.lonDeg), to = MercatorOf(earth, q, p.lonDeg);
-  return AlongRhumbM(earth, from, to.y, to.phi, std::hypot(to.x - from.x, to.y - from.y));
+  if (track == Track::GreatCircle) return ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg, e).distanceM;
+  const MercatorStart from = MercatorOf(earth, p, p.lonDeg, e), to = MercatorOf(earth, q, p.lonDeg, e);
+  return AlongRhumbM(earth, from, to.y, to.phi, std::hypot(to.x - from.x, to.y - from.y), e);
 }
 
 // The crossing of two rhumb-line segments of the given lengths (metres).
 Crossing RhumbSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spot b2, long double lengthA,
-                               long double lengthB) {
+                               long double lengthB, const EarthEllipsoid& e) {
   Crossing r;
   if (std::fabs(a1.latDeg) == 90.0L || std::fabs(a2.latDeg) == 90.0L || std::fabs(b1.latDeg) == 90.0L ||
       std::fabs(b2.latDeg) == 90.0L) {
@@ -426,10 +431,10 @@ Crossing RhumbSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spot b2, 
   }
   // Straight segments of the Mercator plane, b's moved by a turn either
   // way: each spans at most half a turn of longitude.
-  const MercatorStart pa1 = MercatorOf(earth, a1, a1.lonDeg), pa2 = MercatorOf(earth, a2, a1.lonDeg);
+  const MercatorStart pa1 = MercatorOf(earth, a1, a1.lonDeg, e), pa2 = MercatorOf(earth, a2, a1.lonDeg, e);
   const long double rx = pa2.x - pa1.x, ry = pa2.y - pa1.y, ra = std::hypot(rx, ry);
   for (int k = -1; k <= 1; ++k) {
-    MercatorStart pb1 = MercatorOf(earth, b1, a1.lonDeg), pb2 = MercatorOf(earth, b2, b1.lonDeg);
+    MercatorStart pb1 = MercatorOf(earth, b1, a1.lonDeg, e), pb2 = MercatorOf(earth, b2, b1.lonDeg, e);
     pb2.x += pb1.x - ToRadians(b1.lonDeg) + 2.0L * Pi * k;
     pb1.x += 2.0L * Pi * k;
     const long double sx = pb2.x - pb1.x, sy = pb2.y - pb1.y, rb = std::hypot(sx, sy);
@@ -450,12 +455,12 @@ Crossing RhumbSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spot b2, 
     const long double y = pa1.y + alpha * ry;
     long double phi = 0.0L;
     if (alpha * lengthA < -LeewayM || (alpha - 1.0L) * lengthA > LeewayM || beta * lengthB < -LeewayM ||
-        (beta - 1.0L) * lengthB > LeewayM || AtAPole(earth, y, phi))
+        (beta - 1.0L) * lengthB > LeewayM || AtAPole(earth, y, phi, e))
       continue;
     Candidate c;
     c.point = Normal(ToDegrees(phi), ToDegrees(pa1.x + alpha * rx));
-    c.sa = AlongRhumbM(earth, pa1, y, phi, alpha * ra);
-    c.sb = AlongRhumbM(earth, pb1, y, phi, beta * rb);
+    c.sa = AlongRhumbM(earth, pa1, y, phi, alpha * ra, e);
+    c.sb = AlongRhumbM(earth, pb1, y, phi, beta * rb, e);
     return Given(c, c.point);
   }
   r.failure = Outcome::SegmentsMiss;
@@ -465,7 +470,7 @@ Crossing RhumbSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spot b2, 
 // The crossing of two great-circle (geodesic) segments of the given
 // lengths, from a1 with bearing ta and from b1 with bearing tb (radians).
 Crossing GreatCircleSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spot b2, long double ta, long double tb,
-                                     long double lengthA, long double lengthB) {
+                                     long double lengthA, long double lengthB, const EarthEllipsoid& e) {
   Crossing r;
   // b's ends on a's line, or not.
   const Course courseA = CourseOf(a1, ta), courseB = CourseOf(b1, tb);
@@ -480,7 +485,7 @@ Crossing GreatCircleSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spo
         oneLine = oneLine && offA(p) < LeewayM;
         return std::atan2(Dot(Cross(courseA.point, v), courseA.normal), Dot(courseA.point, v)) * R;
       }
-      const OffTrack t = OffTrackOf(earth, a1, a2, p);
+      const OffTrack t = OffTrackOf(earth, a1, a2, p, EarthFigure{e, std::nullopt});
       oneLine = oneLine && t.failure == Outcome::Ok && std::fabs(t.crossTrackM) < LeewayM;
       return t.alongTrackM;
     };
@@ -488,7 +493,7 @@ Crossing GreatCircleSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spo
                                     earth == Earth::Sphere ? 2.0L * Pi * R : 0.0L, along, lengthB);
     if (oneLine) return line;
   }
-  const TwoCrossings both = CrossingsOf(earth, a1, ta, b1, tb);
+  const TwoCrossings both = CrossingsOf(earth, a1, ta, b1, tb, e);
   if (both.failure != Outcome::Ok) {
     r.failure = both.failure;
     return r;
@@ -511,8 +516,9 @@ Crossing GreatCircleSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spo
 
 }  // namespace
 
-Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, Spot b2) {
-  const PointOnLine a = PointAtFraction(earth, track, a1, a2, 0.0L), b = PointAtFraction(earth, track, b1, b2, 0.0L);
+Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, Spot b2, const EarthEllipsoid& e) {
+  const PointOnLine a = PointAtFraction(earth, track, a1, a2, 0.0L, e),
+                    b = PointAtFraction(earth, track, b1, b2, 0.0L, e);
   Crossing r;
   if (a.failure != Outcome::Ok || b.failure != Outcome::Ok) {
     r.failure = a.failure != Outcome::Ok ? a.failure : b.failure;
@@ -525,14 +531,15 @@ Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, S
   a2 = {a2.latDeg, a1.lonDeg + turnA};
   b1 = Normal(b1.latDeg, b1.lonDeg);
   b2 = {b2.latDeg, b1.lonDeg + turnB};
-  const long double lengthA = SegmentLengthM(earth, track, a1, a2), lengthB = SegmentLengthM(earth, track, b1, b2);
+  const long double lengthA = SegmentLengthM(earth, track, a1, a2, e),
+                    lengthB = SegmentLengthM(earth, track, b1, b2, e);
   if (lengthA == 0.0L || lengthB == 0.0L) {
     r.failure = Outcome::CoincidentPoints;
     return r;
   }
-  if (track == Track::Rhumb) return RhumbSegmentsCrossing(earth, a1, a2, b1, b2, lengthA, lengthB);
+  if (track == Track::Rhumb) return RhumbSegmentsCrossing(earth, a1, a2, b1, b2, lengthA, lengthB, e);
   return GreatCircleSegmentsCrossing(earth, a1, a2, b1, b2, ToRadians(a.bearingDeg), ToRadians(b.bearingDeg), lengthA,
-                                     lengthB);
+                                     lengthB, e);
 }
 
 std::string CrossingReason(const Crossing& c, int decimals, char decimalSeparator) {

@@ -25,7 +25,7 @@ double D(long double x) { return static_cast<double>(x); }
 template <typename Solver>
 const Solver& SolverOn(const EarthEllipsoid& e) {
   static const Solver program(D(ProgramEllipsoid.majorAxisM), D(ProgramEllipsoid.flattening));
-  if (e == ProgramEllipsoid) return program;
+  if (&e == &ProgramEllipsoid || e == ProgramEllipsoid) return program;
   thread_local EarthEllipsoid last{0.0L, 0.0L, 0.0L};
   thread_local std::optional<Solver> solver;
   if (!solver || !(last == e)) {
@@ -39,6 +39,11 @@ const Solver& SolverOn(const EarthEllipsoid& e) {
 // that SolverOn calls.
 struct ExactRhumbSolver : GeographicLib::Rhumb {
   ExactRhumbSolver(double a, double f) : GeographicLib::Rhumb(a, f, /*exact=*/true) {}
+};
+
+// The gnomonic projection on an ellipsoid, with the constructor that SolverOn calls.
+struct GnomonicSolver : GeographicLib::Gnomonic {
+  GnomonicSolver(double a, double f) : GeographicLib::Gnomonic(GeographicLib::Geodesic(a, f)) {}
 };
 
 const GeographicLib::Geodesic& GeodesicOn(const EarthEllipsoid& e = ProgramEllipsoid) {
@@ -58,7 +63,7 @@ const GeographicLib::Rhumb& RhumbOn(const EarthEllipsoid& e = ProgramEllipsoid) 
 // (inexact and underflow, raised by nearly everything, are no faults).
 class KeepFpFlags {
  public:
-  KeepFpFlags() : saved_(std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW)) {}
+  KeepFpFlags() : saved_(RaisedFpFlags()) {}
   ~KeepFpFlags() {
     ClearFpFaults();
     if (saved_ != 0) std::feraiseexcept(saved_);
@@ -101,20 +106,21 @@ ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double az
   return {lat2, lon2, azi2};
 }
 
-ExactNode ExactNodeOf(long double latDeg, long double lonDeg, long double azimuthDeg) {
+ExactNode ExactNodeOf(long double latDeg, long double lonDeg, long double azimuthDeg, const EarthEllipsoid& e) {
   const KeepFpFlags keep;
-  const GeographicLib::GeodesicLine line(GeodesicOn(), D(latDeg), D(lonDeg), D(azimuthDeg),
+  const GeographicLib::GeodesicLine line(GeodesicOn(e), D(latDeg), D(lonDeg), D(azimuthDeg),
                                          GeographicLib::Geodesic::NONE);
   double sinAlpha0 = 0, cosAlpha0 = 1;
   line.EquatorialAzimuth(sinAlpha0, cosAlpha0);
   return {sinAlpha0, cosAlpha0, line.EquatorialArc()};
 }
 
-ExactArcEnd ExactGeodesicArcEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double arcDeg) {
+ExactArcEnd ExactGeodesicArcEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double arcDeg,
+                                const EarthEllipsoid& e) {
   const KeepFpFlags keep;
   using GeographicLib::Geodesic;
   double lat2 = 0, lon2 = 0, azi2 = 0, s12 = 0, unused = 0;
-  GeodesicOn().GenDirect(
+  GeodesicOn(e).GenDirect(
       D(latDeg), D(lonDeg), D(azimuthDeg), true, D(arcDeg),
       Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH | Geodesic::DISTANCE | Geodesic::LONG_UNROLL, lat2,
       lon2, azi2, s12, unused, unused, unused, unused);
@@ -133,11 +139,10 @@ ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimu
 }
 
 GnomonicXY ExactGnomonicForward(long double centreLatDeg, long double centreLonDeg, long double latDeg,
-                                long double lonDeg) {
+                                long double lonDeg, const EarthEllipsoid& e) {
   const KeepFpFlags keep;
-  static const GeographicLib::Gnomonic gnomonic(GeodesicOn());
   double x = 0, y = 0, azi = 0, rk = 0;
-  gnomonic.Forward(D(centreLatDeg), D(centreLonDeg), D(latDeg), D(lonDeg), x, y, azi, rk);
+  SolverOn<GnomonicSolver>(e).Forward(D(centreLatDeg), D(centreLonDeg), D(latDeg), D(lonDeg), x, y, azi, rk);
   GnomonicXY p;
   p.valid = rk > 0 && std::isfinite(x) && std::isfinite(y);
   p.x = x;

@@ -62,7 +62,8 @@ struct ExactNode {
   long double sinAlpha0 = 0.0L, cosAlpha0 = 1.0L;  // of alpha0, the azimuth at the node; cos(alpha0) >= 0
   long double arcDeg = 0.0L;  // sigma1, the arc from the node to the start, degrees, in [-180, 180]
 };
-ExactNode ExactNodeOf(long double latDeg, long double lonDeg, long double azimuthDeg);
+ExactNode ExactNodeOf(long double latDeg, long double lonDeg, long double azimuthDeg,
+                      const EarthEllipsoid& e = ProgramEllipsoid);
 
 struct ExactArcEnd {
   long double latDeg = 0.0L;           // end point, degrees, in [-90, 90]
@@ -74,7 +75,8 @@ struct ExactArcEnd {
 // Returns the point `arcDeg` degrees of the auxiliary sphere's arc along the
 // geodesic that leaves (latDeg, lonDeg) with `azimuthDeg` (negative runs
 // backwards; any number of turns).
-ExactArcEnd ExactGeodesicArcEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double arcDeg);
+ExactArcEnd ExactGeodesicArcEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double arcDeg,
+                                const EarthEllipsoid& e = ProgramEllipsoid);
 
 // Returns the end of the rhumb line from the same inputs. A line that would
 // pass a pole ends at the pole; its longitude then means nothing.
@@ -91,7 +93,7 @@ struct GnomonicXY {
 };
 
 GnomonicXY ExactGnomonicForward(long double centreLatDeg, long double centreLonDeg, long double latDeg,
-                                long double lonDeg);
+                                long double lonDeg, const EarthEllipsoid& e = ProgramEllipsoid);
 // The point of the projection at (x, y); `valid` false where there is none.
 struct GnomonicPoint {
   long double latDeg = 0.0L, lonDeg = 0.0L;

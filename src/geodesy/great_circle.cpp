@@ -16,8 +16,6 @@ using namespace nav;
 
 namespace {
 
-constexpr long double Flattening = (VincentyMajorAxisM - VincentyMinorAxisM) / VincentyMajorAxisM;
-
 // The great circle (the ellipsoid's geodesic) through a and b, as the
 // course from a towards b, or why there is none.
 struct Circle {
@@ -26,7 +24,7 @@ struct Circle {
   long double bearing = 0.0L;  // radians, at a
   Course course;               // on the sphere, from a with that bearing
 };
-Circle CircleThrough(Earth earth, Spot a, Spot b) {
+Circle CircleThrough(Earth earth, Spot a, Spot b, const EarthEllipsoid& e) {
   Circle c;
   if (BeyondPole(a) || BeyondPole(b)) {
     c.failure = Outcome::LatitudeBeyond90;
@@ -42,7 +40,7 @@ Circle CircleThrough(Earth earth, Spot a, Spot b) {
   } else {
     c.bearing = earth == Earth::Sphere
                     ? BearingRad(c.a, b)
-                    : ToRadians(ExactGeodesic(c.a.latDeg, c.a.lonDeg, b.latDeg, b.lonDeg).initialAzimuthDeg);
+                    : ToRadians(ExactGeodesic(c.a.latDeg, c.a.lonDeg, b.latDeg, b.lonDeg, e).initialAzimuthDeg);
     c.course = CourseOf(c.a, c.bearing);
   }
   return c;
@@ -56,9 +54,9 @@ long double ArcAlong(const Course& course, const Vec& x) {
 
 }  // namespace
 
-Vertex VertexOf(Earth earth, Spot a, Spot b) {
+Vertex VertexOf(Earth earth, Spot a, Spot b, const EarthEllipsoid& e) {
   Vertex r;
-  const Circle circle = CircleThrough(earth, a, b);
+  const Circle circle = CircleThrough(earth, a, b, e);
   if (circle.failure != Outcome::Ok) {
     r.failure = circle.failure;
     return r;
@@ -81,12 +79,12 @@ Vertex VertexOf(Earth earth, Spot a, Spot b) {
   } else {
     // The northern vertex is 90 degrees of arc past the node, the southern 90 before it; of each, the one nearer a.
     const long double azimuthDeg = ToDegrees(circle.bearing);
-    const ExactNode node = ExactNodeOf(a.latDeg, a.lonDeg, azimuthDeg);
+    const ExactNode node = ExactNodeOf(a.latDeg, a.lonDeg, azimuthDeg, e);
     const auto vertexAt = [&](long double arcFromNodeDeg, Spot& out, long double& along) {
-      const ExactArcEnd e =
-          ExactGeodesicArcEnd(a.latDeg, a.lonDeg, azimuthDeg, std::remainder(arcFromNodeDeg - node.arcDeg, 360.0L));
-      out = Normal(e.latDeg, e.lonDeg);
-      along = e.distanceM;
+      const ExactArcEnd end =
+          ExactGeodesicArcEnd(a.latDeg, a.lonDeg, azimuthDeg, std::remainder(arcFromNodeDeg - node.arcDeg, 360.0L), e);
+      out = Normal(end.latDeg, end.lonDeg);
+      along = end.distanceM;
     };
     vertexAt(90.0L, r.northern, r.northernFromAM);
     vertexAt(-90.0L, r.southern, r.southernFromAM);
@@ -98,9 +96,9 @@ Vertex VertexOf(Earth earth, Spot a, Spot b) {
   return r;
 }
 
-ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double latDeg) {
+ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double latDeg, const EarthEllipsoid& e) {
   ParallelCrossings r;
-  const Circle circle = CircleThrough(earth, a, b);
+  const Circle circle = CircleThrough(earth, a, b, e);
   if (circle.failure != Outcome::Ok || !IsLatitude(latDeg)) {
     r.failure = circle.failure != Outcome::Ok ? circle.failure : Outcome::LatitudeBeyond90;
     return r;
@@ -128,8 +126,8 @@ ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double l
     // cos(alpha0) cos(sigma) = sqrt(cos^2(beta) - sin^2(alpha0)) keeps the parallel that nearly
     // touches the vertex (a line 1e-6 degree off a meridian, at 89.9999) to its digits.
     const long double azimuthDeg = ToDegrees(circle.bearing);
-    const ExactNode node = ExactNodeOf(a.latDeg, a.lonDeg, azimuthDeg);
-    const long double beta = std::atan2((1.0L - Flattening) * std::sin(phi), std::cos(phi));
+    const ExactNode node = ExactNodeOf(a.latDeg, a.lonDeg, azimuthDeg, e);
+    const long double beta = std::atan2((1.0L - e.flattening) * std::sin(phi), std::cos(phi));
     const long double cosBeta = std::cos(beta), s0 = std::fabs(node.sinAlpha0);
     if (!(cosBeta >= s0)) {
       r.failure = Outcome::DoNotCross;
@@ -139,16 +137,16 @@ ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double l
     r.count = std::fabs(sigmaDeg) == 90.0L ? 1 : 2;
     for (int k = 0; k < r.count; ++k) {
       const long double arc = std::remainder((k == 0 ? sigmaDeg : 180.0L - sigmaDeg) - node.arcDeg, 360.0L);
-      r.lonDeg[k] = Normal(latDeg, ExactGeodesicArcEnd(a.latDeg, a.lonDeg, azimuthDeg, arc).lonDeg).lonDeg;
+      r.lonDeg[k] = Normal(latDeg, ExactGeodesicArcEnd(a.latDeg, a.lonDeg, azimuthDeg, arc, e).lonDeg).lonDeg;
     }
   }
   if (r.count == 2 && LongitudeTurnDeg(r.lonDeg[1], r.lonDeg[0]) < 0.0L) std::swap(r.lonDeg[0], r.lonDeg[1]);
   return r;
 }
 
-MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lonDeg) {
+MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lonDeg, const EarthEllipsoid& e) {
   MeridianCrossing r;
-  const Circle circle = CircleThrough(earth, a, b);
+  const Circle circle = CircleThrough(earth, a, b, e);
   if (circle.failure != Outcome::Ok || !std::isfinite(lonDeg)) {
     r.failure = circle.failure != Outcome::Ok ? circle.failure : Outcome::LatitudeBeyond90;
     return r;
@@ -171,7 +169,7 @@ MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lon
     return r;
   }
   const long double azimuthDeg = ToDegrees(circle.bearing);
-  const ExactNode node = ExactNodeOf(a.latDeg, a.lonDeg, azimuthDeg);
+  const ExactNode node = ExactNodeOf(a.latDeg, a.lonDeg, azimuthDeg, e);
   if (std::fabs(course.normal[2]) < 1e-15L) {
     // A meridian meets every other at the poles: the first pole ahead of a.
     const long double toNorth = BearingDeg(90.0L - node.arcDeg), toSouth = BearingDeg(-90.0L - node.arcDeg);
@@ -191,15 +189,15 @@ MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lon
   long double target = BearingDeg(east * (lonDeg - a.lonDeg));
   if (guess < 0.0L && target > 0.0L) target -= 360.0L;
   long double lo = guess < 0.0L ? -400.0L : 0.0L, hi = guess < 0.0L ? 0.0L : 400.0L, sigma = guess;
-  constexpr long double ConvergedDeg = ConvergedM / VincentyMajorAxisM * 180.0L / Pi;
+  const long double ConvergedDeg = ConvergedM / e.majorAxisM * 180.0L / Pi;
   r.latDeg = a.latDeg;
   if (target == 0.0L) return r;  // a is on the meridian
   const long double s0 = std::fabs(node.sinAlpha0);
   long double missBefore = 1e30L, miss = 1e30L;  // |g| two steps and one step ago
   for (r.iterations = 1; r.iterations <= 4 * MostSteps; ++r.iterations) {
-    const ExactArcEnd e = ExactGeodesicArcEnd(a.latDeg, a.lonDeg, azimuthDeg, sigma);
-    const long double g = east * (e.lonDeg - a.lonDeg) - target;
-    r.latDeg = e.latDeg;
+    const ExactArcEnd end = ExactGeodesicArcEnd(a.latDeg, a.lonDeg, azimuthDeg, sigma, e);
+    const long double g = east * (end.lonDeg - a.lonDeg) - target;
+    r.latDeg = end.latDeg;
     (g < 0.0L ? lo : hi) = sigma;
     const long double sinSigma = std::sin(ToRadians(sigma + node.arcDeg));
     const long double cosSigma = std::cos(ToRadians(sigma + node.arcDeg));

@@ -157,22 +157,22 @@ OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p, const EarthFigure& figu
   r.crossTrackM = side < 0.0L ? -off : off;
   r.alongTrackM = s;
   r.foot = c;
-  const auto distanceM = [&](Spot q) { return ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg).distanceM; };
+  const auto distanceM = [&](Spot q) { return ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg, e).distanceM; };
   r.closest = s >= 0.0L && s <= line.distanceM ? c : (distanceM(a) <= distanceM(b) ? a : b);
   return r;
 }
 
-long double IsometricLatitude(Earth earth, long double phi) {
+long double IsometricLatitude(Earth earth, long double phi, const EarthEllipsoid& ellipsoid) {
   const long double psi = std::asinh(std::tan(phi));
   if (earth == Earth::Sphere) return psi;
-  const long double e = Eccentricity();
+  const long double e = Eccentricity(ellipsoid);
   return psi - e * std::atanh(e * std::sin(phi));
 }
-long double LatitudeOfIsometric(Earth earth, long double psi) {
+long double LatitudeOfIsometric(Earth earth, long double psi, const EarthEllipsoid& ellipsoid) {
   long double phi = std::atan(std::sinh(psi));
   if (earth == Earth::Sphere) return phi;
   for (int i = 0; i < 20; ++i) {  // converges to the last bit in a few steps
-    const long double e = Eccentricity();
+    const long double e = Eccentricity(ellipsoid);
     const long double next = std::atan(std::sinh(psi + e * std::atanh(e * std::sin(phi))));
     if (next == phi) break;
     phi = next;

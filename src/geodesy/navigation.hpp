@@ -1,9 +1,9 @@
 // The navigation answers after distance and bearing: a point at any
 // fraction of a line, where two courses cross, how far a point is off a
 // track, and the area inside a ring. Each on the sphere of the first tab's
-// great-circle distance and on the program's ellipsoid (by the exact
-// references, geodesy/exact.hpp), and for rhumb lines where the question has
-// a rhumb-line answer.
+// great-circle distance and on an ellipsoid, the program's unless another
+// is given (by the exact references, geodesy/exact.hpp), and for rhumb
+// lines where the question has a rhumb-line answer.
 //
 // Notation: positions are decimal degrees, latitude first, north and east
 // positive; lengths are metres; bearings degrees clockwise from north in
@@ -110,8 +110,9 @@ struct Crossing {
 // Parallel courses, courses on one line and rhumb lines from a pole do not
 // cross (DoNotCross); rhumb lines that cross only at a pole, or only more
 // than a turn of the earth along either, are refused with CrossingAtAPole
-// or CrossingTooFar.
-Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot b, long double bearingB);
+// or CrossingTooFar. `e` is the ellipsoid of Earth::Ellipsoid.
+Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot b, long double bearingB,
+                    const EarthEllipsoid& e = ProgramEllipsoid);
 
 // Returns the crossing of the segment a1-a2 with the segment b1-b2 (each
 // line by its ends): of the lines' crossings (both of two great circles;
@@ -120,8 +121,10 @@ Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot
 // and b1; SegmentsMiss when none does. Segments on one line (within a
 // millimetre) that share a stretch give SegmentsOverlap with the stretch's
 // ends (point to other, in a's direction); sharing only an end, they meet
-// there. A shared end is found whichever way either segment runs.
-Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, Spot b2);
+// there. A shared end is found whichever way either segment runs. `e` is
+// the ellipsoid of Earth::Ellipsoid.
+Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, Spot b2,
+                          const EarthEllipsoid& e = ProgramEllipsoid);
 
 // Returns what a user should read of a crossing besides its figures: why it
 // was not given ("the segments overlap from (0.000, 5.000) to (0.000,
@@ -147,8 +150,8 @@ struct RingArea {
 // the counter-clockwise one: the area of the smaller part of the earth that
 // the ring bounds. A ring two of whose edges cross (a bow tie) is answered
 // with the note RingCrossesItself: its area is then the difference of its
-// loops'.
-RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points);
+// loops'. `e` is the ellipsoid of Earth::Ellipsoid.
+RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points, const EarthEllipsoid& e = ProgramEllipsoid);
 
 struct Vertex {
   Outcome failure = Outcome::Ok;
@@ -163,8 +166,8 @@ struct Vertex {
 // Returns the vertices of the great circle through a and b, where it runs
 // due east or west: on the ellipsoid the geodesic's, 90 degrees of arc of
 // the auxiliary sphere on from (or before) its northward equator crossing,
-// without iteration.
-Vertex VertexOf(Earth earth, Spot a, Spot b);
+// without iteration. `e` is the ellipsoid of Earth::Ellipsoid.
+Vertex VertexOf(Earth earth, Spot a, Spot b, const EarthEllipsoid& e = ProgramEllipsoid);
 
 struct ParallelCrossings {
   Outcome failure = Outcome::Ok;  // DoNotCross: the circle stays north or south of the parallel
@@ -177,8 +180,9 @@ struct ParallelCrossings {
 // the earth) through a and b crosses the parallel `latDeg`: on the sphere by
 // the circle's plane, on the ellipsoid by the closed form on the auxiliary
 // sphere, sin(beta) = cos(alpha0) sin(sigma) (the crossings within half a
-// turn of a).
-ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double latDeg);
+// turn of a). `e` is the ellipsoid of Earth::Ellipsoid.
+ParallelCrossings CrossingsOfParallel(Earth earth, Spot a, Spot b, long double latDeg,
+                                      const EarthEllipsoid& e = ProgramEllipsoid);
 
 struct MeridianCrossing {
   Outcome failure = Outcome::Ok;  // DoNotCross: the line is that meridian, or runs along the equator... never
@@ -190,8 +194,10 @@ struct MeridianCrossing {
 // `lonDeg`: on the sphere its one crossing; on the ellipsoid, whose
 // geodesic continued crosses each meridian once a turn, the crossing within
 // half a turn of a, found by Newton's steps kept inside a bracket.
-// A meridian meets the others at the poles.
-MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lonDeg);
+// A meridian meets the others at the poles. `e` is the ellipsoid of
+// Earth::Ellipsoid.
+MeridianCrossing CrossingOfMeridian(Earth earth, Spot a, Spot b, long double lonDeg,
+                                    const EarthEllipsoid& e = ProgramEllipsoid);
 
 // The speeds of movers, by the units' exact metres: a knot is a nautical
 // mile (1852 m) an hour, a mile an hour 1609.344 m an hour.
@@ -243,8 +249,9 @@ struct Approach {
 // ends there, and so does the time looked at (note EndsAtAPole); a least
 // distance at the end of the time looked at, still closing, has the note
 // ClosestAtTheEnd. A track over the time looked at longer than the route
-// limit (1e9 m) is refused: TrackTooLong.
+// limit (1e9 m) is refused: TrackTooLong. `e` is the ellipsoid of
+// Earth::Ellipsoid.
 Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mover& second,
-                         long double horizonS = 72.0L * 3600.0L);
+                         long double horizonS = 72.0L * 3600.0L, const EarthEllipsoid& e = ProgramEllipsoid);
 
 }  // namespace brenvik

@@ -98,18 +98,18 @@ inline Spot SphereEnd(Spot a, long double bearing, long double angle) {
   return AlongCourse(CourseOf(a, bearing), a, angle).point;
 }
 
-inline long double Eccentricity() {
-  const long double f = (VincentyMajorAxisM - VincentyMinorAxisM) / VincentyMajorAxisM;
-  return std::sqrt(f * (2.0L - f));
+inline long double Eccentricity(const EarthEllipsoid& e = ProgramEllipsoid) {
+  return std::sqrt(e.flattening * (2.0L - e.flattening));
 }
 
-// A geodesic of the ellipsoid from its start and azimuth, and the point
+// A geodesic of an ellipsoid from its start and azimuth, and the point
 // `s` metres along it.
 struct Geodesic {
   Spot start;
   long double azimuthDeg;
+  const EarthEllipsoid* ellipsoid = &ProgramEllipsoid;
   Spot At(long double s) const {
-    const ExactEnd e = ExactGeodesicEnd(start.latDeg, start.lonDeg, azimuthDeg, s);
+    const ExactEnd e = ExactGeodesicEnd(start.latDeg, start.lonDeg, azimuthDeg, s, *ellipsoid);
     return Normal(e.latDeg, e.lonDeg);
   }
 };
@@ -118,8 +118,8 @@ struct Geodesic {
 // projection centred at c; false when either is not on the projection.
 inline bool Chord(const Geodesic& g, long double s, long double h, Spot c, GnomonicXY& p, GnomonicXY& q) {
   const Spot a = g.At(s - h), b = g.At(s + h);
-  p = ExactGnomonicForward(c.latDeg, c.lonDeg, a.latDeg, a.lonDeg);
-  q = ExactGnomonicForward(c.latDeg, c.lonDeg, b.latDeg, b.lonDeg);
+  p = ExactGnomonicForward(c.latDeg, c.lonDeg, a.latDeg, a.lonDeg, *g.ellipsoid);
+  q = ExactGnomonicForward(c.latDeg, c.lonDeg, b.latDeg, b.lonDeg, *g.ellipsoid);
   return p.valid && q.valid;
 }
 

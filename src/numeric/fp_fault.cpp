@@ -28,16 +28,7 @@ void ClearFpFaults() {
 }
 
 FpFault RaisedFpFault() {
-#if defined(__x86_64__)
-  // What fetestexcept reads, without the call: both sets of flags.
-  unsigned short status = 0;
-  unsigned int mxcsr = 0;
-  __asm__ __volatile__("fnstsw %0\n\tstmxcsr %1" : "=m"(status), "=m"(mxcsr) : : "memory");
-  const int raised = static_cast<int>((status | mxcsr) & (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW));
-#else
-  __asm__ __volatile__("" : : : "memory");
-  const int raised = std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
-#endif
+  const int raised = RaisedFpFlags();
   if (raised & FE_DIVBYZERO) return FpFault::DivisionByZero;
   if (raised & FE_OVERFLOW) return FpFault::Overflow;
   if (raised & FE_INVALID) return FpFault::InvalidOperation;

@@ -7,6 +7,7 @@
 // as the geodesic routines do, and both check them with CheckFpFaults.
 #pragma once
 
+#include <cfenv>
 #include <string_view>
 
 namespace brenvik {
@@ -16,6 +17,21 @@ enum class FpFault { None, InvalidOperation, DivisionByZero, Overflow };
 // Clears the floating-point fault flags (invalid operation, division by
 // zero, overflow); underflow and inexact, which no check reads, may stay.
 void ClearFpFaults();
+
+// Returns the fault flags that are up (FE_INVALID, FE_DIVBYZERO and
+// FE_OVERFLOW of <cfenv>, as fetestexcept gives them, without its call).
+inline int RaisedFpFlags() {
+#if defined(__x86_64__)
+  // Both sets of flags: the x87's (long double) and SSE's (double).
+  unsigned short status = 0;
+  unsigned int mxcsr = 0;
+  __asm__ __volatile__("fnstsw %0\n\tstmxcsr %1" : "=m"(status), "=m"(mxcsr) : : "memory");
+  return static_cast<int>((status | mxcsr) & (FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW));
+#else
+  __asm__ __volatile__("" : : : "memory");
+  return std::fetestexcept(FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW);
+#endif
+}
 
 // Returns the fault that the flags raised since the last ClearFpFaults, or
 // FpFault::None. When several are raised, the one that most likely came

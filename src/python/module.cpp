@@ -12,10 +12,12 @@
 #include <pybind11/stl.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -95,6 +97,46 @@ constexpr Status StatusOf(Outcome outcome) {
 constexpr Status PoleStatus = StatusOf(Outcome::RhumbMeetsPole);
 
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Why an element has the status it has, as a code of one table of the
+// core's texts (brenvik.REASON_TEXTS, each text once): "ok", an outcome's
+// ("No convergence", "Floating point overflow"), a navigation answer's
+// failure or note ("the courses do not cross", "the ring crosses itself"),
+// or that an input is no number.
+struct Reasons {
+  std::vector<std::string> texts;
+  std::uint8_t outcome[std::size(brenvik::Outcomes)] = {};
+  std::uint8_t note[static_cast<int>(brenvik::NavNote::EndsAtAPole) + 1] = {};
+  std::uint8_t notANumber = 0;
+
+  Reasons() {
+    for (std::size_t k = 0; k < std::size(outcome); ++k)
+      outcome[k] = Code(brenvik::OutcomeText(static_cast<Outcome>(k)));
+    note[0] = outcome[0];
+    for (std::size_t k = 1; k < std::size(note); ++k)
+      note[k] = Code(brenvik::NavNoteText(static_cast<brenvik::NavNote>(k)));
+    notANumber = outcome[static_cast<int>(Outcome::NotANumber)];
+  }
+  std::uint8_t Code(std::string_view text) {
+    for (std::size_t k = 0; k < texts.size(); ++k)
+      if (texts[k] == text) return static_cast<std::uint8_t>(k);
+    texts.emplace_back(text);
+    return static_cast<std::uint8_t>(texts.size() - 1);
+  }
+};
+const Reasons TheReasons;
+const std::uint8_t NotANumberReason = TheReasons.notANumber;
+
+// An element's status and the code of its reason.
+struct Said {
+  Status status = Ok;
+  std::uint8_t reason = 0;
+};
+
+Said SaidOf(Outcome outcome) { return {StatusOf(outcome), TheReasons.outcome[static_cast<int>(outcome)]}; }
+
+// A rhumb line that meets a pole, whichever routine met it.
+Said PoleSaid() { return SaidOf(Outcome::RhumbMeetsPole); }
 
 template <typename T>
 T Choice(const std::vector<std::pair<std::string_view, T>>& choices, const std::string& given, const char* what) {
@@ -184,26 +226,55 @@ brenvik::EarthFigure FigureOf(const py::object& ellipsoid, const py::object& sph
   return figure;
 }
 
-// The navigation answers are on the program's ellipsoid and sphere alone.
-void ProgramFigureOnly(const brenvik::EarthFigure& figure, const char* function) {
-  if ((figure.ellipsoid && !(*figure.ellipsoid == brenvik::ProgramEllipsoid)) || figure.sphereRadiusM)
+// The ellipsoid asked for a navigation answer whose sphere is the first
+// tab's alone: the program's by default; a radius for the sphere is refused.
+brenvik::EarthEllipsoid EllipsoidOnly(const py::object& ellipsoid, const py::object& sphereRadius,
+                                      const char* function) {
+  const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
+  if (figure.sphereRadiusM)
     throw py::value_error(std::string(function) +
-                          " is computed on the program's own ellipsoid and sphere only: pass ellipsoid=None "
-                          "and sphere_radius=None");
+                          " takes the sphere of the calculator's first tab only: pass "
+                          "sphere_radius=None");
+  return figure.ellipsoid.value_or(brenvik::ProgramEllipsoid);
 }
 
 using Doubles = py::array_t<double, py::array::c_style>;
 
 std::vector<py::ssize_t> ShapeOf(const py::array& a) { return {a.shape(), a.shape() + a.ndim()}; }
 
-// One argument as read by the loop: element i is data[i * stride], stride
-// 0 for an argument of one element (broadcast without a copy), else 1.
+// One argument as read by the loop: element i of the broadcast shape (in C
+// order) is data[i * stride] for an argument of one element (stride 0) or
+// of the full shape in C order (stride 1); any other (a row against a
+// column, a transposed or sliced array) is read in place by its own
+// strides, the broadcast axes' 0.
 struct Input {
   py::array keep;
   const double* data = nullptr;
   std::size_t stride = 0;
-  double operator[](std::size_t i) const { return data[i * stride]; }
+  std::vector<std::size_t> extents;   // of the broadcast shape, for an argument read by strides; else empty
+  std::vector<std::ptrdiff_t> steps;  // its strides, in elements, 0 along the axes it is broadcast on
+  double operator[](std::size_t i) const { return extents.empty() ? data[i * stride] : Strided(i); }
+  double Strided(std::size_t i) const {
+    std::ptrdiff_t at = 0;
+    for (std::size_t d = extents.size(); d-- > 0;) {
+      at += static_cast<std::ptrdiff_t>(i % extents[d]) * steps[d];
+      i /= extents[d];
+    }
+    return data[at];
+  }
 };
+
+// An Input as the loop reads it, copied into each block's locals: a store
+// of a status (a char, which may alias anything) would otherwise make the
+// loop load every argument's pointer and stride again for each element.
+struct InputView {
+  const double* data = nullptr;
+  std::size_t stride = 0;
+  const Input* strided = nullptr;  // an argument read by its own strides
+  double operator[](std::size_t i) const { return strided == nullptr ? data[i * stride] : strided->Strided(i); }
+};
+
+InputView ViewOf(const Input& input) { return {input.data, input.stride, input.extents.empty() ? nullptr : &input}; }
 
 struct Inputs {
   std::vector<py::ssize_t> shape;
@@ -211,10 +282,9 @@ struct Inputs {
   std::size_t size = 0;
 };
 
-// The arguments as float64, broadcast against each other: one of a single
-// element is read in place for every element, one of the full shape in
-// C order as it is; only another broadcast (a row against a column) is
-// copied to the full shape.
+// The arguments as float64, broadcast against each other without a copy to
+// the broadcast shape (an argument of another type is converted once, at
+// its own size).
 Inputs Broadcast(const std::vector<py::object>& args) {
   const py::module_ numpy = py::module_::import("numpy");
   std::vector<py::array> arrays;
@@ -241,8 +311,18 @@ Inputs Broadcast(const std::vector<py::object>& args) {
       input.keep = a;
       input.stride = 1;
     } else {
-      input.keep = numpy.attr("ascontiguousarray")(numpy.attr("broadcast_to")(a, in.shape));
+      // A view of the broadcast shape: the axes broadcast on have stride 0.
+      py::array view = numpy.attr("broadcast_to")(a, in.shape);
+      bool whole = true;  // strides of whole elements (a field of a record array need not have them)
+      for (py::ssize_t d = 0; d < view.ndim(); ++d) whole = whole && view.strides(d) % py::ssize_t(sizeof(double)) == 0;
+      if (!whole) view = numpy.attr("ascontiguousarray")(view);
+      input.keep = view;
       input.stride = 1;
+      if (whole)
+        for (py::ssize_t d = 0; d < view.ndim(); ++d) {
+          input.extents.push_back(static_cast<std::size_t>(view.shape(d)));
+          input.steps.push_back(static_cast<std::ptrdiff_t>(view.strides(d) / py::ssize_t(sizeof(double))));
+        }
     }
     input.data = static_cast<const double*>(input.keep.data());
     in.args.push_back(input);
@@ -273,43 +353,55 @@ void RunBlocks(std::size_t count, unsigned threads, std::size_t block, Work&& wo
   if (!finished) throw py::error_already_set();
 }
 
-// Answers each element of the broadcast `args` with `answer(in, out)` (the
-// element's inputs, its `outputs` outputs, NaN at first), which returns its
-// status. Returns the outputs and the statuses, a tuple of arrays.
-template <typename Answer>
-py::tuple Elementwise(const std::vector<py::object>& args, std::size_t outputs, unsigned threads, Answer&& answer) {
-  const Inputs in = Broadcast(args);
+// Answers each element of the broadcast `args` with `answer(x, y)` (the
+// element's inputs, an array of long double, and its `Outputs` outputs, NaN
+// at first), which returns its status and reason. Returns the outputs, the
+// statuses and the reasons' codes (REASON_TEXTS), a tuple of arrays.
+template <std::size_t Outputs, std::size_t Args, typename Answer>
+py::tuple Elementwise(const py::object (&args)[Args], unsigned threads, Answer&& answer) {
+  const Inputs in = Broadcast({std::begin(args), std::end(args)});
   std::vector<Doubles> out;
-  out.reserve(outputs);
-  for (std::size_t k = 0; k < outputs; ++k) out.emplace_back(in.shape);
+  out.reserve(Outputs);
+  for (std::size_t k = 0; k < Outputs; ++k) out.emplace_back(in.shape);
   py::array_t<std::int8_t> status(in.shape);
-  std::vector<double*> outData;
-  outData.reserve(out.size());
-  for (Doubles& a : out) outData.push_back(a.mutable_data());
-  std::int8_t* st = status.mutable_data();
+  py::array_t<std::uint8_t> reason(in.shape);
+  std::array<double*, Outputs> outs{};
+  for (std::size_t k = 0; k < Outputs; ++k) outs[k] = out[k].mutable_data();
+  std::array<InputView, Args> ins{};
+  for (std::size_t k = 0; k < Args; ++k) ins[k] = ViewOf(in.args[k]);
+  std::int8_t* const statuses = status.mutable_data();
+  std::uint8_t* const reasons = reason.mutable_data();
   RunBlocks(in.size, threads, BlockElements, [&](std::size_t begin, std::size_t end) {
-    std::vector<long double> x(in.args.size());
-    std::vector<double> y(outputs);
+    const std::array<InputView, Args> view = ins;
+    const std::array<double*, Outputs> outData = outs;
+    std::int8_t* const st = statuses;
+    std::uint8_t* const re = reasons;
+    std::array<long double, Args> x{};
+    std::array<double, Outputs> y{};
     for (std::size_t i = begin; i < end; ++i) {
       bool finite = true;
-      for (std::size_t k = 0; k < in.args.size(); ++k) {
-        const double v = in.args[k][i];
+      for (std::size_t k = 0; k < Args; ++k) {
+        const double v = view[k][i];
         x[k] = v;
         finite = finite && std::isfinite(v);
       }
-      std::fill(y.begin(), y.end(), NaN);
-      st[i] = finite ? answer(x, y) : InvalidInput;
+      y.fill(NaN);
+      Said said = finite ? answer(x, y) : Said{InvalidInput, NotANumberReason};
       // A figure beyond float64 (a distance on a sphere of 1e308 m) overflows
       // where it is narrowed: a fault, never an infinity with its answer.
-      if ((st[i] == Ok || st[i] == Warning) && std::any_of(y.begin(), y.end(), [](double v) { return std::isinf(v); }))
-        st[i] = StatusOf(Outcome::Overflow);
-      if (st[i] != Ok && st[i] != Warning) std::fill(y.begin(), y.end(), NaN);  // a warning keeps its answer
-      for (std::size_t k = 0; k < outputs; ++k) outData[k][i] = y[k];
+      if ((said.status == Ok || said.status == Warning) &&
+          std::any_of(y.begin(), y.end(), [](double v) { return std::isinf(v); }))
+        said = SaidOf(Outcome::Overflow);
+      st[i] = said.status;
+      re[i] = said.reason;
+      const bool answered = said.status == Ok || said.status == Warning;  // a warning keeps its answer
+      for (std::size_t k = 0; k < Outputs; ++k) outData[k][i] = answered ? y[k] : NaN;
     }
   });
   py::list items;
   for (Doubles& a : out) items.append(a);
   items.append(status);
+  items.append(reason);
   return py::tuple(items);
 }
 
@@ -320,20 +412,18 @@ py::tuple Inverse(const py::object& lat1, const py::object& lon1, const py::obje
   const Unit u = Choice(Units, unit, "unit");
   const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
   const brenvik::InverseStyle style{windowFactors ? brenvik::UnitFactors::Window : brenvik::UnitFactors::Exact};
-  return Elementwise({lat1, lon1, lat2, lon2}, 4, Jobs(jobs),
-                     [&](const std::vector<long double>& x, std::vector<double>& y) -> Status {
-                       if (BadLatitude(static_cast<double>(x[0])) || BadLatitude(static_cast<double>(x[2])))
-                         return StatusOf(Outcome::LatitudeBeyond90);
-                       const brenvik::InverseAnswer r =
-                           brenvik::SolveInverse(m, x[0], x[1], x[2], x[3], u, style, figure);
-                       y[0] = static_cast<double>(r.distance);
-                       if (r.hasBearings) {
-                         y[1] = static_cast<double>(r.initialBearingDeg);
-                         y[2] = static_cast<double>(r.finalBearingDeg);
-                         y[3] = static_cast<double>(r.reverseBearingDeg);
-                       }
-                       return StatusOf(brenvik::PoleOutcome(r.outcome, r.meetsPole));
-                     });
+  return Elementwise<4>({lat1, lon1, lat2, lon2}, Jobs(jobs), [&](const auto& x, auto& y) -> Said {
+    if (BadLatitude(static_cast<double>(x[0])) || BadLatitude(static_cast<double>(x[2])))
+      return SaidOf(Outcome::LatitudeBeyond90);
+    const brenvik::InverseAnswer r = brenvik::SolveInverse(m, x[0], x[1], x[2], x[3], u, style, figure);
+    y[0] = static_cast<double>(r.distance);
+    if (r.hasBearings) {
+      y[1] = static_cast<double>(r.initialBearingDeg);
+      y[2] = static_cast<double>(r.finalBearingDeg);
+      y[3] = static_cast<double>(r.reverseBearingDeg);
+    }
+    return SaidOf(brenvik::PoleOutcome(r.outcome, r.meetsPole));
+  });
 }
 
 // The longest distance that direct takes: a million kilometres, 25,000 times
@@ -342,7 +432,7 @@ constexpr long double LongestDirectM = brenvik::CheckedRoutes.longestM;
 
 struct DirectEnd {
   double lat = NaN, lon = NaN, finalBearing = NaN, backAzimuth = NaN;
-  Status status = Ok;
+  Said said;
 };
 
 // The point `distanceM` metres (negative: backwards, 0: the start) along the
@@ -363,7 +453,7 @@ DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long d
       // GeographicLib ends a rhumb line that would pass a pole at the pole,
       // where its longitude means nothing.
       if (mode == NavMode::ExactRhumb && !(std::fabs(end.latDeg) < 90.0L && std::isfinite(end.lonDeg))) {
-        r.status = PoleStatus;
+        r.said = PoleSaid();
         return r;
       }
       lat = end.latDeg;
@@ -374,13 +464,13 @@ DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long d
       const long double bearing = brenvik::ToRadians(bearingDeg);
       const long double phi1 = brenvik::ToRadians(latDeg);
       if (brenvik::RhumbMeetsAPole(phi1, bearing, distanceM, radiusM)) {
-        r.status = PoleStatus;
+        r.said = PoleSaid();
         return r;
       }
       const auto [end, fault] = brenvik::CheckFpFaults(
           [&] { return brenvik::RhumbDestination(phi1, brenvik::ToRadians(lonDeg), bearing, distanceM, radiusM); });
       if (fault != brenvik::FpFault::None) {
-        r.status = StatusOf(brenvik::OutcomeOf(fault));
+        r.said = SaidOf(brenvik::OutcomeOf(fault));
         return r;
       }
       lat = brenvik::ToDegrees(end.lat);
@@ -395,11 +485,11 @@ DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long d
                                        std::fabs(distanceM), e);
       });
       if (fault != brenvik::FpFault::None) {
-        r.status = StatusOf(brenvik::OutcomeOf(fault));
+        r.said = SaidOf(brenvik::OutcomeOf(fault));
         return r;
       }
       if (!end) {
-        r.status = StatusOf(Outcome::NoConvergence);
+        r.said = SaidOf(Outcome::NoConvergence);
         return r;
       }
       lat = brenvik::ToDegrees(end->lat2);
@@ -409,7 +499,7 @@ DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long d
   }
   // No fault was raised on the way here: a result that is no number is no answer.
   if (!std::isfinite(lat) || !std::isfinite(lon) || !std::isfinite(finalDeg)) {
-    r.status = StatusOf(Outcome::NoAnswer);
+    r.said = SaidOf(Outcome::NoAnswer);
     return r;
   }
   // Most ends come folded already (the exact ones always): folding them
@@ -440,28 +530,45 @@ py::tuple Direct(const py::object& lat, const py::object& lon, const py::object&
   if (steps > 0) shape.push_back(static_cast<py::ssize_t>(points));
   Doubles outLat(shape), outLon(shape), outFinal(shape), outBack(shape);
   py::array_t<std::int8_t> status(shape);
-  double *la = outLat.mutable_data(), *lo = outLon.mutable_data(), *fi = outFinal.mutable_data(),
-         *ba = outBack.mutable_data();
-  std::int8_t* st = status.mutable_data();
-  const Input &a = in.args[0], &b = in.args[1], &c = in.args[2], &d = in.args[3];
+  py::array_t<std::uint8_t> reason(shape);
+  double* const lats = outLat.mutable_data();
+  double* const lons = outLon.mutable_data();
+  double* const finals = outFinal.mutable_data();
+  double* const backs = outBack.mutable_data();
+  std::int8_t* const statuses = status.mutable_data();
+  std::uint8_t* const reasons = reason.mutable_data();
+  const InputView latIn = ViewOf(in.args[0]), lonIn = ViewOf(in.args[1]), courseIn = ViewOf(in.args[2]),
+                  runIn = ViewOf(in.args[3]);
   const std::size_t block = std::max<std::size_t>(1, BlockElements / points);
   RunBlocks(in.size, threads, block, [&](std::size_t begin, std::size_t end) {
+    // The block's own copies (see InputView).
+    const InputView a = latIn, b = lonIn, c = courseIn, d = runIn;
+    double *const la = lats, *const lo = lons, *const fi = finals, *const ba = backs;
+    std::int8_t* const st = statuses;
+    std::uint8_t* const re = reasons;
+    const long double toMetres = unitM;
+    const std::size_t count = points;
+    const long stepCount = steps;
     for (std::size_t i = begin; i < end; ++i) {
-      Status refused = Ok;
-      const long double metres = static_cast<long double>(d[i]) * unitM;
-      if (!std::isfinite(a[i]) || !std::isfinite(b[i]) || !std::isfinite(c[i]) || !std::isfinite(d[i]) ||
-          !(std::fabs(metres) <= LongestDirectM))
-        refused = InvalidInput;
-      else if (BadLatitude(a[i]))
-        refused = StatusOf(Outcome::LatitudeBeyond90);
-      const long double bearingDeg = std::isfinite(c[i]) ? brenvik::BearingDeg(c[i]) : 0.0L;
-      for (std::size_t k = 0; k < points; ++k) {
-        const std::size_t at = i * points + k;
+      const double latDeg = a[i], lonDeg = b[i], course = c[i], run = d[i];
+      std::optional<Said> refused;
+      const long double metres = static_cast<long double>(run) * toMetres;
+      if (!std::isfinite(latDeg) || !std::isfinite(lonDeg) || !std::isfinite(course) || !std::isfinite(run))
+        refused = Said{InvalidInput, NotANumberReason};
+      else if (!(std::fabs(metres) <= LongestDirectM))
+        refused = Said{InvalidInput, TheReasons.outcome[static_cast<int>(Outcome::RouteTooLong)]};
+      else if (BadLatitude(latDeg))
+        refused = SaidOf(Outcome::LatitudeBeyond90);
+      const long double bearingDeg = std::isfinite(course) ? brenvik::BearingDeg(course) : 0.0L;
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t at = i * count + k;
         const long double along =
-            steps > 0 ? metres * static_cast<long double>(k) / static_cast<long double>(steps) : metres;
-        const DirectEnd e = refused == Ok ? DirectOne(mode, a[i], b[i], bearingDeg, along, figure) : DirectEnd{};
-        st[at] = refused != Ok ? refused : e.status;
-        const bool answered = st[at] == Ok;
+            stepCount > 0 ? metres * static_cast<long double>(k) / static_cast<long double>(stepCount) : metres;
+        const DirectEnd e = refused ? DirectEnd{} : DirectOne(mode, latDeg, lonDeg, bearingDeg, along, figure);
+        const Said said = refused ? *refused : e.said;
+        st[at] = said.status;
+        re[at] = said.reason;
+        const bool answered = said.status == Ok;
         la[at] = answered ? e.lat : NaN;
         lo[at] = answered ? e.lon : NaN;
         fi[at] = answered ? e.finalBearing : NaN;
@@ -469,7 +576,7 @@ py::tuple Direct(const py::object& lat, const py::object& lon, const py::object&
       }
     }
   });
-  return py::make_tuple(outLat, outLon, outFinal, outBack, status);
+  return py::make_tuple(outLat, outLon, outFinal, outBack, status, reason);
 }
 
 // The texts of a str, a list or tuple, or an array, in order: the UTF-8 of
@@ -568,6 +675,14 @@ py::object FormatDms(const py::object& degrees, int precision, const py::object&
   return py::module_::import("numpy").attr("array")(out, "object").attr("reshape")(in.shape);
 }
 
+// A navigation answer's status and reason: its failure's, else its note's
+// (answered, with a warning), else "ok".
+Said SaidOf(Outcome failure, brenvik::NavNote note) {
+  if (failure != Outcome::Ok) return SaidOf(failure);
+  if (note != brenvik::NavNote::None) return {Warning, TheReasons.note[static_cast<int>(note)]};
+  return {};
+}
+
 const std::vector<std::pair<std::string_view, std::pair<brenvik::Earth, brenvik::Track>>> NavMethods = {
     {"exact", {brenvik::Earth::Ellipsoid, brenvik::Track::GreatCircle}},
     {"sphere", {brenvik::Earth::Sphere, brenvik::Track::GreatCircle}},
@@ -579,14 +694,12 @@ py::tuple Midpoint(const py::object& lat1, const py::object& lon1, const py::obj
   // The sphere's point at a fraction of its great circle does not depend on its radius.
   const brenvik::EarthEllipsoid e = FigureOf(ellipsoid, sphereRadius).ellipsoid.value_or(brenvik::ProgramEllipsoid);
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  return Elementwise(
-      {lat1, lon1, lat2, lon2, fraction}, 3, Jobs(jobs),
-      [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
-        const brenvik::PointOnLine p = brenvik::PointAtFraction(earth, track, {x[0], x[1]}, {x[2], x[3]}, x[4], e);
-        y = {static_cast<double>(p.point.latDeg), static_cast<double>(p.point.lonDeg),
-             static_cast<double>(p.bearingDeg)};
-        return StatusOf(p.failure);
-      });
+  return Elementwise<
+      3>({lat1, lon1, lat2, lon2, fraction}, Jobs(jobs), [&, earth = earth, track = track](const auto& x, auto& y) {
+    const brenvik::PointOnLine p = brenvik::PointAtFraction(earth, track, {x[0], x[1]}, {x[2], x[3]}, x[4], e);
+    y = {static_cast<double>(p.point.latDeg), static_cast<double>(p.point.lonDeg), static_cast<double>(p.bearingDeg)};
+    return SaidOf(p.failure);
+  });
 }
 
 py::tuple CrossTrack(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
@@ -596,34 +709,32 @@ py::tuple CrossTrack(const py::object& lat1, const py::object& lon1, const py::o
   const auto [earth, track] = Choice(NavMethods, method, "method");
   if (track == brenvik::Track::Rhumb) throw py::value_error("cross_track: method \"exact\" or \"sphere\"");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
-  return Elementwise(
-      {lat1, lon1, lat2, lon2, lat, lon}, 4, Jobs(jobs),
-      [&, earth = earth](const std::vector<long double>& x, std::vector<double>& y) {
-        const brenvik::OffTrack t = brenvik::OffTrackOf(earth, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]}, figure);
-        y = {static_cast<double>(t.crossTrackM / unitM), static_cast<double>(t.alongTrackM / unitM),
-             static_cast<double>(t.closest.latDeg), static_cast<double>(t.closest.lonDeg)};
-        return StatusOf(t.failure);
-      });
+  return Elementwise<4>({lat1, lon1, lat2, lon2, lat, lon}, Jobs(jobs), [&, earth = earth](const auto& x, auto& y) {
+    const brenvik::OffTrack t = brenvik::OffTrackOf(earth, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]}, figure);
+    y = {static_cast<double>(t.crossTrackM / unitM), static_cast<double>(t.alongTrackM / unitM),
+         static_cast<double>(t.closest.latDeg), static_cast<double>(t.closest.lonDeg)};
+    return SaidOf(t.failure);
+  });
 }
 
 py::tuple Intersect(const py::object& lat1, const py::object& lon1, const py::object& bearing1, const py::object& lat2,
                     const py::object& lon2, const py::object& bearing2, const std::string& method,
                     const std::string& unit, bool segments, const py::object& ellipsoid, const py::object& sphereRadius,
                     const py::object& jobs) {
-  ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "intersect");
+  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "intersect");
   if (segments)
     throw py::value_error(
         "intersect with segments=True takes the segments' ends: lat1, lon1, lat2, lon2, lat3, "
         "lon3, lat4, lon4");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
-  return Elementwise(
-      {lat1, lon1, bearing1, lat2, lon2, bearing2}, 4, Jobs(jobs),
-      [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
-        const brenvik::Crossing c = brenvik::CrossingOf(earth, track, {x[0], x[1]}, x[2], {x[3], x[4]}, x[5]);
+  return Elementwise<4>(
+      {lat1, lon1, bearing1, lat2, lon2, bearing2}, Jobs(jobs),
+      [&, earth = earth, track = track](const auto& x, auto& y) {
+        const brenvik::Crossing c = brenvik::CrossingOf(earth, track, {x[0], x[1]}, x[2], {x[3], x[4]}, x[5], e);
         y = {static_cast<double>(c.point.latDeg), static_cast<double>(c.point.lonDeg),
              static_cast<double>(c.distanceFromAM / unitM), static_cast<double>(c.distanceFromBM / unitM)};
-        return c.failure == brenvik::Outcome::Ok && c.note != brenvik::NavNote::None ? Warning : StatusOf(c.failure);
+        return SaidOf(c.failure, c.note);
       });
 }
 
@@ -632,38 +743,37 @@ py::tuple IntersectSegments(const py::object& lat1, const py::object& lon1, cons
                             const py::object& lat4, const py::object& lon4, bool segments, const std::string& method,
                             const std::string& unit, const py::object& ellipsoid, const py::object& sphereRadius,
                             const py::object& jobs) {
-  ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "intersect");
+  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "intersect");
   if (!segments)
     throw py::value_error(
         "intersect of eight arguments is of two segments: pass segments=True (two courses are "
         "lat1, lon1, bearing1, lat2, lon2, bearing2)");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
-  return Elementwise(
-      {lat1, lon1, lat2, lon2, lat3, lon3, lat4, lon4}, 4, Jobs(jobs),
-      [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
+  return Elementwise<4>(
+      {lat1, lon1, lat2, lon2, lat3, lon3, lat4, lon4}, Jobs(jobs),
+      [&, earth = earth, track = track](const auto& x, auto& y) {
         const brenvik::Crossing c =
-            brenvik::SegmentsCrossing(earth, track, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]}, {x[6], x[7]});
+            brenvik::SegmentsCrossing(earth, track, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]}, {x[6], x[7]}, e);
         y = {static_cast<double>(c.point.latDeg), static_cast<double>(c.point.lonDeg),
              static_cast<double>(c.distanceFromAM / unitM), static_cast<double>(c.distanceFromBM / unitM)};
-        return StatusOf(c.failure);
+        return SaidOf(c.failure);
       });
 }
 
 py::tuple VertexOfLine(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
                        const std::string& method, const std::string& unit, const py::object& ellipsoid,
                        const py::object& sphereRadius, const py::object& jobs) {
-  ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "vertex");
+  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "vertex");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   if (track == brenvik::Track::Rhumb) throw py::value_error("vertex: method \"exact\" or \"sphere\"");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
-  return Elementwise({lat1, lon1, lat2, lon2}, 3, Jobs(jobs),
-                     [&, earth = earth](const std::vector<long double>& x, std::vector<double>& y) {
-                       const brenvik::Vertex v = brenvik::VertexOf(earth, {x[0], x[1]}, {x[2], x[3]});
-                       y = {static_cast<double>(v.northern.latDeg), static_cast<double>(v.northern.lonDeg),
-                            static_cast<double>(v.northernFromAM / unitM)};
-                       return StatusOf(v.failure);
-                     });
+  return Elementwise<3>({lat1, lon1, lat2, lon2}, Jobs(jobs), [&, earth = earth](const auto& x, auto& y) {
+    const brenvik::Vertex v = brenvik::VertexOf(earth, {x[0], x[1]}, {x[2], x[3]}, e);
+    y = {static_cast<double>(v.northern.latDeg), static_cast<double>(v.northern.lonDeg),
+         static_cast<double>(v.northernFromAM / unitM)};
+    return SaidOf(v.failure);
+  });
 }
 
 // The rings of `ids`, `lat` and `lon` (1-d, of one length): each run of one id
@@ -671,7 +781,7 @@ py::tuple VertexOfLine(const py::object& lat1, const py::object& lon1, const py:
 py::object Area(const py::object& ids, const py::object& lat, const py::object& lon, const std::string& method,
                 const std::string& unit, const py::object& ellipsoid, const py::object& sphereRadius,
                 const py::object& jobs) {
-  ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "area");
+  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "area");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   const unsigned threads = Jobs(jobs);
@@ -696,6 +806,8 @@ py::object Area(const py::object& ids, const py::object& lat, const py::object& 
   Doubles area(static_cast<py::ssize_t>(rings)), perimeter(static_cast<py::ssize_t>(rings));
   py::array_t<std::int64_t> vertices(static_cast<py::ssize_t>(rings));
   py::array_t<std::int8_t> status(static_cast<py::ssize_t>(rings));
+  py::array_t<std::uint8_t> reason(static_cast<py::ssize_t>(rings));
+  std::uint8_t* re = reason.mutable_data();
   const Input &la = points.args[0], &lo = points.args[1];
   double *ar = area.mutable_data(), *pe = perimeter.mutable_data();
   std::int64_t* ve = vertices.mutable_data();
@@ -711,39 +823,39 @@ py::object Area(const py::object& ids, const py::object& lat, const py::object& 
       }
       ve[k] = static_cast<std::int64_t>(ring.size());
       ar[k] = pe[k] = NaN;
-      const brenvik::RingArea a = finite ? brenvik::AreaOf(earth, track, ring) : brenvik::RingArea{};
-      st[k] = !finite ? InvalidInput : StatusOf(a.failure);
-      if (st[k] != Ok) continue;
-      if (a.note != brenvik::NavNote::None) st[k] = Warning;
+      const brenvik::RingArea a = finite ? brenvik::AreaOf(earth, track, ring, e) : brenvik::RingArea{};
+      const Said said = finite ? SaidOf(a.failure, a.note) : Said{InvalidInput, NotANumberReason};
+      st[k] = said.status;
+      re[k] = said.reason;
+      if (said.status != Ok && said.status != Warning) continue;
       ar[k] = static_cast<double>(a.areaM2);
       pe[k] = static_cast<double>(a.perimeterM / unitM);
     }
   });
   py::list firsts;
   for (std::size_t k = 0; k < rings; ++k) firsts.append(id[py::int_(starts[k])]);
-  return py::make_tuple(numpy.attr("array")(firsts, id.attr("dtype")), area, perimeter, vertices, status);
+  return py::make_tuple(numpy.attr("array")(firsts, id.attr("dtype")), area, perimeter, vertices, status, reason);
 }
 
 py::tuple Approach(const py::object& lat1, const py::object& lon1, const py::object& course1, const py::object& speed1,
                    const py::object& lat2, const py::object& lon2, const py::object& course2, const py::object& speed2,
                    const std::string& method, const std::string& unit, const std::string& speedUnit,
                    const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
-  ProgramFigureOnly(FigureOf(ellipsoid, sphereRadius), "closest_approach");
+  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "closest_approach");
   const auto [earth, track] = Choice(NavMethods, method, "method");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   const long double perSecond = brenvik::MetresPerSecond(Choice(SpeedUnitChoices(), speedUnit, "speed unit"));
-  return Elementwise({lat1, lon1, course1, speed1, lat2, lon2, course2, speed2}, 7, Jobs(jobs),
-                     [&, earth = earth, track = track](const std::vector<long double>& x, std::vector<double>& y) {
-                       const brenvik::Approach a =
-                           brenvik::ClosestApproach(earth, track, {{x[0], x[1]}, x[2], x[3] * perSecond},
-                                                    {{x[4], x[5]}, x[6], x[7] * perSecond});
-                       y = {static_cast<double>(a.timeS / 3600.0L), static_cast<double>(a.distanceM / unitM),
-                            static_cast<double>(a.first.latDeg),    static_cast<double>(a.first.lonDeg),
-                            static_cast<double>(a.second.latDeg),   static_cast<double>(a.second.lonDeg),
-                            static_cast<double>(a.bearingDeg)};
-                       const Status status = StatusOf(a.failure);
-                       return status == Ok && a.note != brenvik::NavNote::None ? Warning : status;
-                     });
+  return Elementwise<7>({lat1, lon1, course1, speed1, lat2, lon2, course2, speed2}, Jobs(jobs),
+                        [&, earth = earth, track = track](const auto& x, auto& y) {
+                          const brenvik::Approach a =
+                              brenvik::ClosestApproach(earth, track, {{x[0], x[1]}, x[2], x[3] * perSecond},
+                                                       {{x[4], x[5]}, x[6], x[7] * perSecond}, 72.0L * 3600.0L, e);
+                          y = {static_cast<double>(a.timeS / 3600.0L), static_cast<double>(a.distanceM / unitM),
+                               static_cast<double>(a.first.latDeg),    static_cast<double>(a.first.lonDeg),
+                               static_cast<double>(a.second.latDeg),   static_cast<double>(a.second.lonDeg),
+                               static_cast<double>(a.bearingDeg)};
+                          return SaidOf(a.failure, a.note);
+                        });
 }
 
 // The signed area (anticlockwise positive) and perimeter (metres) of one
@@ -960,6 +1072,9 @@ PYBIND11_MODULE(_brenvik, m) {
   }
   reasons["cross_behind"] = std::string(brenvik::NavNoteText(brenvik::NavNote::CrossBehind));
   m.attr("REASONS") = reasons;
+  py::list reasonTexts;
+  for (const std::string& text : TheReasons.texts) reasonTexts.append(text);
+  m.attr("REASON_TEXTS") = py::tuple(reasonTexts);
   m.attr("OUTCOMES") = py::tuple(outcomes);
 
   m.def("inverse", &Inverse, py::arg("lat1"), py::arg("lon1"), py::arg("lat2"), py::arg("lon2"), py::arg("method"),

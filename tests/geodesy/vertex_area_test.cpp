@@ -9,6 +9,8 @@
 // (degrees); alpha0 the azimuth where the geodesic crosses the equator, beta
 // a reduced latitude, tan(beta) = (1 - f) tan(lat).
 #include <gtest/gtest.h>
+#include <GeographicLib/Geodesic.hpp>
+#include <GeographicLib/PolygonArea.hpp>
 
 #include <algorithm>
 #include <array>
@@ -19,6 +21,7 @@
 
 #include "angles/radians.hpp"
 #include "geodesy/constants.hpp"
+#include "geodesy/ellipsoids.hpp"
 #include "geodesy/exact.hpp"
 #include "geodesy/navigation.hpp"
 
@@ -451,6 +454,46 @@ TEST(AreaOf, ACrossingOfALongGeodesicEdgeIsTheGeodesicsNotItsGreatEllipses) {
   ASSERT_LT(plane(beside1) * plane(beside2), 0.0L);  // either side
   EXPECT_EQ(AreaOf(Earth::Ellipsoid, Track::GreatCircle, {a1, a2, across1, across2}).note, NavNote::RingCrossesItself);
   EXPECT_EQ(AreaOf(Earth::Ellipsoid, Track::GreatCircle, {a1, a2, beside1, beside2}).note, NavNote::None);
+}
+
+// Another ellipsoid than the program's: the vertex where the geodesic runs
+// due east (Clairaut: cos(beta) sin(az) is the same all along it) and the
+// area of a ring (GeographicLib's PolygonArea on the same ellipsoid), on
+// random lines; the program's ellipsoid would miss both by far more than
+// the tolerances.
+TEST(OtherEllipsoids, VerticesAndAreasAgainstGeographicLib) {
+  const struct {
+    const char* name;
+    EarthEllipsoid e;
+  } ellipsoids[] = {{"WGS84", EllipsoidOf(6378137.0L, 1.0L / 298.257223563L)},
+                    {"Clarke 1866", EllipsoidOf(6378206.4L, (6378206.4L - 6356583.8L) / 6378206.4L)}};
+  std::mt19937_64 random(2612);
+  std::uniform_real_distribution<double> lat(-80.0, 80.0), lon(-180.0, 180.0);
+  for (const auto& row : ellipsoids) {
+    SCOPED_TRACE(row.name);
+    const GeographicLib::Geodesic geod(static_cast<double>(row.e.majorAxisM), static_cast<double>(row.e.flattening));
+    const long double f = row.e.flattening;
+    for (int k = 0; k < 200; ++k) {
+      const Spot a{lat(random), lon(random)}, b{lat(random), lon(random)};
+      const Vertex v = VertexOf(Earth::Ellipsoid, a, b, row.e);
+      ASSERT_EQ(v.failure, Outcome::Ok);
+      double s12 = 0, azi1 = 0, azi2 = 0;
+      geod.Inverse(static_cast<double>(a.latDeg), static_cast<double>(a.lonDeg), static_cast<double>(b.latDeg),
+                   static_cast<double>(b.lonDeg), s12, azi1, azi2);
+      const long double beta1 = std::atan((1.0L - f) * std::tan(ToRadians(a.latDeg)));
+      const long double betaTop = std::acos(std::fabs(std::cos(beta1) * std::sin(ToRadians(azi1))));
+      EXPECT_LT(std::fabs(v.northern.latDeg - ToDegrees(std::atan(std::tan(betaTop) / (1.0L - f)))), 1e-9L);
+      const auto ring = std::vector<Spot>{a, b, {a.latDeg + 3.0L, a.lonDeg + 1.0L}};
+      GeographicLib::PolygonArea polygon(geod);
+      for (const Spot& p : ring) polygon.AddPoint(static_cast<double>(p.latDeg), static_cast<double>(p.lonDeg));
+      double perimeter = 0, area = 0;
+      polygon.Compute(false, true, perimeter, area);
+      const RingArea r = AreaOf(Earth::Ellipsoid, Track::GreatCircle, ring, row.e);
+      ASSERT_EQ(r.failure, Outcome::Ok);
+      EXPECT_LT(std::fabs(r.areaM2 - std::fabs(area)), 1e-2L + 1e-12L * std::fabs(area));
+      EXPECT_LT(std::fabs(r.perimeterM - perimeter), 1e-6L);
+    }
+  }
 }
 
 }  // namespace

@@ -720,8 +720,40 @@ class Pandas(unittest.TestCase):
         brenvik.inverse(10.0, 20.0, lat2, 30.0, method="vincenty")
         _, peak = tracemalloc.get_traced_memory()
         tracemalloc.stop()
-        outputs = 4 * 8 * n + n
+        outputs = 4 * 8 * n + 2 * n  # four float64 outputs, the statuses and the reasons
         self.assertLess(peak, outputs + 2 * 2**20)
+
+    def test_a_row_against_a_column_is_read_in_place(self):
+        import tracemalloc
+
+        m, n = 1000, 1000
+        lat1, lon1 = np.linspace(-60, 60, n)[None, :], np.linspace(-170, 170, m)[:, None]
+        tracemalloc.start()
+        r = brenvik.inverse(lat1, lon1, 10.0, 20.0, method="vincenty")
+        _, peak = tracemalloc.get_traced_memory()
+        tracemalloc.stop()
+        outputs = 4 * 8 * m * n + 2 * m * n  # four float64 outputs, the statuses and the reasons
+        self.assertLess(peak, outputs + 2 * 2**20)
+        full = brenvik.inverse(*np.broadcast_arrays(lat1, lon1, 10.0, 20.0), method="vincenty")
+        for got, want in zip(r, full):
+            np.testing.assert_array_equal(got, want)
+
+    def test_arrays_of_any_strides_give_the_answers_of_their_copies(self):
+        rng = np.random.default_rng(41)
+        base = rng.uniform(-80, 80, (6, 40, 3))
+        records = np.zeros(30, dtype=[("id", "i1"), ("lat", "f8")])  # a field: strides of 9 bytes
+        records["lat"] = rng.uniform(-80, 80, 30)
+        cases = (("transposed", base[:, :, 0].T, base[:, :, 1].T),
+                 ("every other, backwards", base[::-2, ::-3, 0], base[::2, ::3, 2]),
+                 ("a row against a column", base[0, :, 0][:, None], base[1:, 0, 1][None, :]),
+                 ("a record array's field", records["lat"], records["lat"][::-1]))
+        for name, lat, lon in cases:
+            with self.subTest(name):
+                got = brenvik.direct(lat, lon, 30.0, 1e6)
+                want = brenvik.direct(*(np.ascontiguousarray(a) for a in np.broadcast_arrays(lat, lon)), 30.0, 1e6)
+                for g, w in zip(got, want):
+                    np.testing.assert_array_equal(g, w)
+                np.testing.assert_array_equal(got.reason, want.reason)
 
     def test_parse_answers_each_element_alone(self):
         texts = np.array(["47:30N", None, float("nan"), "\udcff", "1e400", "-1e400", 5, "12.5"], dtype=object)
@@ -795,6 +827,57 @@ class DirectAnyDistance(unittest.TestCase):
         self.assertAlmostEqual((r.back_azimuth - r.final_bearing) % 360, 180, places=9)
 
 
+class Reasons(unittest.TestCase):
+    def test_each_element_says_why_in_the_cores_words(self):
+        nan = float("nan")
+        cases = (
+            ("ok", lambda: brenvik.inverse(0, 0, 1, 1), "ok"),
+            ("no number", lambda: brenvik.inverse(nan, 0, 1, 1), "a coordinate is not a number"),
+            ("beyond a pole", lambda: brenvik.inverse(91, 0, 1, 1), "Latitude beyond 90°"),
+            ("vincenty's antipodes", lambda: brenvik.inverse(0, 0, 0.5, 179.7, method="vincenty"), "No convergence"),
+            ("rhumb line over a pole", lambda: brenvik.direct(80, 0, 10, 3e6, method="rhumb"),
+             brenvik.REASONS["pole"]),
+            ("too far", lambda: brenvik.direct(0, 0, 10, 2e9), "Distance beyond 1000000 km"),
+            ("antipodes on the sphere", lambda: brenvik.midpoint(0, 0, 0, 180, method="sphere"),
+             "the points are antipodal: the great circle is not one"),
+            ("no length", lambda: brenvik.cross_track(5, 5, 5, 5, 0, 0), "the points coincide"),
+            ("parallel", lambda: brenvik.intersect(0, 0, 45, 1, 0, 45, method="rhumb"),
+             brenvik.REASONS["do_not_cross"]),
+            ("behind", lambda: brenvik.intersect(0, 0, 225, 0, 10, 135, method="rhumb"),
+             brenvik.REASONS["cross_behind"]),
+            ("segments apart", lambda: brenvik.intersect(0, 0, 0, 1, 5, 5, 5, 6, segments=True),
+             "the segments do not meet"),
+            ("equator", lambda: brenvik.vertex(0, 0, 0, 10),
+             "the line runs along the equator: no point is farther north"),
+            ("nobody moves", lambda: brenvik.closest_approach(0, 0, 0, 0, 1, 1, 0, 0), "neither mover moves"),
+        )
+        for name, call, text in cases:
+            with self.subTest(name):
+                r = call()
+                self.assertEqual(r.reason, text)
+                self.assertIn(text, brenvik.REASON_TEXTS)
+                self.assertEqual(r.status in (brenvik.OK, brenvik.WARNING), text in ("ok", brenvik.REASONS["cross_behind"]))
+        rings = brenvik.area([1, 1, 1, 2, 2, 2, 2], [0, 0, 1, 0, 1, 0, 1], [0, 1, 1, 0, 1, 1, 0])
+        self.assertEqual(rings.reason.tolist(), ["ok", "the ring crosses itself"])
+        self.assertEqual(rings.status.tolist(), [brenvik.OK, brenvik.WARNING])
+
+    def test_reasons_keep_the_shape_the_index_and_the_tuple(self):
+        import pandas as pd
+
+        lat = np.array([[0.0, 95.0], [float("nan"), 10.0]])
+        r = brenvik.inverse(lat, 0, 1, 1)
+        self.assertEqual(r.reason.shape, (2, 2))
+        self.assertEqual(r.reason.tolist(), [["ok", "Latitude beyond 90°"], ["a coordinate is not a number", "ok"]])
+        self.assertEqual(len(tuple(r)), 5)
+        again = pickle.loads(pickle.dumps(r))
+        np.testing.assert_array_equal(again.reason, r.reason)
+        s = brenvik.direct(pd.Series([0.0, 91.0], index=["a", "b"]), 0, 0, 1000)
+        self.assertEqual(list(s.reason.index), ["a", "b"])
+        self.assertEqual(s.reason["b"], "Latitude beyond 90°")
+        with self.assertRaises(AttributeError):
+            brenvik.inverse(0, 0, 1, 1)._replace(status=0).reason
+
+
 class AnyEllipsoid(unittest.TestCase):
     def test_exact_and_vincenty_against_geographiclib_on_wgs84_and_clarke_1866(self):
         from geographiclib.geodesic import Geodesic
@@ -855,8 +938,10 @@ class AnyEllipsoid(unittest.TestCase):
                 brenvik.inverse(0, 0, 1, 1, ellipsoid=bad)
         with self.assertRaises(ValueError):
             brenvik.inverse(0, 0, 1, 1, method="sphere", sphere_radius=-1.0)
-        with self.assertRaisesRegex(ValueError, "program's own"):
-            brenvik.vertex(0, 0, 1, 1, ellipsoid="wgs84")
+        for function, args in ((brenvik.vertex, (0, 0, 1, 1)), (brenvik.intersect, (0, 0, 10, 1, 1, 80)),
+                               (brenvik.closest_approach, (0, 0, 90, 10, 0, 1, 270, 10))):
+            with self.assertRaisesRegex(ValueError, "sphere_radius=None", msg=function.__name__):
+                function(*args, method="sphere", sphere_radius=7e6)
 
     def test_cross_track_on_clarke_1866_meets_the_track_at_a_right_angle(self):
         from geographiclib.geodesic import Geodesic
@@ -895,6 +980,134 @@ class AnyEllipsoid(unittest.TestCase):
             self.assertLess(abs(m.lat[i] - p["lat2"]), 1e-9)
             self.assertLess(abs((m.lon[i] - p["lon2"] + 180) % 360 - 180), 1e-9)
 
+    def test_vertices_on_wgs84_and_clarke_1866_where_the_geodesic_runs_due_east(self):
+        from geographiclib.geodesic import Geodesic
+
+        lat1, lon1, lat2, lon2 = random_lines(300, seed=27)
+        for name, (a, f) in (("wgs84", WGS84), ("clarke1866", CLARKE_1866)):
+            geod = Geodesic(a, f)
+            v = brenvik.vertex(lat1, lon1, lat2, lon2, ellipsoid=name)
+            self.assertTrue(np.all(v.status == brenvik.OK))
+            for i in range(300):
+                azi1 = geod.Inverse(lat1[i], lon1[i], lat2[i], lon2[i])["azi1"]
+                # Clairaut: cos(beta) sin(azimuth) is the same all along, and sin(azimuth) is 1 at the vertex.
+                beta1 = math.atan((1 - f) * math.tan(math.radians(lat1[i])))
+                top = math.degrees(math.atan(math.tan(math.acos(abs(math.cos(beta1) * math.sin(math.radians(azi1)))))
+                                             / (1 - f)))
+                self.assertLess(abs(v.lat[i] - top), 1e-9, name)
+                there = geod.Direct(lat1[i], lon1[i], azi1, v.along[i])
+                self.assertLess(abs(there["lat2"] - v.lat[i]), 1e-9, name)
+                self.assertLess(abs((there["lon2"] - v.lon[i] + 180) % 360 - 180), 1e-9, name)
+                self.assertLess(abs(abs(there["azi2"]) - 90), 1e-7, name)
+        self.assertGreater(np.max(np.abs(brenvik.vertex(lat1, lon1, lat2, lon2, ellipsoid="clarke1866").lat -
+                                         brenvik.vertex(lat1, lon1, lat2, lon2).lat)), 1e-4)
+
+    def test_crossings_on_wgs84_and_clarke_1866_lie_on_both_courses(self):
+        from geographiclib.geodesic import Geodesic
+
+        rng = np.random.default_rng(28)
+        n = 200
+        lat1, lon1, lat2, lon2 = rng.uniform(-60, 60, n), rng.uniform(-20, 20, n), rng.uniform(-60, 60, n), \
+            rng.uniform(-20, 20, n)
+        b1, b2 = rng.uniform(0, 360, n), rng.uniform(0, 360, n)
+        for name, (a, f) in (("wgs84", WGS84), ("clarke1866", CLARKE_1866)):
+            geod = Geodesic(a, f)
+            x = brenvik.intersect(lat1, lon1, b1, lat2, lon2, b2, ellipsoid=(a, f))
+            checked = 0
+            for i in range(n):
+                if x.status[i] not in (brenvik.OK, brenvik.WARNING):
+                    continue
+                for lat, lon, bearing, along in ((lat1[i], lon1[i], b1[i], x.distance1[i]),
+                                                 (lat2[i], lon2[i], b2[i], x.distance2[i])):
+                    there = geod.Direct(lat, lon, bearing, along)
+                    self.assertLess(abs(there["lat2"] - x.lat[i]), 1e-9, name)
+                    self.assertLess(abs((there["lon2"] - x.lon[i] + 180) % 360 - 180), 1e-9, name)
+                checked += 1
+            self.assertGreater(checked, 150, name)
+            s = brenvik.intersect(lat1, lon1, lat2, lon2, lat2, lon1, lat1, lon2, segments=True, ellipsoid=name)
+            met = 0
+            for i in range(n):
+                if s.status[i] != brenvik.OK:
+                    continue
+                for p, q, along in (((lat1[i], lon1[i]), (lat2[i], lon2[i]), s.distance1[i]),
+                                    ((lat2[i], lon1[i]), (lat1[i], lon2[i]), s.distance2[i])):
+                    line = geod.InverseLine(*p, *q)
+                    there = line.Position(along)
+                    self.assertLessEqual(along, line.s13 + 1e-6)
+                    self.assertLess(abs(there["lat2"] - s.lat[i]), 1e-9, name)
+                    self.assertLess(abs((there["lon2"] - s.lon[i] + 180) % 360 - 180), 1e-9, name)
+                met += 1
+            self.assertGreater(met, 150, name)
+        rhumb = brenvik.intersect(10.0, 0.0, 45.0, 0.0, 20.0, 315.0, method="rhumb", ellipsoid="clarke1866")
+        text = f"10 0 {rhumb.lat!r} {rhumb.lon!r}\n0 20 {rhumb.lat!r} {rhumb.lon!r}\n"
+        a, f = CLARKE_1866
+        solved = subprocess.run(["RhumbSolve", "-i", "-e", repr(a), repr(f), "-p", "9"], input=text,
+                                capture_output=True, text=True, check=True).stdout.split("\n")
+        self.assertEqual(rhumb.status, brenvik.OK)
+        for line, bearing, along in ((solved[0], 45.0, rhumb.distance1), (solved[1], 315.0 - 360.0, rhumb.distance2)):
+            azimuth, distance = map(float, line.split()[:2])
+            self.assertLess(abs(azimuth - bearing), 1e-9)
+            self.assertLess(abs(distance - along), 1e-6)
+        own = brenvik.intersect(10.0, 0.0, 45.0, 0.0, 20.0, 315.0, method="rhumb")
+        self.assertGreater(abs(own.distance1 - rhumb.distance1), 1.0)
+
+    def test_areas_on_wgs84_and_clarke_1866_against_geographiclib_and_planimeter(self):
+        from geographiclib.geodesic import Geodesic
+
+        rng = np.random.default_rng(29)
+        rings = 40
+        ids = np.repeat(np.arange(rings), 4)
+        lat = rng.uniform(-70, 70, rings)[ids] + np.tile([0, 0, 5, 5], rings)
+        lon = rng.uniform(-180, 180, rings)[ids] + np.tile([0, 7, 7, 0], rings)
+        for name, (a, f) in (("wgs84", WGS84), ("clarke1866", CLARKE_1866)):
+            geod = Geodesic(a, f)
+            r = brenvik.area(ids, lat, lon, ellipsoid=name)
+            rhumb = brenvik.area(ids, lat, lon, method="rhumb", ellipsoid=name)
+            text = "".join(f"{lat[i]!r} {lon[i]!r}\n" + ("\n" if i % 4 == 3 else "") for i in range(4 * rings))
+            planimeter = subprocess.run(["Planimeter", "-R", "-e", repr(a), repr(f), "-p", "9"], input=text,
+                                        capture_output=True, text=True, check=True).stdout.split("\n")
+            for k in range(rings):
+                polygon = geod.Polygon()
+                for i in range(4 * k, 4 * k + 4):
+                    polygon.AddPoint(lat[i], lon[i])
+                _, perimeter, area = polygon.Compute(False, True)
+                self.assertEqual(r.status[k], brenvik.OK)
+                self.assertLess(abs(r.area[k] - abs(area)), 1e-2 + 1e-12 * abs(area), name)
+                self.assertLess(abs(r.perimeter[k] - perimeter), 1e-6, name)
+                _, rhumb_perimeter, rhumb_area = map(float, planimeter[k].split())
+                self.assertLess(abs(rhumb.area[k] - abs(rhumb_area)), 1e-2 + 1e-12 * abs(rhumb_area), name)
+                self.assertLess(abs(rhumb.perimeter[k] - rhumb_perimeter), 1e-6, name)
+
+    def test_closest_approach_on_clarke_1866_is_a_least_distance_of_the_tracks(self):
+        from geographiclib.geodesic import Geodesic
+
+        geod = Geodesic(*CLARKE_1866)
+        rng = np.random.default_rng(30)
+        n = 60
+        lat1, lon1 = rng.uniform(-60, 60, n), rng.uniform(-30, 30, n)
+        lat2, lon2 = lat1 + rng.uniform(-5, 5, n), lon1 + rng.uniform(-5, 5, n)
+        c1, c2, v1, v2 = rng.uniform(0, 360, n), rng.uniform(0, 360, n), rng.uniform(5, 30, n), rng.uniform(5, 30, n)
+        r = brenvik.closest_approach(lat1, lon1, c1, v1, lat2, lon2, c2, v2, ellipsoid="clarke1866")
+        knot = 1852 / 3600
+
+        def apart(i, hours):
+            p = geod.Direct(lat1[i], lon1[i], c1[i], v1[i] * knot * 3600 * hours)
+            q = geod.Direct(lat2[i], lon2[i], c2[i], v2[i] * knot * 3600 * hours)
+            return p, q, geod.Inverse(p["lat2"], p["lon2"], q["lat2"], q["lon2"])["s12"]
+
+        self.assertGreater(np.count_nonzero(r.status == brenvik.OK), n / 2)
+        for i in range(n):
+            if r.status[i] != brenvik.OK:
+                continue
+            p, q, distance = apart(i, r.time_h[i])
+            self.assertLess(abs(p["lat2"] - r.lat1[i]), 1e-9)
+            self.assertLess(abs(q["lat2"] - r.lat2[i]), 1e-9)
+            self.assertLess(abs(distance - r.distance[i]), 1e-6)
+            # No sample of the 72 hours comes closer.
+            least = min(apart(i, h)[2] for h in np.linspace(0, 72, 289))
+            self.assertLessEqual(r.distance[i], least + 1e-6)
+            self.assertLess(apart(i, r.time_h[i])[2], apart(i, r.time_h[i] + 0.01)[2] + 1e-6)
+
     def test_brenvik_cli_takes_the_same_ellipsoids(self):
         for option, kwargs in ((["--ellipsoid", "clarke1866"], {"ellipsoid": "clarke1866"}),
                                (["--ellipsoid", "6378388,1/297"], {"ellipsoid": "intl1924"}),
@@ -906,6 +1119,18 @@ class AnyEllipsoid(unittest.TestCase):
                 self.assertEqual(cli.returncode, 0, cli.stderr)
                 r = brenvik.inverse(40.5, -73.9, 51.4, 0.1, method=method, **kwargs)
                 self.assertEqual(cli.stdout.split(",")[4], f"{r.distance:.6f}", (option, method))
+        navigation = (("vertex", ["10", "0", "20", "30"], 4, lambda: brenvik.vertex(10, 0, 20, 30, **kwargs).lat),
+                      ("intersect", ["10", "0", "45", "0", "20", "315"], 6,
+                       lambda: brenvik.intersect(10, 0, 45, 0, 20, 315, method="rhumb", **kwargs).lat),
+                      ("cpa", ["0", "0", "45", "10", "1", "1", "200", "10"], 9,
+                       lambda: brenvik.closest_approach(0, 0, 45, 10, 1, 1, 200, 10, **kwargs).distance))
+        kwargs = {"ellipsoid": "clarke1866"}
+        for command, values, column, ours in navigation:
+            method = ["--method", "rhumb"] if command == "intersect" else []
+            cli = subprocess.run([os.environ["BRENVIK_CLI"], command, "--quiet", "--precision", "9", *method,
+                                  "--ellipsoid", "clarke1866", *values], capture_output=True, text=True)
+            self.assertEqual(cli.returncode, 0, cli.stderr)
+            self.assertEqual(cli.stdout.split(",")[column], f"{ours():.9f}", command)
         end = subprocess.run([os.environ["BRENVIK_CLI"], "direct", "--quiet", "--method", "exact", "--ellipsoid",
                               "wgs84", "--precision", "9", "40.5", "-73.9", "51.4", "5000000"],
                              capture_output=True, text=True).stdout.split(",")

@@ -5,7 +5,8 @@ Geod.inv takes the longitude first: ``brenvik.Geod`` keeps pyproj's names and
 order). Angles are decimal degrees, north and east positive. Arguments
 broadcast as numpy broadcasts them; results are float64 arrays with a status
 per element (``brenvik.STATUS`` names the codes, ``brenvik.reason`` gives
-them as text); an element that fails has NaN in its other outputs. A pandas
+them as text, and a result's ``reason`` why each element has its status,
+in the core's words); an element that fails has NaN in its other outputs. A pandas
 Series in gives Series out, with its index; scalars in give Python floats.
 
 The functions are plain Python functions over the compiled ``brenvik._brenvik``:
@@ -26,7 +27,7 @@ from . import _brenvik
 
 __all__ = [
     "inverse", "direct", "parse", "format_dms", "midpoint", "cross_track", "intersect", "vertex", "area",
-    "closest_approach", "intersect_segments", "reason", "Geod", "GeodIntermediateReturn", "STATUS", "OK", "NO_CONVERGENCE", "INVALID_INPUT",
+    "closest_approach", "intersect_segments", "reason", "REASON_TEXTS", "Geod", "GeodIntermediateReturn", "STATUS", "OK", "NO_CONVERGENCE", "INVALID_INPUT",
     "FLOATING_POINT_FAULT", "LATITUDE_BEYOND_90", "NO_ANSWER", "WARNING", "METHODS", "UNITS", "ELLIPSOIDS",
     "InverseResult", "DirectResult", "ParseResult", "PointResult", "OffTrackResult", "CrossingResult",
     "VertexResult", "AreaResult", "ApproachResult", "passage", "read_gpx", "PassageLegs", "GpxWaypoints",
@@ -51,6 +52,10 @@ ELLIPSOIDS: dict = dict(_brenvik.ELLIPSOIDS)
 #: each outcome of the core that is no plain answer, by its word), and of
 #: the WARNING "the courses cross behind both starts".
 REASONS: dict = dict(_brenvik.REASONS)
+#: Every reason an element can be given (a result's ``reason``), each once:
+#: "ok", the core's outcomes and the navigation answers' failures and notes.
+REASON_TEXTS: Tuple[str, ...] = tuple(_brenvik.REASON_TEXTS)
+_REASON_TEXTS = np.asarray(REASON_TEXTS, dtype=object)
 #: The ways passage sails each course: "exact", "rhumb", "sphere".
 PASSAGE_METHODS: Tuple[str, ...] = tuple(_brenvik.PASSAGE_METHODS)
 
@@ -58,8 +63,30 @@ ArrayLike = Any
 Ellipsoid = Union[None, str, Tuple[float, float]]
 
 
-def _result(name: str, fields: str, doc: str):
+def _reason_of(result):
+    """The texts of the reasons' codes that came with `result`."""
+    try:
+        codes = result.__dict__["_reason_codes"]
+    except KeyError:
+        raise AttributeError("reason comes with an answer of brenvik's functions") from None
+    if isinstance(codes, (int, np.integer)):
+        return REASON_TEXTS[codes]
+    series = _series_of([codes])
+    if series is not None:
+        return sys.modules["pandas"].Series(_REASON_TEXTS[series.to_numpy()], index=series.index, name="reason")
+    return _REASON_TEXTS[np.asarray(codes)]
+
+
+def _result(name: str, fields: str, doc: str, reasons: bool = True):
     cls = namedtuple(name, fields)
+    if reasons:
+        # A subclass, whose instances hold the reasons' codes beside the fields
+        # (and pickle with them): tuple unpacking sees the fields alone.
+        cls = type(name, (cls,), {"reason": property(_reason_of, doc=(
+            "Why each element has its status: \"ok\", or the core's reason (\"the courses do not cross\", "
+            "\"a coordinate is not a number\", ...), of ``brenvik.REASON_TEXTS``; a str, or an object array "
+            "of str of the fields' shape (a Series for Series)."))})
+        cls.__qualname__ = name
     cls.__module__ = __name__
     cls.__doc__ = doc
     return cls
@@ -72,7 +99,7 @@ InverseResult.reverse_bearing = property(lambda self: self.back_azimuth,
                                          doc="back_azimuth: from point 2 back to point 1 (its other name).")
 DirectResult = _result("DirectResult", "lat lon final_bearing back_azimuth status",
                        "direct's answer: arrays of the arguments' broadcast shape (and steps + 1 more).")
-ParseResult = _result("ParseResult", "degrees status", "parse's answer.")
+ParseResult = _result("ParseResult", "degrees status", "parse's answer.", reasons=False)
 PointResult = _result("PointResult", "lat lon bearing status", "midpoint's answer.")
 OffTrackResult = _result("OffTrackResult", "cross_track along_track closest_lat closest_lon status",
                          "cross_track's answer.")
@@ -103,16 +130,25 @@ def _is_scalar(value):
 
 
 def _shaped(kind, parts, args):
-    """The compiled answer `parts` as `kind`: Series with the index of the
+    """The compiled answer `parts` (the fields, and the reasons' codes after
+    them where `kind` has reasons) as `kind`: Series with the index of the
     first Series among `args`, Python numbers when every arg is a scalar."""
+    names = kind._fields + (("reason",) if len(parts) > len(kind._fields) else ())
     series = _series_of(args)
     if series is not None:
         pandas = sys.modules["pandas"]
         parts = [pandas.Series(p, index=series.index, name=f) if np.ndim(p) == 1 and len(p) == len(series) else p
-                 for p, f in zip(parts, kind._fields)]
+                 for p, f in zip(parts, names)]
     elif all(_is_scalar(a) for a in args):
         parts = [p.item() if isinstance(p, np.ndarray) and p.ndim == 0 else p for p in parts]
-    return kind(*parts)
+    return _with_reasons(kind, parts)
+
+
+def _with_reasons(kind, parts):
+    result = kind(*parts[:len(kind._fields)])
+    if len(parts) > len(kind._fields):
+        result.__dict__["_reason_codes"] = parts[len(kind._fields)]
+    return result
 
 
 def reason(status: ArrayLike) -> Any:
@@ -121,10 +157,12 @@ def reason(status: ArrayLike) -> Any:
     The name of each status code (``brenvik.STATUS``): "ok", "no convergence",
     "invalid input", "floating-point fault", "latitude beyond 90°", "no answer"
     or "warning"; a str for one code, an array of str for an array (a Series
-    for a Series).
+    for a Series). Why an element has its status is the result's own
+    ``reason``:
 
-    >>> brenvik.reason(brenvik.direct(80, 0, 0, 2e6, method="rhumb").status)
-    'no answer'
+    >>> r = brenvik.direct(80, 0, 0, 2e6, method="rhumb")
+    >>> brenvik.reason(r.status), r.reason
+    ('no answer', 'the rhumb line meets a pole')
     """
     names = np.vectorize(lambda s: STATUS.get(int(s), "unknown"), otypes=[object])(np.asarray(status))
     series = _series_of([status])
@@ -336,8 +374,9 @@ def intersect(lat1: ArrayLike, lon1: ArrayLike, bearing1: ArrayLike, lat2: Array
     Statuses, with the core's reasons (``brenvik.REASONS``): WARNING "the
     courses cross behind both starts" (given, with its figures); NO_ANSWER
     "the courses do not cross", "the rhumb lines would meet only at a pole",
-    "the rhumb lines cross more than a turn of the earth away". ellipsoid
-    and sphere_radius: only None for now.
+    "the rhumb lines cross more than a turn of the earth away". ellipsoid:
+    as for ``inverse``, for "exact" and "rhumb"; sphere_radius: only None
+    (the "sphere" is the calculator's).
     """
     if segments:
         if len(more) != 2:
@@ -363,7 +402,7 @@ def intersect_segments(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: 
     FIRST. method: "exact", "sphere" or "rhumb". Returns CrossingResult(lat,
     lon, distance1, distance2, status): the crossing and the distance to it
     from point 1 and from point 3; NO_ANSWER for segments that miss each
-    other or overlap. ellipsoid and sphere_radius: only None for now.
+    other or overlap. ellipsoid and sphere_radius: as for ``intersect``.
     """
     args = (lat1, lon1, lat2, lon2, lat3, lon3, lat4, lon4)
     return _shaped(CrossingResult, _brenvik.intersect_segments(*args, True, method, unit, ellipsoid, sphere_radius,
@@ -382,7 +421,7 @@ def vertex(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, m
     1; of the geodesic's vertices, which recur each turn, the one within half
     a turn of point 1). The southern vertex is its antipode on the sphere.
     NO_ANSWER for coincident points and for a line along the equator.
-    ellipsoid and sphere_radius: only None for now.
+    ellipsoid: as for ``inverse``, for "exact"; sphere_radius: only None.
     """
     args = (lat1, lon1, lat2, lon2)
     return _shaped(VertexResult, _brenvik.vertex(*args, method, unit, ellipsoid, sphere_radius, jobs), args)
@@ -398,8 +437,8 @@ def area(ids: ArrayLike, lat: ArrayLike, lon: ArrayLike, method: str = "exact", 
     point back to its first. Either way round, a ring gives the area of the
     smaller part of the earth it bounds. method: "exact" (geodesic edges on
     the ellipsoid), "sphere" (great circles of the calculator's sphere) or
-    "rhumb" (rhumb-line edges on the ellipsoid). ellipsoid and sphere_radius:
-    only None for now (``Geod(ellps=...).polygon_area_perimeter`` takes any).
+    "rhumb" (rhumb-line edges on the ellipsoid). ellipsoid: as for
+    ``inverse``, for "exact" and "rhumb"; sphere_radius: only None.
 
     Returns AreaResult(id, area, perimeter, vertices, status), one element a
     ring: its id, its area in square metres (whatever the unit), its
@@ -409,7 +448,7 @@ def area(ids: ArrayLike, lat: ArrayLike, lon: ArrayLike, method: str = "exact", 
     the sphere, an edge between antipodal points, INVALID_INPUT for a NaN or
     infinite point.
     """
-    return AreaResult(*_brenvik.area(ids, lat, lon, method, unit, ellipsoid, sphere_radius, jobs))
+    return _with_reasons(AreaResult, _brenvik.area(ids, lat, lon, method, unit, ellipsoid, sphere_radius, jobs))
 
 
 def closest_approach(lat1: ArrayLike, lon1: ArrayLike, course1: ArrayLike, speed1: ArrayLike, lat2: ArrayLike,
@@ -428,8 +467,8 @@ def closest_approach(lat1: ArrayLike, lon1: ArrayLike, course1: ArrayLike, speed
     answer, when the closest is at the end of the 72 h and the movers still
     close, or when a rhumb line reaches a pole (the time looked at ends
     there); NO_ANSWER when neither moves; INVALID_INPUT for a negative speed,
-    or one whose track over 72 h is longer than 1,000,000 km. ellipsoid and
-    sphere_radius: only None for now.
+    or one whose track over 72 h is longer than 1,000,000 km. ellipsoid: as
+    for ``inverse``, for "exact" and "rhumb"; sphere_radius: only None.
     """
     args = (lat1, lon1, course1, speed1, lat2, lon2, course2, speed2)
     return _shaped(ApproachResult, _brenvik.closest_approach(*args, method, unit, speed_unit, ellipsoid,

@@ -55,6 +55,7 @@ METHODS: tuple[str, ...]
 UNITS: tuple[str, ...]
 ELLIPSOIDS: dict[str, tuple[float, float]]
 REASONS: _Reasons
+REASON_TEXTS: tuple[str, ...]
 PASSAGE_METHODS: tuple[str, ...]
 
 ArrayLike = npt.ArrayLike
@@ -69,6 +70,8 @@ class InverseResult(NamedTuple):
     status: npt.NDArray[np.int8]
     @property
     def reverse_bearing(self) -> npt.NDArray[np.float64]: ...
+    @property
+    def reason(self) -> Any: ...  # str, or an object array (a Series) of str
 
 class DirectResult(NamedTuple):
     lat: npt.NDArray[np.float64]
@@ -76,6 +79,8 @@ class DirectResult(NamedTuple):
     final_bearing: npt.NDArray[np.float64]
     back_azimuth: npt.NDArray[np.float64]
     status: npt.NDArray[np.int8]
+    @property
+    def reason(self) -> Any: ...  # str, or an object array (a Series) of str
 
 class ParseResult(NamedTuple):
     degrees: Union[float, npt.NDArray[np.float64]]
@@ -95,6 +100,8 @@ class PointResult(NamedTuple):
     lon: npt.NDArray[np.float64]
     bearing: npt.NDArray[np.float64]
     status: npt.NDArray[np.int8]
+    @property
+    def reason(self) -> Any: ...  # str, or an object array (a Series) of str
 
 class OffTrackResult(NamedTuple):
     cross_track: npt.NDArray[np.float64]
@@ -102,6 +109,8 @@ class OffTrackResult(NamedTuple):
     closest_lat: npt.NDArray[np.float64]
     closest_lon: npt.NDArray[np.float64]
     status: npt.NDArray[np.int8]
+    @property
+    def reason(self) -> Any: ...  # str, or an object array (a Series) of str
 
 class CrossingResult(NamedTuple):
     lat: npt.NDArray[np.float64]
@@ -109,6 +118,8 @@ class CrossingResult(NamedTuple):
     distance1: npt.NDArray[np.float64]
     distance2: npt.NDArray[np.float64]
     status: npt.NDArray[np.int8]
+    @property
+    def reason(self) -> Any: ...  # str, or an object array (a Series) of str
 
 def midpoint(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, fraction: ArrayLike = 0.5,
              method: str = "exact", ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None, jobs: Optional[int] = None) -> PointResult: ...
@@ -126,6 +137,8 @@ class VertexResult(NamedTuple):
     lon: npt.NDArray[np.float64]
     along: npt.NDArray[np.float64]
     status: npt.NDArray[np.int8]
+    @property
+    def reason(self) -> Any: ...  # str, or an object array (a Series) of str
 
 class AreaResult(NamedTuple):
     id: npt.NDArray[np.generic]
@@ -133,6 +146,8 @@ class AreaResult(NamedTuple):
     perimeter: npt.NDArray[np.float64]
     vertices: npt.NDArray[np.int64]
     status: npt.NDArray[np.int8]
+    @property
+    def reason(self) -> Any: ...  # str, or an object array (a Series) of str
 
 class ApproachResult(NamedTuple):
     time_h: npt.NDArray[np.float64]
@@ -143,6 +158,8 @@ class ApproachResult(NamedTuple):
     lon2: npt.NDArray[np.float64]
     bearing: npt.NDArray[np.float64]
     status: npt.NDArray[np.int8]
+    @property
+    def reason(self) -> Any: ...  # str, or an object array (a Series) of str
 
 def vertex(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, method: str = "exact",
            unit: str = "m", ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None, jobs: Optional[int] = None) -> VertexResult: ...
