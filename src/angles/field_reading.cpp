@@ -44,47 +44,48 @@ std::string Shortened(const std::string& text, std::size_t most) {
   return text;
 }
 
-}  // namespace
-
-FieldRead ReadField(std::string_view text, FieldKind kind, char decimalSeparator, NumberReading reading,
-                    TextCode code) {
+// Returns a field read of `kind`, nothing read yet. (Zeroing a whole
+// FieldRead, as a braced initializer does, took as long as reading a plain
+// number.)
+FieldRead Unread(FieldKind kind, char decimalSeparator) {
   FieldRead read;
   read.kind = kind;
   read.decimalSeparator = decimalSeparator;
-  // The parser reads the code page; ASCII, the commonest text, is the same
-  // bytes in both.
-  std::optional<std::string> converted;
-  if (code == TextCode::Utf8 && !IsAscii(text)) {
-    converted = Utf8ToCp1252(text);
-    if (!converted) {
-      read.message = IsAngle(kind) ? "not valid UTF-8 text" : NumberMessage(kind, reading);
-      return read;
-    }
-    text = *converted;
-  }
+  return read;
+}
 
-  if (!IsAngle(kind)) {
-    read.value = ParseNumberText(text, decimalSeparator, reading);
-    read.ok = read.value && InRange(kind, *read.value, reading);
-    if (!read.ok) {
-      read.value.reset();
-      read.message = NumberMessage(kind, reading);
-    }
-    return read;
+FieldRead ReadNumber(std::string_view text, FieldKind kind, char decimalSeparator, NumberReading reading) {
+  FieldRead read = Unread(kind, decimalSeparator);
+  read.value = ParseNumberText(text, decimalSeparator, reading);
+  read.ok = read.value && InRange(kind, *read.value, reading);
+  if (!read.ok) {
+    read.value.reset();
+    read.message = NumberMessage(kind, reading);
   }
+  return read;
+}
 
-  read.angle = ParseAngleText(text, decimalSeparator);
-  if (read.angle.fault != FpFault::None) {
-    read.outcome = OutcomeOf(read.angle.fault);
-    read.message = FpFaultText(read.angle.fault);
+FieldRead ReadAngle(std::string_view text, FieldKind kind, char decimalSeparator, NumberReading reading) {
+  FieldRead read = Unread(kind, decimalSeparator);
+  // Parsed in place: a move of the parse (its long doubles, its string)
+  // cost a fifth of reading plain degrees.
+  struct Parse {
+    std::string_view text;
+    char separator;
+    operator AngleParse() const { return ParseAngleText(text, separator); }
+  };
+  const AngleParse& parsed = read.angle.emplace(Parse{text, decimalSeparator});
+  if (parsed.fault != FpFault::None) {
+    read.outcome = OutcomeOf(parsed.fault);
+    read.message = FpFaultText(parsed.fault);
     return read;
   }
-  if (!read.angle.ok) {
-    read.message = Cp1252ToUtf8(read.angle.message);
+  if (!parsed.ok) {
+    read.message = Cp1252ToUtf8(parsed.message);
     return read;
   }
-  read.value = read.angle.degrees;
-  read.doubtful = IsDoubtfulReading(read.angle, AxisOf(kind));
+  read.value = parsed.degrees;
+  read.doubtful = IsDoubtfulReading(parsed, AxisOf(kind));
   read.ok = !read.doubtful || reading != NumberReading::Strict;
   if (read.doubtful) {
     const AngleReading described = DescribeField(read);
@@ -95,8 +96,28 @@ FieldRead ReadField(std::string_view text, FieldKind kind, char decimalSeparator
   return read;
 }
 
+}  // namespace
+
+FieldRead ReadField(std::string_view text, FieldKind kind, char decimalSeparator, NumberReading reading,
+                    TextCode code) {
+  // The parser reads the code page; ASCII, the commonest text, is the same
+  // bytes in both.
+  std::optional<std::string> converted;
+  if (code == TextCode::Utf8 && !IsAscii(text)) {
+    converted = Utf8ToCp1252(text);
+    if (!converted) {
+      FieldRead read = Unread(kind, decimalSeparator);
+      read.message = IsAngle(kind) ? "not valid UTF-8 text" : NumberMessage(kind, reading);
+      return read;
+    }
+    text = *converted;
+  }
+  return IsAngle(kind) ? ReadAngle(text, kind, decimalSeparator, reading)
+                       : ReadNumber(text, kind, decimalSeparator, reading);
+}
+
 AngleReading DescribeField(const FieldRead& read) {
-  return DescribeReading(read.angle, AxisOf(read.kind), read.decimalSeparator);
+  return DescribeReading(*read.angle, AxisOf(read.kind), read.decimalSeparator);
 }
 
 std::string NamedFieldMessage(const FieldRead& read, std::string_view name) {

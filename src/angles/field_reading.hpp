@@ -92,8 +92,9 @@ struct FieldRead {
   // text it refuses. Doubtful: the warnings and the reading, "beyond ±90°,
   // past a pole (reads 95.000000° N)".
   std::string message;
-  // Angles: how the text was read (DescribeField describes it).
-  AngleParse angle;
+  // Angles: how the text was parsed (DescribeField describes it); nothing
+  // for a number, or for a UTF-8 text that is not valid UTF-8.
+  std::optional<AngleParse> angle;
   char decimalSeparator = '.';
 };
 
