@@ -80,9 +80,11 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator = '.');
 // text, a lone sign, or a number beyond the range of long double.
 std::optional<long double> ParseDecimalNumber(std::string_view field);
 
-// How a number box's text is read: as the window reads it, or strictly, as
-// a batch of records is read, where a text that most likely does not say
-// what its writer meant is refused rather than read as something.
+// How a box's text is read: as the window reads it, or strictly, as a batch
+// of records is read, where a text that most likely does not say what its
+// writer meant is refused rather than read as something. ReadField reads
+// every kind of field by it: a doubtful angle stands in the window's
+// reading, with its warnings, and is refused in the strict one.
 enum class NumberReading {
   Window,  // blanks and control characters at both ends dropped; "." reads 0
   // Blanks (and tabs) at both ends dropped; refused: a control character

@@ -21,8 +21,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "angles/angle_text.hpp"
 #include "angles/deg_min_sec.hpp"
+#include "angles/field_reading.hpp"
 #include "angles/fixed_text.hpp"
 #include "angles/input_field.hpp"
 #include "angles/radians.hpp"
@@ -305,10 +305,10 @@ void TForm1::TakeChartPosition(int which, const QString& lat, const QString& lon
 void TForm1::StaticText1Click() { shell_.OpenUrl(QUrl(QString::fromLatin1(MakerAddress))); }
 
 std::optional<long double> TForm1::ReadAngle(const QLineEdit* edit, InputField field) {
-  const AngleParse parsed = ParseAngleText(ToCp1252(edit->text()), decimalSeparator_);
-  if (parsed.fault != FpFault::None) throw FloatingPointFault(parsed.fault);
-  if (parsed.ok) return parsed.degrees;
-  shell_.ShowMessage(FromCp1252(parsed.message));
+  const FieldRead read = ReadBox(edit->text(), KindOf(field), decimalSeparator_);
+  if (const FpFault fault = FpFaultOf(read.outcome); fault != FpFault::None) throw FloatingPointFault(fault);
+  if (read.ok) return read.value;
+  shell_.ShowMessage(QString::fromStdString(read.message));
   shell_.ShowMessage(QString::fromStdString(FormatErrorText(field)));
   return std::nullopt;
 }
@@ -359,19 +359,19 @@ void TForm1::VInverseBtnClick() { DistanceCommand(InverseMethod::Vincenty, true)
 void TForm1::RhumbDistBtnClick() { DistanceCommand(InverseMethod::Rhumb, true); }
 
 void TForm1::VDirectBtnClick() {
-  const auto distance = ParseDistanceText(ToCp1252(ui_.Distedt->text()), decimalSeparator_);
+  const FieldRead distance = ReadBox(ui_.Distedt->text(), FieldKind::Distance, decimalSeparator_);
   const auto lat1Deg = ReadAngle(ui_.VDLat1, InputField::Latitude1);
   if (!lat1Deg) return;
   const auto lon1Deg = ReadAngle(ui_.VDLon1, InputField::Longitude1);
   if (!lon1Deg) return;
   const auto bearingDeg = ReadAngle(ui_.Az12edt, InputField::Bearing);
   if (!bearingDeg) return;
-  if (!distance) {
-    shell_.ShowMessage(QString::fromLatin1(DistanceError));
+  if (!distance.ok) {
+    shell_.ShowMessage(QString::fromStdString(distance.message));
     return;
   }
   const Unit unit = UnitOfItem(vdUnits_.checkedId());
-  const RoutePlan plan = PlanRoute(*lat1Deg, *lon1Deg, *bearingDeg, *distance, unit);
+  const RoutePlan plan = PlanRoute(*lat1Deg, *lon1Deg, *bearingDeg, *distance.value, unit);
   if (const FpFault fault = FpFaultOf(plan.outcome); fault != FpFault::None) throw FloatingPointFault(fault);
 
   ui_.StepGrp->lower();
@@ -388,7 +388,7 @@ void TForm1::VDirectBtnClick() {
 
   RouteStepper stepper(plan.start, plan.distanceM, n, mode);
   auto route = std::make_unique<RouteRecord>(
-      RouteRecord{mode, unit, *distance, *lat1Deg, *lon1Deg, *bearingDeg, {stepper.StartPoint()}});
+      RouteRecord{mode, unit, *distance.value, *lat1Deg, *lon1Deg, *bearingDeg, {stepper.StartPoint()}});
   WalkSteps(stepper, unit, n > 1, route->points);
 
   const RouteStep& end = route->points.back();

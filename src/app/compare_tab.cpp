@@ -5,8 +5,7 @@
 #include <QHeaderView>
 #include <QVBoxLayout>
 
-#include "angles/angle_reading.hpp"
-#include "angles/angle_text.hpp"
+#include "angles/field_reading.hpp"
 #include "angles/fixed_text.hpp"
 #include "angles/input_field.hpp"
 #include "app/cp1252.hpp"
@@ -20,14 +19,13 @@ namespace {
 
 struct Field {
   InputField field;
-  Axis axis;
   const char* objectName;
 };
 constexpr std::array<Field, 4> Fields = {{
-    {InputField::Latitude1, Axis::Latitude, "Reading1Lat"},
-    {InputField::Longitude1, Axis::Longitude, "Reading1Lon"},
-    {InputField::Latitude2, Axis::Latitude, "Reading2Lat"},
-    {InputField::Longitude2, Axis::Longitude, "Reading2Lon"},
+    {InputField::Latitude1, "Reading1Lat"},
+    {InputField::Longitude1, "Reading1Lon"},
+    {InputField::Latitude2, "Reading2Lat"},
+    {InputField::Longitude2, "Reading2Lon"},
 }};
 
 QString Latin1(std::string_view text) { return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())); }
@@ -146,18 +144,17 @@ void CompareTab::Show(const std::array<QString, 4>& locationTexts, Unit unit, ch
   std::array<long double, 4> degrees{};
   QString error;
   for (std::size_t i = 0; i < Fields.size(); ++i) {
-    const AngleParse parsed = ParseAngleText(ToCp1252(locationTexts[i]), decimalSeparator);
+    const FieldRead read = ReadBox(locationTexts[i], KindOf(Fields[i].field), decimalSeparator);
     const QString name = Latin1(FieldName(Fields[i].field));
-    if (!parsed.ok) {
+    if (!read.ok) {
       // A text whose fields add up beyond the range reads as a fault's report does.
-      const QString why =
-          FromCp1252(parsed.message) + (parsed.fault != FpFault::None ? QStringLiteral(".") : QString());
+      const QString why = Utf8(read.message) + (read.outcome != Outcome::Ok ? QStringLiteral(".") : QString());
       readings_[i]->SetWholeText(name + QStringLiteral(": ") + locationTexts[i] + QStringLiteral(" does not read"));
       if (error.isEmpty()) error = name + QStringLiteral(": ") + why;
       continue;
     }
-    degrees[i] = parsed.degrees;
-    const AngleReading reading = DescribeReading(parsed, Fields[i].axis, decimalSeparator);
+    degrees[i] = *read.value;
+    const AngleReading reading = DescribeField(read);
     QString line = name + QStringLiteral(": ") + locationTexts[i] + QStringLiteral(" \u2192 ") + Utf8(reading.degrees);
     for (const std::string& warning : reading.warnings) line += QStringLiteral("  (warning: ") + Utf8(warning) + ')';
     readings_[i]->SetWholeText(line);

@@ -20,4 +20,8 @@ QString FromCp1252(std::string_view bytes) {
   return text;
 }
 
+FieldRead ReadBox(const QString& text, FieldKind kind, char decimalSeparator) {
+  return ReadField(ToCp1252(text), kind, decimalSeparator, NumberReading::Window, TextCode::Cp1252);
+}
+
 }  // namespace brenvik

@@ -16,9 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "angles/angle_reading.hpp"
-#include "angles/angle_text.hpp"
 #include "angles/deg_min_sec.hpp"
+#include "angles/field_reading.hpp"
 #include "angles/fixed_text.hpp"
 #include "app/cp1252.hpp"
 #include "app/elided_label.hpp"
@@ -31,7 +30,8 @@
 namespace brenvik {
 namespace {
 
-enum class Kind { Latitude, Longitude, Bearing, Number };
+// A box holds a latitude, a longitude, a bearing or a plain number (any sign).
+using Kind = FieldKind;
 
 struct InputBox {
   const char* label;
@@ -79,29 +79,19 @@ struct NavigationSection {
     QStringList read;
     for (std::size_t i = 0; i < edits.size(); ++i) {
       const QString label = QString::fromLatin1(boxes[i].label);
-      const std::string text = ToCp1252(edits[i]->text());
-      if (boxes[i].kind == Kind::Number) {
-        const auto number = ParseNumberText(text, decimalSeparator);
-        if (!number) {
-          reading->SetWholeText(label + QStringLiteral(": not a number"));
-          return std::nullopt;
-        }
-        values.push_back(*number);
-        continue;
-      }
-      const AngleParse parsed = ParseAngleText(text, decimalSeparator);
-      if (!parsed.ok) {
-        reading->SetWholeText(label + QStringLiteral(": ") + FromCp1252(parsed.message) + QLatin1Char('.'));
+      const Kind kind = boxes[i].kind;
+      const FieldRead field = ReadBox(edits[i]->text(), kind, decimalSeparator);
+      if (!field.ok) {
+        reading->SetWholeText(label + QStringLiteral(": ") + Utf8(field.message) +
+                              (kind == Kind::Number ? QString() : QStringLiteral(".")));
         return std::nullopt;
       }
-      const Axis axis = boxes[i].kind == Kind::Latitude    ? Axis::Latitude
-                        : boxes[i].kind == Kind::Longitude ? Axis::Longitude
-                                                           : Axis::Bearing;
-      const AngleReading r = DescribeReading(parsed, axis, decimalSeparator);
+      values.push_back(*field.value);
+      if (kind == Kind::Number) continue;
+      const AngleReading r = DescribeField(field);
       QString line = label + QStringLiteral(" ") + Utf8(r.degrees);
       for (const std::string& warning : r.warnings) line += QStringLiteral(" (warning: ") + Utf8(warning) + ')';
       read << line;
-      values.push_back(parsed.degrees);
     }
     if (ring == nullptr) reading->SetWholeText(QStringLiteral("Read as: ") + read.join(QStringLiteral("; ")));
     return values;
@@ -248,14 +238,14 @@ void AnswerArea(NavigationSection& s, const Values&, const Figures& f) {
     ++line;
     if (text.trimmed().isEmpty()) continue;
     const QStringList parts = text.split(QRegularExpression(QStringLiteral("[;\t]|,\\s+")));
-    const AngleParse lat = ParseAngleText(ToCp1252(parts.value(0)), f.separator);
-    const AngleParse lon = ParseAngleText(ToCp1252(parts.value(1)), f.separator);
+    const FieldRead lat = ReadBox(parts.value(0), FieldKind::Latitude, f.separator);
+    const FieldRead lon = ReadBox(parts.value(1), FieldKind::Longitude, f.separator);
     if (parts.size() != 2 || !lat.ok || !lon.ok) {
       s.reading->SetWholeText(QStringLiteral("Line %1 is not \"latitude, longitude\".").arg(line));
       s.Rows(0);
       return;
     }
-    ring.push_back({lat.degrees, lon.degrees});
+    ring.push_back({*lat.value, *lon.value});
   }
   s.reading->SetWholeText(QStringLiteral("Read as: %1 points").arg(ring.size()));
   for (int m = 0; m < s.methods; ++m) {

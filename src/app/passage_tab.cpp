@@ -29,9 +29,8 @@
 #include <optional>
 #include <string>
 
-#include "angles/angle_reading.hpp"
-#include "angles/angle_text.hpp"
 #include "angles/deg_min_sec.hpp"
+#include "angles/field_reading.hpp"
 #include "angles/fixed_text.hpp"
 #include "app/cp1252.hpp"
 #include "app/elided_label.hpp"
@@ -435,17 +434,17 @@ void PassageTab::Refresh() {
     QStringList readAs;
     bool read = true;
     for (int c = 1; c <= 2 && read; ++c) {
-      const AngleParse parsed = ParseAngleText(ToCp1252(c == 1 ? lat : lon), decimalSeparator_);
+      const FieldRead field =
+          ReadBox(c == 1 ? lat : lon, c == 1 ? FieldKind::Latitude : FieldKind::Longitude, decimalSeparator_);
       const QString what = shown + (c == 1 ? QStringLiteral(" latitude") : QStringLiteral(" longitude"));
-      if (!parsed.ok) {
-        fail(what, FromCp1252(parsed.message));
+      if (!field.ok) {
+        fail(what, Utf8(field.message));
         read = false;
         break;
       }
-      (c == 1 ? w.latDeg : w.lonDeg) = parsed.degrees;
+      (c == 1 ? w.latDeg : w.lonDeg) = *field.value;
       if (r == waypoints_->currentRow()) {
-        const AngleReading reading =
-            DescribeReading(parsed, c == 1 ? Axis::Latitude : Axis::Longitude, decimalSeparator_);
+        const AngleReading reading = DescribeField(field);
         QString line = Utf8(reading.degrees);
         for (const std::string& warning : reading.warnings) line += QStringLiteral(" (warning: ") + Utf8(warning) + ')';
         readAs << line;
@@ -477,29 +476,30 @@ void PassageTab::Refresh() {
   method_ = MethodItems[std::max(0, methodBox_->currentIndex())];
   options.method = method_;
   if (limitOn_->isChecked()) {
-    const AngleParse parsed = ParseAngleText(ToCp1252(limit_->text()), decimalSeparator_);
-    if (parsed.ok)
-      options.limitLatDeg = parsed.degrees;
+    const FieldRead limit = ReadBox(limit_->text(), FieldKind::Latitude, decimalSeparator_);
+    if (limit.ok)
+      options.limitLatDeg = *limit.value;
     else
-      fail(QStringLiteral("Limiting latitude"), FromCp1252(parsed.message));
+      fail(QStringLiteral("Limiting latitude"), Utf8(limit.message));
   }
   options.split.kind = SplitItems[std::max(0, splitKind_->currentIndex())];
   splitSize_->setEnabled(options.split.kind != SplitKind::None);
   if (options.split.kind != SplitKind::None) {
-    const auto size = ParseNumberText(ToCp1252(splitSize_->text()), decimalSeparator_);
-    if (!size)
-      fail(QStringLiteral("Rhumb legs"), QStringLiteral("not a number"));
+    const FieldRead size = ReadBox(splitSize_->text(), FieldKind::Number, decimalSeparator_);
+    if (!size.ok)
+      fail(QStringLiteral("Rhumb legs"), Utf8(size.message));
     else if (options.split.kind == SplitKind::Meridians)
-      options.split.everyDeg = *size;
+      options.split.everyDeg = *size.value;
     else
-      options.split.everyM = *size * MetresPerUnit(unit_);
+      options.split.everyM = *size.value * MetresPerUnit(unit_);
   }
   if (!speed_->text().trimmed().isEmpty()) {
-    const auto speed = ParseNumberText(ToCp1252(speed_->text()), decimalSeparator_);
-    if (speed)
-      options.speedMps = *speed * MetresPerSecond(SpeedUnits[std::max(0, speedUnit_->currentIndex())].unit);
+    // A negative speed reads, and the options' check says what a speed must be.
+    const FieldRead speed = ReadBox(speed_->text(), FieldKind::Number, decimalSeparator_);
+    if (speed.ok)
+      options.speedMps = *speed.value * MetresPerSecond(SpeedUnits[std::max(0, speedUnit_->currentIndex())].unit);
     else
-      fail(QStringLiteral("Speed"), QStringLiteral("not a number"));
+      fail(QStringLiteral("Speed"), Utf8(speed.message));
   }
   if (!depart_->text().trimmed().isEmpty()) {
     options.departUtc = ParseUtcTime(ToUtf8(depart_->text().trimmed()));

@@ -6,9 +6,8 @@
 #include <memory>
 
 #include "angles/angle_range.hpp"
-#include "angles/angle_text.hpp"
-#include "angles/code_page.hpp"
 #include "angles/deg_min_sec.hpp"
+#include "angles/field_reading.hpp"
 #include "angles/fixed_text.hpp"
 #include "angles/input_field.hpp"
 #include "geodesy/exact.hpp"
@@ -22,25 +21,21 @@ namespace {
 // lie 6e-8° apart, so the fold of one is the fold of the number written.
 constexpr long double MostLongitudeDeg = 1.0e12L;
 
-// Reads one angle text; on failure adds its message, after `prefix` and the box's name.
+// Reads one angle text (Windows-1252) as the window reads it; on failure
+// adds its message, after `prefix` and the box's name.
 std::optional<long double> ReadAngle(const std::string& text, InputField field, char separator,
                                      const std::string& prefix, std::vector<std::string>& messages) {
-  const AngleParse parsed = ParseAngleText(text, separator);
+  const FieldRead read = ReadField(text, KindOf(field), separator, NumberReading::Window, TextCode::Cp1252);
   const std::string name = prefix + std::string(FieldName(field)) + ": ";
-  if (parsed.ok && !std::isfinite(parsed.degrees)) {
-    messages.push_back(name + "Floating point overflow");
+  if (!read.ok) {
+    messages.push_back(name + read.message);
     return std::nullopt;
   }
-  if (!parsed.ok) {
-    messages.push_back(name + Cp1252ToUtf8(parsed.message));
-    return std::nullopt;
-  }
-  const bool latitude = field == InputField::Latitude1 || field == InputField::Latitude2;
-  if (latitude && std::fabs(parsed.degrees) > 90.0L) {
+  if (read.kind == FieldKind::Latitude && std::fabs(*read.value) > 90.0L) {
     messages.push_back(name + "beyond \u00B190\u00B0, not drawn");
     return std::nullopt;
   }
-  return parsed.degrees;
+  return read.value;
 }
 
 std::optional<Spot> ReadPoint(const std::string& lat, const std::string& lon, InputField latField, InputField lonField,
@@ -141,8 +136,10 @@ ChartContent ReadChart(const ChartTexts& texts) {
   content.start = ReadPoint(texts.startLat, texts.startLon, InputField::Latitude1, InputField::Longitude1, sep,
                             "Route: ", content.messages);
   const auto bearing = ReadAngle(texts.bearing, InputField::Bearing, sep, "Route: ", content.messages);
-  const auto distance = ParseDistanceText(texts.distance, sep);
-  if (!distance) content.messages.push_back(std::string("Route: ") + DistanceError);
+  const FieldRead distanceRead =
+      ReadField(texts.distance, FieldKind::Distance, sep, NumberReading::Window, TextCode::Cp1252);
+  const std::optional<long double> distance = distanceRead.value;
+  if (!distance) content.messages.push_back("Route: " + distanceRead.message);
   if (content.start && bearing && distance) {
     const RoutePlan plan =
         PlanRoute(content.start->latDeg, content.start->lonDeg, *bearing, *distance, texts.routeUnit, CheckedRoutes);

@@ -1,10 +1,9 @@
 #include "cli/record_reading.hpp"
 
 #include <algorithm>
+#include <optional>
 
-#include "angles/angle_reading.hpp"
-#include "angles/angle_text.hpp"
-#include "angles/code_page.hpp"
+#include "angles/field_reading.hpp"
 #include "angles/input_field.hpp"
 #include "cli/columns.hpp"
 
@@ -18,17 +17,10 @@ std::string InputNames(const Options& o) {
   return names;
 }
 
-// A reason that quotes a text, cut after 160 bytes of it.
-std::string Shortened(const std::string& reason) {
-  constexpr std::size_t Longest = 160;
-  return reason.size() <= Longest ? reason : reason.substr(0, Longest) + "...";
-}
-
-enum class FieldKind { Latitude, Longitude, Bearing, Distance, Speed, Label };
-
-// What an input column holds, by its name.
-FieldKind KindOf(std::string_view column) {
-  if (column == "id") return FieldKind::Label;
+// What an input column holds, by its name; nothing for a label, which is
+// passed through and not read.
+std::optional<FieldKind> ColumnKind(std::string_view column) {
+  if (column == "id") return std::nullopt;
   if (column.rfind("lat", 0) == 0) return FieldKind::Latitude;
   if (column.rfind("lon", 0) == 0) return FieldKind::Longitude;
   if (column.rfind("speed", 0) == 0) return FieldKind::Speed;
@@ -79,61 +71,28 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
     }
     for (std::size_t i = 0; i < count; ++i) in[i] = &fields[o.inputColumns[i]];
   }
+  const NumberReading reading = o.lenient ? NumberReading::Window : NumberReading::Strict;
   for (std::size_t i = 0; i < count; ++i) {
-    const FieldKind kind = KindOf(columns.input[i]);
+    const std::optional<FieldKind> kind = ColumnKind(columns.input[i]);
+    if (!kind) continue;
+    const FieldRead read = ReadField(*in[i], *kind, '.', reading);
+    if (read.outcome != Outcome::Ok) {
+      r.status = Status::Of(read.outcome);
+      return r;
+    }
+    if (read.ok && !read.doubtful) {
+      r.values[i] = *read.value;
+      continue;
+    }
     const std::string label = LabelOf(o, i, columns.input[i]);
-    if (kind == FieldKind::Label) continue;  // passed through, not read
-    const NumberReading numbers = o.lenient ? NumberReading::Window : NumberReading::Strict;
-    if (kind == FieldKind::Distance) {
-      const auto distance = ParseDistanceText(*in[i], '.', numbers);
-      if (!distance) {
-        r.status = Status::Refused(o.lenient ? DistanceError : StrictDistanceError);
-        return r;
-      }
-      r.values[i] = *distance;
-      continue;
-    }
-    if (kind == FieldKind::Speed) {
-      const auto speed = ParseNumberText(*in[i], '.', numbers);
-      if (!speed || !(*speed >= 0.0L)) {
-        r.status = Status::Refused("Format error in " + label + ": a speed is a number, 0 or more");
-        return r;
-      }
-      r.values[i] = *speed;
-      continue;
-    }
-    std::optional<std::string> converted;
-    if (!IsAscii(*in[i])) {
-      converted = Utf8ToCp1252(*in[i]);
-      if (!converted) {
-        r.status = Status::Refused("Format error in " + label + ": not valid UTF-8 text");
-        return r;
-      }
-    }
-    const AngleParse parsed = ParseAngleText(converted ? std::string_view(*converted) : std::string_view(*in[i]));
-    if (parsed.fault != FpFault::None) {
-      r.status = Status::Of(OutcomeOf(parsed.fault));
+    if (!read.ok) {
+      r.status =
+          Status::Refused(read.doubtful ? "Doubtful " + NamedFieldMessage(read, label) + "; --lenient reads it so"
+                                        : NamedFieldMessage(read, label));
       return r;
     }
-    if (!parsed.ok) {
-      r.status = Status::Refused("Format error in " + label + ": " + Cp1252ToUtf8(Shortened(parsed.message)));
-      return r;
-    }
-    r.values[i] = parsed.degrees;
-    const Axis axis = kind == FieldKind::Latitude    ? Axis::Latitude
-                      : kind == FieldKind::Longitude ? Axis::Longitude
-                                                     : Axis::Bearing;
-    if (IsDoubtfulReading(parsed, axis)) {
-      const AngleReading reading = DescribeReading(parsed, axis, '.');
-      std::string what = label + ": ";
-      for (std::size_t w = 0; w < reading.warnings.size(); ++w) what += (w > 0 ? ", " : "") + reading.warnings[w];
-      what += " (reads " + reading.degrees + ")";
-      if (!o.lenient) {
-        r.status = Status::Refused("Doubtful " + what + "; --lenient reads it so");
-        return r;
-      }
-      if (r.status.Text() == "ok") r.status = Status::Warned(what);
-    }
+    r.values[i] = *read.value;
+    if (read.doubtful && r.status.Text() == "ok") r.status = Status::Warned(NamedFieldMessage(read, label));
   }
   return r;
 }

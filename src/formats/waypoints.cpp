@@ -8,9 +8,9 @@
 #include <limits>
 #include <utility>
 
-#include "angles/angle_reading.hpp"
 #include "angles/angle_text.hpp"
 #include "angles/code_page.hpp"
+#include "angles/field_reading.hpp"
 #include "angles/fixed_text.hpp"
 #include "formats/geojson.hpp"
 #include "formats/route_export.hpp"
@@ -150,7 +150,7 @@ struct GpxPass {
         Waypoint w;
         for (const char* axis : {"lat", "lon"}) {
           const std::string text = OwnedText(xmlTextReaderGetAttribute(reader, reinterpret_cast<const xmlChar*>(axis)));
-          const std::optional<long double> value = ParseDecimalNumber(Trimmed(text));
+          const std::optional<long double> value = ReadField(text, FieldKind::Number, '.', NumberReading::Strict).value;
           if (!value) {
             return where() + "a " + std::string(name) + " without a " + axis + " in degrees" +
                    (text.empty() ? std::string() : " (\"" + ValidUtf8(text.substr(0, 40)) + "\")");
@@ -319,40 +319,20 @@ bool SplitFields(std::string_view line, char delimiter, std::vector<std::string>
 bool IsLatName(const std::string& lower) { return lower.rfind("lat", 0) == 0; }
 bool IsLonName(const std::string& lower) { return lower.rfind("lon", 0) == 0 || lower.rfind("lng", 0) == 0; }
 
-// Reads one coordinate field as brenvik-cli does: the parser's message, or
-// the reading's warnings when it is doubtful.
+// Reads one coordinate field as brenvik-cli reads one with --lenient: the
+// message of a text that does not read, or the reading's warnings when it is
+// doubtful.
 struct CoordinateRead {
   std::optional<long double> degrees;
   std::string error, warning;
 };
 
-CoordinateRead ReadCoordinate(std::string_view text, const std::string& label, Axis axis, char decimalSeparator) {
-  CoordinateRead read;
-  std::optional<std::string> converted;
-  if (!IsAscii(text)) {
-    converted = Utf8ToCp1252(text);
-    if (!converted) {
-      read.error = "Format error in " + label + ": not valid UTF-8 text";
-      return read;
-    }
-  }
-  const AngleParse parsed = ParseAngleText(converted ? std::string_view(*converted) : text, decimalSeparator);
-  if (parsed.fault != FpFault::None) {
-    read.error = "Format error in " + label + ": " + std::string(FpFaultText(parsed.fault));
-    return read;
-  }
-  if (!parsed.ok) {
-    read.error = "Format error in " + label + ": " + Cp1252ToUtf8(parsed.message);
-    return read;
-  }
-  read.degrees = parsed.degrees;
-  if (IsDoubtfulReading(parsed, axis)) {
-    const AngleReading reading = DescribeReading(parsed, axis, decimalSeparator);
-    read.warning = label + ": ";
-    for (std::size_t w = 0; w < reading.warnings.size(); ++w) read.warning += (w > 0 ? ", " : "") + reading.warnings[w];
-    read.warning += " (reads " + reading.degrees + ")";
-  }
-  return read;
+CoordinateRead ReadCoordinate(std::string_view text, const std::string& label, FieldKind kind, char decimalSeparator) {
+  const FieldRead read = ReadField(text, kind, decimalSeparator, NumberReading::Window);
+  CoordinateRead coordinate;
+  (read.ok ? coordinate.warning : coordinate.error) = NamedFieldMessage(read, label);
+  if (read.ok) coordinate.degrees = read.value;
+  return coordinate;
 }
 
 }  // namespace
@@ -383,8 +363,9 @@ DelimitedWaypointReader::Line DelimitedWaypointReader::Read(std::string_view lin
     }
     bool header = header_ == HeaderRule::Present;
     if (header_ == HeaderRule::Guess && lat >= 0 && lon >= 0) {
-      header = std::none_of(fields.begin(), fields.end(),
-                            [&](const std::string& f) { return ParseAngleText(f, decimalSeparator_).ok; });
+      header = std::none_of(fields.begin(), fields.end(), [&](const std::string& f) {
+        return ReadField(f, FieldKind::Bearing, decimalSeparator_).ok;
+      });
     }
     if (header) {
       if (lat < 0 || lon < 0) {
@@ -419,13 +400,13 @@ DelimitedWaypointReader::Line DelimitedWaypointReader::Read(std::string_view lin
   Waypoint w;
   if (nameColumn >= 0) w.name = ValidUtf8(fields[static_cast<std::size_t>(nameColumn)]);
   const CoordinateRead lat =
-      ReadCoordinate(fields[static_cast<std::size_t>(latColumn)], latLabel_, Axis::Latitude, decimalSeparator_);
+      ReadCoordinate(fields[static_cast<std::size_t>(latColumn)], latLabel_, FieldKind::Latitude, decimalSeparator_);
   if (!lat.degrees) {
     out.error = lat.error;
     return out;
   }
   const CoordinateRead lon =
-      ReadCoordinate(fields[static_cast<std::size_t>(lonColumn)], lonLabel_, Axis::Longitude, decimalSeparator_);
+      ReadCoordinate(fields[static_cast<std::size_t>(lonColumn)], lonLabel_, FieldKind::Longitude, decimalSeparator_);
   if (!lon.degrees) {
     out.error = lon.error;
     return out;

@@ -40,7 +40,9 @@ using WaypointSink = std::function<void(Waypoint&&)>;
 // Reads the waypoints of a GPX document (1.0 or 1.1): the points of its
 // first route that has any (rtept), else its waypoints (wpt), else the
 // points of its first track that has any (trkpt, every segment in turn),
-// each with its name when it has one. The document is read as a stream,
+// each with its name when it has one; "lat" and "lon" are decimal degrees,
+// read as a batch reads a number field (NumberReading::Strict: a lone "."
+// is no coordinate). The document is read as a stream,
 // twice (first to find what it holds and that it is sound, then to hand out
 // the points), so that a huge file is never held. It is read as data alone:
 // nothing is fetched from the network, and a document type declaration
@@ -64,9 +66,9 @@ enum class HeaderRule {
 // record is one line. Without a header a line is "lat,lon" or
 // "name,lat,lon"; a header names the columns "name", "lat..." and "lon..."
 // (or "lng...") in any order, in any case, other columns passed over.
-// Coordinates are read by ParseAngleText (decimal degrees or degrees,
-// minutes and seconds with a hemisphere letter, as the window reads them)
-// with `decimalSeparator`, after UTF-8 to Windows-1252, with its messages.
+// Coordinates are read by ReadField as the window reads them (decimal
+// degrees or degrees, minutes and seconds with a hemisphere letter) with
+// `decimalSeparator`, UTF-8 taken to Windows-1252, with its messages.
 // Blank lines are passed over.
 class DelimitedWaypointReader {
  public:

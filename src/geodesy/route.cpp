@@ -150,13 +150,6 @@ RoutePlan PlanRoute(long double latDeg, long double lonDeg, long double bearingD
   return failed;
 }
 
-std::optional<long double> ParseDistanceText(std::string_view text, char decimalSeparator, NumberReading reading) {
-  const auto value = ParseNumberText(text, decimalSeparator, reading);
-  if (!value || !(*value > 0.0L)) return std::nullopt;
-  if (reading == NumberReading::Strict && *value < ShortestStrictDistance) return std::nullopt;
-  return value;
-}
-
 long double EndPointMetres(long double distance, Unit unit) { return distance * MetresPerUnit(unit); }
 
 long double StepListDistance(long double metres, Unit unit) { return InfoOf(unit).stepListFromMetres.Apply(metres); }

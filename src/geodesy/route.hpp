@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "angles/angle_text.hpp"
+#include "angles/field_reading.hpp"
 #include "geodesy/ellipsoids.hpp"
 #include "geodesy/outcome.hpp"
 #include "geodesy/units.hpp"
@@ -140,29 +141,6 @@ inline constexpr RouteRules CheckedRoutes{1e9L, true};
 // outcome.
 RoutePlan PlanRoute(long double latDeg, long double lonDeg, long double bearingDeg, long double distance, Unit unit,
                     RouteRules rules = WindowRoutes);
-
-// Reads the end-point command's distance text (Windows-1252 bytes) in the
-// notation of `decimalSeparator`: blanks and control characters (code 32 and
-// below, and the no-break space) at both ends are dropped; the number is
-// digits with `decimalSeparator` as its point and an optional exponent, as
-// ParseDecimalNumber reads them; with a separator other than "." a "." is
-// refused, not taken for grouping. Returns nothing for any other text, and
-// for a number that is not greater than 0. Read NumberReading::Strict (a
-// batch's records), a control character anywhere, a number without a digit
-// and a distance shorter than ShortestStrictDistance are refused too.
-std::optional<long double> ParseDistanceText(std::string_view text, char decimalSeparator = '.',
-                                             NumberReading reading = NumberReading::Window);
-
-// The shortest distance (in its unit) that a strict reading takes: 1e-400
-// is greater than 0 in long double, but no length a route is meant to have;
-// it moves no figure of the answer, which reads as a route of 0.
-inline constexpr long double ShortestStrictDistance = 1e-9L;
-
-// The message for a distance that ParseDistanceText refuses.
-inline constexpr char DistanceError[] = "Distance must be a valid number greater than 0";
-// The same, read strictly.
-inline constexpr char StrictDistanceError[] =
-    "Distance must be a valid number greater than 0 (at least 1e-9; digits without control characters)";
 
 // Returns a distance typed in the end-point command's unit in metres:
 // 1609.344, 1000 and 1852 metres to the unit.

@@ -26,10 +26,8 @@
 #include <vector>
 
 #include "angles/angle_range.hpp"
-#include "angles/angle_reading.hpp"
-#include "angles/angle_text.hpp"
-#include "angles/code_page.hpp"
 #include "angles/deg_min_sec.hpp"
+#include "angles/field_reading.hpp"
 #include "angles/radians.hpp"
 #include "formats/waypoints.hpp"
 #include "geodesy/ellipsoids.hpp"
@@ -611,11 +609,17 @@ std::vector<std::optional<std::string>> Texts(const py::object& texts, std::vect
 }
 
 py::tuple Parse(const py::object& texts, const py::object& axisName, const py::object& jobs) {
-  std::optional<brenvik::Axis> axis;
+  // Without an axis every text that reads stands, doubtful or not: any
+  // angle reads as a bearing does leniently, the kind deciding only what is
+  // doubtful. With one, a doubtful text is refused, as brenvik-cli refuses it.
+  brenvik::FieldKind kind = brenvik::FieldKind::Bearing;
+  brenvik::NumberReading reading = brenvik::NumberReading::Window;
   if (!axisName.is_none()) {
-    axis = Choice<brenvik::Axis>(
-        {{"lat", brenvik::Axis::Latitude}, {"lon", brenvik::Axis::Longitude}, {"bearing", brenvik::Axis::Bearing}},
-        axisName.cast<std::string>(), "axis");
+    kind = Choice<brenvik::FieldKind>({{"lat", brenvik::FieldKind::Latitude},
+                                       {"lon", brenvik::FieldKind::Longitude},
+                                       {"bearing", brenvik::FieldKind::Bearing}},
+                                      axisName.cast<std::string>(), "axis");
+    reading = brenvik::NumberReading::Strict;
   }
   const unsigned threads = Jobs(jobs);
   std::vector<py::ssize_t> shape;
@@ -629,21 +633,18 @@ py::tuple Parse(const py::object& texts, const py::object& axisName, const py::o
       deg[i] = NaN;
       st[i] = InvalidInput;
       if (!in[i]) continue;
-      // UTF-8 to the window's code page, as brenvik-cli reads a field.
-      std::optional<std::string> converted;
-      if (!brenvik::IsAscii(*in[i]) && !(converted = brenvik::Utf8ToCp1252(*in[i]))) continue;
-      const brenvik::AngleParse parsed = brenvik::ParseAngleText(converted ? *converted : *in[i]);
+      const brenvik::FieldRead read = brenvik::ReadField(*in[i], kind, '.', reading);
       // "1e400" reads in long double, and would be an infinity in float64.
-      if (parsed.fault != brenvik::FpFault::None || (parsed.ok && !(std::fabs(parsed.degrees) <= DBL_MAX))) {
+      if (read.outcome != brenvik::Outcome::Ok || (read.value && !(std::fabs(*read.value) <= DBL_MAX))) {
         st[i] = FloatingPointFault;
         continue;
       }
-      if (!parsed.ok) continue;
-      if (axis && brenvik::IsDoubtfulReading(parsed, *axis)) {
-        if (*axis == brenvik::Axis::Latitude && std::fabs(parsed.degrees) > 90.0L) st[i] = LatitudeBeyond90;
+      if (!read.value) continue;
+      if (!read.ok) {
+        if (kind == brenvik::FieldKind::Latitude && std::fabs(*read.value) > 90.0L) st[i] = LatitudeBeyond90;
         continue;
       }
-      deg[i] = static_cast<double>(parsed.degrees);
+      deg[i] = static_cast<double>(*read.value);
       st[i] = Ok;
     }
   });

@@ -999,6 +999,43 @@ TEST_F(Cli, TextsWithoutANumberAreRefused) {
   EXPECT_EQ(Run("direct --unit km 0 0 45 1e-9").status, 0);
 }
 
+// A distance or a speed is UTF-8 text, as a coordinate is: the byte 0xA0
+// alone, no UTF-8, was trimmed as a no-break space and "\xA0" "5" read 5;
+// the no-break space itself (U+00A0) is a blank at an end.
+TEST_F(Cli, NumberFieldsAreUtf8AsCoordinatesAre) {
+  const struct {
+    const char* args;
+    std::string record;
+    const char* refusal;  // nothing: read
+  } rows[] = {
+      {"direct",
+       "0,0,45,\xA0"
+       "5",
+       "Distance must be"},
+      {"direct --lenient", "0,0,45,5\xA0", "Distance must be"},
+      {"cpa",
+       "0,0,0,\xA0"
+       "1,1,1,0,1",
+       "Format error in speed1: a speed is a number, 0 or more"},
+      {"direct", "0,0,45,5\u00A0", nullptr},
+      {"cpa",
+       "0,0,0,\u00A0"
+       "1,1,1,0,1",
+       nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.record);
+    const Result r = Run(std::string(row.args) + " --quiet", row.record + "\n");
+    if (row.refusal != nullptr) {
+      EXPECT_NE(r.out.find(row.refusal), std::string::npos) << r.out;
+    } else {
+      EXPECT_EQ(r.status, 0) << r.out;
+      EXPECT_EQ(r.out.find("must be"), std::string::npos) << r.out;
+      EXPECT_EQ(r.out.find("Format error"), std::string::npos) << r.out;
+    }
+  }
+}
+
 // From a pipe or a terminal each line is answered as it comes, before the
 // input ends.
 TEST_F(Cli, LinesFromAPipeAreAnsweredAsTheyCome) {

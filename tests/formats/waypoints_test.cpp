@@ -100,6 +100,9 @@ TEST(GpxWaypoints, RefusesWhatIsNotPlainGpx) {
        "GPX line 2: a rtept without a lat in degrees"},
       {"a latitude that is no number", Document("<wpt lat=\"50N\" lon=\"2\"/>"),
        "GPX line 2: a wpt without a lat in degrees (\"50N\")"},
+      // Read as 0 once, the point landed at 0° N: a missing value in some statistics programs.
+      {"a lone point for a latitude", Document("<wpt lat=\".\" lon=\"2\"/>"),
+       "GPX line 2: a wpt without a lat in degrees (\".\")"},
       {"no points", Document("<metadata><name>x</name></metadata>"),
        "the GPX file holds no route, waypoint or track points"},
   };
@@ -177,7 +180,7 @@ TEST(DelimitedWaypoints, RefusedWithTheParsersMessagesAndLineNumbers) {
     const char* name;
     std::string text;
     HeaderRule header;
-    const char* error;
+    std::string error;
   };
   const Row rows[] = {
       {"a bad minutes field", "50,1\n40:4x:11N,2\n", HeaderRule::Absent,
@@ -192,6 +195,9 @@ TEST(DelimitedWaypoints, RefusedWithTheParsersMessagesAndLineNumbers) {
       {"a quote left open", "\"A,1,2\n", HeaderRule::Absent, "line 1: a quoted field is not closed"},
       {"GPX given as CSV", std::string(Head) + Gpx11 + "</gpx>", HeaderRule::Guess, "line 1: "},
       {"not UTF-8", "1,\xFF\n", HeaderRule::Absent, "line 1: Format error in lon: not valid UTF-8 text"},
+      {"a long field, quoted by its start as a record's status quotes it", "1," + std::string(1000, 'x') + "\n",
+       HeaderRule::Absent,
+       "line 1: Format error in lon: Invalid character in degrees field in string " + std::string(115, 'x') + "..."},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
