@@ -1,6 +1,7 @@
 // Where the chart's labels go: none over another, none over a mark, none
 // where the meridians converge.
 #include "chart/labels.hpp"
+#include "support/chart_texts.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,7 @@
 namespace brenvik {
 namespace {
 
-ChartTexts WindowDefaults() {
-  ChartTexts t;
-  t.lat1 = "40:40:11N", t.lon1 = "73:56:38W", t.lat2 = "47:22:00N", t.lon2 = "8:32 :00E";
-  t.startLat = "40:40:1", t.startLon = "73:56:38W", t.bearing = "53.3267", t.distance = "3937.945";
-  return t;
-}
+using test::WindowDefaults;
 
 // The passage tab's crossing to New York: its last point, Ambrose, lies 25 km from point 1.
 ChartPassage ToNewYork() {

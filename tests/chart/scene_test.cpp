@@ -11,16 +11,12 @@
 #include "angles/code_page.hpp"
 #include "angles/radians.hpp"
 #include "geodesy/exact.hpp"
+#include "support/chart_texts.hpp"
 
 namespace brenvik {
 namespace {
 
-ChartTexts WindowDefaults() {
-  ChartTexts t;
-  t.lat1 = "40:40:11N", t.lon1 = "73:56:38W", t.lat2 = "47:22:00N", t.lon2 = "8:32 :00E";
-  t.startLat = "40:40:1", t.startLon = "73:56:38W", t.bearing = "53.3267", t.distance = "3937.945";
-  return t;
-}
+using test::WindowDefaults;
 
 TEST(ChartScene, TheWindowsTextsDescribed) {
   const ChartContent content = ReadChart(WindowDefaults());
