@@ -26,6 +26,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -411,8 +412,13 @@ void PassageTab::Refresh() {
   };
 
   // The waypoints, blank rows passed over; each row's header is the name
-  // the legs give a waypoint without a name of its own.
+  // the legs give a waypoint without a name of its own. A waypoint whose
+  // text does not read goes into the plan as no number, so that only its
+  // own legs fail (as brenvik-cli and Python fail a waypoint's legs), with
+  // the parser's message as their status.
   std::vector<Waypoint> points;
+  std::vector<QString> unreadable;  // by waypoint: why its text does not read, or empty
+  QString firstUnreadable;
   QStringList rowNames;
   QString currentReading;
   const int rows = waypoints_->rowCount();
@@ -438,7 +444,10 @@ void PassageTab::Refresh() {
       const AngleParse parsed = ParseAngleText(ToCp1252(c == 1 ? lat : lon), decimalSeparator_);
       const QString what = shown + (c == 1 ? QStringLiteral(" latitude") : QStringLiteral(" longitude"));
       if (!parsed.ok) {
-        fail(what, FromCp1252(parsed.message));
+        unreadable.resize(index + 1);
+        unreadable[index] = what + QStringLiteral(": ") + FromCp1252(parsed.message);
+        if (firstUnreadable.isEmpty()) firstUnreadable = unreadable[index] + QLatin1Char('.');
+        w.latDeg = w.lonDeg = std::numeric_limits<long double>::quiet_NaN();
         read = false;
         break;
       }
@@ -514,8 +523,14 @@ void PassageTab::Refresh() {
   *passage_ = problem.isEmpty() ? PlanPassage(points, options) : Passage{};
   if (problem.isEmpty() && passage_->failure != PassageFailure::None)
     problem = Utf8(PassageFailureText(passage_->failure)) + QLatin1Char('.');
+  // Too few waypoints is said as brenvik-cli says it, in place of the totals' figures.
+  const bool tooFew = problem.isEmpty() && points.size() < 2;
   if (!problem.isEmpty())
     reading_->SetWholeText(problem);
+  else if (!firstUnreadable.isEmpty())
+    reading_->SetWholeText(firstUnreadable);
+  else if (tooFew)
+    reading_->SetWholeText(Utf8(TooFewWaypoints) + QLatin1Char('.'));
   else
     reading_->SetWholeText(QStringLiteral("Read as: %1 waypoints, %2 legs (%3 failed)")
                                .arg(points.size())
@@ -531,7 +546,15 @@ void PassageTab::Refresh() {
     row[From] = Utf8(leg.fromName);
     row[To] = Utf8(leg.toName);
     row[Status] = Utf8(LegStatusText(leg));
-    if (leg.failure != PassageFailure::None) continue;
+    if (leg.failure != PassageFailure::None) {
+      // The waypoint that does not read, rather than the no number it was planned as.
+      for (const std::size_t end : {leg.course, leg.course + 1})
+        if (end < unreadable.size() && !unreadable[end].isEmpty()) {
+          row[Status] = unreadable[end];
+          break;
+        }
+      continue;
+    }
     row[ToLat] = Figures::Latitude(leg.to.latDeg);
     row[ToLon] = Figures::Longitude(leg.to.lonDeg);
     row[TrackCol] = Utf8(LegTrackName(leg.track));
@@ -577,7 +600,7 @@ void PassageTab::Refresh() {
   totals_->setHorizontalHeaderLabels(totalHeaders);
   for (int r = 0; r < TotalRows; ++r) {
     QStringList figures(TotalColumns);
-    if (problem.isEmpty()) {
+    if (problem.isEmpty() && !tooFew) {
       figures[TotalDistance] = f.Length(r == 0 ? t.distanceM : r == 1 ? t.greatCircleM : t.rhumbM);
       if (r == 0 && t.durationS) {
         figures[TotalHours] = f.Hours(*t.durationS);

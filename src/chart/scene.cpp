@@ -122,6 +122,10 @@ ChartPassage PassageOnChart(const Passage& passage, PassageMethod method, Passag
         leg.distanceM, leg.track != LegTrack::GreatCircle));
   }
   drawn.points = PassagePoints(passage);
+  // A failed leg's waypoint beyond a pole, or one whose text did not read
+  // (no number), is no point of the chart nor of its GeoJSON.
+  std::erase_if(drawn.points,
+                [](const Waypoint& w) { return !(std::isfinite(w.lonDeg) && std::fabs(w.latDeg) <= 90.0L); });
   if (cache != nullptr) *cache = std::move(next);
   return drawn;
 }

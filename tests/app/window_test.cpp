@@ -1814,10 +1814,17 @@ class WindowTest : public QObject {
     QCOMPARE(table->rowCount(), 4);
     shell_->shown.clear();
 
-    // A text the parser refuses: its message in the reading line, no legs, no box.
+    // A text the parser refuses: its message in the reading line and as the
+    // status of that waypoint's two legs, the other leg planned, no box (one
+    // bad cell cleared every leg, where brenvik-cli and Python fail only its own).
     TypeCell(1, 1, QStringLiteral("40:4x:11N"));
-    QCOMPARE(Reading(), QStringLiteral("X latitude: Invalid character in minutes field in string 40:4x:11N."));
-    QCOMPARE(Legs()->rowCount(), 0);
+    const QString refused = QStringLiteral("X latitude: Invalid character in minutes field in string 40:4x:11N");
+    QCOMPARE(Reading(), refused + QLatin1Char('.'));
+    QCOMPARE(Legs()->rowCount(), 3);
+    QCOMPARE(LegColumnTexts(QStringLiteral("Status")), QStringList({refused, refused, QStringLiteral("ok")}));
+    QVERIFY(Leg(0, QStringLiteral("Distance (Miles)")).isEmpty());
+    QVERIFY(!Leg(2, QStringLiteral("Distance (Miles)")).isEmpty());
+    QCOMPARE(Total(0, QStringLiteral("Distance (Miles)")), Leg(2, QStringLiteral("Distance (Miles)")));
     // A latitude beyond the pole reads, and its legs give the core's reason.
     TypeCell(1, 1, QStringLiteral("95"));
     QCOMPARE(Leg(0, QStringLiteral("Status")), Core(PassageFailureText(PassageFailure::LatitudeBeyond90)));
@@ -1832,6 +1839,27 @@ class WindowTest : public QObject {
     QCOMPARE(Leg(1, QStringLiteral("Status")), Core(PassageNoteText(PassageNote::ShortestNotUnique)));
     QVERIFY(!Leg(1, QStringLiteral("Distance (Miles)")).isEmpty());
     QVERIFY(shell_->shown.isEmpty());
+  }
+
+  // A passage of one waypoint (or none) said nothing: brenvik-cli refuses
+  // it with the core's text, and the window now says the same.
+  void passageTabOfOneWaypointSaysItNeedsTwo() {
+    const QString tooFew = Core(TooFewWaypoints) + QLatin1Char('.');
+    PasteWaypoints(QStringLiteral("A\t10N\t10E\n"));
+    QCOMPARE(Reading(), tooFew);
+    QCOMPARE(Legs()->rowCount(), 0);
+    QVERIFY(Total(0, QStringLiteral("Distance (Miles)")).isEmpty());
+    QTest::keyClick(Control<QTableWidget>("PassageWaypoints"), Qt::Key_Delete);
+    QCOMPARE(Control<QTableWidget>("PassageWaypoints")->rowCount(), 0);
+    QCOMPARE(Reading(), tooFew);
+    Click("PassageAdd");
+    TypeCell(0, 1, QStringLiteral("10N"));
+    TypeCell(0, 2, QStringLiteral("10E"));
+    Click("PassageAdd");
+    TypeCell(1, 1, QStringLiteral("11N"));
+    TypeCell(1, 2, QStringLiteral("10E"));
+    QVERIFY2(Reading().startsWith(QStringLiteral("Read as: 2 waypoints, 1 legs")), qPrintable(Reading()));
+    QVERIFY(!Total(0, QStringLiteral("Distance (Miles)")).isEmpty());
   }
 
   static void WriteFile(const QString& path, const QByteArray& bytes) {
