@@ -72,6 +72,7 @@ enum LegColumn {
   Status,
   LegColumns
 };
+// Each column's quantity, as the legs are copied.
 const char* const LegHeaders[LegColumns] = {"From",
                                             "To",
                                             "End latitude",
@@ -85,6 +86,30 @@ const char* const LegHeaders[LegColumns] = {"From",
                                             "Time (h:mm)",
                                             "Arrival (UTC)",
                                             "Status"};
+// The table as shown: two lines a leg, so that its columns fit the window's
+// first size (a line a quantity, they were twice as wide as the table). The
+// end's latitude over its longitude, the initial course over the final, the
+// hours over h:mm, each pair in the first one's column (the second's hidden),
+// the vertex on two lines; each header with its unit or its second word
+// under its name.
+const char* const ShownHeaders[LegColumns] = {"From",
+                                              "To",
+                                              "End latitude\nEnd longitude",
+                                              "",
+                                              "Track",
+                                              "Distance\n({unit})",
+                                              "Initial course\nFinal course\n(\u00B0 true)",
+                                              "",
+                                              "Vertex\non the leg",
+                                              "Time (h)\nTime (h:mm)",
+                                              "",
+                                              "Arrival\n(UTC)",
+                                              "Status"};
+// Returns the column shown under `column`'s (in its cells' second line), or -1.
+int Partner(int column) {
+  return column == ToLat ? ToLon : column == Initial ? Final : column == Hours ? HoursMinutes : -1;
+}
+bool IsPartner(int column) { return column == ToLon || column == Final || column == HoursMinutes; }
 bool IsFigure(int column) { return column >= ToLat && column != TrackCol && column != VertexCol && column != Status; }
 
 // The totals table: a row for the passage as planned, and for every course
@@ -119,15 +144,18 @@ QString DegreesText(long double deg) {
 }  // namespace
 
 // The legs as the table shows them: every text made once when the passage
-// is planned, so that a thousand legs scroll without formatting again.
+// is planned, so that a thousand legs scroll without formatting again. The
+// display role gives a cell as shown (a pair of quantities on two lines),
+// UserRole the column's own quantity as copied; so do the headers.
 class PassageLegsModel : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
-  void Set(std::vector<std::array<QString, LegColumns>> rows, QStringList headers) {
+  void Set(std::vector<std::array<QString, LegColumns>> rows, QStringList headers, QStringList shownHeaders) {
     beginResetModel();
     rows_ = std::move(rows);
     headers_ = std::move(headers);
+    shownHeaders_ = std::move(shownHeaders);
     endResetModel();
   }
   const std::vector<std::array<QString, LegColumns>>& Rows() const { return rows_; }
@@ -139,22 +167,36 @@ class PassageLegsModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : LegColumns; }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid()) return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-      return rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+    const auto& row = rows_[static_cast<std::size_t>(index.row())];
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return Shown(row, index.column());
+    if (role == Qt::UserRole) return Copied(row[static_cast<std::size_t>(index.column())]);
     if (role == Qt::TextAlignmentRole)
       return QVariant::fromValue(IsFigure(index.column()) ? Qt::AlignRight | Qt::AlignVCenter
                                                           : Qt::AlignLeft | Qt::AlignVCenter);
     return {};
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal) return headers_.value(section);
-    return section + 1;
+    if (orientation == Qt::Vertical) return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    if (role == Qt::DisplayRole) return shownHeaders_.value(section);
+    if (role == Qt::ToolTipRole)
+      return QString(shownHeaders_.value(section)).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (role == Qt::UserRole) return headers_.value(section);
+    return {};
   }
+  // Returns the cell of `column` as shown: with its partner's under it.
+  static QString Shown(const std::array<QString, LegColumns>& row, int column) {
+    const QString& own = row[static_cast<std::size_t>(column)];
+    const int partner = Partner(column);
+    if (partner < 0) return own;
+    const QString& under = row[static_cast<std::size_t>(partner)];
+    return own.isEmpty() && under.isEmpty() ? QString() : own + QLatin1Char('\n') + under;
+  }
+  // Returns a cell as copied: on one line (a vertex "latitude, longitude").
+  static QString Copied(QString cell) { return cell.replace(QLatin1Char('\n'), QStringLiteral(", ")); }
 
  private:
   std::vector<std::array<QString, LegColumns>> rows_;
-  QStringList headers_;
+  QStringList headers_, shownHeaders_;
 };
 
 PassageTab::PassageTab(Shell& shell, QWidget* parent)
@@ -565,7 +607,7 @@ void PassageTab::Refresh() {
     }
     if (leg.vertex)
       row[VertexCol] =
-          Figures::Latitude(leg.vertex->latDeg) + QStringLiteral(", ") + Figures::Longitude(leg.vertex->lonDeg);
+          Figures::Latitude(leg.vertex->latDeg) + QLatin1Char('\n') + Figures::Longitude(leg.vertex->lonDeg);
     if (leg.durationS) {
       row[Hours] = f.Hours(*leg.durationS);
       row[HoursMinutes] = Figures::HoursMinutes(*leg.durationS);
@@ -574,24 +616,33 @@ void PassageTab::Refresh() {
             leg.arrivalS ? Utf8(FormatUtcTime(*options.departUtc, *leg.arrivalS).value_or(std::string())) : QString();
     }
   }
-  QStringList headers;
-  for (const char* header : LegHeaders) headers << WithUnit(header, unit_);
-  legsModel_->Set(std::move(cells), headers);
+  QStringList headers, shownHeaders;
+  for (int c = 0; c < LegColumns; ++c) {
+    headers << WithUnit(LegHeaders[c], unit_);
+    shownHeaders << WithUnit(ShownHeaders[c], unit_);
+  }
+  legsModel_->Set(std::move(cells), headers, shownHeaders);
   const bool timed = options.speedMps.has_value() && problem.isEmpty();
+  for (int c = 0; c < LegColumns; ++c) legs_->setColumnHidden(c, IsPartner(c));
   legs_->setColumnHidden(Hours, !timed);
-  legs_->setColumnHidden(HoursMinutes, !timed);
   legs_->setColumnHidden(Arrival, !timed || !options.departUtc);
   // Every text whole: each column as wide as its widest text or its header.
   // Measured here, once, rather than by the view asking every cell.
   const QFontMetrics fm = legs_->fontMetrics();
-  const int pad = 2 * (legs_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, legs_) + 1) + 6;
+  const int pad = 2 * (legs_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, legs_) + 1) + 2;
   for (int c = 0; c < LegColumns; ++c) {
+    if (IsPartner(c)) continue;
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(legsModel_->Rows().size()));
-    for (const auto& row : legsModel_->Rows()) texts << row[static_cast<std::size_t>(c)];
+    for (const auto& row : legsModel_->Rows()) {
+      texts << row[static_cast<std::size_t>(c)];
+      if (Partner(c) >= 0) texts << row[static_cast<std::size_t>(Partner(c))];
+      if (c == VertexCol && texts.back().contains(QLatin1Char('\n')))
+        texts << texts.takeLast().split(QLatin1Char('\n'));
+    }
     legs_->setColumnWidth(c, std::max(legs_->horizontalHeader()->sectionSizeHint(c), WidestText(fm, texts) + pad));
   }
-  legs_->verticalHeader()->setDefaultSectionSize(fm.height() + 6);
+  legs_->verticalHeader()->setDefaultSectionSize(fm.lineSpacing() + fm.height() + 6);
 
   // The totals: the passage, and every course as one great circle and as one rhumb line.
   const PassageTotals& t = passage_->totals;
@@ -683,7 +734,7 @@ QString PassageTab::LegsText() const {
   QStringList lines{legsModel_->Headers().join(QLatin1Char('\t'))};
   for (const auto& row : legsModel_->Rows()) {
     QStringList cells;
-    for (const QString& cell : row) cells << cell;
+    for (const QString& cell : row) cells << PassageLegsModel::Copied(cell);
     lines << cells.join(QLatin1Char('\t'));
   }
   return lines.join(QLatin1Char('\n'));

@@ -1586,10 +1586,13 @@ class WindowTest : public QObject {
   QAbstractItemModel* Legs() { return Control<QTableView>("PassageLegs")->model(); }
   int LegColumn(const QString& header) {
     for (int c = 0; c < Legs()->columnCount(); ++c)
-      if (Legs()->headerData(c, Qt::Horizontal).toString() == header) return c;
+      if (Legs()->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == header) return c;
     qFatal("no leg column %s", qPrintable(header));
   }
-  QString Leg(int row, const QString& header) { return Legs()->index(row, LegColumn(header)).data().toString(); }
+  // A leg's quantity under `header`, as the legs are copied (the table shows two a cell).
+  QString Leg(int row, const QString& header) {
+    return Legs()->index(row, LegColumn(header)).data(Qt::UserRole).toString();
+  }
   QStringList LegColumnTexts(const QString& header) {
     QStringList texts;
     for (int r = 0; r < Legs()->rowCount(); ++r) texts << Leg(r, header);
@@ -2081,6 +2084,36 @@ class WindowTest : public QObject {
     QCOMPARE(LegsTextOf(), legs);
   }
 
+  // At the window's first size the legs of the first passage fit their
+  // table at each resolution ("Final course" was cut at its edge until
+  // scrolled), every quantity shown: a hidden column's under its partner's.
+  void passageLegsFitTheirTableAtTheFirstSize() {
+    const QSize first = form_->size();
+    ShowPassage();
+    auto* legs = Control<QTableView>("PassageLegs");
+    QTRY_VERIFY(legs->isVisible() && Legs()->rowCount() == 2);
+    QApplication::processEvents();
+    QCOMPARE(form_->size(), first);
+    int widths = 0;
+    for (int c = 0; c < Legs()->columnCount(); ++c)
+      if (!legs->isColumnHidden(c)) widths += legs->columnWidth(c);
+    QVERIFY2(widths <= legs->viewport()->width(),
+             qPrintable(QStringLiteral("at %1 dpi the columns take %2 of %3 pixels")
+                            .arg(Dpi())
+                            .arg(widths)
+                            .arg(legs->viewport()->width())));
+    QCOMPARE(legs->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(!Leg(0, QStringLiteral("Vertex on the leg")).isEmpty());  // the widest column is there
+    QStringList lines;                                                // of the cells shown in the first leg
+    for (int c = 0; c < Legs()->columnCount(); ++c)
+      if (!legs->isColumnHidden(c)) lines << Legs()->index(0, c).data().toString().split(QLatin1Char('\n'));
+    for (int c = 0; c < Legs()->columnCount(); ++c) {
+      const QString quantity = Legs()->index(0, c).data(Qt::UserRole).toString();
+      if (legs->isColumnHidden(c) && !quantity.isEmpty())
+        QVERIFY2(lines.contains(quantity), qPrintable(Legs()->headerData(c, Qt::Horizontal, Qt::UserRole).toString()));
+    }
+  }
+
   // Every header and figure of the tab whole, at each resolution; the
   // window no wider for it.
   void passageTabShowsEveryFigureWhole() {
@@ -2102,8 +2135,10 @@ class WindowTest : public QObject {
       const QString header = Legs()->headerData(c, Qt::Horizontal).toString();
       if (legs->columnWidth(c) < legs->horizontalHeader()->sectionSizeHint(c)) problems << header;
       for (int r = 0; r < Legs()->rowCount(); ++r) {
-        const QString text = Legs()->index(r, c).data().toString();
-        if (fm.horizontalAdvance(text) + 6 > legs->columnWidth(c)) problems << header + QStringLiteral(": ") + text;
+        const QStringList lines = Legs()->index(r, c).data().toString().split(QLatin1Char('\n'));
+        for (const QString& text : lines)
+          if (fm.horizontalAdvance(text) + 6 > legs->columnWidth(c)) problems << header + QStringLiteral(": ") + text;
+        if (legs->rowHeight(r) < fm.lineSpacing() * int(lines.size())) problems << header + QStringLiteral(" lines");
       }
     }
     for (auto* table : {Control<QTableWidget>("PassageTotals"), Control<QTableWidget>("PassageWaypoints")}) {
