@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QSplitter>
 #include <QTableView>
@@ -401,7 +402,17 @@ void PassageTab::Build() {
   totals_->verticalHeader()->setVisible(false);
   totals_->setWordWrap(false);
   totals_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  bottomLayout->addWidget(totals_);
+  // As wide as its figures where the window has room, narrower (each column
+  // cut short in proportion, its text whole in the tooltip) where it has
+  // not: the figures of the least speed once widened the window past the screen.
+  totals_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  totals_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  totals_->setMinimumWidth(0);
+  totals_->installEventFilter(this);
+  auto* totalsRow = new QHBoxLayout;
+  totalsRow->addWidget(totals_, 1);
+  totalsRow->addStretch(0);
+  bottomLayout->addLayout(totalsRow);
   splitter->setStretchFactor(0, 2);
   splitter->setStretchFactor(1, 3);
 
@@ -660,9 +671,12 @@ void PassageTab::Refresh() {
           figures[TotalArrival] = Utf8(FormatUtcTime(*options.departUtc, *t.durationS).value_or(std::string()));
       }
     }
-    totals_->setItem(r, 0, new QTableWidgetItem(QString::fromLatin1(TotalRowNames[r])));
+    auto* name = new QTableWidgetItem(QString::fromLatin1(TotalRowNames[r]));
+    name->setToolTip(name->text());
+    totals_->setItem(r, 0, name);
     for (int c = 0; c < TotalColumns; ++c) {
       auto* item = new QTableWidgetItem(figures[c]);
+      item->setToolTip(figures[c]);
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       totals_->setItem(r, c + 1, item);
     }
@@ -675,10 +689,15 @@ void PassageTab::Refresh() {
   int height = totals_->horizontalHeader()->sizeHint().height() + 2 * totals_->frameWidth();
   for (int r = 0; r < TotalRows; ++r) height += totals_->rowHeight(r);
   totals_->setFixedHeight(height);
+  totalWidths_.assign(static_cast<std::size_t>(totals_->columnCount()), 0);
   int width = 2 * totals_->frameWidth();
   for (int c = 0; c < totals_->columnCount(); ++c)
-    if (!totals_->isColumnHidden(c)) width += totals_->columnWidth(c);
-  totals_->setFixedWidth(width);
+    if (!totals_->isColumnHidden(c)) {
+      totalWidths_[static_cast<std::size_t>(c)] = totals_->columnWidth(c);
+      width += totals_->columnWidth(c);
+    }
+  totals_->setMaximumWidth(width);
+  FitTotals(totals_->width());
 
   const bool planned = !passage_->legs.empty();
   const QList<QAction*> entries = exportMenu_->actions();
@@ -691,7 +710,22 @@ void PassageTab::Refresh() {
   emit PassageChanged();
 }
 
+void PassageTab::FitTotals(int width) {
+  int natural = 0;
+  for (const int w : totalWidths_) natural += w;
+  const int room = width - 2 * totals_->frameWidth();
+  if (natural <= 0 || room <= 0) return;
+  const double share = std::min(1.0, double(room) / natural);
+  for (int c = 0; c < totals_->columnCount(); ++c)
+    if (!totals_->isColumnHidden(c))
+      totals_->setColumnWidth(c, static_cast<int>(totalWidths_[static_cast<std::size_t>(c)] * share));
+}
+
 bool PassageTab::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == totals_ && event->type() == QEvent::Resize) {
+    FitTotals(static_cast<QResizeEvent*>(event)->size().width());  // the viewport is fitted after this
+    return QWidget::eventFilter(watched, event);
+  }
   // The table's own keys (a cell's editor has its own), taken before the
   // item view reads them as typing or copies a cell's text.
   if (watched != waypoints_ || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);

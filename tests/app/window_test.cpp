@@ -2114,6 +2114,41 @@ class WindowTest : public QObject {
     }
   }
 
+  // The totals of a passage at the least speed (hours of eleven digits, and
+  // h:mm of as many) widened the window past the screen: they now give way,
+  // cut short with their whole text in the tooltip, and no scroll bar.
+  void passageTotalsNeverWidenTheWindowPastTheScreen() {
+    const int width = form_->width();
+    const int screen = form_->screen()->availableGeometry().width();
+    ShowPassage();
+    QApplication::processEvents();
+    const int least = form_->minimumSizeHint().width();
+    Click("UnitsGrpItem1");
+    PasteWaypoints(QStringLiteral("A\t0N\t0E\nB\t0N\t179:59E\nC\t0N\t0:01W\nD\t60S\t0E\n"));
+    Type("PassageSpeed", QStringLiteral("0.000001"));
+    Type("PassageDepart", QStringLiteral("2026-12-26T08:00:00Z"));
+    QApplication::processEvents();
+    auto* totals = Control<QTableWidget>("PassageTotals");
+    const QString hours = Total(0, QStringLiteral("Time (h)"));
+    QVERIFY2(hours.size() >= 11, qPrintable(hours));
+    QVERIFY2(form_->width() <= std::max(width, screen), qPrintable(QString::number(form_->width())));
+    // No wider for the totals than the tab's other parts make it (at 144 dpi
+    // they are wider than the test's screen of 800 pixels), and the totals
+    // can give way.
+    QVERIFY2(form_->minimumSizeHint().width() <= std::max(least, screen),
+             qPrintable(QStringLiteral("%1 > %2").arg(form_->minimumSizeHint().width()).arg(std::max(least, screen))));
+    QVERIFY(std::max(totals->minimumWidth(), totals->minimumSizeHint().width()) < totals->width());
+    QVERIFY(totals->geometry().right() < Control("TabSheet6")->width());
+    QCOMPARE(totals->horizontalScrollBar()->isVisible(), false);
+    for (int c = 0; c < totals->columnCount(); ++c)
+      if (!totals->isColumnHidden(c)) QCOMPARE(totals->item(0, c)->toolTip(), totals->item(0, c)->text());
+    // A narrow window: the totals narrower still, never past its edge.
+    form_->resize(form_->minimumSizeHint().width(), form_->height());
+    QApplication::processEvents();
+    QVERIFY(totals->geometry().right() < Control("TabSheet6")->width());
+    QCOMPARE(totals->horizontalScrollBar()->isVisible(), false);
+  }
+
   // Every header and figure of the tab whole, at each resolution; the
   // window no wider for it.
   void passageTabShowsEveryFigureWhole() {
