@@ -573,6 +573,7 @@ void PassageTab::Refresh() {
   }
 
   points_ = points;
+  options_ = options;
   *passage_ = problem.isEmpty() ? PlanPassage(points, options) : Passage{};
   if (problem.isEmpty() && passage_->failure != PassageFailure::None)
     problem = Utf8(PassageFailureText(passage_->failure)) + QLatin1Char('.');
@@ -1013,7 +1014,7 @@ void PassageTab::Export(int what) {
                             QString::fromLatin1(filters[what]), QStringLiteral("passageFolder"),
                             QStringLiteral("The passage could not be saved to %1: %2")};
   SaveWhole(shell_, request, [&]() -> std::string {
-    if (what == 0) return PassageGpx(*passage_, routeName, "Brenvik", std::time(nullptr));
+    if (what == 0) return PassageGpx(*passage_, routeName, "Brenvik", std::time(nullptr), RouteReadBackHint(options_));
     if (what == 1) return WaypointsCsv(points_);
     return PassageGeoJson(*passage_, method_);
   });

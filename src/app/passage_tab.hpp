@@ -102,6 +102,7 @@ class PassageTab : public QWidget {
   QStringList rowNames_;          // the waypoint table's row headers
   std::vector<Waypoint> points_;  // as last read from the table
   std::unique_ptr<Passage> passage_;
+  PassageOptions options_;  // as last planned with
   PassageMethod method_{};
   QTableWidget* waypoints_ = nullptr;
   ElidedLabel* reading_ = nullptr;

@@ -529,9 +529,9 @@ std::string WaypointsCsv(const std::vector<Waypoint>& waypoints, char delimiter)
 }
 
 std::string WaypointsGpx(const std::vector<Waypoint>& points, std::string_view routeName, std::string_view creator,
-                         std::time_t when) {
+                         std::time_t when, std::string_view description) {
   GpxWriter gpx(creator, when);
-  gpx.BeginRoute(routeName);
+  gpx.BeginRoute(routeName, description);
   for (std::size_t i = 0; i < points.size(); ++i)
     gpx.AddPoint(points[i].latDeg, points[i].lonDeg, PointName(points[i].name, i));
   gpx.EndRoute();
@@ -539,8 +539,9 @@ std::string WaypointsGpx(const std::vector<Waypoint>& points, std::string_view r
   return gpx.Take();
 }
 
-std::string PassageGpx(const Passage& passage, std::string_view routeName, std::string_view creator, std::time_t when) {
-  return WaypointsGpx(WritablePoints(passage), routeName, creator, when);
+std::string PassageGpx(const Passage& passage, std::string_view routeName, std::string_view creator, std::time_t when,
+                       std::string_view description) {
+  return WaypointsGpx(WritablePoints(passage), routeName, creator, when, description);
 }
 
 std::string PassageGeoJson(const Passage& passage, PassageMethod method) {
@@ -580,13 +581,13 @@ struct PassageStreamWriter::State {
 };
 
 PassageStreamWriter::PassageStreamWriter(Kind kind, PassageMethod method, std::string_view routeName,
-                                         std::string_view creator, std::time_t when)
+                                         std::string_view creator, std::time_t when, std::string_view description)
     : state_(std::make_unique<State>()) {
   state_->kind = kind;
   state_->method = method;
   if (kind == Kind::Gpx) {
     state_->gpx.emplace(creator, when);
-    state_->gpx->BeginRoute(routeName);
+    state_->gpx->BeginRoute(routeName, description);
   } else {
     state_->out = GeoJsonHead();
   }

@@ -700,6 +700,21 @@ std::string PointName(std::string_view waypointName, std::size_t waypointIndex, 
   return name;
 }
 
+std::string RouteReadBackHint(const PassageOptions& options) {
+  if (options.method == PassageMethod::Rhumb || options.split.kind != SplitKind::None)
+    return "the legs between these points are rhumb lines: plan it again with the rhumb-line track (brenvik-cli "
+           "passage --method rhumb), or they are sailed as great circles";
+  if (!options.limitLatDeg) return {};
+  // Read back as great circles, the parallel between the tangent points
+  // became the great circle over it, beyond the limit; the same limit
+  // sails it along the parallel again.
+  char limit[40];
+  std::snprintf(limit, sizeof limit, "%.9Lg", *options.limitLatDeg);
+  return std::string("composite sailing under the limiting latitude ") + limit +
+         "\u00B0: plan it again with that limit (brenvik-cli passage --limit-lat " + limit +
+         "), or the parallel between its tangent points is sailed as a great circle beyond it";
+}
+
 std::vector<Waypoint> PassagePoints(const Passage& passage) {
   std::vector<Waypoint> points;
   if (passage.legs.empty()) return points;

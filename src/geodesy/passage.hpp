@@ -194,6 +194,13 @@ inline constexpr char FailedLegsNotExported[] =
 // The reason a passage of fewer than two waypoints is not planned.
 inline constexpr char TooFewWaypoints[] = "a passage needs two waypoints";
 
+// Returns what a route file of a passage planned with `options` says of how
+// to plan it again from its points (its GPX <desc>), or empty where the
+// points joined by great circles, the readers' default track, are the
+// passage: a split's rhumb legs (all of them, the limit's too) are planned
+// again by the rhumb-line track, a limited passage's parallel by the same limit.
+std::string RouteReadBackHint(const PassageOptions& options);
+
 // Returns the passage's turning points in order, each with its name as the
 // legs show it: the first leg's start, then every leg's end. A failed leg's
 // ends are its waypoints.

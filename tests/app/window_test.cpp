@@ -1998,6 +1998,15 @@ class WindowTest : public QObject {
     shell_->saveAs = dir.filePath(QStringLiteral("route.gpx"));
     ExportEntry(QStringLiteral("GPX route..."))->trigger();
     QVERIFY(shell_->proposed.last().endsWith(QStringLiteral("passage.gpx")));
+    {
+      // The route says how to plan it again: its legs are rhumb lines.
+      QFile saved(shell_->saveAs);
+      QVERIFY(saved.open(QIODevice::ReadOnly));
+      PassageOptions split;
+      split.split = {SplitKind::Meridians, 10, 0};
+      QVERIFY(QString::fromUtf8(saved.readAll())
+                  .contains(QStringLiteral("<desc>%1</desc>").arg(Core(RouteReadBackHint(split)))));
+    }
     int status = 0;
     const QString schema = QStringLiteral(BRENVIK_TEST_DATA "/gpx-1.1.xsd");
     QString out = Run(QStringLiteral("xmllint"),
