@@ -12,9 +12,9 @@
 #include "angles/angle_text.hpp"
 #include "angles/code_page.hpp"
 #include "angles/fixed_text.hpp"
+#include "chart/passage_line.hpp"
 #include "formats/geojson.hpp"
 #include "formats/route_export.hpp"
-#include "geodesy/path.hpp"
 #include "geodesy/position.hpp"
 
 namespace brenvik {
@@ -506,7 +506,7 @@ void AppendLegFeature(std::string& out, bool first, const PassageLeg& leg, Passa
     }
   }
   properties.emplace_back("status", TextValue(LegStatusText(leg)));
-  AppendGeoJsonLine(out, first, CutAtAntimeridian(LegLine(leg, method)), properties);
+  AppendGeoJsonLine(out, first, LegLonLatParts(leg, method), properties);
 }
 
 void AppendPointFeature(std::string& out, bool first, const Waypoint& p) {

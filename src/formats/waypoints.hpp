@@ -114,7 +114,7 @@ std::string PassageGpx(const Passage& passage, std::string_view routeName, std::
                        std::string_view description = {});
 
 // Returns the passage as GeoJSON: a LineString (a MultiLineString where it
-// crosses the antimeridian) for each leg along its true track (LegLine),
+// crosses the antimeridian) for each leg along its true track (LegLonLatParts),
 // with the properties "course", "from", "to", "track", "distance_m",
 // "initial_course_deg", "final_course_deg" and "status"; then a Point for
 // each turning point with its "name". A failed leg has a null geometry.

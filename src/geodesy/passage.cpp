@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "angles/angle_range.hpp"
 #include "geodesy/constants.hpp"
 #include "geodesy/exact.hpp"
-#include "geodesy/path.hpp"
 #include "geodesy/position.hpp"
 
 // Notation: a and b are a leg's ends; phi latitude and lambda longitude in
@@ -724,24 +724,38 @@ std::vector<Waypoint> PassagePoints(const Passage& passage) {
   return points;
 }
 
-std::vector<Spot> LegLine(const PassageLeg& leg, PassageMethod method, long double toleranceDeg) {
-  if (leg.failure != PassageFailure::None) return {};
-  if (leg.note == PassageNote::NoLength) return {leg.from, leg.to};
-  const Earth earth = method == PassageMethod::Sphere ? Earth::Sphere : Earth::Ellipsoid;
+std::optional<Spot> LegPointAt(const PassageLeg& leg, PassageMethod method, long double t) {
+  if (leg.failure != PassageFailure::None) return std::nullopt;
+  if (!leg.hasCourse || t <= 0.0L) return leg.from;
+  if (t >= 1.0L) return leg.to;
   // A rhumb line to or from a pole is the meridian, as the legs have it.
   const bool atPole = std::fabs(leg.from.latDeg) == 90.0L || std::fabs(leg.to.latDeg) == 90.0L;
-  const Track track = leg.track == LegTrack::GreatCircle || atPole ? Track::GreatCircle : Track::Rhumb;
-  if (!(earth == Earth::Sphere && track == Track::GreatCircle && leg.note == PassageNote::ShortestNotUnique))
-    return DensifiedLine(earth, track, leg.from, leg.to, toleranceDeg);
-  // The sphere's antipodes: the leg's own half circle, north along the
-  // start's meridian, drawn in two quarters.
-  const Spot mid = SpotOf(FrameOf(leg.from).north);
-  std::vector<Spot> line = DensifiedLine(earth, track, leg.from, mid, toleranceDeg);
-  std::vector<Spot> rest = DensifiedLine(earth, track, mid, leg.to, toleranceDeg);
-  if (line.empty() || rest.empty()) return {};
-  const long double shift = line.back().lonDeg - rest.front().lonDeg;
-  for (std::size_t i = 1; i < rest.size(); ++i) line.push_back({rest[i].latDeg, rest[i].lonDeg + shift});
-  return line;
+  const bool great = leg.track == LegTrack::GreatCircle || atPole;
+  Spot p;
+  if (method != PassageMethod::Sphere) {
+    // From the start on its course: antipodal ends and a rhumb line half a
+    // turn east or west then go the leg's own way.
+    const ExactEnd end =
+        great ? ExactGeodesicEnd(leg.from.latDeg, leg.from.lonDeg, leg.initialCourseDeg, t * leg.distanceM)
+              : ExactRhumbEnd(leg.from.latDeg, leg.from.lonDeg, leg.initialCourseDeg, t * leg.distanceM);
+    p = {end.latDeg, end.lonDeg};
+  } else {
+    const Track track = great ? Track::GreatCircle : Track::Rhumb;
+    PointOnLine q;
+    if (great && leg.note == PassageNote::ShortestNotUnique) {
+      // The sphere's antipodes: the leg's own half circle, north along the
+      // start's meridian, in two quarters.
+      const Spot mid = SpotOf(FrameOf(leg.from).north);
+      q = t < 0.5L ? PointAtFraction(Earth::Sphere, track, leg.from, mid, 2.0L * t)
+                   : PointAtFraction(Earth::Sphere, track, mid, leg.to, 2.0L * t - 1.0L);
+    } else {
+      q = PointAtFraction(Earth::Sphere, track, leg.from, leg.to, t);
+    }
+    if (q.failure != NavFailure::None) return std::nullopt;
+    p = q.point;
+  }
+  if (!std::isfinite(p.latDeg) || !std::isfinite(p.lonDeg)) return std::nullopt;
+  return Spot{std::clamp(p.latDeg, -90.0L, 90.0L), LongitudeDeg(p.lonDeg)};
 }
 
 namespace {

@@ -206,12 +206,15 @@ std::string RouteReadBackHint(const PassageOptions& options);
 // ends are its waypoints.
 std::vector<Waypoint> PassagePoints(const Passage& passage);
 
-// Returns the leg as it is drawn: points from its start to its end along
-// its true track (great circle, rhumb line or parallel on the method's
-// earth) close enough that straight segments between them stray at most
-// `toleranceDeg` (DensifiedLine), the longitudes running on without a jump.
-// A failed leg gives none; a leg of no length its two ends.
-std::vector<Spot> LegLine(const PassageLeg& leg, PassageMethod method, long double toleranceDeg = 1e-5L);
+// Returns the point at fraction `t` (in [0, 1]) of the leg along its true
+// track on the method's earth: the great circle (the ellipsoid's geodesic,
+// or the sphere's) or the rhumb line (a parallel is the rhumb line along
+// it; to or from a pole, the meridian) that leaves the leg's start on its
+// initial course, the way the leg's figures were worked (antipodal ends:
+// the leg's own half circle). t = 0 gives the start, t = 1 the end, as the
+// leg holds them; longitudes in [-180, 180). None for a failed leg; a leg
+// of no length gives its start.
+std::optional<Spot> LegPointAt(const PassageLeg& leg, PassageMethod method, long double t);
 
 // Reads a time in UTC as ISO 8601 writes it: "2026-12-26T08:00:00Z",
 // "2026-12-26T08:00Z", "2026-12-26 08:00", "2026-12-26T09:00:00+01:00"

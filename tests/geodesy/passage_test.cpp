@@ -822,48 +822,6 @@ TEST(PassagePlanning, OneWaypointAtATimeGivesTheSameLegs) {
   }
 }
 
-TEST(PassageDrawing, LegsDrawnAlongTheirOwnTracks) {
-  PassageOptions options;
-  options.limitLatDeg = 52;
-  options.split = {SplitKind::Meridians, 20, 0};
-  const Passage passage = PlanPassage({{"", 50, 165}, {"", 50, -145}, {"", 10, 20}, {"", -10, -160}}, options);
-  int parallels = 0, rhumbs = 0;
-  for (const PassageLeg& leg : passage.legs) {
-    SCOPED_TRACE(leg.part);
-    const std::vector<Spot> line = LegLine(leg, options.method);
-    ASSERT_GE(line.size(), 2u);
-    EXPECT_TRUE(Near(line.front().latDeg, leg.from.latDeg, 1e-9L));
-    EXPECT_TRUE(Near(line.back().latDeg, leg.to.latDeg, 1e-9L));
-    EXPECT_TRUE(Near(std::remainder(line.back().lonDeg - leg.to.lonDeg, 360.0L), 0, 1e-9L));
-    for (std::size_t i = 1; i + 1 < line.size(); ++i) {
-      EXPECT_LT(std::fabs(line[i].lonDeg - line[i - 1].lonDeg), 10);  // no jump across 180°
-      if (leg.track == LegTrack::Parallel) {
-        EXPECT_TRUE(Near(line[i].latDeg, 52, 1e-9L));
-      } else if (leg.track == LegTrack::Rhumb) {
-        EXPECT_LT(CourseGap(Rhumb(leg.from, line[i]).azi1, leg.initialCourseDeg), 1e-7L);
-      } else {
-        EXPECT_TRUE(Near(Geodesic(leg.from, line[i]).s12 + Geodesic(line[i], leg.to).s12, leg.distanceM, 1e-6L));
-      }
-    }
-    parallels += leg.track == LegTrack::Parallel;
-    rhumbs += leg.track == LegTrack::Rhumb;
-  }
-  EXPECT_GE(parallels, 1);
-  EXPECT_GT(rhumbs, 4);
-  // The sphere's antipodes: drawn as the leg goes, north over the pole.
-  PassageOptions sphere;
-  sphere.method = PassageMethod::Sphere;
-  const Passage antipodes = PlanPassage({{"", 10, 20}, {"", -10, -160}}, sphere);
-  ASSERT_EQ(antipodes.legs.size(), 1u);
-  EXPECT_TRUE(Near(antipodes.legs[0].initialCourseDeg, 0, 1e-12L));
-  const std::vector<Spot> line = LegLine(antipodes.legs[0], PassageMethod::Sphere);
-  ASSERT_GT(line.size(), 10u);
-  long double highest = -90;
-  for (const Spot& p : line) highest = std::max(highest, p.latDeg);
-  EXPECT_TRUE(Near(highest, 90, 1e-6L));
-  EXPECT_TRUE(Near(line.back().latDeg, -10, 1e-9L));
-}
-
 TEST(PassageNames, WaypointsAndThePointsBetween) {
   EXPECT_EQ(PointName("Lizard", 3), "Lizard");
   EXPECT_EQ(PointName("Lizard", 3, 2), "Lizard.2");
