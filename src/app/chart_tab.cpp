@@ -619,9 +619,10 @@ void ChartCanvas::Changed() {
                   ? std::move(known->second)
                   : ProjectedLeg{points, ProjectLine(p, passage.legs[i], tolerance, std::size_t{1} << 12, 2)};
           for (const MapLine& part : leg.parts) {
-            // A leg that begins where the last ended goes on the same line:
-            // one stroke for the passage, not one a leg.
-            if (!passage_.empty() && passage_.back().back().x == part.front().x &&
+            // A leg that begins where the last ended goes on the same line,
+            // a dozen points a stroke: the whole passage in one stroke, a
+            // thousand legs crossing each other, took 150 ms to fill.
+            if (!passage_.empty() && passage_.back().size() < 12 && passage_.back().back().x == part.front().x &&
                 passage_.back().back().y == part.front().y)
               passage_.back().insert(passage_.back().end(), part.begin() + 1, part.end());
             else

@@ -101,10 +101,17 @@ ChartPassage PassageOnChart(const Passage& passage, PassageMethod method, Passag
     if (!line) continue;
     const PassageLineCache::Key key{method,        leg.track,     leg.from.latDeg, leg.from.lonDeg,
                                     leg.to.latDeg, leg.to.lonDeg, leg.distanceM,   leg.initialCourseDeg};
-    std::shared_ptr<const std::vector<Spot>> ends;
+    std::shared_ptr<const std::vector<Spot>> ends;  // the leg's points at every quarter of its way
     if (cache != nullptr)
       if (const auto known = cache->lines.find(key); known != cache->lines.end()) ends = known->second;
-    if (!ends) ends = std::make_shared<const std::vector<Spot>>(std::vector<Spot>{leg.from, leg.to});
+    if (!ends) {
+      // A few points of the leg, where it bends most, for framing the
+      // chart: worked once a leg, not at every plan of a thousand.
+      std::vector<Spot> some;
+      for (int i = 0; i <= 4; ++i)
+        if (const auto p = line->At(i / 4.0L)) some.push_back(*p);
+      ends = std::make_shared<const std::vector<Spot>>(std::move(some));
+    }
     if (cache != nullptr) next.lines.emplace(key, ends);
     drawn.legPoints.push_back(ends);
     drawn.legs.push_back(std::move(*line));
@@ -249,10 +256,10 @@ MapBox FitBox(const Projection& projection, const ChartContent& content, ChartLa
   // A passage's legs by a few points each, where they bend most: a
   // thousand legs drawn whole only to frame them took longer than the plan.
   if (layers.passage && content.passage)
-    for (const PathLine& leg : content.passage->legs)
-      for (int i = 0; i <= 4; ++i)
-        if (const auto p = leg.At(i / 4.0L); p && projection.Draws(*p))
-          if (const auto xy = projection.Forward(*p)) points.push_back(*xy);
+    for (const auto& some : content.passage->legPoints)
+      for (const Spot& p : *some)
+        if (projection.Draws(p))
+          if (const auto xy = projection.Forward(p)) points.push_back(*xy);
   drawn.push_back(points);
   MapBox box = BoxOf(drawn);
   if (!std::isfinite(box.west)) return {};

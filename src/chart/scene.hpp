@@ -25,7 +25,8 @@ namespace brenvik {
 // turning point with its name, and the length of the legs answered.
 struct ChartPassage {
   std::vector<PathLine> legs;
-  // Each leg's ends, one object for the same leg from one plan to the next
+  // Each leg's points at every quarter of its way (for framing the chart),
+  // one object for the same leg from one plan to the next
   // (PassageLineCache): what the window keeps a leg's projection by.
   std::vector<std::shared_ptr<const std::vector<Spot>>> legPoints;
   std::vector<Waypoint> points;  // names in UTF-8
