@@ -635,7 +635,16 @@ void ChartCanvas::Changed() {
       unshown_ = UnshownMessages(projection_, content_, LinesShown());
     }
     linesScale_ = view_.PixelsPerMetre();
-    // The graticule for the view and as much again on each side: a pan redraws it only beyond.
+  }
+  // The graticule for the view and as much again on each side: a pan redraws
+  // it only beyond, and new content (a passage's edit) not at all.
+  const bool sameMap = graticuleScale_ == view_.PixelsPerMetre() && graticuleProjection_.Kind() == projection_.Kind() &&
+                       graticuleProjection_.Centre().latDeg == projection_.Centre().latDeg &&
+                       graticuleProjection_.Centre().lonDeg == projection_.Centre().lonDeg;
+  if (graticuleGone || !sameMap) {
+    const long double tolerance = view_.ToleranceM();
+    graticuleScale_ = view_.PixelsPerMetre();
+    graticuleProjection_ = projection_;
     const long double w = seen.east - seen.west, h = seen.north - seen.south;
     graticuleArea_ = {seen.west - w, seen.south - h, seen.east + w, seen.north + h};
     MapBox within = graticuleArea_;
