@@ -201,7 +201,11 @@ class PassageLegsModel : public QAbstractTableModel {
 };
 
 PassageTab::PassageTab(Shell& shell, QWidget* parent)
-    : QWidget(parent), shell_(shell), passage_(std::make_unique<Passage>()), method_(PassageMethod::Geodesic) {
+    : QWidget(parent),
+      shell_(shell),
+      passage_(std::make_unique<Passage>()),
+      courses_(std::make_unique<PassageCourses>()),
+      method_(PassageMethod::Geodesic) {
   Name(this, QStringLiteral("TabSheet6"), QStringLiteral("Passage"));
 }
 
@@ -574,7 +578,7 @@ void PassageTab::Refresh() {
 
   points_ = points;
   options_ = options;
-  *passage_ = problem.isEmpty() ? PlanPassage(points, options) : Passage{};
+  *passage_ = problem.isEmpty() ? PlanPassage(points, options, courses_.get()) : Passage{};
   if (problem.isEmpty() && passage_->failure != PassageFailure::None)
     problem = Utf8(PassageFailureText(passage_->failure)) + QLatin1Char('.');
   // Too few waypoints is said as brenvik-cli says it, in place of the totals' figures.

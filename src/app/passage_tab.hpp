@@ -102,7 +102,8 @@ class PassageTab : public QWidget {
   QStringList rowNames_;          // the waypoint table's row headers
   std::vector<Waypoint> points_;  // as last read from the table
   std::unique_ptr<Passage> passage_;
-  PassageOptions options_;  // as last planned with
+  std::unique_ptr<PassageCourses> courses_;  // of the last plan: an edit plans again only what it changed
+  PassageOptions options_;                   // as last planned with
   PassageMethod method_{};
   QTableWidget* waypoints_ = nullptr;
   ElidedLabel* reading_ = nullptr;

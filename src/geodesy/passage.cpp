@@ -640,8 +640,52 @@ PassageFailure CheckPassageOptions(const PassageOptions& o) {
   return PassageFailure::None;
 }
 
-PassagePlanner::PassagePlanner(const PassageOptions& options)
-    : options_(options), failure_(CheckPassageOptions(options_)) {
+namespace {
+
+// Whether two sets of options plan every course alike (speed and departure
+// only give the legs their times).
+bool SameCourses(const PassageOptions& a, const PassageOptions& b) {
+  return a.method == b.method && a.limitLatDeg == b.limitLatDeg && a.split.kind == b.split.kind &&
+         a.split.everyDeg == b.split.everyDeg && a.split.everyM == b.split.everyM && a.compareTracks == b.compareTracks;
+}
+
+// Whether two waypoints plan alike: no number is no number (the window's
+// waypoint whose text does not read), whatever the bits.
+bool SameWaypoint(const Waypoint& a, const Waypoint& b) {
+  const auto same = [](long double x, long double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  return same(a.latDeg, b.latDeg) && same(a.lonDeg, b.lonDeg) && a.name == b.name;
+}
+
+}  // namespace
+
+void PassageCourses::Plan(const Waypoint& a, const Waypoint& b, std::size_t index, const PassageOptions& options,
+                          std::vector<PassageLeg>& legs, PassageTotals& totals) {
+  if (!options_ || !SameCourses(*options_, options)) {
+    courses_.clear();
+    options_ = options;
+  }
+  if (index >= courses_.size()) courses_.resize(index + 1);
+  std::optional<Course>& known = courses_[index];
+  if (!known || !SameWaypoint(known->a, a) || !SameWaypoint(known->b, b)) {
+    // Each total is added to once a course at most, so that its part here
+    // added to the passage's is the sum that planning afresh makes.
+    PassageTotals part;
+    Course course{a, b, {}, 0, 0.0L, 0.0L};
+    PlanCourse(a, b, index, options, course.legs, part);
+    ++planned_;
+    course.failedLegs = part.failedLegs;
+    course.greatCircleM = part.greatCircleM;
+    course.rhumbM = part.rhumbM;
+    known = std::move(course);
+  }
+  legs.insert(legs.end(), known->legs.begin(), known->legs.end());
+  totals.failedLegs += known->failedLegs;
+  totals.greatCircleM += known->greatCircleM;
+  totals.rhumbM += known->rhumbM;
+}
+
+PassagePlanner::PassagePlanner(const PassageOptions& options, PassageCourses* courses)
+    : options_(options), courses_(courses), failure_(CheckPassageOptions(options_)) {
   if (options_.speedMps) totals_.durationS = elapsedS_ = 0.0L;
 }
 
@@ -649,7 +693,10 @@ void PassagePlanner::Add(const Waypoint& waypoint, std::vector<PassageLeg>& legs
   if (failure_ != PassageFailure::None) return;
   if (previous_) {
     const std::size_t first = legs.size();
-    PlanCourse(*previous_, waypoint, count_ - 1, options_, legs, totals_);
+    if (courses_ != nullptr)
+      courses_->Plan(*previous_, waypoint, count_ - 1, options_, legs, totals_);
+    else
+      PlanCourse(*previous_, waypoint, count_ - 1, options_, legs, totals_);
     for (std::size_t i = first; i < legs.size(); ++i) {
       PassageLeg& leg = legs[i];
       ++totals_.legs;
@@ -674,9 +721,9 @@ void PassagePlanner::Add(const Waypoint& waypoint, std::vector<PassageLeg>& legs
   ++count_;
 }
 
-Passage PlanPassage(const std::vector<Waypoint>& waypoints, const PassageOptions& options) {
+Passage PlanPassage(const std::vector<Waypoint>& waypoints, const PassageOptions& options, PassageCourses* courses) {
   Passage passage;
-  PassagePlanner planner(options);
+  PassagePlanner planner(options, courses);
   passage.failure = planner.Failure();
   if (passage.failure != PassageFailure::None) return passage;
   passage.legs.reserve(waypoints.size());

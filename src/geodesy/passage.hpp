@@ -152,16 +152,49 @@ struct Passage {
 // Returns why the options cannot be planned with, or None.
 PassageFailure CheckPassageOptions(const PassageOptions& options);
 
+class PassageCourses;
+
 // Plans the passage through `waypoints` in order: the legs of every course
-// in turn, and the totals. Fewer than two waypoints give no legs.
-Passage PlanPassage(const std::vector<Waypoint>& waypoints, const PassageOptions& options);
+// in turn, and the totals. Fewer than two waypoints give no legs. With
+// `courses`, as PassagePlanner takes them.
+Passage PlanPassage(const std::vector<Waypoint>& waypoints, const PassageOptions& options,
+                    PassageCourses* courses = nullptr);
+
+// Remembers the courses of one plan of a passage for the next, so that a
+// passage planned again after an edit plans only the courses whose two
+// waypoints (names and positions), place in the passage or options have
+// changed: an edit of one waypoint of a thousand plans two courses. The
+// legs are those that planning afresh gives, to the bit.
+class PassageCourses {
+ public:
+  // Appends the legs of the course from `a` (waypoint `index`) to `b` to
+  // `legs`, and its part of the totals to `totals`, as planning it does:
+  // remembered, or planned and remembered.
+  void Plan(const Waypoint& a, const Waypoint& b, std::size_t index, const PassageOptions& options,
+            std::vector<PassageLeg>& legs, PassageTotals& totals);
+  // Returns how many courses it has planned, rather than remembered.
+  std::size_t Planned() const { return planned_; }
+
+ private:
+  struct Course {
+    Waypoint a, b;
+    std::vector<PassageLeg> legs;  // as planned, before times are given
+    std::size_t failedLegs = 0;
+    long double greatCircleM = 0.0L, rhumbM = 0.0L;
+  };
+  std::optional<PassageOptions> options_;       // what the courses were planned with
+  std::vector<std::optional<Course>> courses_;  // by index
+  std::size_t planned_ = 0;
+};
 
 // Plans a passage one waypoint at a time, for passages too long to hold
 // (a million waypoints read from a stream): the legs are handed out as each
 // waypoint comes, the totals kept.
 class PassagePlanner {
  public:
-  explicit PassagePlanner(const PassageOptions& options);
+  // With `courses`, the courses are taken from it where they are remembered
+  // (and it then remembers this plan's); it must outlive the planner.
+  explicit PassagePlanner(const PassageOptions& options, PassageCourses* courses = nullptr);
   // Returns why the options cannot be planned with (then Add gives nothing).
   PassageFailure Failure() const { return failure_; }
   // Takes the next waypoint and appends the legs of the course that it
@@ -171,6 +204,7 @@ class PassagePlanner {
 
  private:
   PassageOptions options_;
+  PassageCourses* courses_;
   PassageFailure failure_;
   std::optional<Waypoint> previous_;
   std::size_t count_ = 0;

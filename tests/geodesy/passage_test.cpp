@@ -10,6 +10,7 @@
 #include <GeographicLib/Rhumb.hpp>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "geodesy/exact.hpp"
@@ -819,6 +820,75 @@ TEST(PassagePlanning, OneWaypointAtATimeGivesTheSameLegs) {
   for (std::size_t i = 0; i < whole.legs.size(); ++i) {
     if (whole.legs[i].failure != PassageFailure::None) continue;
     EXPECT_EQ(points[i].name, whole.legs[i].fromName);
+  }
+}
+
+// Whether two legs are the same to the bit (NaN coordinates alike).
+bool SameLeg(const PassageLeg& a, const PassageLeg& b) {
+  const auto same = [](long double x, long double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  const auto sameSpot = [&](Spot p, Spot q) { return same(p.latDeg, q.latDeg) && same(p.lonDeg, q.lonDeg); };
+  return a.course == b.course && a.part == b.part && a.fromName == b.fromName && a.toName == b.toName &&
+         sameSpot(a.from, b.from) && sameSpot(a.to, b.to) && a.track == b.track && a.failure == b.failure &&
+         a.note == b.note && same(a.distanceM, b.distanceM) && a.hasCourse == b.hasCourse &&
+         same(a.initialCourseDeg, b.initialCourseDeg) && same(a.finalCourseDeg, b.finalCourseDeg) &&
+         a.vertex.has_value() == b.vertex.has_value() && (!a.vertex || sameSpot(*a.vertex, *b.vertex)) &&
+         a.durationS == b.durationS && a.arrivalS == b.arrivalS;
+}
+
+// The courses remembered from one plan to the next (the window's edits):
+// after every edit of a random run (a waypoint moved, renamed, inserted,
+// deleted, beyond a pole or no number; the options changed), the plan is
+// the fresh plan, leg for leg and total for total, to the bit.
+TEST(PassageCourses, ARememberedPlanIsTheFreshPlan) {
+  std::mt19937_64 rng(26);
+  std::uniform_real_distribution<double> lat(-60, 60), lon(-180, 180), unit(0, 1);
+  std::vector<Waypoint> points;
+  for (int i = 0; i < 40; ++i) points.push_back({i % 3 == 0 ? "P" + std::to_string(i) : "", lat(rng), lon(rng)});
+  PassageOptions options;
+  options.speedMps = 6;
+  options.departUtc = ParseUtcTime("2026-12-26T08:00:00Z");
+  PassageCourses courses;
+  for (int edit = 0; edit < 300; ++edit) {
+    const auto at = static_cast<std::size_t>(unit(rng) * static_cast<double>(points.size() - 1));
+    const double kind = unit(rng);
+    if (kind < 0.5) {
+      points[at].latDeg = lat(rng);
+    } else if (kind < 0.6) {
+      points[at].name = "N" + std::to_string(edit);
+    } else if (kind < 0.68) {
+      points.insert(points.begin() + static_cast<std::ptrdiff_t>(at), Waypoint{"", lat(rng), lon(rng)});
+    } else if (kind < 0.76 && points.size() > 3) {
+      points.erase(points.begin() + static_cast<std::ptrdiff_t>(at));
+    } else if (kind < 0.8) {
+      points[at].latDeg = unit(rng) < 0.5 ? 95.0L : std::numeric_limits<long double>::quiet_NaN();
+    } else if (kind < 0.84) {
+      points[at] = points[at + 1];  // a repeated waypoint
+    } else if (kind < 0.88) {
+      options.limitLatDeg = options.limitLatDeg ? std::nullopt : std::optional<long double>(55.0L);
+    } else if (kind < 0.92) {
+      options.split =
+          options.split.kind == SplitKind::None ? PassageSplit{SplitKind::Meridians, 10, 0} : PassageSplit{};
+    } else if (kind < 0.95) {
+      options.method = options.method == PassageMethod::Sphere ? PassageMethod::Geodesic : PassageMethod::Sphere;
+    } else {
+      options.speedMps = 3 + 6 * unit(rng);  // the times alone
+    }
+    SCOPED_TRACE(edit);
+    const Passage fresh = PlanPassage(points, options);
+    const std::size_t planned = courses.Planned();
+    const Passage remembered = PlanPassage(points, options, &courses);
+    // A latitude moved, from the second plan on: its two courses alone.
+    if (edit > 0 && kind < 0.5) {
+      EXPECT_LE(courses.Planned() - planned, 2u);
+    }
+    ASSERT_EQ(remembered.legs.size(), fresh.legs.size());
+    for (std::size_t i = 0; i < fresh.legs.size(); ++i) ASSERT_TRUE(SameLeg(remembered.legs[i], fresh.legs[i])) << i;
+    EXPECT_EQ(remembered.totals.legs, fresh.totals.legs);
+    EXPECT_EQ(remembered.totals.failedLegs, fresh.totals.failedLegs);
+    EXPECT_EQ(remembered.totals.distanceM, fresh.totals.distanceM);
+    EXPECT_EQ(remembered.totals.durationS, fresh.totals.durationS);
+    EXPECT_EQ(remembered.totals.greatCircleM, fresh.totals.greatCircleM);
+    EXPECT_EQ(remembered.totals.rhumbM, fresh.totals.rhumbM);
   }
 }
 
