@@ -1,6 +1,7 @@
 """The compiled part of brenvik for pip (pyproject.toml): brenvik._brenvik from
-src/python/module.cpp and the sources of the core and the formats, as CMake's
-brenvik_core and brenvik_formats list them, with the flags that the core
+src/python/module.cpp and the sources of the core, the chart's geometry and
+the formats, as CMake's brenvik_core, brenvik_chart and brenvik_formats list
+them, with the flags that the core
 needs and libxml2 (the GPX reader's)."""
 import os
 import re
@@ -21,6 +22,8 @@ VERSION = re.search(r"project\(Brenvik VERSION ([0-9.]+)", cmake_text("CMakeList
 CORE = re.search(r"add_library\(brenvik_core STATIC(.*?)\)", cmake_text("src/CMakeLists.txt"), re.S).group(1).split()
 FORMATS = re.search(r"add_library\(brenvik_formats STATIC(.*?)\)", cmake_text("src/CMakeLists.txt"),
                     re.S).group(1).split()
+# The chart's geometry, which the formats link: a passage's legs in GeoJSON are densified as its lines are.
+CHART = re.search(r"add_library\(brenvik_chart STATIC(.*?)\)", cmake_text("src/CMakeLists.txt"), re.S).group(1).split()
 # libxml2's headers are in a folder of their own (pkg-config libxml-2.0 says so).
 LIBXML2_INCLUDE = "/usr/include/libxml2"
 
@@ -49,7 +52,7 @@ setup(
     ext_modules=[
         Extension(
             "brenvik._brenvik",
-            sources=["src/python/module.cpp"] + ["src/" + source for source in CORE + FORMATS],
+            sources=["src/python/module.cpp"] + ["src/" + source for source in CORE + CHART + FORMATS],
             include_dirs=["src", LIBXML2_INCLUDE],
             libraries=["GeographicLib", "xml2"],
             language="c++",

@@ -7,6 +7,7 @@
 // Runs on Qt's offscreen platform unless a display is set.
 #include <benchmark/benchmark.h>
 #include <QApplication>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
 
@@ -54,6 +55,9 @@ QString PassageText() {
 }
 
 void EditAndRedraw(benchmark::State& state, bool redraw) {
+  // The passage's options as a first start has them (geodesics): the tab
+  // would otherwise take the method of whatever run kept its settings last.
+  QSettings().remove(QStringLiteral("passage"));
   brenvik::PassageTab tab(shell);
   tab.resize(1280, 800);
   tab.Show(brenvik::Unit::NauticalMiles, '.');

@@ -660,9 +660,10 @@ void ChartCanvas::Changed() {
                   ? std::move(known->second)
                   : ProjectedLeg{points, ProjectLine(p, passage.legs[i], tolerance, std::size_t{1} << 12, 2)};
           for (const MapLine& part : leg.parts) {
-            // A leg that begins where the last ended goes on the same line:
-            // one stroke for the passage, not one a leg.
-            if (!passage_.empty() && passage_.back().back().x == part.front().x &&
+            // A leg that begins where the last ended goes on the same line,
+            // a dozen points a stroke: the whole passage in one stroke, a
+            // thousand legs crossing each other, took 150 ms to fill.
+            if (!passage_.empty() && passage_.back().size() < 12 && passage_.back().back().x == part.front().x &&
                 passage_.back().back().y == part.front().y)
               passage_.back().insert(passage_.back().end(), part.begin() + 1, part.end());
             else
@@ -675,7 +676,16 @@ void ChartCanvas::Changed() {
       unshown_ = UnshownMessages(projection_, content_, LinesShown());
     }
     linesScale_ = view_.PixelsPerMetre();
-    // The graticule for the view and as much again on each side: a pan redraws it only beyond.
+  }
+  // The graticule for the view and as much again on each side: a pan redraws
+  // it only beyond, and new content (a passage's edit) not at all.
+  const bool sameMap = graticuleScale_ == view_.PixelsPerMetre() && graticuleProjection_.Kind() == projection_.Kind() &&
+                       graticuleProjection_.Centre().latDeg == projection_.Centre().latDeg &&
+                       graticuleProjection_.Centre().lonDeg == projection_.Centre().lonDeg;
+  if (graticuleGone || !sameMap) {
+    const long double tolerance = view_.ToleranceM();
+    graticuleScale_ = view_.PixelsPerMetre();
+    graticuleProjection_ = projection_;
     const long double w = seen.east - seen.west, h = seen.north - seen.south;
     graticuleArea_ = {seen.west - w, seen.south - h, seen.east + w, seen.north + h};
     MapBox within = graticuleArea_;

@@ -131,6 +131,8 @@ class ChartCanvas : public QWidget {
   Projection passageLegsProjection_{ProjectionKind::Mercator, {0, 0}};
   std::vector<GraticuleLine> graticule_;
   MapBox graticuleArea_;
+  long double graticuleScale_ = 0.0L;  // and projection: what the graticule was projected for
+  Projection graticuleProjection_{ProjectionKind::Mercator, {0, 0}};
   long double linesScale_ = 0.0L;
   std::vector<std::string> unshown_;
   bool movedByHand_ = false;

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSettings>
 #include <QSplitter>
 #include <QTableView>
@@ -26,6 +27,7 @@
 #include <chrono>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -70,6 +72,7 @@ enum LegColumn {
   Status,
   LegColumns
 };
+// Each column's quantity, as the legs are copied.
 const char* const LegHeaders[LegColumns] = {"From",
                                             "To",
                                             "End latitude",
@@ -83,6 +86,30 @@ const char* const LegHeaders[LegColumns] = {"From",
                                             "Time (h:mm)",
                                             "Arrival (UTC)",
                                             "Status"};
+// The table as shown: two lines a leg, so that its columns fit the window's
+// first size (a line a quantity, they were twice as wide as the table). The
+// end's latitude over its longitude, the initial course over the final, the
+// hours over h:mm, each pair in the first one's column (the second's hidden),
+// the vertex on two lines; each header with its unit or its second word
+// under its name.
+const char* const ShownHeaders[LegColumns] = {"From",
+                                              "To",
+                                              "End latitude\nEnd longitude",
+                                              "",
+                                              "Track",
+                                              "Distance\n({unit})",
+                                              "Initial course\nFinal course\n(\u00B0 true)",
+                                              "",
+                                              "Vertex\non the leg",
+                                              "Time (h)\nTime (h:mm)",
+                                              "",
+                                              "Arrival\n(UTC)",
+                                              "Status"};
+// Returns the column shown under `column`'s (in its cells' second line), or -1.
+int Partner(int column) {
+  return column == ToLat ? ToLon : column == Initial ? Final : column == Hours ? HoursMinutes : -1;
+}
+bool IsPartner(int column) { return column == ToLon || column == Final || column == HoursMinutes; }
 bool IsFigure(int column) { return column >= ToLat && column != TrackCol && column != VertexCol && column != Status; }
 
 // The totals table: a row for the passage as planned, and for every course
@@ -117,15 +144,18 @@ QString DegreesText(long double deg) {
 }  // namespace
 
 // The legs as the table shows them: every text made once when the passage
-// is planned, so that a thousand legs scroll without formatting again.
+// is planned, so that a thousand legs scroll without formatting again. The
+// display role gives a cell as shown (a pair of quantities on two lines),
+// UserRole the column's own quantity as copied; so do the headers.
 class PassageLegsModel : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
 
-  void Set(std::vector<std::array<QString, LegColumns>> rows, QStringList headers) {
+  void Set(std::vector<std::array<QString, LegColumns>> rows, QStringList headers, QStringList shownHeaders) {
     beginResetModel();
     rows_ = std::move(rows);
     headers_ = std::move(headers);
+    shownHeaders_ = std::move(shownHeaders);
     endResetModel();
   }
   const std::vector<std::array<QString, LegColumns>>& Rows() const { return rows_; }
@@ -137,26 +167,44 @@ class PassageLegsModel : public QAbstractTableModel {
   int columnCount(const QModelIndex& parent) const override { return parent.isValid() ? 0 : LegColumns; }
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid()) return {};
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
-      return rows_[static_cast<std::size_t>(index.row())][static_cast<std::size_t>(index.column())];
+    const auto& row = rows_[static_cast<std::size_t>(index.row())];
+    if (role == Qt::DisplayRole || role == Qt::ToolTipRole) return Shown(row, index.column());
+    if (role == Qt::UserRole) return Copied(row[static_cast<std::size_t>(index.column())]);
     if (role == Qt::TextAlignmentRole)
       return QVariant::fromValue(IsFigure(index.column()) ? Qt::AlignRight | Qt::AlignVCenter
                                                           : Qt::AlignLeft | Qt::AlignVCenter);
     return {};
   }
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (role != Qt::DisplayRole) return {};
-    if (orientation == Qt::Horizontal) return headers_.value(section);
-    return section + 1;
+    if (orientation == Qt::Vertical) return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
+    if (role == Qt::DisplayRole) return shownHeaders_.value(section);
+    if (role == Qt::ToolTipRole)
+      return QString(shownHeaders_.value(section)).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (role == Qt::UserRole) return headers_.value(section);
+    return {};
   }
+  // Returns the cell of `column` as shown: with its partner's under it.
+  static QString Shown(const std::array<QString, LegColumns>& row, int column) {
+    const QString& own = row[static_cast<std::size_t>(column)];
+    const int partner = Partner(column);
+    if (partner < 0) return own;
+    const QString& under = row[static_cast<std::size_t>(partner)];
+    return own.isEmpty() && under.isEmpty() ? QString() : own + QLatin1Char('\n') + under;
+  }
+  // Returns a cell as copied: on one line (a vertex "latitude, longitude").
+  static QString Copied(QString cell) { return cell.replace(QLatin1Char('\n'), QStringLiteral(", ")); }
 
  private:
   std::vector<std::array<QString, LegColumns>> rows_;
-  QStringList headers_;
+  QStringList headers_, shownHeaders_;
 };
 
 PassageTab::PassageTab(Shell& shell, QWidget* parent)
-    : QWidget(parent), shell_(shell), passage_(std::make_unique<Passage>()), method_(PassageMethod::Geodesic) {
+    : QWidget(parent),
+      shell_(shell),
+      passage_(std::make_unique<Passage>()),
+      courses_(std::make_unique<PassageCourses>()),
+      method_(PassageMethod::Geodesic) {
   Name(this, QStringLiteral("TabSheet6"), QStringLiteral("Passage"));
 }
 
@@ -357,7 +405,17 @@ void PassageTab::Build() {
   totals_->verticalHeader()->setVisible(false);
   totals_->setWordWrap(false);
   totals_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  bottomLayout->addWidget(totals_);
+  // As wide as its figures where the window has room, narrower (each column
+  // cut short in proportion, its text whole in the tooltip) where it has
+  // not: the figures of the least speed once widened the window past the screen.
+  totals_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  totals_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  totals_->setMinimumWidth(0);
+  totals_->installEventFilter(this);
+  auto* totalsRow = new QHBoxLayout;
+  totalsRow->addWidget(totals_, 1);
+  totalsRow->addStretch(0);
+  bottomLayout->addLayout(totalsRow);
   splitter->setStretchFactor(0, 2);
   splitter->setStretchFactor(1, 3);
 
@@ -410,8 +468,13 @@ void PassageTab::Refresh() {
   };
 
   // The waypoints, blank rows passed over; each row's header is the name
-  // the legs give a waypoint without a name of its own.
+  // the legs give a waypoint without a name of its own. A waypoint whose
+  // text does not read goes into the plan as no number, so that only its
+  // own legs fail (as brenvik-cli and Python fail a waypoint's legs), with
+  // the parser's message as their status.
   std::vector<Waypoint> points;
+  std::vector<QString> unreadable;  // by waypoint: why its text does not read, or empty
+  QString firstUnreadable;
   QStringList rowNames;
   QString currentReading;
   const int rows = waypoints_->rowCount();
@@ -438,7 +501,10 @@ void PassageTab::Refresh() {
           ReadBox(c == 1 ? lat : lon, c == 1 ? FieldKind::Latitude : FieldKind::Longitude, decimalSeparator_);
       const QString what = shown + (c == 1 ? QStringLiteral(" latitude") : QStringLiteral(" longitude"));
       if (!field.ok) {
-        fail(what, Utf8(field.message));
+        unreadable.resize(index + 1);
+        unreadable[index] = what + QStringLiteral(": ") + Utf8(field.message);
+        if (firstUnreadable.isEmpty()) firstUnreadable = unreadable[index] + QLatin1Char('.');
+        w.latDeg = w.lonDeg = std::numeric_limits<long double>::quiet_NaN();
         read = false;
         break;
       }
@@ -511,11 +577,18 @@ void PassageTab::Refresh() {
   }
 
   points_ = points;
-  *passage_ = problem.isEmpty() ? PlanPassage(points, options) : Passage{};
+  options_ = options;
+  *passage_ = problem.isEmpty() ? PlanPassage(points, options, courses_.get()) : Passage{};
   if (problem.isEmpty() && passage_->failure != Outcome::Ok)
     problem = Utf8(OutcomeText(passage_->failure)) + QLatin1Char('.');
+  // Too few waypoints is said as brenvik-cli says it, in place of the totals' figures.
+  const bool tooFew = problem.isEmpty() && points.size() < 2;
   if (!problem.isEmpty())
     reading_->SetWholeText(problem);
+  else if (!firstUnreadable.isEmpty())
+    reading_->SetWholeText(firstUnreadable);
+  else if (tooFew)
+    reading_->SetWholeText(Utf8(TooFewWaypoints) + QLatin1Char('.'));
   else
     reading_->SetWholeText(QStringLiteral("Read as: %1 waypoints, %2 legs (%3 failed)")
                                .arg(points.size())
@@ -531,7 +604,15 @@ void PassageTab::Refresh() {
     row[From] = Utf8(leg.fromName);
     row[To] = Utf8(leg.toName);
     row[Status] = Utf8(LegStatusText(leg));
-    if (leg.failure != Outcome::Ok) continue;
+    if (leg.failure != Outcome::Ok) {
+      // The waypoint that does not read, rather than the no number it was planned as.
+      for (const std::size_t end : {leg.course, leg.course + 1})
+        if (end < unreadable.size() && !unreadable[end].isEmpty()) {
+          row[Status] = unreadable[end];
+          break;
+        }
+      continue;
+    }
     row[ToLat] = Figures::Latitude(leg.to.latDeg);
     row[ToLon] = Figures::Longitude(leg.to.lonDeg);
     row[TrackCol] = Utf8(LegTrackName(leg.track));
@@ -542,7 +623,7 @@ void PassageTab::Refresh() {
     }
     if (leg.vertex)
       row[VertexCol] =
-          Figures::Latitude(leg.vertex->latDeg) + QStringLiteral(", ") + Figures::Longitude(leg.vertex->lonDeg);
+          Figures::Latitude(leg.vertex->latDeg) + QLatin1Char('\n') + Figures::Longitude(leg.vertex->lonDeg);
     if (leg.durationS) {
       row[Hours] = f.Hours(*leg.durationS);
       row[HoursMinutes] = Figures::HoursMinutes(*leg.durationS);
@@ -551,24 +632,33 @@ void PassageTab::Refresh() {
             leg.arrivalS ? Utf8(FormatUtcTime(*options.departUtc, *leg.arrivalS).value_or(std::string())) : QString();
     }
   }
-  QStringList headers;
-  for (const char* header : LegHeaders) headers << WithUnit(header, unit_);
-  legsModel_->Set(std::move(cells), headers);
+  QStringList headers, shownHeaders;
+  for (int c = 0; c < LegColumns; ++c) {
+    headers << WithUnit(LegHeaders[c], unit_);
+    shownHeaders << WithUnit(ShownHeaders[c], unit_);
+  }
+  legsModel_->Set(std::move(cells), headers, shownHeaders);
   const bool timed = options.speedMps.has_value() && problem.isEmpty();
+  for (int c = 0; c < LegColumns; ++c) legs_->setColumnHidden(c, IsPartner(c));
   legs_->setColumnHidden(Hours, !timed);
-  legs_->setColumnHidden(HoursMinutes, !timed);
   legs_->setColumnHidden(Arrival, !timed || !options.departUtc);
   // Every text whole: each column as wide as its widest text or its header.
   // Measured here, once, rather than by the view asking every cell.
   const QFontMetrics fm = legs_->fontMetrics();
-  const int pad = 2 * (legs_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, legs_) + 1) + 6;
+  const int pad = 2 * (legs_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, legs_) + 1) + 2;
   for (int c = 0; c < LegColumns; ++c) {
+    if (IsPartner(c)) continue;
     QStringList texts;
     texts.reserve(static_cast<qsizetype>(legsModel_->Rows().size()));
-    for (const auto& row : legsModel_->Rows()) texts << row[static_cast<std::size_t>(c)];
+    for (const auto& row : legsModel_->Rows()) {
+      texts << row[static_cast<std::size_t>(c)];
+      if (Partner(c) >= 0) texts << row[static_cast<std::size_t>(Partner(c))];
+      if (c == VertexCol && texts.back().contains(QLatin1Char('\n')))
+        texts << texts.takeLast().split(QLatin1Char('\n'));
+    }
     legs_->setColumnWidth(c, std::max(legs_->horizontalHeader()->sectionSizeHint(c), WidestText(fm, texts) + pad));
   }
-  legs_->verticalHeader()->setDefaultSectionSize(fm.height() + 6);
+  legs_->verticalHeader()->setDefaultSectionSize(fm.lineSpacing() + fm.height() + 6);
 
   // The totals: the passage, and every course as one great circle and as one rhumb line.
   const PassageTotals& t = passage_->totals;
@@ -577,7 +667,7 @@ void PassageTab::Refresh() {
   totals_->setHorizontalHeaderLabels(totalHeaders);
   for (int r = 0; r < TotalRows; ++r) {
     QStringList figures(TotalColumns);
-    if (problem.isEmpty()) {
+    if (problem.isEmpty() && !tooFew) {
       figures[TotalDistance] = f.Length(r == 0 ? t.distanceM : r == 1 ? t.greatCircleM : t.rhumbM);
       if (r == 0 && t.durationS) {
         figures[TotalHours] = f.Hours(*t.durationS);
@@ -586,9 +676,12 @@ void PassageTab::Refresh() {
           figures[TotalArrival] = Utf8(FormatUtcTime(*options.departUtc, *t.durationS).value_or(std::string()));
       }
     }
-    totals_->setItem(r, 0, new QTableWidgetItem(QString::fromLatin1(TotalRowNames[r])));
+    auto* name = new QTableWidgetItem(QString::fromLatin1(TotalRowNames[r]));
+    name->setToolTip(name->text());
+    totals_->setItem(r, 0, name);
     for (int c = 0; c < TotalColumns; ++c) {
       auto* item = new QTableWidgetItem(figures[c]);
+      item->setToolTip(figures[c]);
       item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
       totals_->setItem(r, c + 1, item);
     }
@@ -601,10 +694,15 @@ void PassageTab::Refresh() {
   int height = totals_->horizontalHeader()->sizeHint().height() + 2 * totals_->frameWidth();
   for (int r = 0; r < TotalRows; ++r) height += totals_->rowHeight(r);
   totals_->setFixedHeight(height);
+  totalWidths_.assign(static_cast<std::size_t>(totals_->columnCount()), 0);
   int width = 2 * totals_->frameWidth();
   for (int c = 0; c < totals_->columnCount(); ++c)
-    if (!totals_->isColumnHidden(c)) width += totals_->columnWidth(c);
-  totals_->setFixedWidth(width);
+    if (!totals_->isColumnHidden(c)) {
+      totalWidths_[static_cast<std::size_t>(c)] = totals_->columnWidth(c);
+      width += totals_->columnWidth(c);
+    }
+  totals_->setMaximumWidth(width);
+  FitTotals(totals_->width());
 
   const bool planned = !passage_->legs.empty();
   const QList<QAction*> entries = exportMenu_->actions();
@@ -617,7 +715,22 @@ void PassageTab::Refresh() {
   emit PassageChanged();
 }
 
+void PassageTab::FitTotals(int width) {
+  int natural = 0;
+  for (const int w : totalWidths_) natural += w;
+  const int room = width - 2 * totals_->frameWidth();
+  if (natural <= 0 || room <= 0) return;
+  const double share = std::min(1.0, double(room) / natural);
+  for (int c = 0; c < totals_->columnCount(); ++c)
+    if (!totals_->isColumnHidden(c))
+      totals_->setColumnWidth(c, static_cast<int>(totalWidths_[static_cast<std::size_t>(c)] * share));
+}
+
 bool PassageTab::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == totals_ && event->type() == QEvent::Resize) {
+    FitTotals(static_cast<QResizeEvent*>(event)->size().width());  // the viewport is fitted after this
+    return QWidget::eventFilter(watched, event);
+  }
   // The table's own keys (a cell's editor has its own), taken before the
   // item view reads them as typing or copies a cell's text.
   if (watched != waypoints_ || event->type() != QEvent::KeyPress) return QWidget::eventFilter(watched, event);
@@ -660,7 +773,7 @@ QString PassageTab::LegsText() const {
   QStringList lines{legsModel_->Headers().join(QLatin1Char('\t'))};
   for (const auto& row : legsModel_->Rows()) {
     QStringList cells;
-    for (const QString& cell : row) cells << cell;
+    for (const QString& cell : row) cells << PassageLegsModel::Copied(cell);
     lines << cells.join(QLatin1Char('\t'));
   }
   return lines.join(QLatin1Char('\n'));
@@ -905,7 +1018,7 @@ void PassageTab::Export(int what) {
                             QString::fromLatin1(filters[what]), QStringLiteral("passageFolder"),
                             QStringLiteral("The passage could not be saved to %1: %2")};
   SaveWhole(shell_, request, [&]() -> std::string {
-    if (what == 0) return PassageGpx(*passage_, routeName, "Brenvik", std::time(nullptr));
+    if (what == 0) return PassageGpx(*passage_, routeName, "Brenvik", std::time(nullptr), RouteReadBackHint(options_));
     if (what == 1) return WaypointsCsv(points_);
     return PassageGeoJson(*passage_, method_);
   });

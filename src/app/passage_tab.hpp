@@ -88,6 +88,9 @@ class PassageTab : public QWidget {
   // Reads CSV or TSV text into rows, or says why not in a message box.
   bool RowsOfText(const QString& text, std::vector<std::array<QString, 3>>& rows);
 
+  // Sets the totals' columns to their figures' widths, or narrower in
+  // proportion where the table, `width` pixels wide, has less room than that.
+  void FitTotals(int width);
   // Returns the width of the widest of `texts` in `fm`'s font.
   int WidestText(const QFontMetrics& fm, const QStringList& texts);
 
@@ -99,6 +102,8 @@ class PassageTab : public QWidget {
   QStringList rowNames_;          // the waypoint table's row headers
   std::vector<Waypoint> points_;  // as last read from the table
   std::unique_ptr<Passage> passage_;
+  std::unique_ptr<PassageCourses> courses_;  // of the last plan: an edit plans again only what it changed
+  PassageOptions options_;                   // as last planned with
   PassageMethod method_{};
   QTableWidget* waypoints_ = nullptr;
   ElidedLabel* reading_ = nullptr;
@@ -113,6 +118,7 @@ class PassageTab : public QWidget {
   PassageLegsModel* legsModel_ = nullptr;
   QTableView* legs_ = nullptr;
   QTableWidget* totals_ = nullptr;
+  std::vector<int> totalWidths_;  // each column's width with its texts whole (0: hidden)
   QMenu* exportMenu_ = nullptr;
   QHash<QString, int> widths_;  // of the texts measured, in pixels
   int measuredFont_ = 0;        // what the widths were measured in

@@ -10,6 +10,7 @@
 #include "angles/field_reading.hpp"
 #include "angles/fixed_text.hpp"
 #include "angles/input_field.hpp"
+#include "chart/passage_line.hpp"
 #include "geodesy/exact.hpp"
 #include "geodesy/outcome.hpp"
 #include "geodesy/route.hpp"
@@ -83,40 +84,38 @@ std::string Lowercase(std::string_view text) {
 
 }  // namespace
 
-// How closely the passage's legs follow their true tracks between the
-// points the chart joins: about 11 m, under half a pixel wherever the
-// chart shows more than 25 km across 1000 pixels.
-constexpr long double LegToleranceDeg = 1e-4L;
-
 ChartPassage PassageOnChart(const Passage& passage, PassageMethod method, PassageLineCache* cache) {
   ChartPassage drawn;
   PassageLineCache next;
   for (const PassageLeg& leg : passage.legs) {
     if (leg.failure != Outcome::Ok) continue;
     drawn.lengthM += leg.distanceM;
-    // The chart follows the leg between LegLine's points, which stray from
-    // its true track by at most LegToleranceDeg; the longitudes run on.
+    // Each leg along its true track, densified by the chart as it projects
+    // it (a leg of no length draws nothing: its waypoint's dot is there).
+    std::optional<PathLine> line = LegPathLine(leg, method);
+    if (!line) continue;
     const PassageLineCache::Key key{method,        leg.track,     leg.from.latDeg, leg.from.lonDeg,
-                                    leg.to.latDeg, leg.to.lonDeg, leg.distanceM};
-    std::shared_ptr<const std::vector<Spot>> points;
+                                    leg.to.latDeg, leg.to.lonDeg, leg.distanceM,   leg.initialCourseDeg};
+    std::shared_ptr<const std::vector<Spot>> ends;  // the leg's points at every quarter of its way
     if (cache != nullptr)
-      if (const auto known = cache->lines.find(key); known != cache->lines.end()) points = known->second;
-    if (!points) points = std::make_shared<const std::vector<Spot>>(LegLine(leg, method, LegToleranceDeg));
-    if (cache != nullptr) next.lines.emplace(key, points);
-    if (points->size() < 2) continue;
-    drawn.legPoints.push_back(points);
-    drawn.legs.push_back(PathLine::Along(
-        [points](long double t) -> std::optional<Spot> {
-          const long double at = std::clamp(t, 0.0L, 1.0L) * static_cast<long double>(points->size() - 1);
-          const auto i = std::min(static_cast<std::size_t>(at), points->size() - 2);
-          const long double f = at - static_cast<long double>(i);
-          const Spot& a = (*points)[i];
-          const Spot& b = (*points)[i + 1];
-          return Spot{a.latDeg + f * (b.latDeg - a.latDeg), a.lonDeg + f * (b.lonDeg - a.lonDeg)};
-        },
-        leg.distanceM, leg.track != LegTrack::GreatCircle));
+      if (const auto known = cache->lines.find(key); known != cache->lines.end()) ends = known->second;
+    if (!ends) {
+      // A few points of the leg, where it bends most, for framing the
+      // chart: worked once a leg, not at every plan of a thousand.
+      std::vector<Spot> some;
+      for (int i = 0; i <= 4; ++i)
+        if (const auto p = line->At(i / 4.0L)) some.push_back(*p);
+      ends = std::make_shared<const std::vector<Spot>>(std::move(some));
+    }
+    if (cache != nullptr) next.lines.emplace(key, ends);
+    drawn.legPoints.push_back(ends);
+    drawn.legs.push_back(std::move(*line));
   }
   drawn.points = PassagePoints(passage);
+  // A failed leg's waypoint beyond a pole, or one whose text did not read
+  // (no number), is no point of the chart nor of its GeoJSON.
+  std::erase_if(drawn.points,
+                [](const Waypoint& w) { return !(std::isfinite(w.lonDeg) && std::fabs(w.latDeg) <= 90.0L); });
   if (cache != nullptr) *cache = std::move(next);
   return drawn;
 }
@@ -255,10 +254,10 @@ MapBox FitBox(const Projection& projection, const ChartContent& content, ChartLa
   // A passage's legs by a few points each, where they bend most: a
   // thousand legs drawn whole only to frame them took longer than the plan.
   if (layers.passage && content.passage)
-    for (const PathLine& leg : content.passage->legs)
-      for (int i = 0; i <= 4; ++i)
-        if (const auto p = leg.At(i / 4.0L); p && projection.Draws(*p))
-          if (const auto xy = projection.Forward(*p)) points.push_back(*xy);
+    for (const auto& some : content.passage->legPoints)
+      for (const Spot& p : *some)
+        if (projection.Draws(p))
+          if (const auto xy = projection.Forward(p)) points.push_back(*xy);
   drawn.push_back(points);
   MapBox box = BoxOf(drawn);
   if (!std::isfinite(box.west)) return {};

@@ -25,26 +25,30 @@ namespace brenvik {
 // turning point with its name, and the length of the legs answered.
 struct ChartPassage {
   std::vector<PathLine> legs;
-  std::vector<std::shared_ptr<const std::vector<Spot>>> legPoints;  // each leg's points, as `legs` follows them
-  std::vector<Waypoint> points;                                     // names in UTF-8
+  // Each leg's points at every quarter of its way (for framing the chart),
+  // one object for the same leg from one plan to the next
+  // (PassageLineCache): what the window keeps a leg's projection by.
+  std::vector<std::shared_ptr<const std::vector<Spot>>> legPoints;
+  std::vector<Waypoint> points;  // names in UTF-8
   long double lengthM = 0.0L;
 };
 
-// Keeps the points of the legs drawn, from one plan of a passage to the
-// next: an edit changes a leg or two of a thousand.
+// Keeps the legs drawn, from one plan of a passage to the next, so that the
+// chart projects again only what changed: an edit changes a leg or two of a thousand.
 class PassageLineCache {
  public:
   struct Key {
     PassageMethod method;
     LegTrack track;
-    long double lat1, lon1, lat2, lon2, lengthM;
+    long double lat1, lon1, lat2, lon2, lengthM, courseDeg;
     auto operator<=>(const Key&) const = default;
   };
   std::map<Key, std::shared_ptr<const std::vector<Spot>>> lines;
 };
 
-// Returns the passage as drawn: every leg that has an answer along LegLine
-// (the method's earth), the turning points of PassagePoints. With `cache`
+// Returns the passage as drawn: every leg that has an answer along its
+// true track (LegPathLine, on the method's earth), the turning points of
+// PassagePoints that are points of the earth. With `cache`
 // the legs of the last plan are taken from it, and it then holds this one's.
 ChartPassage PassageOnChart(const Passage& passage, PassageMethod method, PassageLineCache* cache = nullptr);
 

@@ -107,7 +107,7 @@ class LegWriter {
     if (plan.format == Plan::Out::Gpx || plan.format == Plan::Out::GeoJson) {
       stream_ = std::make_unique<PassageStreamWriter>(
           plan.format == Plan::Out::Gpx ? PassageStreamWriter::Kind::Gpx : PassageStreamWriter::Kind::GeoJson,
-          plan.options.method, routeName, "Brenvik", std::time(nullptr));
+          plan.options.method, routeName, "Brenvik", std::time(nullptr), RouteReadBackHint(plan.options));
       return;
     }
     if (plan.format == Plan::Out::Json) return;

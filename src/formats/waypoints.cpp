@@ -12,9 +12,9 @@
 #include "angles/code_page.hpp"
 #include "angles/field_reading.hpp"
 #include "angles/fixed_text.hpp"
+#include "chart/passage_line.hpp"
 #include "formats/geojson.hpp"
 #include "formats/route_export.hpp"
-#include "geodesy/path.hpp"
 #include "geodesy/position.hpp"
 
 namespace brenvik {
@@ -487,7 +487,7 @@ void AppendLegFeature(std::string& out, bool first, const PassageLeg& leg, Passa
     }
   }
   properties.emplace_back("status", TextValue(LegStatusText(leg)));
-  AppendGeoJsonLine(out, first, CutAtAntimeridian(LegLine(leg, method)), properties);
+  AppendGeoJsonLine(out, first, LegLonLatParts(leg, method), properties);
 }
 
 void AppendPointFeature(std::string& out, bool first, const Waypoint& p) {
@@ -510,9 +510,9 @@ std::string WaypointsCsv(const std::vector<Waypoint>& waypoints, char delimiter)
 }
 
 std::string WaypointsGpx(const std::vector<Waypoint>& points, std::string_view routeName, std::string_view creator,
-                         std::time_t when) {
+                         std::time_t when, std::string_view description) {
   GpxWriter gpx(creator, when);
-  gpx.BeginRoute(routeName);
+  gpx.BeginRoute(routeName, description);
   for (std::size_t i = 0; i < points.size(); ++i)
     gpx.AddPoint(points[i].latDeg, points[i].lonDeg, PointName(points[i].name, i));
   gpx.EndRoute();
@@ -520,8 +520,9 @@ std::string WaypointsGpx(const std::vector<Waypoint>& points, std::string_view r
   return gpx.Take();
 }
 
-std::string PassageGpx(const Passage& passage, std::string_view routeName, std::string_view creator, std::time_t when) {
-  return WaypointsGpx(WritablePoints(passage), routeName, creator, when);
+std::string PassageGpx(const Passage& passage, std::string_view routeName, std::string_view creator, std::time_t when,
+                       std::string_view description) {
+  return WaypointsGpx(WritablePoints(passage), routeName, creator, when, description);
 }
 
 std::string PassageGeoJson(const Passage& passage, PassageMethod method) {
@@ -561,13 +562,13 @@ struct PassageStreamWriter::State {
 };
 
 PassageStreamWriter::PassageStreamWriter(Kind kind, PassageMethod method, std::string_view routeName,
-                                         std::string_view creator, std::time_t when)
+                                         std::string_view creator, std::time_t when, std::string_view description)
     : state_(std::make_unique<State>()) {
   state_->kind = kind;
   state_->method = method;
   if (kind == Kind::Gpx) {
     state_->gpx.emplace(creator, when);
-    state_->gpx->BeginRoute(routeName);
+    state_->gpx->BeginRoute(routeName, description);
   } else {
     state_->out = GeoJsonHead();
   }

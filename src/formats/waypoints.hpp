@@ -106,15 +106,17 @@ std::string WaypointsCsv(const std::vector<Waypoint>& waypoints, char delimiter 
 // PointName), written at `when` by `creator`; ReadGpxWaypoints reads it back
 // to the same points (to 1e-9 degree) with those names.
 std::string WaypointsGpx(const std::vector<Waypoint>& points, std::string_view routeName, std::string_view creator,
-                         std::time_t when);
+                         std::time_t when, std::string_view description = {});
 
 // Returns the passage as a GPX 1.1 route through its turning points
 // (PassagePoints: the waypoints and every point a split or the limit put in
-// between, so that a plotter sails the legs as planned).
-std::string PassageGpx(const Passage& passage, std::string_view routeName, std::string_view creator, std::time_t when);
+// between, so that a plotter sails the legs as planned), with `description`
+// (RouteReadBackHint of its options) as the route's <desc> when not empty.
+std::string PassageGpx(const Passage& passage, std::string_view routeName, std::string_view creator, std::time_t when,
+                       std::string_view description = {});
 
 // Returns the passage as GeoJSON: a LineString (a MultiLineString where it
-// crosses the antimeridian) for each leg along its true track (LegLine),
+// crosses the antimeridian) for each leg along its true track (LegLonLatParts),
 // with the properties "course", "from", "to", "track", "distance_m",
 // "initial_course_deg", "final_course_deg" and "status"; then a Point for
 // each turning point with its "name". A failed leg has a null geometry.
@@ -130,9 +132,9 @@ std::string PassageGeoJson(const Passage& passage, PassageMethod method);
 class PassageStreamWriter {
  public:
   enum class Kind { Gpx, GeoJson };
-  // `method` draws the GeoJSON's legs; `routeName`, `creator` and `when` are the GPX route's.
+  // `method` draws the GeoJSON's legs; `routeName`, `creator`, `when` and `description` are the GPX route's.
   PassageStreamWriter(Kind kind, PassageMethod method, std::string_view routeName, std::string_view creator,
-                      std::time_t when);
+                      std::time_t when, std::string_view description = {});
   ~PassageStreamWriter();
   PassageStreamWriter(const PassageStreamWriter&) = delete;
   PassageStreamWriter& operator=(const PassageStreamWriter&) = delete;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <utility>
 
+#include "angles/angle_range.hpp"
 #include "geodesy/constants.hpp"
 #include "geodesy/exact.hpp"
-#include "geodesy/path.hpp"
 #include "geodesy/position.hpp"
 
 // Notation: a and b are a leg's ends; phi latitude and lambda longitude in
@@ -625,8 +625,52 @@ Outcome CheckPassageOptions(const PassageOptions& o) {
   return Outcome::Ok;
 }
 
-PassagePlanner::PassagePlanner(const PassageOptions& options)
-    : options_(options), failure_(CheckPassageOptions(options_)) {
+namespace {
+
+// Whether two sets of options plan every course alike (speed and departure
+// only give the legs their times).
+bool SameCourses(const PassageOptions& a, const PassageOptions& b) {
+  return a.method == b.method && a.limitLatDeg == b.limitLatDeg && a.split.kind == b.split.kind &&
+         a.split.everyDeg == b.split.everyDeg && a.split.everyM == b.split.everyM && a.compareTracks == b.compareTracks;
+}
+
+// Whether two waypoints plan alike: no number is no number (the window's
+// waypoint whose text does not read), whatever the bits.
+bool SameWaypoint(const Waypoint& a, const Waypoint& b) {
+  const auto same = [](long double x, long double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  return same(a.latDeg, b.latDeg) && same(a.lonDeg, b.lonDeg) && a.name == b.name;
+}
+
+}  // namespace
+
+void PassageCourses::Plan(const Waypoint& a, const Waypoint& b, std::size_t index, const PassageOptions& options,
+                          std::vector<PassageLeg>& legs, PassageTotals& totals) {
+  if (!options_ || !SameCourses(*options_, options)) {
+    courses_.clear();
+    options_ = options;
+  }
+  if (index >= courses_.size()) courses_.resize(index + 1);
+  std::optional<Course>& known = courses_[index];
+  if (!known || !SameWaypoint(known->a, a) || !SameWaypoint(known->b, b)) {
+    // Each total is added to once a course at most, so that its part here
+    // added to the passage's is the sum that planning afresh makes.
+    PassageTotals part;
+    Course course{a, b, {}, 0, 0.0L, 0.0L};
+    PlanCourse(a, b, index, options, course.legs, part);
+    ++planned_;
+    course.failedLegs = part.failedLegs;
+    course.greatCircleM = part.greatCircleM;
+    course.rhumbM = part.rhumbM;
+    known = std::move(course);
+  }
+  legs.insert(legs.end(), known->legs.begin(), known->legs.end());
+  totals.failedLegs += known->failedLegs;
+  totals.greatCircleM += known->greatCircleM;
+  totals.rhumbM += known->rhumbM;
+}
+
+PassagePlanner::PassagePlanner(const PassageOptions& options, PassageCourses* courses)
+    : options_(options), courses_(courses), failure_(CheckPassageOptions(options_)) {
   if (options_.speedMps) totals_.durationS = elapsedS_ = 0.0L;
 }
 
@@ -634,7 +678,10 @@ void PassagePlanner::Add(const Waypoint& waypoint, std::vector<PassageLeg>& legs
   if (failure_ != Outcome::Ok) return;
   if (previous_) {
     const std::size_t first = legs.size();
-    PlanCourse(*previous_, waypoint, count_ - 1, options_, legs, totals_);
+    if (courses_ != nullptr)
+      courses_->Plan(*previous_, waypoint, count_ - 1, options_, legs, totals_);
+    else
+      PlanCourse(*previous_, waypoint, count_ - 1, options_, legs, totals_);
     for (std::size_t i = first; i < legs.size(); ++i) {
       PassageLeg& leg = legs[i];
       ++totals_.legs;
@@ -659,9 +706,9 @@ void PassagePlanner::Add(const Waypoint& waypoint, std::vector<PassageLeg>& legs
   ++count_;
 }
 
-Passage PlanPassage(const std::vector<Waypoint>& waypoints, const PassageOptions& options) {
+Passage PlanPassage(const std::vector<Waypoint>& waypoints, const PassageOptions& options, PassageCourses* courses) {
   Passage passage;
-  PassagePlanner planner(options);
+  PassagePlanner planner(options, courses);
   passage.failure = planner.Failure();
   if (passage.failure != Outcome::Ok) return passage;
   passage.legs.reserve(waypoints.size());
@@ -685,6 +732,21 @@ std::string PointName(std::string_view waypointName, std::size_t waypointIndex, 
   return name;
 }
 
+std::string RouteReadBackHint(const PassageOptions& options) {
+  if (options.method == PassageMethod::Rhumb || options.split.kind != SplitKind::None)
+    return "the legs between these points are rhumb lines: plan it again with the rhumb-line track (brenvik-cli "
+           "passage --method rhumb), or they are sailed as great circles";
+  if (!options.limitLatDeg) return {};
+  // Read back as great circles, the parallel between the tangent points
+  // became the great circle over it, beyond the limit; the same limit
+  // sails it along the parallel again.
+  char limit[40];
+  std::snprintf(limit, sizeof limit, "%.9Lg", *options.limitLatDeg);
+  return std::string("composite sailing under the limiting latitude ") + limit +
+         "\u00B0: plan it again with that limit (brenvik-cli passage --limit-lat " + limit +
+         "), or the parallel between its tangent points is sailed as a great circle beyond it";
+}
+
 std::vector<Waypoint> PassagePoints(const Passage& passage) {
   std::vector<Waypoint> points;
   if (passage.legs.empty()) return points;
@@ -694,24 +756,38 @@ std::vector<Waypoint> PassagePoints(const Passage& passage) {
   return points;
 }
 
-std::vector<Spot> LegLine(const PassageLeg& leg, PassageMethod method, long double toleranceDeg) {
-  if (leg.failure != Outcome::Ok) return {};
-  if (leg.note == PassageNote::NoLength) return {leg.from, leg.to};
-  const Earth earth = method == PassageMethod::Sphere ? Earth::Sphere : Earth::Ellipsoid;
+std::optional<Spot> LegPointAt(const PassageLeg& leg, PassageMethod method, long double t) {
+  if (leg.failure != Outcome::Ok) return std::nullopt;
+  if (!leg.hasCourse || t <= 0.0L) return leg.from;
+  if (t >= 1.0L) return leg.to;
   // A rhumb line to or from a pole is the meridian, as the legs have it.
   const bool atPole = std::fabs(leg.from.latDeg) == 90.0L || std::fabs(leg.to.latDeg) == 90.0L;
-  const Track track = leg.track == LegTrack::GreatCircle || atPole ? Track::GreatCircle : Track::Rhumb;
-  if (!(earth == Earth::Sphere && track == Track::GreatCircle && leg.note == PassageNote::ShortestNotUnique))
-    return DensifiedLine(earth, track, leg.from, leg.to, toleranceDeg);
-  // The sphere's antipodes: the leg's own half circle, north along the
-  // start's meridian, drawn in two quarters.
-  const Spot mid = SpotOf(FrameOf(leg.from).north);
-  std::vector<Spot> line = DensifiedLine(earth, track, leg.from, mid, toleranceDeg);
-  std::vector<Spot> rest = DensifiedLine(earth, track, mid, leg.to, toleranceDeg);
-  if (line.empty() || rest.empty()) return {};
-  const long double shift = line.back().lonDeg - rest.front().lonDeg;
-  for (std::size_t i = 1; i < rest.size(); ++i) line.push_back({rest[i].latDeg, rest[i].lonDeg + shift});
-  return line;
+  const bool great = leg.track == LegTrack::GreatCircle || atPole;
+  Spot p;
+  if (method != PassageMethod::Sphere) {
+    // From the start on its course: antipodal ends and a rhumb line half a
+    // turn east or west then go the leg's own way.
+    const ExactEnd end =
+        great ? ExactGeodesicEnd(leg.from.latDeg, leg.from.lonDeg, leg.initialCourseDeg, t * leg.distanceM)
+              : ExactRhumbEnd(leg.from.latDeg, leg.from.lonDeg, leg.initialCourseDeg, t * leg.distanceM);
+    p = {end.latDeg, end.lonDeg};
+  } else {
+    const Track track = great ? Track::GreatCircle : Track::Rhumb;
+    PointOnLine q;
+    if (great && leg.note == PassageNote::ShortestNotUnique) {
+      // The sphere's antipodes: the leg's own half circle, north along the
+      // start's meridian, in two quarters.
+      const Spot mid = SpotOf(FrameOf(leg.from).north);
+      q = t < 0.5L ? PointAtFraction(Earth::Sphere, track, leg.from, mid, 2.0L * t)
+                   : PointAtFraction(Earth::Sphere, track, mid, leg.to, 2.0L * t - 1.0L);
+    } else {
+      q = PointAtFraction(Earth::Sphere, track, leg.from, leg.to, t);
+    }
+    if (q.failure != Outcome::Ok) return std::nullopt;
+    p = q.point;
+  }
+  if (!std::isfinite(p.latDeg) || !std::isfinite(p.lonDeg)) return std::nullopt;
+  return Spot{std::clamp(p.latDeg, -90.0L, 90.0L), LongitudeDeg(p.lonDeg)};
 }
 
 namespace {

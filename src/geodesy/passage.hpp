@@ -136,16 +136,49 @@ struct Passage {
 // Returns why the options cannot be planned with, or None.
 Outcome CheckPassageOptions(const PassageOptions& options);
 
+class PassageCourses;
+
 // Plans the passage through `waypoints` in order: the legs of every course
-// in turn, and the totals. Fewer than two waypoints give no legs.
-Passage PlanPassage(const std::vector<Waypoint>& waypoints, const PassageOptions& options);
+// in turn, and the totals. Fewer than two waypoints give no legs. With
+// `courses`, as PassagePlanner takes them.
+Passage PlanPassage(const std::vector<Waypoint>& waypoints, const PassageOptions& options,
+                    PassageCourses* courses = nullptr);
+
+// Remembers the courses of one plan of a passage for the next, so that a
+// passage planned again after an edit plans only the courses whose two
+// waypoints (names and positions), place in the passage or options have
+// changed: an edit of one waypoint of a thousand plans two courses. The
+// legs are those that planning afresh gives, to the bit.
+class PassageCourses {
+ public:
+  // Appends the legs of the course from `a` (waypoint `index`) to `b` to
+  // `legs`, and its part of the totals to `totals`, as planning it does:
+  // remembered, or planned and remembered.
+  void Plan(const Waypoint& a, const Waypoint& b, std::size_t index, const PassageOptions& options,
+            std::vector<PassageLeg>& legs, PassageTotals& totals);
+  // Returns how many courses it has planned, rather than remembered.
+  std::size_t Planned() const { return planned_; }
+
+ private:
+  struct Course {
+    Waypoint a, b;
+    std::vector<PassageLeg> legs;  // as planned, before times are given
+    std::size_t failedLegs = 0;
+    long double greatCircleM = 0.0L, rhumbM = 0.0L;
+  };
+  std::optional<PassageOptions> options_;       // what the courses were planned with
+  std::vector<std::optional<Course>> courses_;  // by index
+  std::size_t planned_ = 0;
+};
 
 // Plans a passage one waypoint at a time, for passages too long to hold
 // (a million waypoints read from a stream): the legs are handed out as each
 // waypoint comes, the totals kept.
 class PassagePlanner {
  public:
-  explicit PassagePlanner(const PassageOptions& options);
+  // With `courses`, the courses are taken from it where they are remembered
+  // (and it then remembers this plan's); it must outlive the planner.
+  explicit PassagePlanner(const PassageOptions& options, PassageCourses* courses = nullptr);
   // Returns why the options cannot be planned with (then Add gives nothing).
   Outcome Failure() const { return failure_; }
   // Takes the next waypoint and appends the legs of the course that it
@@ -155,6 +188,7 @@ class PassagePlanner {
 
  private:
   PassageOptions options_;
+  PassageCourses* courses_;
   Outcome failure_;
   std::optional<Waypoint> previous_;
   std::size_t count_ = 0;
@@ -178,17 +212,27 @@ inline constexpr char FailedLegsNotExported[] =
 // The reason a passage of fewer than two waypoints is not planned.
 inline constexpr char TooFewWaypoints[] = "a passage needs two waypoints";
 
+// Returns what a route file of a passage planned with `options` says of how
+// to plan it again from its points (its GPX <desc>), or empty where the
+// points joined by great circles, the readers' default track, are the
+// passage: a split's rhumb legs (all of them, the limit's too) are planned
+// again by the rhumb-line track, a limited passage's parallel by the same limit.
+std::string RouteReadBackHint(const PassageOptions& options);
+
 // Returns the passage's turning points in order, each with its name as the
 // legs show it: the first leg's start, then every leg's end. A failed leg's
 // ends are its waypoints.
 std::vector<Waypoint> PassagePoints(const Passage& passage);
 
-// Returns the leg as it is drawn: points from its start to its end along
-// its true track (great circle, rhumb line or parallel on the method's
-// earth) close enough that straight segments between them stray at most
-// `toleranceDeg` (DensifiedLine), the longitudes running on without a jump.
-// A failed leg gives none; a leg of no length its two ends.
-std::vector<Spot> LegLine(const PassageLeg& leg, PassageMethod method, long double toleranceDeg = 1e-5L);
+// Returns the point at fraction `t` (in [0, 1]) of the leg along its true
+// track on the method's earth: the great circle (the ellipsoid's geodesic,
+// or the sphere's) or the rhumb line (a parallel is the rhumb line along
+// it; to or from a pole, the meridian) that leaves the leg's start on its
+// initial course, the way the leg's figures were worked (antipodal ends:
+// the leg's own half circle). t = 0 gives the start, t = 1 the end, as the
+// leg holds them; longitudes in [-180, 180). None for a failed leg; a leg
+// of no length gives its start.
+std::optional<Spot> LegPointAt(const PassageLeg& leg, PassageMethod method, long double t);
 
 // Reads a time in UTC as ISO 8601 writes it: "2026-12-26T08:00:00Z",
 // "2026-12-26T08:00Z", "2026-12-26 08:00", "2026-12-26T09:00:00+01:00"

@@ -1116,5 +1116,6 @@ PYBIND11_MODULE(_brenvik, m) {
     return t->time_since_epoch().count();
   });
   m.attr("UTC_TIME_ERROR") = brenvik::UtcTimeError;
+  m.attr("TOO_FEW_WAYPOINTS") = brenvik::TooFewWaypoints;
   m.def("polygon_area", &PolygonArea, py::arg("lat"), py::arg("lon"), py::arg("rhumb"), py::arg("ellipsoid"));
 }

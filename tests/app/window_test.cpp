@@ -1590,10 +1590,13 @@ class WindowTest : public QObject {
   QAbstractItemModel* Legs() { return Control<QTableView>("PassageLegs")->model(); }
   int LegColumn(const QString& header) {
     for (int c = 0; c < Legs()->columnCount(); ++c)
-      if (Legs()->headerData(c, Qt::Horizontal).toString() == header) return c;
+      if (Legs()->headerData(c, Qt::Horizontal, Qt::UserRole).toString() == header) return c;
     qFatal("no leg column %s", qPrintable(header));
   }
-  QString Leg(int row, const QString& header) { return Legs()->index(row, LegColumn(header)).data().toString(); }
+  // A leg's quantity under `header`, as the legs are copied (the table shows two a cell).
+  QString Leg(int row, const QString& header) {
+    return Legs()->index(row, LegColumn(header)).data(Qt::UserRole).toString();
+  }
   QStringList LegColumnTexts(const QString& header) {
     QStringList texts;
     for (int r = 0; r < Legs()->rowCount(); ++r) texts << Leg(r, header);
@@ -1818,10 +1821,17 @@ class WindowTest : public QObject {
     QCOMPARE(table->rowCount(), 4);
     shell_->shown.clear();
 
-    // A text the parser refuses: its message in the reading line, no legs, no box.
+    // A text the parser refuses: its message in the reading line and as the
+    // status of that waypoint's two legs, the other leg planned, no box (one
+    // bad cell cleared every leg, where brenvik-cli and Python fail only its own).
     TypeCell(1, 1, QStringLiteral("40:4x:11N"));
-    QCOMPARE(Reading(), QStringLiteral("X latitude: Invalid character in minutes field in string 40:4x:11N."));
-    QCOMPARE(Legs()->rowCount(), 0);
+    const QString refused = QStringLiteral("X latitude: Invalid character in minutes field in string 40:4x:11N");
+    QCOMPARE(Reading(), refused + QLatin1Char('.'));
+    QCOMPARE(Legs()->rowCount(), 3);
+    QCOMPARE(LegColumnTexts(QStringLiteral("Status")), QStringList({refused, refused, QStringLiteral("ok")}));
+    QVERIFY(Leg(0, QStringLiteral("Distance (Miles)")).isEmpty());
+    QVERIFY(!Leg(2, QStringLiteral("Distance (Miles)")).isEmpty());
+    QCOMPARE(Total(0, QStringLiteral("Distance (Miles)")), Leg(2, QStringLiteral("Distance (Miles)")));
     // A latitude beyond the pole reads, and its legs give the core's reason.
     TypeCell(1, 1, QStringLiteral("95"));
     QCOMPARE(Leg(0, QStringLiteral("Status")), Core(OutcomeText(Outcome::WaypointBeyond90)));
@@ -1836,6 +1846,27 @@ class WindowTest : public QObject {
     QCOMPARE(Leg(1, QStringLiteral("Status")), Core(PassageNoteText(PassageNote::ShortestNotUnique)));
     QVERIFY(!Leg(1, QStringLiteral("Distance (Miles)")).isEmpty());
     QVERIFY(shell_->shown.isEmpty());
+  }
+
+  // A passage of one waypoint (or none) said nothing: brenvik-cli refuses
+  // it with the core's text, and the window now says the same.
+  void passageTabOfOneWaypointSaysItNeedsTwo() {
+    const QString tooFew = Core(TooFewWaypoints) + QLatin1Char('.');
+    PasteWaypoints(QStringLiteral("A\t10N\t10E\n"));
+    QCOMPARE(Reading(), tooFew);
+    QCOMPARE(Legs()->rowCount(), 0);
+    QVERIFY(Total(0, QStringLiteral("Distance (Miles)")).isEmpty());
+    QTest::keyClick(Control<QTableWidget>("PassageWaypoints"), Qt::Key_Delete);
+    QCOMPARE(Control<QTableWidget>("PassageWaypoints")->rowCount(), 0);
+    QCOMPARE(Reading(), tooFew);
+    Click("PassageAdd");
+    TypeCell(0, 1, QStringLiteral("10N"));
+    TypeCell(0, 2, QStringLiteral("10E"));
+    Click("PassageAdd");
+    TypeCell(1, 1, QStringLiteral("11N"));
+    TypeCell(1, 2, QStringLiteral("10E"));
+    QVERIFY2(Reading().startsWith(QStringLiteral("Read as: 2 waypoints, 1 legs")), qPrintable(Reading()));
+    QVERIFY(!Total(0, QStringLiteral("Distance (Miles)")).isEmpty());
   }
 
   static void WriteFile(const QString& path, const QByteArray& bytes) {
@@ -1971,6 +2002,15 @@ class WindowTest : public QObject {
     shell_->saveAs = dir.filePath(QStringLiteral("route.gpx"));
     ExportEntry(QStringLiteral("GPX route..."))->trigger();
     QVERIFY(shell_->proposed.last().endsWith(QStringLiteral("passage.gpx")));
+    {
+      // The route says how to plan it again: its legs are rhumb lines.
+      QFile saved(shell_->saveAs);
+      QVERIFY(saved.open(QIODevice::ReadOnly));
+      PassageOptions split;
+      split.split = {SplitKind::Meridians, 10, 0};
+      QVERIFY(QString::fromUtf8(saved.readAll())
+                  .contains(QStringLiteral("<desc>%1</desc>").arg(Core(RouteReadBackHint(split)))));
+    }
     int status = 0;
     const QString schema = QStringLiteral(BRENVIK_TEST_DATA "/gpx-1.1.xsd");
     QString out = Run(QStringLiteral("xmllint"),
@@ -2057,6 +2097,71 @@ class WindowTest : public QObject {
     QCOMPARE(LegsTextOf(), legs);
   }
 
+  // At the window's first size the legs of the first passage fit their
+  // table at each resolution ("Final course" was cut at its edge until
+  // scrolled), every quantity shown: a hidden column's under its partner's.
+  void passageLegsFitTheirTableAtTheFirstSize() {
+    const QSize first = form_->size();
+    ShowPassage();
+    auto* legs = Control<QTableView>("PassageLegs");
+    QTRY_VERIFY(legs->isVisible() && Legs()->rowCount() == 2);
+    QApplication::processEvents();
+    QCOMPARE(form_->size(), first);
+    int widths = 0;
+    for (int c = 0; c < Legs()->columnCount(); ++c)
+      if (!legs->isColumnHidden(c)) widths += legs->columnWidth(c);
+    QVERIFY2(widths <= legs->viewport()->width(),
+             qPrintable(QStringLiteral("at %1 dpi the columns take %2 of %3 pixels")
+                            .arg(Dpi())
+                            .arg(widths)
+                            .arg(legs->viewport()->width())));
+    QCOMPARE(legs->horizontalScrollBar()->maximum(), 0);
+    QVERIFY(!Leg(0, QStringLiteral("Vertex on the leg")).isEmpty());  // the widest column is there
+    QStringList lines;                                                // of the cells shown in the first leg
+    for (int c = 0; c < Legs()->columnCount(); ++c)
+      if (!legs->isColumnHidden(c)) lines << Legs()->index(0, c).data().toString().split(QLatin1Char('\n'));
+    for (int c = 0; c < Legs()->columnCount(); ++c) {
+      const QString quantity = Legs()->index(0, c).data(Qt::UserRole).toString();
+      if (legs->isColumnHidden(c) && !quantity.isEmpty())
+        QVERIFY2(lines.contains(quantity), qPrintable(Legs()->headerData(c, Qt::Horizontal, Qt::UserRole).toString()));
+    }
+  }
+
+  // The totals of a passage at the least speed (hours of eleven digits, and
+  // h:mm of as many) widened the window past the screen: they now give way,
+  // cut short with their whole text in the tooltip, and no scroll bar.
+  void passageTotalsNeverWidenTheWindowPastTheScreen() {
+    const int width = form_->width();
+    const int screen = form_->screen()->availableGeometry().width();
+    ShowPassage();
+    QApplication::processEvents();
+    const int least = form_->minimumSizeHint().width();
+    Click("UnitsGrpItem1");
+    PasteWaypoints(QStringLiteral("A\t0N\t0E\nB\t0N\t179:59E\nC\t0N\t0:01W\nD\t60S\t0E\n"));
+    Type("PassageSpeed", QStringLiteral("0.000001"));
+    Type("PassageDepart", QStringLiteral("2026-12-26T08:00:00Z"));
+    QApplication::processEvents();
+    auto* totals = Control<QTableWidget>("PassageTotals");
+    const QString hours = Total(0, QStringLiteral("Time (h)"));
+    QVERIFY2(hours.size() >= 11, qPrintable(hours));
+    QVERIFY2(form_->width() <= std::max(width, screen), qPrintable(QString::number(form_->width())));
+    // No wider for the totals than the tab's other parts make it (at 144 dpi
+    // they are wider than the test's screen of 800 pixels), and the totals
+    // can give way.
+    QVERIFY2(form_->minimumSizeHint().width() <= std::max(least, screen),
+             qPrintable(QStringLiteral("%1 > %2").arg(form_->minimumSizeHint().width()).arg(std::max(least, screen))));
+    QVERIFY(std::max(totals->minimumWidth(), totals->minimumSizeHint().width()) < totals->width());
+    QVERIFY(totals->geometry().right() < Control("TabSheet6")->width());
+    QCOMPARE(totals->horizontalScrollBar()->isVisible(), false);
+    for (int c = 0; c < totals->columnCount(); ++c)
+      if (!totals->isColumnHidden(c)) QCOMPARE(totals->item(0, c)->toolTip(), totals->item(0, c)->text());
+    // A narrow window: the totals narrower still, never past its edge.
+    form_->resize(form_->minimumSizeHint().width(), form_->height());
+    QApplication::processEvents();
+    QVERIFY(totals->geometry().right() < Control("TabSheet6")->width());
+    QCOMPARE(totals->horizontalScrollBar()->isVisible(), false);
+  }
+
   // Every header and figure of the tab whole, at each resolution; the
   // window no wider for it.
   void passageTabShowsEveryFigureWhole() {
@@ -2078,8 +2183,10 @@ class WindowTest : public QObject {
       const QString header = Legs()->headerData(c, Qt::Horizontal).toString();
       if (legs->columnWidth(c) < legs->horizontalHeader()->sectionSizeHint(c)) problems << header;
       for (int r = 0; r < Legs()->rowCount(); ++r) {
-        const QString text = Legs()->index(r, c).data().toString();
-        if (fm.horizontalAdvance(text) + 6 > legs->columnWidth(c)) problems << header + QStringLiteral(": ") + text;
+        const QStringList lines = Legs()->index(r, c).data().toString().split(QLatin1Char('\n'));
+        for (const QString& text : lines)
+          if (fm.horizontalAdvance(text) + 6 > legs->columnWidth(c)) problems << header + QStringLiteral(": ") + text;
+        if (legs->rowHeight(r) < fm.lineSpacing() * int(lines.size())) problems << header + QStringLiteral(" lines");
       }
     }
     for (auto* table : {Control<QTableWidget>("PassageTotals"), Control<QTableWidget>("PassageWaypoints")}) {

@@ -290,6 +290,68 @@ TEST(WaypointsOut, GpsbabelReadsThePassageRoute) {
   ExpectSamePoints(read.waypoints, points, 1e-9L);
 }
 
+// A composite route exported as GPX and read back with the default track
+// turned its parallel into the great circle over it (and a split's rhumb
+// legs into great circles): the route's <desc> says how to plan it again,
+// and planned so it is the passage that was exported.
+TEST(WaypointsOut, RouteFileSaysHowToPlanItAgain) {
+  PassageOptions limited, split, rhumb, both;
+  limited.limitLatDeg = 50.5L;
+  split.split = {SplitKind::Meridians, 10, 0};
+  rhumb.method = PassageMethod::Rhumb;
+  both = split;
+  both.limitLatDeg = 50.5L;
+  PassageOptions byRhumb;
+  byRhumb.method = PassageMethod::Rhumb;
+  const struct {
+    const char* name;
+    PassageOptions planned, again;
+    const char* says;
+  } rows[] = {
+      {"great circles: no hint", PassageOptions{}, PassageOptions{}, nullptr},
+      {"under a limit: the same limit", limited, limited, "--limit-lat 50.5)"},
+      {"split: the rhumb-line track", split, byRhumb, "--method rhumb"},
+      {"rhumb lines: the rhumb-line track", rhumb, byRhumb, "--method rhumb"},
+      {"split under a limit: the rhumb-line track", both, byRhumb, "--method rhumb"},
+  };
+  const std::vector<Waypoint> waypoints = {{"Lizard", 49.96L, -5.2L}, {"Race", 46.65L, -53.07L}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Passage planned = PlanPassage(waypoints, row.planned);
+    const std::string hint = RouteReadBackHint(row.planned);
+    const std::string gpx = PassageGpx(planned, "Route", "Brenvik", 1766736000, hint);
+    ExpectValidGpx(gpx);
+    EXPECT_EQ(gpx.find("<desc>") != std::string::npos, row.says != nullptr);
+    if (row.says != nullptr) {
+      EXPECT_NE(hint.find(row.says), std::string::npos) << hint;
+    }
+    const WaypointsRead read = ReadGpxWaypoints(gpx);
+    ASSERT_EQ(read.error, "");
+    const Passage again = PlanPassage(read.waypoints, row.again);
+    EXPECT_EQ(again.totals.failedLegs, 0u);
+    EXPECT_NEAR(static_cast<double>(again.totals.distanceM), static_cast<double>(planned.totals.distanceM), 1e-3);
+    if (row.again.limitLatDeg) {
+      // The parallel again, with a leg of no length at each tangent point.
+      const auto parallels = [](const Passage& p) {
+        return std::count_if(p.legs.begin(), p.legs.end(),
+                             [](const PassageLeg& l) { return l.track == LegTrack::Parallel; });
+      };
+      EXPECT_EQ(parallels(again), 1);
+      EXPECT_EQ(parallels(planned), 1);
+    } else {
+      // Leg for leg (a parallel is the rhumb line along it).
+      ASSERT_EQ(again.legs.size(), planned.legs.size());
+      for (std::size_t i = 0; i < again.legs.size(); ++i)
+        EXPECT_NEAR(static_cast<double>(again.legs[i].distanceM), static_cast<double>(planned.legs[i].distanceM), 1e-3)
+            << i;
+    }
+    // Read back with the default track, each of these is another passage.
+    if (row.says != nullptr) {
+      EXPECT_GT(std::fabs(PlanPassage(read.waypoints, {}).totals.distanceM - planned.totals.distanceM), 1.0L);
+    }
+  }
+}
+
 // A passage written a course at a time, as brenvik-cli streams a million
 // waypoints, is the document that the whole passage gives: GPX byte for
 // byte (a failed leg's waypoint beyond a pole left out alike), GeoJSON the
@@ -301,7 +363,8 @@ TEST(WaypointsOut, StreamedPassageIsTheWholeOne) {
       {"Lizard", 49.96L, -5.2L}, {"", 44.6L, -63.5L}, {"", 44.6L, -63.5L}, {"", 91, 0}, {"Far", -44.6L, 116.5L}};
   const Passage whole = PlanPassage(waypoints, options);
   PassagePlanner planner(options);
-  PassageStreamWriter gpx(PassageStreamWriter::Kind::Gpx, options.method, "Route", "Brenvik", 1766736000);
+  PassageStreamWriter gpx(PassageStreamWriter::Kind::Gpx, options.method, "Route", "Brenvik", 1766736000,
+                          RouteReadBackHint(options));
   PassageStreamWriter geojson(PassageStreamWriter::Kind::GeoJson, options.method, "", "", 0);
   std::string gpxText, geojsonText;
   std::vector<PassageLeg> legs, all;
@@ -317,7 +380,8 @@ TEST(WaypointsOut, StreamedPassageIsTheWholeOne) {
   geojson.Add(all);
   geojson.Finish();
   geojsonText = geojson.Take();
-  EXPECT_EQ(gpxText, PassageGpx(whole, "Route", "Brenvik", 1766736000));
+  EXPECT_EQ(gpxText, PassageGpx(whole, "Route", "Brenvik", 1766736000, RouteReadBackHint(options)));
+  EXPECT_NE(gpxText.find("<desc>" + RouteReadBackHint(options) + "</desc>"), std::string::npos);
   EXPECT_EQ(geojsonText, PassageGeoJson(whole, options.method));
   ExpectValidGpx(gpxText);
 }

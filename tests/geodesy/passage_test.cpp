@@ -10,6 +10,7 @@
 #include <GeographicLib/Rhumb.hpp>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 #include "geodesy/exact.hpp"
@@ -822,46 +823,73 @@ TEST(PassagePlanning, OneWaypointAtATimeGivesTheSameLegs) {
   }
 }
 
-TEST(PassageDrawing, LegsDrawnAlongTheirOwnTracks) {
+// Whether two legs are the same to the bit (NaN coordinates alike).
+bool SameLeg(const PassageLeg& a, const PassageLeg& b) {
+  const auto same = [](long double x, long double y) { return x == y || (std::isnan(x) && std::isnan(y)); };
+  const auto sameSpot = [&](Spot p, Spot q) { return same(p.latDeg, q.latDeg) && same(p.lonDeg, q.lonDeg); };
+  return a.course == b.course && a.part == b.part && a.fromName == b.fromName && a.toName == b.toName &&
+         sameSpot(a.from, b.from) && sameSpot(a.to, b.to) && a.track == b.track && a.failure == b.failure &&
+         a.note == b.note && same(a.distanceM, b.distanceM) && a.hasCourse == b.hasCourse &&
+         same(a.initialCourseDeg, b.initialCourseDeg) && same(a.finalCourseDeg, b.finalCourseDeg) &&
+         a.vertex.has_value() == b.vertex.has_value() && (!a.vertex || sameSpot(*a.vertex, *b.vertex)) &&
+         a.durationS == b.durationS && a.arrivalS == b.arrivalS;
+}
+
+// The courses remembered from one plan to the next (the window's edits):
+// after every edit of a random run (a waypoint moved, renamed, inserted,
+// deleted, beyond a pole or no number; the options changed), the plan is
+// the fresh plan, leg for leg and total for total, to the bit.
+TEST(PassageCourses, ARememberedPlanIsTheFreshPlan) {
+  std::mt19937_64 rng(26);
+  std::uniform_real_distribution<double> lat(-60, 60), lon(-180, 180), unit(0, 1);
+  std::vector<Waypoint> points;
+  for (int i = 0; i < 40; ++i) points.push_back({i % 3 == 0 ? "P" + std::to_string(i) : "", lat(rng), lon(rng)});
   PassageOptions options;
-  options.limitLatDeg = 52;
-  options.split = {SplitKind::Meridians, 20, 0};
-  const Passage passage = PlanPassage({{"", 50, 165}, {"", 50, -145}, {"", 10, 20}, {"", -10, -160}}, options);
-  int parallels = 0, rhumbs = 0;
-  for (const PassageLeg& leg : passage.legs) {
-    SCOPED_TRACE(leg.part);
-    const std::vector<Spot> line = LegLine(leg, options.method);
-    ASSERT_GE(line.size(), 2u);
-    EXPECT_TRUE(Near(line.front().latDeg, leg.from.latDeg, 1e-9L));
-    EXPECT_TRUE(Near(line.back().latDeg, leg.to.latDeg, 1e-9L));
-    EXPECT_TRUE(Near(std::remainder(line.back().lonDeg - leg.to.lonDeg, 360.0L), 0, 1e-9L));
-    for (std::size_t i = 1; i + 1 < line.size(); ++i) {
-      EXPECT_LT(std::fabs(line[i].lonDeg - line[i - 1].lonDeg), 10);  // no jump across 180°
-      if (leg.track == LegTrack::Parallel) {
-        EXPECT_TRUE(Near(line[i].latDeg, 52, 1e-9L));
-      } else if (leg.track == LegTrack::Rhumb) {
-        EXPECT_LT(CourseGap(Rhumb(leg.from, line[i]).azi1, leg.initialCourseDeg), 1e-7L);
-      } else {
-        EXPECT_TRUE(Near(Geodesic(leg.from, line[i]).s12 + Geodesic(line[i], leg.to).s12, leg.distanceM, 1e-6L));
-      }
+  options.speedMps = 6;
+  options.departUtc = ParseUtcTime("2026-12-26T08:00:00Z");
+  PassageCourses courses;
+  for (int edit = 0; edit < 300; ++edit) {
+    const auto at = static_cast<std::size_t>(unit(rng) * static_cast<double>(points.size() - 1));
+    const double kind = unit(rng);
+    if (kind < 0.5) {
+      points[at].latDeg = lat(rng);
+    } else if (kind < 0.6) {
+      points[at].name = "N" + std::to_string(edit);
+    } else if (kind < 0.68) {
+      points.insert(points.begin() + static_cast<std::ptrdiff_t>(at), Waypoint{"", lat(rng), lon(rng)});
+    } else if (kind < 0.76 && points.size() > 3) {
+      points.erase(points.begin() + static_cast<std::ptrdiff_t>(at));
+    } else if (kind < 0.8) {
+      points[at].latDeg = unit(rng) < 0.5 ? 95.0L : std::numeric_limits<long double>::quiet_NaN();
+    } else if (kind < 0.84) {
+      points[at] = points[at + 1];  // a repeated waypoint
+    } else if (kind < 0.88) {
+      options.limitLatDeg = options.limitLatDeg ? std::nullopt : std::optional<long double>(55.0L);
+    } else if (kind < 0.92) {
+      options.split =
+          options.split.kind == SplitKind::None ? PassageSplit{SplitKind::Meridians, 10, 0} : PassageSplit{};
+    } else if (kind < 0.95) {
+      options.method = options.method == PassageMethod::Sphere ? PassageMethod::Geodesic : PassageMethod::Sphere;
+    } else {
+      options.speedMps = 3 + 6 * unit(rng);  // the times alone
     }
-    parallels += leg.track == LegTrack::Parallel;
-    rhumbs += leg.track == LegTrack::Rhumb;
+    SCOPED_TRACE(edit);
+    const Passage fresh = PlanPassage(points, options);
+    const std::size_t planned = courses.Planned();
+    const Passage remembered = PlanPassage(points, options, &courses);
+    // A latitude moved, from the second plan on: its two courses alone.
+    if (edit > 0 && kind < 0.5) {
+      EXPECT_LE(courses.Planned() - planned, 2u);
+    }
+    ASSERT_EQ(remembered.legs.size(), fresh.legs.size());
+    for (std::size_t i = 0; i < fresh.legs.size(); ++i) ASSERT_TRUE(SameLeg(remembered.legs[i], fresh.legs[i])) << i;
+    EXPECT_EQ(remembered.totals.legs, fresh.totals.legs);
+    EXPECT_EQ(remembered.totals.failedLegs, fresh.totals.failedLegs);
+    EXPECT_EQ(remembered.totals.distanceM, fresh.totals.distanceM);
+    EXPECT_EQ(remembered.totals.durationS, fresh.totals.durationS);
+    EXPECT_EQ(remembered.totals.greatCircleM, fresh.totals.greatCircleM);
+    EXPECT_EQ(remembered.totals.rhumbM, fresh.totals.rhumbM);
   }
-  EXPECT_GE(parallels, 1);
-  EXPECT_GT(rhumbs, 4);
-  // The sphere's antipodes: drawn as the leg goes, north over the pole.
-  PassageOptions sphere;
-  sphere.method = PassageMethod::Sphere;
-  const Passage antipodes = PlanPassage({{"", 10, 20}, {"", -10, -160}}, sphere);
-  ASSERT_EQ(antipodes.legs.size(), 1u);
-  EXPECT_TRUE(Near(antipodes.legs[0].initialCourseDeg, 0, 1e-12L));
-  const std::vector<Spot> line = LegLine(antipodes.legs[0], PassageMethod::Sphere);
-  ASSERT_GT(line.size(), 10u);
-  long double highest = -90;
-  for (const Spot& p : line) highest = std::max(highest, p.latDeg);
-  EXPECT_TRUE(Near(highest, 90, 1e-6L));
-  EXPECT_TRUE(Near(line.back().latDeg, -10, 1e-9L));
 }
 
 TEST(PassageNames, WaypointsAndThePointsBetween) {

@@ -11,6 +11,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import warnings
 
 import numpy as np
 
@@ -1278,6 +1279,27 @@ class Passage(unittest.TestCase):
             self.assertNotIn("\n", str(caught.exception))
         with self.assertRaises(ValueError):
             brenvik.passage([0, 1, 2], [0, 1], frame=False)
+
+    def test_fewer_than_two_waypoints_warn_with_the_cli_text_and_give_empty_legs(self):
+        # One waypoint was silent: an empty answer and no word of why.
+        for lat, lon in [([10.0], [20.0]), ([], [])]:
+            for frame in (False, True):
+                with self.subTest(n=len(lat), frame=frame):
+                    if frame:
+                        try:
+                            import pandas  # noqa: F401
+                        except ImportError:
+                            continue
+                    with self.assertWarns(UserWarning) as caught:
+                        legs = brenvik.passage(lat, lon, frame=frame)
+                    self.assertIn("a passage needs two waypoints", str(caught.warning))
+                    self.assertEqual(len(legs["distance"]), 0)
+                    self.assertIn("reason", list(legs.keys()))
+                    totals = legs.attrs["totals"] if frame else legs.totals
+                    self.assertEqual(totals["legs"], 0)
+        with warnings.catch_warnings():
+            warnings.simplefilter("error")
+            brenvik.passage([10.0, 11.0], [20.0, 20.0], frame=False)  # two are a passage, unwarned
 
     def test_passage_has_no_eta_after_a_failed_leg(self):
         # C to D was given an eta as if the boat had started at C.

@@ -572,6 +572,8 @@ def passage(lat: ArrayLike, lon: ArrayLike, names: Optional[Sequence[Optional[st
     options that cannot be planned with, a depart that does not read or
     without a speed, times of arrival that a pandas before 2.0 cannot hold
     (beyond 2261: pass frame=False); TypeError for arguments of the wrong type.
+    Fewer than two waypoints give no legs (an empty frame with every column)
+    and a UserWarning "a passage needs two waypoints".
 
     >>> legs = brenvik.passage([50.0, 40.0], [-5.0, -70.0], unit="nm", frame=False)
     >>> legs["track"][0], round(legs["distance"][0], 1), legs["reason"][0]
@@ -590,6 +592,12 @@ def passage(lat: ArrayLike, lon: ArrayLike, names: Optional[Sequence[Optional[st
                                _number_or_none(split_longitude, "split_longitude"),
                                _number_or_none(split_distance, "split_distance"), _number_or_none(speed, "speed"),
                                speed_unit, _depart_seconds(depart), unit)
+    if len(lat_a) < 2:
+        # No legs, said as brenvik-cli says it, but no exception: a groupby over
+        # voyages of which one has a single fix still gets its other frames.
+        import warnings
+
+        warnings.warn(f"{_brenvik.TOO_FEW_WAYPOINTS} (got {len(lat_a)}): no legs", UserWarning, stacklevel=2)
     totals = columns.pop("totals")
     legs = PassageLegs()
     for name, values in columns.items():
