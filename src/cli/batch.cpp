@@ -30,12 +30,26 @@ struct Block {
   // flushed while answering, then `out`), for the exact last line written.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> lineEnds;  // (end, line)
   std::uint64_t flushed = 0;                                      // bytes given out before `out`
+  std::uint64_t bytesRead = 0;  // the input's bytes read once the block was, for the progress bar
 
   // A piece of one long route: its record is `text` (one line, without its
   // line end) or `record`, and only these steps are answered here.
   std::optional<StepRange> piece;
   bool lastPiece = false;
   PieceAnswer pieceAnswer;
+
+  // Empties the block for the next lines, keeping the memory of its texts.
+  void Reuse() {
+    std::string keptText = std::move(text), keptOut = std::move(out);
+    auto keptEnds = std::move(lineEnds);
+    *this = Block{};
+    text = std::move(keptText);
+    text.clear();
+    out = std::move(keptOut);
+    out.clear();
+    lineEnds = std::move(keptEnds);
+    lineEnds.clear();
+  }
 };
 
 // Steps of a long route that one block answers: enough to be worth a
@@ -82,8 +96,6 @@ void Answer(Block& block, const Options& o, const Flush& flush) {
     ended(lineNumber);
     if (IsRecord(line) && !Count(block, lineNumber, status, o)) break;
   }
-  block.text.clear();
-  block.text.shrink_to_fit();
 }
 
 // Writes blocks out in input order and keeps the summary, with the last
@@ -232,11 +244,14 @@ void AnswerBlocks(const BatchInput& in, const Options& o, Writer& writer, LineRe
                   Summary& summary, const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
   // Long routes go in pieces of steps, so that every thread shares them
   // (GPX writes a route at once); other records in blocks of input bytes,
-  // fewer for routes, so that a block's answer stays small.
+  // fewer for routes, so that a block's answer stays small. A row is
+  // about twice its record; a GPX or GeoJSON line of one record may be
+  // kilobytes, and those blocks stay small and few.
   const std::uint64_t rowsPerRecord = o.command == Command::Direct ? static_cast<std::uint64_t>(o.steps) + 1 : 1;
-  const bool pieces =
-      rowsPerRecord > PieceSteps && o.outputFormat != OutputFormat::Gpx && o.outputFormat != OutputFormat::GeoJson;
-  const std::size_t blockBytes = static_cast<std::size_t>(std::max<std::uint64_t>(1, (32u << 10) / rowsPerRecord));
+  const bool lineFormat = o.outputFormat == OutputFormat::Gpx || o.outputFormat == OutputFormat::GeoJson;
+  const bool pieces = rowsPerRecord > PieceSteps && !lineFormat;
+  const std::size_t blockBytes =
+      static_cast<std::size_t>(std::max<std::uint64_t>(1, (lineFormat ? 32u << 10 : 64u << 10) / rowsPerRecord));
   bool recordGiven = false;
   std::string route;                                      // the long route's record line
   const std::vector<std::string>* routeFields = nullptr;  // or the command line's record
@@ -253,7 +268,7 @@ void AnswerBlocks(const BatchInput& in, const Options& o, Writer& writer, LineRe
     nextStep = block.lastPiece ? -1 : to + 1;
     return true;
   };
-  const std::function<bool(Block&)> next = [&](Block& block) {
+  const auto nextBlock = [&](Block& block) {
     if (nextStep >= 0) return nextPiece(block);
     block.firstLine = lineNumber + 1;
     if (in.stream == nullptr) {
@@ -286,9 +301,17 @@ void AnswerBlocks(const BatchInput& in, const Options& o, Writer& writer, LineRe
     lineNumber += lines;
     return true;
   };
+  // The reader is not asked for its count while it reads: reading and
+  // putting run on different threads.
+  const std::function<bool(Block&)> next = [&](Block& block) {
+    block.Reuse();
+    const bool got = nextBlock(block);
+    block.bytesRead = reader.Bytes();
+    return got;
+  };
   const std::function<bool(Block&)> put = [&](Block& block) {
     const bool go = writer.Put(block, o);
-    if (progress) progress(reader.Bytes(), summary.records);
+    if (progress) progress(block.bytesRead, summary.records);
     return go;
   };
 
@@ -300,10 +323,16 @@ void AnswerBlocks(const BatchInput& in, const Options& o, Writer& writer, LineRe
     text.clear();
   };
   const std::function<void(Block&)> work = [&](Block& block) { Answer(block, o, streaming ? flush : Flush{}); };
-  // Enough blocks to keep every thread busy while the oldest is written; no more, so that memory stays bounded.
+  // Enough blocks to keep every thread busy while the oldest waits for a
+  // thread that the scheduler has put aside for a while (on a machine
+  // busy with other work, 32 blocks on 15 threads left them idle); no more,
+  // so that memory stays bounded: 96 blocks of 64 KiB and their rows are
+  // about 20 MiB (a route's pieces and GPX or GeoJSON lines are larger and
+  // stay as few as before).
   const std::size_t inFlight = 2 * static_cast<std::size_t>(o.jobs) + 2;
-  RunInOrder<Block>(streaming && !pieces ? 1 : o.jobs, inFlight, next, work, put,
-                    [&] { return nextStep < 0 && reader.WouldWait(); });
+  const std::size_t rowBlocksInFlight = std::max<std::size_t>(inFlight, 96);
+  RunInOrder<Block>(streaming && !pieces ? 1 : o.jobs, lineFormat || pieces ? inFlight : rowBlocksInFlight, next, work,
+                    put, [&] { return nextStep < 0 && reader.WouldWait(); });
 }
 
 }  // namespace
