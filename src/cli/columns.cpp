@@ -1,8 +1,34 @@
 #include "cli/columns.hpp"
 
+#include <array>
+
 #include "angles/code_page.hpp"
 
 namespace brenvik::cli {
+namespace {
+
+// Whether a field is echoed byte for byte: ASCII, and nothing that
+// AppendField would quote (CSV) or blank out (TSV). One pass over the field
+// in place of IsAscii's and AppendField's, for the fields of nearly every
+// record.
+bool EchoesAsItIs(std::string_view field, FieldFormat f) {
+  static constexpr auto Kept = [] {
+    // Bit 0: kept in CSV; bit 1: kept in TSV.
+    std::array<unsigned char, 256> table{};
+    for (std::size_t c = 0; c < 0x80; ++c) table[c] = 3;
+    for (const char c : {',', '"'}) table[static_cast<unsigned char>(c)] = 2;
+    table['\t'] = 1;
+    table['\r'] = table['\n'] = 0;
+    return table;
+  }();
+  const unsigned char bit = f == FieldFormat::Tsv ? 2 : 1;
+  if (f == FieldFormat::Csv && !field.empty() && (field.front() == ' ' || field.back() == ' ')) return false;
+  unsigned char all = bit;
+  for (const char c : field) all &= Kept[static_cast<unsigned char>(c)];
+  return all != 0;
+}
+
+}  // namespace
 
 const Columns& ColumnsOf(const Options& o) {
   // Made once: a record's answer asks for them.
@@ -137,7 +163,9 @@ void RowWriter::Row(const std::string* values, std::size_t count, const Status& 
   const FieldFormat f = o_.outputFormat == OutputFormat::Tsv ? FieldFormat::Tsv : FieldFormat::Csv;
   const char sep = f == FieldFormat::Tsv ? '\t' : ',';
   for (const std::string& field : fields_) {
-    if (IsAscii(field))
+    if (EchoesAsItIs(field, f))
+      out_ += field;
+    else if (IsAscii(field))
       AppendField(out_, field, f);
     else
       AppendField(out_, ValidUtf8(field), f);
