@@ -101,6 +101,11 @@ void Answer(Block& block, const Options& o, const Flush& flush) {
     ended(block.firstLine);
     return;
   }
+  // Rows are a little over twice their records (inverse 2.1, direct 2.3
+  // times): room made once, where growing by doubling left each block
+  // kept for the next with room for four times its record.
+  if (o.outputFormat == OutputFormat::Csv || o.outputFormat == OutputFormat::Tsv)
+    block.out.reserve(block.text.size() * 5 / 2 + 1024);
   std::string_view rest = block.text;
   for (std::uint64_t lineNumber = block.firstLine; !rest.empty(); ++lineNumber) {
     const std::size_t end = rest.find('\n');
@@ -261,7 +266,9 @@ void AnswerBlocks(const BatchInput& in, const Options& o, Writer& writer, LineRe
   // fewer for routes, so that a block's answer stays small. A row is
   // about twice its record; a GPX or GeoJSON line of one record may be
   // kilobytes, and those blocks stay small and few.
-  const std::uint64_t rowsPerRecord = o.command == Command::Direct ? static_cast<std::uint64_t>(o.steps) + 1 : 1;
+  // A route of one step is one row; of more, its steps and the start.
+  const std::uint64_t rowsPerRecord =
+      o.command == Command::Direct && o.steps > 1 ? static_cast<std::uint64_t>(o.steps) + 1 : 1;
   const bool lineFormat = o.outputFormat == OutputFormat::Gpx || o.outputFormat == OutputFormat::GeoJson;
   const bool pieces = rowsPerRecord > PieceSteps && !lineFormat;
   const std::size_t blockBytes =
@@ -339,12 +346,14 @@ void AnswerBlocks(const BatchInput& in, const Options& o, Writer& writer, LineRe
   const std::function<void(Block&)> work = [&](Block& block) { Answer(block, o, streaming ? flush : Flush{}); };
   // Enough blocks to keep every thread busy while the oldest waits for a
   // thread that the scheduler has put aside for a while (on a machine
-  // busy with other work, 32 blocks on 15 threads left them idle); no more,
-  // so that memory stays bounded: 96 blocks of 64 KiB and their rows are
-  // about 20 MiB (a route's pieces and GPX or GeoJSON lines are larger and
-  // stay as few as before).
+  // busy with other work, 32 blocks of 32 KiB on 15 threads left them
+  // idle); no more,
+  // so that memory stays bounded: 48 blocks of 64 KiB and their rows took
+  // the peak of a run on 15 threads to 23 MiB, 64 blocks to 29 MiB and no
+  // faster (a route's pieces and GPX or GeoJSON lines are larger and stay
+  // as few as before).
   const std::size_t inFlight = 2 * static_cast<std::size_t>(o.jobs) + 2;
-  const std::size_t rowBlocksInFlight = std::max<std::size_t>(inFlight, 96);
+  const std::size_t rowBlocksInFlight = std::max<std::size_t>(inFlight, 48);
   RunInOrder<Block>(streaming && !pieces ? 1 : o.jobs, lineFormat || pieces ? inFlight : rowBlocksInFlight, next, work,
                     put, [&] { return nextStep < 0 && reader.WouldWait(); });
 }
