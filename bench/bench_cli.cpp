@@ -7,9 +7,12 @@
 // the degrees-minutes-seconds form of the same records, and the peak memory
 // of a small and a large input. Then a passage through RECORDS waypoints
 // (brenvik-cli passage, one thread by its nature) against GeodSolve solving
-// the same legs. Prints every command it times.
+// the same legs. Prints every command it times. Given another build of
+// brenvik-cli (an earlier one), each row is also timed against it, in
+// pairs in the same way, so that a change is measured side by side.
 //
-// Usage: bench_cli [RECORDS] [passage] (default 1000000; "passage": that part alone)
+// Usage: bench_cli [RECORDS] [passage | rows [EARLIER_BRENVIK_CLI]]
+// (default 1000000; "passage": that part alone; "rows": the records alone)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -192,8 +195,13 @@ int main(int argc, char** argv) {
   const std::string cores = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
   const fs::path dir = fs::temp_directory_path() / ("brenvik-bench-cli-" + std::to_string(getpid()));
   fs::create_directories(dir);
-  std::printf("%zu records; this machine has %s cores; medians of 5 pairs of whole runs\n\n", records, cores.c_str());
-  if (argc > 2 && std::string(argv[2]) == "passage") {
+  const std::string part = argc > 2 ? argv[2] : "";
+  const std::string earlier = part == "rows" && argc > 3 ? argv[3] : "";
+  std::printf("%zu records; this machine has %s cores; medians of 5 pairs of whole runs\n", records, cores.c_str());
+  double load[3] = {0, 0, 0};
+  if (getloadavg(load, 3) == 3) std::printf("load average before: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  std::printf("\n");
+  if (part == "passage") {
     Passage(cli, dir, records);
     fs::remove_all(dir);
     return 0;
@@ -210,13 +218,25 @@ int main(int argc, char** argv) {
     const auto ours = [&](const std::string& jobs, const fs::path& input) {
       return std::vector<std::string>{cli, command, "--quiet", "--jobs", jobs, "--input", input.string()};
     };
+    // The earlier build's command, and its time against ours.
+    const auto against = [&](const std::vector<std::string>& args) {
+      if (earlier.empty()) return;
+      std::vector<std::string> theirs = args;
+      theirs[0] = earlier;
+      const Paired p = Pair(args, theirs, dir / "out.txt");
+      std::printf("    against the earlier build: %.3f of its time (%.3f s against %.3f s)\n", p.ratio, p.ours.seconds,
+                  p.theirs.seconds);
+    };
     std::printf("%s (GeodSolve: %s)\n", command, Words(geod).c_str());
     Row("  brenvik-cli --jobs 1 (goal at most 0.25)", Pair(ours("1", dir / "dd.csv"), geod, dir / "out.txt"), records,
         ours("1", dir / "dd.csv"));
+    against(ours("1", dir / "dd.csv"));
     Row("  brenvik-cli --jobs " + cores + " (goal at most 0.03)",
         Pair(ours(cores, dir / "dd.csv"), geod, dir / "out.txt"), records, ours(cores, dir / "dd.csv"));
+    against(ours(cores, dir / "dd.csv"));
     Row("  brenvik-cli --jobs 1, degrees-minutes-seconds", Pair(ours("1", dir / "dms.csv"), geod, dir / "out.txt"),
         records, ours("1", dir / "dms.csv"));
+    against(ours("1", dir / "dms.csv"));
     std::printf("\n");
   }
 
@@ -231,8 +251,9 @@ int main(int argc, char** argv) {
   const Measure large = Time(all(dir / "dd.csv"), "/dev/null", dir / "out.txt");
   std::printf("peak memory, all cores: %zu records %.1f MiB, %zu records %.1f MiB (goal at most 32 MiB)\n", few,
               small.peakMiB, records, large.peakMiB);
+  if (getloadavg(load, 3) == 3) std::printf("load average after: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   std::printf("\n");
-  Passage(cli, dir, records);
+  if (part != "rows") Passage(cli, dir, records);
   fs::remove_all(dir);
   return 0;
 }
