@@ -36,9 +36,16 @@ TEST(Records, SplitFields) {
       {"text after the closing quote", FieldFormat::Csv, "\"40\"N,30", std::nullopt},
       {"TSV splits at every tab", FieldFormat::Tsv, "a\t\"b,c\"\t", Fields{"a", "\"b,c\"", ""}},
   };
+  Fields kept = {"a field of the record before, longer than the others", "b", "c", "d", "e", "f", "g", "h", "i"};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(SplitFields(row.line, row.format), row.fields);
+    // Split over the fields of the record before, as each thread does.
+    const bool split = SplitFieldsInto(row.line, row.format, kept);
+    EXPECT_EQ(split, row.fields.has_value());
+    if (split) {
+      EXPECT_EQ(kept, *row.fields);
+    }
   }
 }
 
