@@ -37,6 +37,7 @@ void RunInOrder(unsigned threads, std::size_t inFlight, const std::function<bool
     return;
   }
   if (inFlight == 0) inFlight = 1;
+  constexpr std::size_t ReadAhead = 2;  // items read and waiting for a thread
   // A ring of items: [head, tail) are in flight, oldest first, and [taken,
   // tail) wait for a thread. No thread is the reader or the writer: a
   // thread with nothing to work on reads the next item, and the thread that
@@ -77,7 +78,8 @@ void RunInOrder(unsigned threads, std::size_t inFlight, const std::function<bool
     if (head == tail || stopped) drained.notify_all();
   };
   // Reads the next item, with the lock held on entry and on return; false
-  // when it waited instead, for the items in flight to be put.
+  // when it did not, for the items in flight are to be put first (it then
+  // waits for that unless there are items to work on).
   const auto read = [&](std::unique_lock<std::mutex>& lock) {
     reading = true;
     const std::size_t index = tail;
@@ -86,7 +88,7 @@ void RunInOrder(unsigned threads, std::size_t inFlight, const std::function<bool
     lock.lock();
     if (wouldWait && head != tail) {
       reading = false;
-      drained.wait(lock, [&] { return stopped || head == tail; });
+      if (taken == tail) drained.wait(lock, [&] { return stopped || head == tail; });
       return false;
     }
     lock.unlock();
@@ -107,6 +109,10 @@ void RunInOrder(unsigned threads, std::size_t inFlight, const std::function<bool
   const auto run = [&] {
     std::unique_lock lock(mutex);
     while (!stopped) {
+      // Read ahead of the threads, so that one that finishes its item finds
+      // the next one waiting: read when a thread had nothing to do, they
+      // waited for each other's reads (a seventh of a run on 15 threads).
+      if (!reading && !ended && tail - head < inFlight && tail - taken < ReadAhead && read(lock)) continue;
       if (taken < tail) {
         const std::size_t index = taken++;
         lock.unlock();
@@ -117,10 +123,6 @@ void RunInOrder(unsigned threads, std::size_t inFlight, const std::function<bool
         continue;
       }
       if (ended) return;  // what is still in flight is put by the threads that finish it
-      if (!reading && tail - head < inFlight) {
-        read(lock);
-        continue;
-      }
       changed.wait(lock);
     }
   };
