@@ -1,6 +1,6 @@
 // brenvik-cli against GeodSolve (GeographicLib's own tool) on the same
 // random records, each in its own input form: whole processes, each reading
-// its input file and writing its answers to a file (GeodSolve with
+// its input file and writing its answers to a new file (GeodSolve with
 // --input-file, its default precision and its plain direct problem, not -f),
 // run in pairs one after the other, five pairs; the
 // median of the pairs' ratios of wall time, and peak resident memory. Also
@@ -42,8 +42,13 @@ struct Measure {
   int status = -1;
 };
 
-// Runs `args` with standard input from `in` and standard output to `out`.
+// Runs `args` with standard input from `in` and standard output to `out`,
+// a new file: the one the run before left is removed first, untimed.
+// Emptied by the timed program's own open instead, the 114 MB that the run
+// before wrote cost the next run 20 to 30 ms (a tenth of a run on all
+// cores), and ext4 writes a file emptied that way out at its close.
 Measure Time(const std::vector<std::string>& args, const fs::path& in, const fs::path& out) {
+  if (out != "/dev/null") fs::remove(out);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
@@ -88,7 +93,7 @@ double Median(std::vector<double> values) {
 
 // Runs `ours` and `theirs` one after the other, `pairs` times (the machine
 // is shared: a pair sees the same load), with no standard input, each
-// writing its standard output to the file `out` (emptied first).
+// writing its standard output to the file `out` (made anew each time).
 Paired Pair(const std::vector<std::string>& ours, const std::vector<std::string>& theirs, const fs::path& out,
             int pairs = 5) {
   std::vector<double> ratios, ourSeconds, theirSeconds, ourMiB, theirMiB;
