@@ -129,5 +129,23 @@ TEST(Records, RowsEchoFieldsAsAppendFieldWritesThem) {
   }
 }
 
+// A value goes into a CSV row exactly when it is a JSON number (a quick
+// road takes the core's plain figures): held to IsJsonNumber on random
+// texts of the characters that numbers have.
+TEST(Records, RowsHoldTheValuesThatAreNumbers) {
+  Options o;
+  o.command = Command::Inverse;
+  const std::vector<std::string> fields = {"0", "0", "1", "1"};
+  std::mt19937 random(11);
+  const std::string chars = "-0019.e+";
+  for (int i = 0; i < 20000; ++i) {
+    std::string value;
+    for (auto n = random() % 7; n > 0; --n) value += chars[random() % chars.size()];
+    std::string out;
+    RowWriter(o, fields, out).Row({value, "", "", ""}, Status());
+    ASSERT_EQ(out, "0,0,1,1," + (IsJsonNumber(value) ? value : std::string()) + ",,,,ok\n") << value;
+  }
+}
+
 }  // namespace
 }  // namespace brenvik::cli
