@@ -1,15 +1,18 @@
 // brenvik-cli against GeodSolve (GeographicLib's own tool) on the same
 // random records, each in its own input form: whole processes, each reading
-// its input file and writing its answers to a file (GeodSolve with
+// its input file and writing its answers to a new file (GeodSolve with
 // --input-file, its default precision and its plain direct problem, not -f),
 // run in pairs one after the other, five pairs; the
 // median of the pairs' ratios of wall time, and peak resident memory. Also
 // the degrees-minutes-seconds form of the same records, and the peak memory
 // of a small and a large input. Then a passage through RECORDS waypoints
 // (brenvik-cli passage, one thread by its nature) against GeodSolve solving
-// the same legs. Prints every command it times.
+// the same legs. Prints every command it times. Given another build of
+// brenvik-cli (an earlier one), each row is also timed against it, in
+// pairs in the same way, so that a change is measured side by side.
 //
-// Usage: bench_cli [RECORDS] [passage] (default 1000000; "passage": that part alone)
+// Usage: bench_cli [RECORDS] [passage | rows [EARLIER_BRENVIK_CLI]]
+// (default 1000000; "passage": that part alone; "rows": the records alone)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -39,8 +42,13 @@ struct Measure {
   int status = -1;
 };
 
-// Runs `args` with standard input from `in` and standard output to `out`.
+// Runs `args` with standard input from `in` and standard output to `out`,
+// a new file: the one the run before left is removed first, untimed.
+// Emptied by the timed program's own open instead, the 114 MB that the run
+// before wrote cost the next run 20 to 30 ms (a tenth of a run on all
+// cores), and ext4 writes a file emptied that way out at its close.
 Measure Time(const std::vector<std::string>& args, const fs::path& in, const fs::path& out) {
+  if (out != "/dev/null") fs::remove(out);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
@@ -85,7 +93,7 @@ double Median(std::vector<double> values) {
 
 // Runs `ours` and `theirs` one after the other, `pairs` times (the machine
 // is shared: a pair sees the same load), with no standard input, each
-// writing its standard output to the file `out` (emptied first).
+// writing its standard output to the file `out` (made anew each time).
 Paired Pair(const std::vector<std::string>& ours, const std::vector<std::string>& theirs, const fs::path& out,
             int pairs = 5) {
   std::vector<double> ratios, ourSeconds, theirSeconds, ourMiB, theirMiB;
@@ -192,8 +200,13 @@ int main(int argc, char** argv) {
   const std::string cores = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
   const fs::path dir = fs::temp_directory_path() / ("brenvik-bench-cli-" + std::to_string(getpid()));
   fs::create_directories(dir);
-  std::printf("%zu records; this machine has %s cores; medians of 5 pairs of whole runs\n\n", records, cores.c_str());
-  if (argc > 2 && std::string(argv[2]) == "passage") {
+  const std::string part = argc > 2 ? argv[2] : "";
+  const std::string earlier = part == "rows" && argc > 3 ? argv[3] : "";
+  std::printf("%zu records; this machine has %s cores; medians of 5 pairs of whole runs\n", records, cores.c_str());
+  double load[3] = {0, 0, 0};
+  if (getloadavg(load, 3) == 3) std::printf("load average before: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
+  std::printf("\n");
+  if (part == "passage") {
     Passage(cli, dir, records);
     fs::remove_all(dir);
     return 0;
@@ -210,13 +223,25 @@ int main(int argc, char** argv) {
     const auto ours = [&](const std::string& jobs, const fs::path& input) {
       return std::vector<std::string>{cli, command, "--quiet", "--jobs", jobs, "--input", input.string()};
     };
+    // The earlier build's command, and its time against ours.
+    const auto against = [&](const std::vector<std::string>& args) {
+      if (earlier.empty()) return;
+      std::vector<std::string> theirs = args;
+      theirs[0] = earlier;
+      const Paired p = Pair(args, theirs, dir / "out.txt");
+      std::printf("    against the earlier build: %.3f of its time (%.3f s against %.3f s)\n", p.ratio, p.ours.seconds,
+                  p.theirs.seconds);
+    };
     std::printf("%s (GeodSolve: %s)\n", command, Words(geod).c_str());
     Row("  brenvik-cli --jobs 1 (goal at most 0.25)", Pair(ours("1", dir / "dd.csv"), geod, dir / "out.txt"), records,
         ours("1", dir / "dd.csv"));
+    against(ours("1", dir / "dd.csv"));
     Row("  brenvik-cli --jobs " + cores + " (goal at most 0.03)",
         Pair(ours(cores, dir / "dd.csv"), geod, dir / "out.txt"), records, ours(cores, dir / "dd.csv"));
+    against(ours(cores, dir / "dd.csv"));
     Row("  brenvik-cli --jobs 1, degrees-minutes-seconds", Pair(ours("1", dir / "dms.csv"), geod, dir / "out.txt"),
         records, ours("1", dir / "dms.csv"));
+    against(ours("1", dir / "dms.csv"));
     std::printf("\n");
   }
 
@@ -231,8 +256,9 @@ int main(int argc, char** argv) {
   const Measure large = Time(all(dir / "dd.csv"), "/dev/null", dir / "out.txt");
   std::printf("peak memory, all cores: %zu records %.1f MiB, %zu records %.1f MiB (goal at most 32 MiB)\n", few,
               small.peakMiB, records, large.peakMiB);
+  if (getloadavg(load, 3) == 3) std::printf("load average after: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   std::printf("\n");
-  Passage(cli, dir, records);
+  if (part != "rows") Passage(cli, dir, records);
   fs::remove_all(dir);
   return 0;
 }

@@ -195,12 +195,16 @@ Status AnswerRecord(std::string_view line, std::uint64_t lineNumber, const Optio
     return Answer({std::string(line.substr(0, 64)) + "..."},
                   Status::Refused("Record longer than " + std::to_string(LongestRecord) + " bytes, not read"),
                   lineNumber, o, out, flush, range, ended);
-  auto split = SplitFields(line, o.inputFields);
-  if (!split)
+  // Kept from record to record (each thread its own): their memory is made
+  // once. A record of very many fields does not leave them all behind.
+  thread_local std::vector<std::string> fields;
+  if (!SplitFieldsInto(line, o.inputFields, fields))
     return Answer({std::string(line)},
                   Status::Refused("A quoted field is not closed, or has text after its closing quote"), lineNumber, o,
                   out, flush, range, ended);
-  return Answer(*split, std::nullopt, lineNumber, o, out, flush, range, ended);
+  Status status = Answer(fields, std::nullopt, lineNumber, o, out, flush, range, ended);
+  if (fields.size() > 64) fields = {};
+  return status;
 }
 
 }  // namespace

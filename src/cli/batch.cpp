@@ -30,17 +30,45 @@ struct Block {
   // flushed while answering, then `out`), for the exact last line written.
   std::vector<std::pair<std::uint64_t, std::uint64_t>> lineEnds;  // (end, line)
   std::uint64_t flushed = 0;                                      // bytes given out before `out`
+  std::uint64_t bytesRead = 0;  // the input's bytes read once the block was, for the progress bar
 
   // A piece of one long route: its record is `text` (one line, without its
   // line end) or `record`, and only these steps are answered here.
   std::optional<StepRange> piece;
   bool lastPiece = false;
   PieceAnswer pieceAnswer;
+
+  // Empties the block for the next lines, keeping the memory of its texts.
+  void Reuse() {
+    std::string keptText = std::move(text), keptOut = std::move(out);
+    auto keptEnds = std::move(lineEnds);
+    *this = Block{};
+    text = std::move(keptText);
+    text.clear();
+    out = std::move(keptOut);
+    out.clear();
+    lineEnds = std::move(keptEnds);
+    lineEnds.clear();
+  }
 };
 
 // Steps of a long route that one block answers: enough to be worth a
 // thread, few enough that the pieces in flight stay small.
 constexpr std::int32_t PieceSteps = 4096;
+
+// Counts the line ends of `text`. memchr goes five times as fast as
+// std::count here (48 ms for a million records of 59 bytes), and the thread
+// that reads does this for all the others.
+std::uint64_t LineEnds(std::string_view text) {
+  std::uint64_t count = 0;
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while ((at = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) != nullptr) {
+    ++count;
+    ++at;
+  }
+  return count;
+}
 
 // Counts one answered record into the block; false when the run is to stop.
 bool Count(Block& block, std::uint64_t lineNumber, const Status& status, const Options& o) {
@@ -73,6 +101,11 @@ void Answer(Block& block, const Options& o, const Flush& flush) {
     ended(block.firstLine);
     return;
   }
+  // Rows are a little over twice their records (inverse 2.1, direct 2.3
+  // times): room made once, where growing by doubling left each block
+  // kept for the next with room for four times its record.
+  if (o.outputFormat == OutputFormat::Csv || o.outputFormat == OutputFormat::Tsv)
+    block.out.reserve(block.text.size() * 5 / 2 + 1024);
   std::string_view rest = block.text;
   for (std::uint64_t lineNumber = block.firstLine; !rest.empty(); ++lineNumber) {
     const std::size_t end = rest.find('\n');
@@ -82,8 +115,6 @@ void Answer(Block& block, const Options& o, const Flush& flush) {
     ended(lineNumber);
     if (IsRecord(line) && !Count(block, lineNumber, status, o)) break;
   }
-  block.text.clear();
-  block.text.shrink_to_fit();
 }
 
 // Writes blocks out in input order and keeps the summary, with the last
@@ -232,11 +263,16 @@ void AnswerBlocks(const BatchInput& in, const Options& o, Writer& writer, LineRe
                   Summary& summary, const std::function<void(std::uint64_t, std::uint64_t)>& progress) {
   // Long routes go in pieces of steps, so that every thread shares them
   // (GPX writes a route at once); other records in blocks of input bytes,
-  // fewer for routes, so that a block's answer stays small.
-  const std::uint64_t rowsPerRecord = o.command == Command::Direct ? static_cast<std::uint64_t>(o.steps) + 1 : 1;
-  const bool pieces =
-      rowsPerRecord > PieceSteps && o.outputFormat != OutputFormat::Gpx && o.outputFormat != OutputFormat::GeoJson;
-  const std::size_t blockBytes = static_cast<std::size_t>(std::max<std::uint64_t>(1, (32u << 10) / rowsPerRecord));
+  // fewer for routes, so that a block's answer stays small. A row is
+  // about twice its record; a GPX or GeoJSON line of one record may be
+  // kilobytes, and those blocks stay small and few.
+  // A route of one step is one row; of more, its steps and the start.
+  const std::uint64_t rowsPerRecord =
+      o.command == Command::Direct && o.steps > 1 ? static_cast<std::uint64_t>(o.steps) + 1 : 1;
+  const bool lineFormat = o.outputFormat == OutputFormat::Gpx || o.outputFormat == OutputFormat::GeoJson;
+  const bool pieces = rowsPerRecord > PieceSteps && !lineFormat;
+  const std::size_t blockBytes =
+      static_cast<std::size_t>(std::max<std::uint64_t>(1, (lineFormat ? 32u << 10 : 64u << 10) / rowsPerRecord));
   bool recordGiven = false;
   std::string route;                                      // the long route's record line
   const std::vector<std::string>* routeFields = nullptr;  // or the command line's record
@@ -253,7 +289,7 @@ void AnswerBlocks(const BatchInput& in, const Options& o, Writer& writer, LineRe
     nextStep = block.lastPiece ? -1 : to + 1;
     return true;
   };
-  const std::function<bool(Block&)> next = [&](Block& block) {
+  const auto nextBlock = [&](Block& block) {
     if (nextStep >= 0) return nextPiece(block);
     block.firstLine = lineNumber + 1;
     if (in.stream == nullptr) {
@@ -281,14 +317,22 @@ void AnswerBlocks(const BatchInput& in, const Options& o, Writer& writer, LineRe
       return nextPiece(block);
     }
     if (!reader.NextChunk(block.text, blockBytes)) return false;
-    auto lines = static_cast<std::uint64_t>(std::count(block.text.begin(), block.text.end(), '\n'));
+    std::uint64_t lines = LineEnds(block.text);
     if (block.text.back() != '\n') ++lines;  // the last line of a file without its line end
     lineNumber += lines;
     return true;
   };
+  // The reader is not asked for its count while it reads: reading and
+  // putting run on different threads.
+  const std::function<bool(Block&)> next = [&](Block& block) {
+    block.Reuse();
+    const bool got = nextBlock(block);
+    block.bytesRead = reader.Bytes();
+    return got;
+  };
   const std::function<bool(Block&)> put = [&](Block& block) {
     const bool go = writer.Put(block, o);
-    if (progress) progress(reader.Bytes(), summary.records);
+    if (progress) progress(block.bytesRead, summary.records);
     return go;
   };
 
@@ -300,10 +344,18 @@ void AnswerBlocks(const BatchInput& in, const Options& o, Writer& writer, LineRe
     text.clear();
   };
   const std::function<void(Block&)> work = [&](Block& block) { Answer(block, o, streaming ? flush : Flush{}); };
-  // Enough blocks to keep every thread busy while the oldest is written; no more, so that memory stays bounded.
+  // Enough blocks to keep every thread busy while the oldest waits for a
+  // thread that the scheduler has put aside for a while (on a machine
+  // busy with other work, 32 blocks of 32 KiB on 15 threads left them
+  // idle); no more,
+  // so that memory stays bounded: 48 blocks of 64 KiB and their rows took
+  // the peak of a run on 15 threads to 23 MiB, 64 blocks to 29 MiB and no
+  // faster (a route's pieces and GPX or GeoJSON lines are larger and stay
+  // as few as before).
   const std::size_t inFlight = 2 * static_cast<std::size_t>(o.jobs) + 2;
-  RunInOrder<Block>(streaming && !pieces ? 1 : o.jobs, inFlight, next, work, put,
-                    [&] { return nextStep < 0 && reader.WouldWait(); });
+  const std::size_t rowBlocksInFlight = std::max<std::size_t>(inFlight, 48);
+  RunInOrder<Block>(streaming && !pieces ? 1 : o.jobs, lineFormat || pieces ? inFlight : rowBlocksInFlight, next, work,
+                    put, [&] { return nextStep < 0 && reader.WouldWait(); });
 }
 
 }  // namespace

@@ -1,8 +1,90 @@
 #include "cli/columns.hpp"
 
+#include <array>
+#include <cstring>
+
 #include "angles/code_page.hpp"
 
 namespace brenvik::cli {
+namespace {
+
+// Whether a field is echoed byte for byte: ASCII, and nothing that
+// AppendField would quote (CSV) or blank out (TSV). One pass over the field
+// in place of IsAscii's and AppendField's, for the fields of nearly every
+// record.
+bool EchoesAsItIs(std::string_view field, FieldFormat f) {
+  static constexpr auto Kept = [] {
+    // Bit 0: kept in CSV; bit 1: kept in TSV.
+    std::array<unsigned char, 256> table{};
+    for (std::size_t c = 0; c < 0x80; ++c) table[c] = 3;
+    for (const char c : {',', '"'}) table[static_cast<unsigned char>(c)] = 2;
+    table['\t'] = 1;
+    table['\r'] = table['\n'] = 0;
+    return table;
+  }();
+  const unsigned char bit = f == FieldFormat::Tsv ? 2 : 1;
+  if (f == FieldFormat::Csv && !field.empty() && (field.front() == ' ' || field.back() == ' ')) return false;
+  unsigned char all = bit;
+  for (const char c : field) all &= Kept[static_cast<unsigned char>(c)];
+  return all != 0;
+}
+
+// Whether `text` is -?(0|[1-9][0-9]*)(.[0-9]+)?, as the core's figures are:
+// a JSON number, checked inline ahead of IsJsonNumber.
+bool IsPlainDecimal(std::string_view text) {
+  std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
+  const std::size_t first = i;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  if (i == first || (text[first] == '0' && i > first + 1)) return false;
+  if (i == text.size()) return true;
+  if (text[i] != '.' || ++i == text.size()) return false;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  return i == text.size();
+}
+
+// A row's bytes gathered on the stack and appended to the answer at once:
+// a row's dozen appends to the string, each a call into the library with
+// its checks, were half of writing a row.
+class RowBytes {
+ public:
+  explicit RowBytes(std::string& out) : out_(out) {}
+  ~RowBytes() { Flush(); }
+  RowBytes(const RowBytes&) = delete;
+  RowBytes& operator=(const RowBytes&) = delete;
+
+  void Add(std::string_view text) {
+    if (size_ + text.size() > sizeof bytes_) {
+      Flush();
+      if (text.size() > sizeof bytes_) {
+        out_ += text;
+        return;
+      }
+    }
+    std::memcpy(bytes_ + size_, text.data(), text.size());
+    size_ += text.size();
+  }
+  void Add(char c) {
+    if (size_ == sizeof bytes_) Flush();
+    bytes_[size_++] = c;
+  }
+  // The answer, with what was gathered so far in it, for appending to it directly.
+  std::string& Out() {
+    Flush();
+    return out_;
+  }
+
+ private:
+  void Flush() {
+    out_.append(bytes_, size_);
+    size_ = 0;
+  }
+
+  std::string& out_;
+  char bytes_[256];
+  std::size_t size_ = 0;
+};
+
+}  // namespace
 
 const Columns& ColumnsOf(const Options& o) {
   // Made once: a record's answer asks for them.
@@ -136,19 +218,26 @@ void RowWriter::Row(const std::string* values, std::size_t count, const Status& 
   }
   const FieldFormat f = o_.outputFormat == OutputFormat::Tsv ? FieldFormat::Tsv : FieldFormat::Csv;
   const char sep = f == FieldFormat::Tsv ? '\t' : ',';
+  RowBytes row(out_);
   for (const std::string& field : fields_) {
-    if (IsAscii(field))
-      AppendField(out_, field, f);
+    if (EchoesAsItIs(field, f))
+      row.Add(field);
+    else if (IsAscii(field))
+      AppendField(row.Out(), field, f);
     else
-      AppendField(out_, ValidUtf8(field), f);
-    out_ += sep;
+      AppendField(row.Out(), ValidUtf8(field), f);
+    row.Add(sep);
   }
   for (std::size_t i = 0; i < count; ++i) {
-    if (IsJsonNumber(values[i])) out_ += values[i];
-    out_ += sep;
+    if (IsPlainDecimal(values[i]) || IsJsonNumber(values[i])) row.Add(values[i]);
+    row.Add(sep);
   }
-  AppendField(out_, status.Text(), f);
-  out_ += '\n';
+  if (status.Ok() && status.Text() == "ok") {
+    row.Add("ok\n");
+    return;
+  }
+  AppendField(row.Out(), status.Text(), f);
+  row.Add('\n');
 }
 
 }  // namespace brenvik::cli

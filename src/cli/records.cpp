@@ -5,50 +5,69 @@
 
 namespace brenvik::cli {
 
-std::optional<std::vector<std::string>> SplitFields(std::string_view line, FieldFormat format) {
-  std::vector<std::string> fields;
-  fields.reserve(8);  // a record's fields, and a few more, without growing
+bool SplitFieldsInto(std::string_view line, FieldFormat format, std::vector<std::string>& fields) {
+  // The fields are assigned over those of the last record, so that a thread
+  // answering many records makes their memory once: a vector and the longer
+  // fields made afresh for every record were a twentieth of an inverse
+  // record's time.
+  std::size_t count = 0;
+  const auto field = [&]() -> std::string& {
+    if (count == fields.size()) fields.emplace_back();
+    std::string& next = fields[count++];
+    next.clear();
+    return next;
+  };
+  const auto done = [&] {
+    fields.resize(count);
+    return true;
+  };
   if (format == FieldFormat::Tsv) {
     std::size_t from = 0;
     for (std::size_t at; (at = line.find('\t', from)) != std::string_view::npos; from = at + 1)
-      fields.emplace_back(line.substr(from, at - from));
-    fields.emplace_back(line.substr(from));
-    return fields;
+      field().assign(line.substr(from, at - from));
+    field().assign(line.substr(from));
+    return done();
   }
   std::size_t i = 0;
   const std::size_t n = line.size();
   while (true) {
-    std::string field;
+    std::string& text = field();
     if (i < n && line[i] == '"') {
       ++i;
       while (true) {
-        if (i >= n) return std::nullopt;  // the quote is not closed
+        if (i >= n) return false;  // the quote is not closed
         if (line[i] == '"') {
           if (i + 1 < n && line[i + 1] == '"') {
-            field += '"';
+            text += '"';
             i += 2;
             continue;
           }
           ++i;
           break;
         }
-        field += line[i++];
+        text += line[i++];
       }
-      if (i < n && line[i] != ',') return std::nullopt;  // text after the closing quote
+      if (i < n && line[i] != ',') return false;  // text after the closing quote
     } else {
       const std::size_t end = line.find(',', i);
       const std::size_t stop = end == std::string_view::npos ? n : end;
-      field.assign(line.substr(i, stop - i));
+      text.assign(line.substr(i, stop - i));
       i = stop;
     }
-    fields.push_back(std::move(field));
     if (i >= n) break;
     ++i;  // the comma
     if (i == n) {
-      fields.emplace_back();  // a comma at the end: an empty last field
+      field();  // a comma at the end: an empty last field
       break;
     }
   }
+  return done();
+}
+
+std::optional<std::vector<std::string>> SplitFields(std::string_view line, FieldFormat format) {
+  std::vector<std::string> fields;
+  fields.reserve(8);  // a record's fields, and a few more, without growing
+  if (!SplitFieldsInto(line, format, fields)) return std::nullopt;
   return fields;
 }
 

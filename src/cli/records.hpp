@@ -25,6 +25,10 @@ inline constexpr std::size_t LongestRecord = 1 << 16;
 // closed, or that has text after a closing quote.
 std::optional<std::vector<std::string>> SplitFields(std::string_view line, FieldFormat format);
 
+// The same into `fields`, whose strings are used again; false (and
+// `fields` in no particular state) where SplitFields returns nothing.
+bool SplitFieldsInto(std::string_view line, FieldFormat format, std::vector<std::string>& fields);
+
 // Appends `field` to `out` as one field: for CSV in double quotes when it
 // holds a comma, a quote, a line break or blanks at an end; for TSV with tabs
 // and line breaks turned into blanks.

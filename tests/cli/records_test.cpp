@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
+
+#include "angles/code_page.hpp"
 
 namespace brenvik::cli {
 namespace {
@@ -33,9 +36,16 @@ TEST(Records, SplitFields) {
       {"text after the closing quote", FieldFormat::Csv, "\"40\"N,30", std::nullopt},
       {"TSV splits at every tab", FieldFormat::Tsv, "a\t\"b,c\"\t", Fields{"a", "\"b,c\"", ""}},
   };
+  Fields kept = {"a field of the record before, longer than the others", "b", "c", "d", "e", "f", "g", "h", "i"};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(SplitFields(row.line, row.format), row.fields);
+    // Split over the fields of the record before, as each thread does.
+    const bool split = SplitFieldsInto(row.line, row.format, kept);
+    EXPECT_EQ(split, row.fields.has_value());
+    if (split) {
+      EXPECT_EQ(kept, *row.fields);
+    }
   }
 }
 
@@ -74,6 +84,66 @@ TEST(Records, JsonRowsHoldNumbersOrNull) {
                                                   "\"initial_bearing_deg\":null,\"final_bearing_deg\":null,"
                                                   "\"reverse_bearing_deg\":1.5e3,\"status\":\"ok\"}\n"
                                                 : "0,0,1,1,,,,1.5e3,ok\n");
+  }
+}
+
+// A row echoes each field as AppendField writes it (the field made valid
+// UTF-8 first where it is not ASCII): the quick road for fields that need
+// neither quotes nor blanks, held to that on the cases of each rule and on
+// random fields of the bytes that matter.
+TEST(Records, RowsEchoFieldsAsAppendFieldWritesThem) {
+  const auto expected = [](const std::vector<std::string>& fields, FieldFormat f) {
+    const char sep = f == FieldFormat::Tsv ? '\t' : ',';
+    std::string line;
+    for (const std::string& field : fields) {
+      AppendField(line, IsAscii(field) ? field : ValidUtf8(field), f);
+      line += sep;
+    }
+    return line + std::string(4, sep) + "ok\n";  // four results not had, then the status
+  };
+  Options o;
+  o.command = Command::Inverse;
+  const std::vector<std::vector<std::string>> cases = {
+      {"40.7", "-74", "51.5", "-0.12"},
+      {"a,b", "say \"hi\"", " lead", "trail ", " "},
+      {"tab\there", "cr\r", "lf\n", ""},
+      {"40\xC2\xB0", "\xB0", "\x7F", "\x01"},
+  };
+  std::mt19937 random(7);
+  const std::string bytes = "a0 ,\"\t\r\n\x7F\x80\xC2\xB0\xFF.-";
+  std::vector<std::vector<std::string>> all = cases;
+  for (int i = 0; i < 2000; ++i) {
+    std::vector<std::string> fields(4);
+    for (std::string& field : fields)
+      for (auto n = random() % 6; n > 0; --n) field += bytes[random() % bytes.size()];
+    all.push_back(fields);
+  }
+  for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Tsv}) {
+    o.outputFormat = format;
+    const FieldFormat f = format == OutputFormat::Tsv ? FieldFormat::Tsv : FieldFormat::Csv;
+    for (const auto& fields : all) {
+      std::string out;
+      RowWriter(o, fields, out).Row({"", "", "", ""}, Status());
+      ASSERT_EQ(out, expected(fields, f));
+    }
+  }
+}
+
+// A value goes into a CSV row exactly when it is a JSON number (a quick
+// road takes the core's plain figures): held to IsJsonNumber on random
+// texts of the characters that numbers have.
+TEST(Records, RowsHoldTheValuesThatAreNumbers) {
+  Options o;
+  o.command = Command::Inverse;
+  const std::vector<std::string> fields = {"0", "0", "1", "1"};
+  std::mt19937 random(11);
+  const std::string chars = "-0019.e+";
+  for (int i = 0; i < 20000; ++i) {
+    std::string value;
+    for (auto n = random() % 7; n > 0; --n) value += chars[random() % chars.size()];
+    std::string out;
+    RowWriter(o, fields, out).Row({value, "", "", ""}, Status());
+    ASSERT_EQ(out, "0,0,1,1," + (IsJsonNumber(value) ? value : std::string()) + ",,,,ok\n") << value;
   }
 }
 
