@@ -392,7 +392,10 @@ int Report(const Arguments& a, const Summary& summary, const OutputFile& output)
     std::fprintf(stderr, "brenvik-cli: %llu record%s read, %llu failed%s%s%s\n",
                  static_cast<unsigned long long>(summary.records), summary.records == 1 ? "" : "s",
                  static_cast<unsigned long long>(summary.failed),
-                 lines.empty() ? "" : (summary.failed > 10 ? "; the first ten at lines " : "; at lines "),
+                 lines.empty()         ? ""
+                 : summary.failed > 10 ? "; the first ten at lines "
+                 : summary.failed == 1 ? "; at line "
+                                       : "; at lines ",
                  lines.c_str(), summary.stopped ? "; stopped at the first failure (--strict)" : "");
   }
   return summary.failed > 0 ? ExitFailedRecords : ExitOk;

@@ -470,7 +470,7 @@ TEST_F(Cli, AreaOfPolygonsAgainstPlanimeter) {
     EXPECT_EQ(Field(line, 3), "4");
   }
   EXPECT_EQ(lines[2], "two,,,2,a ring needs three distinct points");
-  EXPECT_NE(r.err.find("3 records read, 1 failed; at lines 10"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("3 records read, 1 failed; at line 10"), std::string::npos) << r.err;
 }
 
 // The ellipsoid's vertex of lines nearly along a meridian, which gave "No
@@ -702,7 +702,7 @@ TEST_F(Cli, ALoneCarriageReturnIsARecordInEveryFormat) {
     const std::vector<std::string> lines = Lines(r.out);
     ASSERT_EQ(lines.size(), 2u) << format;
     EXPECT_NE(lines[1].find("Expected 4 fields, found 1"), std::string::npos) << format;
-    EXPECT_NE(r.err.find("2 records read, 1 failed; at lines 2"), std::string::npos) << format;
+    EXPECT_NE(r.err.find("2 records read, 1 failed; at line 2"), std::string::npos) << format;
   }
 }
 
