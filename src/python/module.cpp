@@ -90,10 +90,6 @@ constexpr Status StatusOf(Outcome outcome) {
   return FloatingPointFault;
 }
 
-// A rhumb line that meets a pole has no answer, whichever routine met it:
-// the core's own reason for it.
-constexpr Status PoleStatus = StatusOf(Outcome::RhumbMeetsPole);
-
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
 // Why an element has the status it has, as a code of one table of the
