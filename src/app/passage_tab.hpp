@@ -96,8 +96,8 @@ class PassageTab : public QWidget {
   TableReading ReadWaypoints() const;
   // Widens the coordinates' columns to their widest texts.
   void FitCoordinates();
-  // Reads the options (a first problem in the reading's problem), and dims
-  // the split size where there is no split.
+  // Reads the options, with the first reason they cannot be planned with;
+  // dims the split size where there is no split.
   OptionsReading ReadOptions();
   // Says in the reading line the first problem, the first waypoint that does
   // not read, too few waypoints or (none of those) what was read.
@@ -108,7 +108,8 @@ class PassageTab : public QWidget {
   // Fills the totals' table, with its figures where `withFigures` and its
   // times where `timed`, and sizes it.
   void ShowTotals(bool withFigures, bool timed);
-  // Sets the totals' height to its rows and its widest to its columns' texts.
+  // Sets the totals' height to its rows and its greatest width to its shown
+  // columns' texts, then fits its columns into the width it has.
   void SizeTotals();
   void RestoreSettings();
   void StoreSettings() const;
