@@ -216,6 +216,20 @@ const Passage& PassageTab::Planned() const { return *passage_; }
 
 PassageMethod PassageTab::Method() const { return method_; }
 
+namespace {
+
+// Returns a command button under the waypoints, as narrow as its caption.
+QPushButton* CommandButton(QWidget* parent, const char* objectName, const QString& text, const QString& accessible) {
+  auto* b = new QPushButton(text, parent);
+  Name(b, QString::fromLatin1(objectName), accessible);
+  b->setAutoDefault(true);
+  b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 20);
+  b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  return b;
+}
+
+}  // namespace
+
 void PassageTab::Build() {
   if (built_) return;
   built_ = true;
@@ -228,8 +242,21 @@ void PassageTab::Build() {
   auto* top = new QWidget(splitter);
   auto* topLayout = new QHBoxLayout(top);
   topLayout->setContentsMargins(0, 0, 0, 0);
+  topLayout->addWidget(BuildWaypoints(top), 1);
+  topLayout->addWidget(BuildOptions(top));
+  BuildResults(splitter);
+  splitter->setStretchFactor(0, 2);
+  splitter->setStretchFactor(1, 3);
 
-  auto* points = new QGroupBox(QStringLiteral("Waypoints"), top);
+  store_.setSingleShot(true);
+  store_.setInterval(1000);
+  connect(&store_, &QTimer::timeout, this, &PassageTab::StoreSettings);
+  RestoreSettings();
+  Wire();
+}
+
+QGroupBox* PassageTab::BuildWaypoints(QWidget* parent) {
+  auto* points = new QGroupBox(QStringLiteral("Waypoints"), parent);
   Name(points, QStringLiteral("PassageWaypointsBox"), QStringLiteral("Waypoints"));
   auto* pointsLayout = new QVBoxLayout(points);
   waypoints_ = new QTableWidget(0, 3, points);
@@ -248,32 +275,32 @@ void PassageTab::Build() {
       "Positions in the window's forms (40:40:11N, -73.9, ...). Ins inserts a row, Del deletes, Alt+Up and "
       "Alt+Down move it; Ctrl+V pastes CSV or TSV lines, Ctrl+C copies the waypoints as TSV."));
   pointsLayout->addWidget(waypoints_, 1);
+  AddCommands(points, pointsLayout);
+  AddTableCommands();
+  return points;
+}
 
+void PassageTab::AddCommands(QGroupBox* points, QVBoxLayout* pointsLayout) {
   // The commands in two rows under the table, each button as narrow as its caption.
   auto* buttons = new QGridLayout;
   buttons->setHorizontalSpacing(4);
   buttons->setVerticalSpacing(2);
   pointsLayout->addLayout(buttons);
-  const auto button = [&](const char* objectName, const QString& text, const QString& accessible) {
-    auto* b = new QPushButton(text, points);
-    Name(b, QString::fromLatin1(objectName), accessible);
-    b->setAutoDefault(true);
-    b->setMinimumWidth(b->fontMetrics().horizontalAdvance(b->text().remove(QLatin1Char('&'))) + 20);
-    b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    return b;
-  };
-  QPushButton* add = button("PassageAdd", QStringLiteral("&Add"), QStringLiteral("Add a waypoint at the end"));
-  QPushButton* insert =
-      button("PassageInsert", QStringLiteral("&Insert"), QStringLiteral("Insert a waypoint above the current"));
+  QPushButton* add =
+      CommandButton(points, "PassageAdd", QStringLiteral("&Add"), QStringLiteral("Add a waypoint at the end"));
+  QPushButton* insert = CommandButton(points, "PassageInsert", QStringLiteral("&Insert"),
+                                      QStringLiteral("Insert a waypoint above the current"));
   QPushButton* remove =
-      button("PassageDelete", QStringLiteral("&Delete"), QStringLiteral("Delete the chosen waypoints"));
-  QPushButton* up = button("PassageUp", QStringLiteral("&Up"), QStringLiteral("Move the waypoint up"));
-  QPushButton* down = button("PassageDown", QStringLiteral("Do&wn"), QStringLiteral("Move the waypoint down"));
-  QPushButton* paste =
-      button("PastePassage", QStringLiteral("&Paste"), QStringLiteral("Paste CSV or TSV lines as waypoints"));
-  QPushButton* import =
-      button("PassageImport", QStringLiteral("I&mport..."), QStringLiteral("Import waypoints from GPX, CSV or TSV"));
-  QPushButton* exportButton = button("PassageExport", QStringLiteral("&Export"), QStringLiteral("Export the passage"));
+      CommandButton(points, "PassageDelete", QStringLiteral("&Delete"), QStringLiteral("Delete the chosen waypoints"));
+  QPushButton* up = CommandButton(points, "PassageUp", QStringLiteral("&Up"), QStringLiteral("Move the waypoint up"));
+  QPushButton* down =
+      CommandButton(points, "PassageDown", QStringLiteral("Do&wn"), QStringLiteral("Move the waypoint down"));
+  QPushButton* paste = CommandButton(points, "PastePassage", QStringLiteral("&Paste"),
+                                     QStringLiteral("Paste CSV or TSV lines as waypoints"));
+  QPushButton* import = CommandButton(points, "PassageImport", QStringLiteral("I&mport..."),
+                                      QStringLiteral("Import waypoints from GPX, CSV or TSV"));
+  QPushButton* exportButton =
+      CommandButton(points, "PassageExport", QStringLiteral("&Export"), QStringLiteral("Export the passage"));
   for (QPushButton* b : {add, insert, remove, paste, up, down, import, exportButton}) {
     const int n = buttons->count();
     buttons->addWidget(b, n / 4, n % 4);
@@ -294,7 +321,9 @@ void PassageTab::Build() {
   connect(down, &QPushButton::clicked, this, [this] { MoveRows(1); });
   connect(paste, &QPushButton::clicked, this, &PassageTab::Paste);
   connect(import, &QPushButton::clicked, this, &PassageTab::Import);
+}
 
+void PassageTab::AddTableCommands() {
   // The same commands on the table's keys (eventFilter) and in its context menu.
   const auto entry = [this](const QString& text, const QKeySequence& keys, auto handler) {
     auto* action = new QAction(text + QLatin1Char('\t') + keys.toString(QKeySequence::NativeText), waypoints_);
@@ -309,9 +338,10 @@ void PassageTab::Build() {
   entry(QStringLiteral("Copy the waypoints as TSV"), QKeySequence::Copy, [this] { CopyWaypoints(); });
   waypoints_->installEventFilter(this);
   waypoints_->setContextMenuPolicy(Qt::ActionsContextMenu);
-  topLayout->addWidget(points, 1);
+}
 
-  auto* options = new QGroupBox(QStringLiteral("Passage"), top);
+QGroupBox* PassageTab::BuildOptions(QWidget* parent) {
+  auto* options = new QGroupBox(QStringLiteral("Passage"), parent);
   Name(options, QStringLiteral("PassageOptions"), QStringLiteral("Passage options"));
   auto* form = new QFormLayout(options);
   methodBox_ = new QComboBox(options);
@@ -337,6 +367,17 @@ void PassageTab::Build() {
   sizeLabel->setBuddy(splitSize_);
   form->addRow(sizeLabel, splitSize_);
 
+  AddSpeedAndDeparture(options, form);
+  for (QLabel* label : options->findChildren<QLabel*>())
+    if (label->buddy() != nullptr) label->setAccessibleName(label->buddy()->accessibleName());
+  options->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  for (QLineEdit* edit : {limit_, splitSize_, speed_})
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("88:88:88.8N")) + 16);
+  depart_->setMinimumWidth(depart_->fontMetrics().horizontalAdvance(depart_->placeholderText()) + 16);
+  return options;
+}
+
+void PassageTab::AddSpeedAndDeparture(QGroupBox* options, QFormLayout* form) {
   auto* speedRow = new QHBoxLayout;
   speed_ = new QLineEdit(QStringLiteral("12"), options);
   Name(speed_, QStringLiteral("PassageSpeed"), QStringLiteral("Speed"));
@@ -368,15 +409,10 @@ void PassageTab::Build() {
     const auto seconds = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
     depart_->setText(Utf8(FormatUtcTime(seconds).value_or(std::string())));
   });
-  for (QLabel* label : options->findChildren<QLabel*>())
-    if (label->buddy() != nullptr) label->setAccessibleName(label->buddy()->accessibleName());
-  options->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-  for (QLineEdit* edit : {limit_, splitSize_, speed_})
-    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("88:88:88.8N")) + 16);
-  depart_->setMinimumWidth(depart_->fontMetrics().horizontalAdvance(depart_->placeholderText()) + 16);
-  topLayout->addWidget(options);
+}
 
-  auto* bottom = new QWidget(splitter);
+void PassageTab::BuildResults(QWidget* parent) {
+  auto* bottom = new QWidget(parent);
   auto* bottomLayout = new QVBoxLayout(bottom);
   bottomLayout->setContentsMargins(0, 0, 0, 0);
   reading_ = new ElidedLabel(bottom);
@@ -416,14 +452,6 @@ void PassageTab::Build() {
   totalsRow->addWidget(totals_, 1);
   totalsRow->addStretch(0);
   bottomLayout->addLayout(totalsRow);
-  splitter->setStretchFactor(0, 2);
-  splitter->setStretchFactor(1, 3);
-
-  store_.setSingleShot(true);
-  store_.setInterval(1000);
-  connect(&store_, &QTimer::timeout, this, &PassageTab::StoreSettings);
-  RestoreSettings();
-  Wire();
 }
 
 void PassageTab::Wire() {
@@ -459,147 +487,16 @@ void PassageTab::Plan(Unit unit, char decimalSeparator) {
   if (!built_) Show(unit, decimalSeparator);
 }
 
-void PassageTab::Refresh() {
-  if (!built_) return;
-  const Figures f{unit_, decimalSeparator_};
-  QString problem;
-  const auto fail = [&](const QString& what, const QString& why) {
-    if (problem.isEmpty()) problem = what + QStringLiteral(": ") + why + QLatin1Char('.');
-  };
+namespace {
 
-  // The waypoints, blank rows passed over; each row's header is the name
-  // the legs give a waypoint without a name of its own. A waypoint whose
-  // text does not read goes into the plan as no number, so that only its
-  // own legs fail (as brenvik-cli and Python fail a waypoint's legs), with
-  // the parser's message as their status.
-  std::vector<Waypoint> points;
-  std::vector<QString> unreadable;  // by waypoint: why its text does not read, or empty
-  QString firstUnreadable;
-  QStringList rowNames;
-  QString currentReading;
-  const int rows = waypoints_->rowCount();
-  points.reserve(static_cast<std::size_t>(rows));
-  for (int r = 0; r < rows; ++r) {
-    const auto text = [&](int c) {
-      const QTableWidgetItem* item = waypoints_->item(r, c);
-      return item != nullptr ? item->text() : QString();
-    };
-    const QString name = text(0).trimmed(), lat = text(1), lon = text(2);
-    if (name.isEmpty() && lat.trimmed().isEmpty() && lon.trimmed().isEmpty()) {
-      rowNames << QString();
-      continue;
-    }
-    const std::size_t index = points.size();
-    const QString shown = Utf8(PointName(ToUtf8(name), index));
-    rowNames << Utf8(PointName("", index));
-    Waypoint w;
-    w.name = ToUtf8(name);
-    QStringList readAs;
-    bool read = true;
-    for (int c = 1; c <= 2 && read; ++c) {
-      const FieldRead field =
-          ReadBox(c == 1 ? lat : lon, c == 1 ? FieldKind::Latitude : FieldKind::Longitude, decimalSeparator_);
-      const QString what = shown + (c == 1 ? QStringLiteral(" latitude") : QStringLiteral(" longitude"));
-      if (!field.ok) {
-        unreadable.resize(index + 1);
-        unreadable[index] = what + QStringLiteral(": ") + Utf8(field.message);
-        if (firstUnreadable.isEmpty()) firstUnreadable = unreadable[index] + QLatin1Char('.');
-        w.latDeg = w.lonDeg = std::numeric_limits<long double>::quiet_NaN();
-        read = false;
-        break;
-      }
-      (c == 1 ? w.latDeg : w.lonDeg) = *field.value;
-      if (r == waypoints_->currentRow()) {
-        const AngleReading reading = DescribeField(field);
-        QString line = Utf8(reading.degrees);
-        for (const std::string& warning : reading.warnings) line += QStringLiteral(" (warning: ") + Utf8(warning) + ')';
-        readAs << line;
-      }
-    }
-    if (read && !readAs.isEmpty()) currentReading = shown + QStringLiteral(" ") + readAs.join(QStringLiteral(", "));
-    points.push_back(std::move(w));
-  }
-  if (rowNames != rowNames_) {  // a header item a row: made again only when the rows change
-    waypoints_->setVerticalHeaderLabels(rowNames);
-    rowNames_ = rowNames;
-  }
-  // The coordinates whole, however they were typed.
-  {
-    const QFontMetrics fm = waypoints_->fontMetrics();
-    for (int c = 1; c <= 2; ++c) {
-      int widest = std::max(waypoints_->horizontalHeader()->sectionSizeHint(c),
-                            fm.horizontalAdvance(QStringLiteral("188:88:88W")));
-      QStringList texts;
-      for (int r = 0; r < rows; ++r)
-        if (const QTableWidgetItem* item = waypoints_->item(r, c); item != nullptr) texts << item->text();
-      widest = std::max(widest, WidestText(fm, texts));
-      waypoints_->setColumnWidth(c, widest + 12);
-    }
-  }
-
-  // The options.
-  PassageOptions options;
-  method_ = MethodItems[std::max(0, methodBox_->currentIndex())];
-  options.method = method_;
-  if (limitOn_->isChecked()) {
-    const FieldRead limit = ReadBox(limit_->text(), FieldKind::Latitude, decimalSeparator_);
-    if (limit.ok)
-      options.limitLatDeg = *limit.value;
-    else
-      fail(QStringLiteral("Limiting latitude"), Utf8(limit.message));
-  }
-  options.split.kind = SplitItems[std::max(0, splitKind_->currentIndex())];
-  splitSize_->setEnabled(options.split.kind != SplitKind::None);
-  if (options.split.kind != SplitKind::None) {
-    const FieldRead size = ReadBox(splitSize_->text(), FieldKind::Number, decimalSeparator_);
-    if (!size.ok)
-      fail(QStringLiteral("Rhumb legs"), Utf8(size.message));
-    else if (options.split.kind == SplitKind::Meridians)
-      options.split.everyDeg = *size.value;
-    else
-      options.split.everyM = *size.value * MetresPerUnit(unit_);
-  }
-  if (!speed_->text().trimmed().isEmpty()) {
-    // A negative speed reads, and the options' check says what a speed must be.
-    const FieldRead speed = ReadBox(speed_->text(), FieldKind::Number, decimalSeparator_);
-    if (speed.ok)
-      options.speedMps = *speed.value * MetresPerSecond(SpeedUnits[std::max(0, speedUnit_->currentIndex())].unit);
-    else
-      fail(QStringLiteral("Speed"), Utf8(speed.message));
-  }
-  if (!depart_->text().trimmed().isEmpty()) {
-    options.departUtc = ParseUtcTime(ToUtf8(depart_->text().trimmed()));
-    if (!options.departUtc) fail(QStringLiteral("Departure"), Utf8(UtcTimeError));
-  }
-  if (problem.isEmpty()) {
-    const Outcome why = CheckPassageOptions(options);
-    if (why != Outcome::Ok) problem = Utf8(OutcomeText(why)) + QLatin1Char('.');
-  }
-
-  points_ = points;
-  options_ = options;
-  *passage_ = problem.isEmpty() ? PlanPassage(points, options, courses_.get()) : Passage{};
-  if (problem.isEmpty() && passage_->failure != Outcome::Ok)
-    problem = Utf8(OutcomeText(passage_->failure)) + QLatin1Char('.');
-  // Too few waypoints is said as brenvik-cli says it, in place of the totals' figures.
-  const bool tooFew = problem.isEmpty() && points.size() < 2;
-  if (!problem.isEmpty())
-    reading_->SetWholeText(problem);
-  else if (!firstUnreadable.isEmpty())
-    reading_->SetWholeText(firstUnreadable);
-  else if (tooFew)
-    reading_->SetWholeText(Utf8(TooFewWaypoints) + QLatin1Char('.'));
-  else
-    reading_->SetWholeText(QStringLiteral("Read as: %1 waypoints, %2 legs (%3 failed)")
-                               .arg(points.size())
-                               .arg(passage_->legs.size())
-                               .arg(passage_->totals.failedLegs) +
-                           (currentReading.isEmpty() ? QString() : QStringLiteral("; ") + currentReading));
-
-  // The legs.
-  std::vector<std::array<QString, LegColumns>> cells(passage_->legs.size());
-  for (std::size_t i = 0; i < passage_->legs.size(); ++i) {
-    const PassageLeg& leg = passage_->legs[i];
+// Returns the legs' cells, a row a leg: the figures of a leg that was
+// planned, the status alone of one that failed (the reason of its end that
+// does not read, from `unreadable` by waypoint, where it has one).
+std::vector<std::array<QString, LegColumns>> LegCells(const Passage& passage, const std::vector<QString>& unreadable,
+                                                      const PassageOptions& options, const Figures& f) {
+  std::vector<std::array<QString, LegColumns>> cells(passage.legs.size());
+  for (std::size_t i = 0; i < passage.legs.size(); ++i) {
+    const PassageLeg& leg = passage.legs[i];
     auto& row = cells[i];
     row[From] = Utf8(leg.fromName);
     row[To] = Utf8(leg.toName);
@@ -632,16 +529,197 @@ void PassageTab::Refresh() {
             leg.arrivalS ? Utf8(FormatUtcTime(*options.departUtc, *leg.arrivalS).value_or(std::string())) : QString();
     }
   }
+  return cells;
+}
+
+}  // namespace
+
+// The waypoint table as read for one plan.
+struct PassageTab::TableReading {
+  std::vector<Waypoint> points;     // blank rows passed over; one that does not read has no numbers
+  std::vector<QString> unreadable;  // by waypoint: why its text does not read, or empty
+  QString firstUnreadable;          // the first of them, as the reading line says it
+  QStringList rowNames;             // a row header a row (empty for a blank row)
+  QString currentReading;           // how the current row's coordinates were read, or empty
+};
+
+// The options as read for one plan, and the first reason they cannot be
+// planned with (empty: they can).
+struct PassageTab::OptionsReading {
+  PassageOptions options;
+  QString problem;
+};
+
+void PassageTab::Refresh() {
+  if (!built_) return;
+  TableReading table = ReadWaypoints();
+  if (table.rowNames != rowNames_) {  // a header item a row: made again only when the rows change
+    waypoints_->setVerticalHeaderLabels(table.rowNames);
+    rowNames_ = table.rowNames;
+  }
+  FitCoordinates();
+  const OptionsReading read = ReadOptions();
+  QString problem = read.problem;
+
+  points_ = std::move(table.points);
+  options_ = read.options;
+  *passage_ = problem.isEmpty() ? PlanPassage(points_, options_, courses_.get()) : Passage{};
+  if (problem.isEmpty() && passage_->failure != Outcome::Ok)
+    problem = Utf8(OutcomeText(passage_->failure)) + QLatin1Char('.');
+  // Too few waypoints is said as brenvik-cli says it, in place of the totals' figures.
+  const bool tooFew = problem.isEmpty() && points_.size() < 2;
+  SayReading(problem, table, tooFew);
+  const bool timed = options_.speedMps.has_value() && problem.isEmpty();
+  ShowLegs(table.unreadable, timed);
+  ShowTotals(problem.isEmpty() && !tooFew, timed);
+
+  const bool planned = !passage_->legs.empty();
+  const QList<QAction*> entries = exportMenu_->actions();
+  entries[0]->setEnabled(planned);
+  entries[1]->setEnabled(!points_.empty());
+  entries[2]->setEnabled(planned);
+  // Kept a moment later, once for a burst of edits: a QSettings written
+  // whole and synced to the disk at every key would cost more than the plan.
+  store_.start();
+  emit PassageChanged();
+}
+
+PassageTab::TableReading PassageTab::ReadWaypoints() const {
+  // Each row's header is the name the legs give a waypoint without a name
+  // of its own. A waypoint whose text does not read goes into the plan as
+  // no number, so that only its own legs fail (as brenvik-cli and Python
+  // fail a waypoint's legs), with the parser's message as their status.
+  TableReading table;
+  const int rows = waypoints_->rowCount();
+  table.points.reserve(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) {
+    const auto text = [&](int c) {
+      const QTableWidgetItem* item = waypoints_->item(r, c);
+      return item != nullptr ? item->text() : QString();
+    };
+    const QString name = text(0).trimmed(), lat = text(1), lon = text(2);
+    if (name.isEmpty() && lat.trimmed().isEmpty() && lon.trimmed().isEmpty()) {
+      table.rowNames << QString();
+      continue;
+    }
+    const std::size_t index = table.points.size();
+    const QString shown = Utf8(PointName(ToUtf8(name), index));
+    table.rowNames << Utf8(PointName("", index));
+    Waypoint w;
+    w.name = ToUtf8(name);
+    QStringList readAs;
+    bool read = true;
+    for (int c = 1; c <= 2 && read; ++c) {
+      const FieldRead field =
+          ReadBox(c == 1 ? lat : lon, c == 1 ? FieldKind::Latitude : FieldKind::Longitude, decimalSeparator_);
+      const QString what = shown + (c == 1 ? QStringLiteral(" latitude") : QStringLiteral(" longitude"));
+      if (!field.ok) {
+        table.unreadable.resize(index + 1);
+        table.unreadable[index] = what + QStringLiteral(": ") + Utf8(field.message);
+        if (table.firstUnreadable.isEmpty()) table.firstUnreadable = table.unreadable[index] + QLatin1Char('.');
+        w.latDeg = w.lonDeg = std::numeric_limits<long double>::quiet_NaN();
+        read = false;
+        break;
+      }
+      (c == 1 ? w.latDeg : w.lonDeg) = *field.value;
+      if (r == waypoints_->currentRow()) {
+        const AngleReading reading = DescribeField(field);
+        QString line = Utf8(reading.degrees);
+        for (const std::string& warning : reading.warnings) line += QStringLiteral(" (warning: ") + Utf8(warning) + ')';
+        readAs << line;
+      }
+    }
+    if (read && !readAs.isEmpty())
+      table.currentReading = shown + QStringLiteral(" ") + readAs.join(QStringLiteral(", "));
+    table.points.push_back(std::move(w));
+  }
+  return table;
+}
+
+void PassageTab::FitCoordinates() {
+  // The coordinates whole, however they were typed.
+  const QFontMetrics fm = waypoints_->fontMetrics();
+  for (int c = 1; c <= 2; ++c) {
+    int widest = std::max(waypoints_->horizontalHeader()->sectionSizeHint(c),
+                          fm.horizontalAdvance(QStringLiteral("188:88:88W")));
+    QStringList texts;
+    for (int r = 0; r < waypoints_->rowCount(); ++r)
+      if (const QTableWidgetItem* item = waypoints_->item(r, c); item != nullptr) texts << item->text();
+    widest = std::max(widest, WidestText(fm, texts));
+    waypoints_->setColumnWidth(c, widest + 12);
+  }
+}
+
+PassageTab::OptionsReading PassageTab::ReadOptions() {
+  OptionsReading read;
+  PassageOptions& options = read.options;
+  const auto fail = [&](const QString& what, const QString& why) {
+    if (read.problem.isEmpty()) read.problem = what + QStringLiteral(": ") + why + QLatin1Char('.');
+  };
+  method_ = MethodItems[std::max(0, methodBox_->currentIndex())];
+  options.method = method_;
+  if (limitOn_->isChecked()) {
+    const FieldRead limit = ReadBox(limit_->text(), FieldKind::Latitude, decimalSeparator_);
+    if (limit.ok)
+      options.limitLatDeg = *limit.value;
+    else
+      fail(QStringLiteral("Limiting latitude"), Utf8(limit.message));
+  }
+  options.split.kind = SplitItems[std::max(0, splitKind_->currentIndex())];
+  splitSize_->setEnabled(options.split.kind != SplitKind::None);
+  if (options.split.kind != SplitKind::None) {
+    const FieldRead size = ReadBox(splitSize_->text(), FieldKind::Number, decimalSeparator_);
+    if (!size.ok)
+      fail(QStringLiteral("Rhumb legs"), Utf8(size.message));
+    else if (options.split.kind == SplitKind::Meridians)
+      options.split.everyDeg = *size.value;
+    else
+      options.split.everyM = *size.value * MetresPerUnit(unit_);
+  }
+  if (!speed_->text().trimmed().isEmpty()) {
+    // A negative speed reads, and the options' check says what a speed must be.
+    const FieldRead speed = ReadBox(speed_->text(), FieldKind::Number, decimalSeparator_);
+    if (speed.ok)
+      options.speedMps = *speed.value * MetresPerSecond(SpeedUnits[std::max(0, speedUnit_->currentIndex())].unit);
+    else
+      fail(QStringLiteral("Speed"), Utf8(speed.message));
+  }
+  if (!depart_->text().trimmed().isEmpty()) {
+    options.departUtc = ParseUtcTime(ToUtf8(depart_->text().trimmed()));
+    if (!options.departUtc) fail(QStringLiteral("Departure"), Utf8(UtcTimeError));
+  }
+  if (read.problem.isEmpty()) {
+    const Outcome why = CheckPassageOptions(options);
+    if (why != Outcome::Ok) read.problem = Utf8(OutcomeText(why)) + QLatin1Char('.');
+  }
+  return read;
+}
+
+void PassageTab::SayReading(const QString& problem, const TableReading& table, bool tooFew) {
+  if (!problem.isEmpty())
+    reading_->SetWholeText(problem);
+  else if (!table.firstUnreadable.isEmpty())
+    reading_->SetWholeText(table.firstUnreadable);
+  else if (tooFew)
+    reading_->SetWholeText(Utf8(TooFewWaypoints) + QLatin1Char('.'));
+  else
+    reading_->SetWholeText(QStringLiteral("Read as: %1 waypoints, %2 legs (%3 failed)")
+                               .arg(points_.size())
+                               .arg(passage_->legs.size())
+                               .arg(passage_->totals.failedLegs) +
+                           (table.currentReading.isEmpty() ? QString() : QStringLiteral("; ") + table.currentReading));
+}
+
+void PassageTab::ShowLegs(const std::vector<QString>& unreadable, bool timed) {
   QStringList headers, shownHeaders;
   for (int c = 0; c < LegColumns; ++c) {
     headers << WithUnit(LegHeaders[c], unit_);
     shownHeaders << WithUnit(ShownHeaders[c], unit_);
   }
-  legsModel_->Set(std::move(cells), headers, shownHeaders);
-  const bool timed = options.speedMps.has_value() && problem.isEmpty();
+  legsModel_->Set(LegCells(*passage_, unreadable, options_, Figures{unit_, decimalSeparator_}), headers, shownHeaders);
   for (int c = 0; c < LegColumns; ++c) legs_->setColumnHidden(c, IsPartner(c));
   legs_->setColumnHidden(Hours, !timed);
-  legs_->setColumnHidden(Arrival, !timed || !options.departUtc);
+  legs_->setColumnHidden(Arrival, !timed || !options_.departUtc);
   // Every text whole: each column as wide as its widest text or its header.
   // Measured here, once, rather than by the view asking every cell.
   const QFontMetrics fm = legs_->fontMetrics();
@@ -659,21 +737,24 @@ void PassageTab::Refresh() {
     legs_->setColumnWidth(c, std::max(legs_->horizontalHeader()->sectionSizeHint(c), WidestText(fm, texts) + pad));
   }
   legs_->verticalHeader()->setDefaultSectionSize(fm.lineSpacing() + fm.height() + 6);
+}
 
-  // The totals: the passage, and every course as one great circle and as one rhumb line.
+void PassageTab::ShowTotals(bool withFigures, bool timed) {
+  // The passage, and every course as one great circle and as one rhumb line.
+  const Figures f{unit_, decimalSeparator_};
   const PassageTotals& t = passage_->totals;
   QStringList totalHeaders{QStringLiteral("Totals")};
   for (const char* header : TotalHeaders) totalHeaders << WithUnit(header, unit_);
   totals_->setHorizontalHeaderLabels(totalHeaders);
   for (int r = 0; r < TotalRows; ++r) {
     QStringList figures(TotalColumns);
-    if (problem.isEmpty() && !tooFew) {
+    if (withFigures) {
       figures[TotalDistance] = f.Length(r == 0 ? t.distanceM : r == 1 ? t.greatCircleM : t.rhumbM);
       if (r == 0 && t.durationS) {
         figures[TotalHours] = f.Hours(*t.durationS);
         figures[TotalHoursMinutes] = Figures::HoursMinutes(*t.durationS);
-        if (options.departUtc)
-          figures[TotalArrival] = Utf8(FormatUtcTime(*options.departUtc, *t.durationS).value_or(std::string()));
+        if (options_.departUtc)
+          figures[TotalArrival] = Utf8(FormatUtcTime(*options_.departUtc, *t.durationS).value_or(std::string()));
       }
     }
     auto* name = new QTableWidgetItem(QString::fromLatin1(TotalRowNames[r]));
@@ -688,7 +769,11 @@ void PassageTab::Refresh() {
   }
   totals_->setColumnHidden(1 + TotalHours, !timed);
   totals_->setColumnHidden(1 + TotalHoursMinutes, !timed);
-  totals_->setColumnHidden(1 + TotalArrival, !timed || !options.departUtc);
+  totals_->setColumnHidden(1 + TotalArrival, !timed || !options_.departUtc);
+  SizeTotals();
+}
+
+void PassageTab::SizeTotals() {
   totals_->resizeColumnsToContents();
   totals_->resizeRowsToContents();
   int height = totals_->horizontalHeader()->sizeHint().height() + 2 * totals_->frameWidth();
@@ -703,16 +788,6 @@ void PassageTab::Refresh() {
     }
   totals_->setMaximumWidth(width);
   FitTotals(totals_->width());
-
-  const bool planned = !passage_->legs.empty();
-  const QList<QAction*> entries = exportMenu_->actions();
-  entries[0]->setEnabled(planned);
-  entries[1]->setEnabled(!points.empty());
-  entries[2]->setEnabled(planned);
-  // Kept a moment later, once for a burst of edits: a QSettings written
-  // whole and synced to the disk at every key would cost more than the plan.
-  store_.start();
-  emit PassageChanged();
 }
 
 void PassageTab::FitTotals(int width) {

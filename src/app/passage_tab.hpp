@@ -22,10 +22,13 @@
 class QAbstractButton;
 class QCheckBox;
 class QComboBox;
+class QFormLayout;
+class QGroupBox;
 class QLineEdit;
 class QMenu;
 class QTableView;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace brenvik {
 
@@ -69,8 +72,45 @@ class PassageTab : public QWidget {
 
  private:
   void Build();
+  // Builds the waypoints' group in `parent`: the table, its commands under
+  // it and on its keys; returns the group.
+  QGroupBox* BuildWaypoints(QWidget* parent);
+  // Adds the waypoint commands' buttons, and the export menu, to `points`
+  // in `pointsLayout`, under the table.
+  void AddCommands(QGroupBox* points, QVBoxLayout* pointsLayout);
+  // Puts the waypoint commands on the table's keys and in its context menu.
+  void AddTableCommands();
+  // Builds the passage options' group in `parent`; returns the group.
+  QGroupBox* BuildOptions(QWidget* parent);
+  // Adds the speed and the departure, with its Now button, to `form` in `options`.
+  void AddSpeedAndDeparture(QGroupBox* options, QFormLayout* form);
+  // Builds the results in `parent`: the reading line, the legs and the totals.
+  void BuildResults(QWidget* parent);
   void Wire();
+  // Reads the table and the options, plans the passage and shows it.
   void Refresh();
+
+  struct TableReading;
+  struct OptionsReading;
+  // Reads every waypoint of the table, and the current row's coordinates as read.
+  TableReading ReadWaypoints() const;
+  // Widens the coordinates' columns to their widest texts.
+  void FitCoordinates();
+  // Reads the options, with the first reason they cannot be planned with;
+  // dims the split size where there is no split.
+  OptionsReading ReadOptions();
+  // Says in the reading line the first problem, the first waypoint that does
+  // not read, too few waypoints or (none of those) what was read.
+  void SayReading(const QString& problem, const TableReading& table, bool tooFew);
+  // Fills the legs' table from the passage as planned, its times where
+  // `timed`; `unreadable` (by waypoint) gives a failed leg's status.
+  void ShowLegs(const std::vector<QString>& unreadable, bool timed);
+  // Fills the totals' table, with its figures where `withFigures` and its
+  // times where `timed`, and sizes it.
+  void ShowTotals(bool withFigures, bool timed);
+  // Sets the totals' height to its rows and its greatest width to its shown
+  // columns' texts, then fits its columns into the width it has.
+  void SizeTotals();
   void RestoreSettings();
   void StoreSettings() const;
 

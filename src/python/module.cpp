@@ -897,25 +897,32 @@ Status StatusOfLeg(const brenvik::PassageLeg& leg) {
   return status == Ok && leg.note != brenvik::PassageNote::None ? Warning : status;
 }
 
-// The legs of the passage through the waypoints (lat, lon, names: 1-d, one
-// length; a name may be empty), as a dict of columns; speed in m/s and the
-// departure in seconds since 1970 UTC, or None. Options that cannot be
-// planned with raise ValueError with the core's reason.
-py::dict PlanLegs(const py::object& lat, const py::object& lon, const std::vector<std::string>& names,
-                  const std::string& method, const std::optional<double>& limitLatDeg,
-                  const std::optional<double>& splitLongitudeDeg, const std::optional<double>& splitDistance,
-                  const std::optional<double>& speed, const std::string& speedUnit,
-                  const std::optional<long long>& departS, const std::string& unit) {
+// A passage's options as Python gives them, and the metres of its unit of distance.
+struct PassageRequest {
   brenvik::PassageOptions options;
+  long double unitM = 1.0L;
+};
+
+// Reads the options of a passage (PlanLegs's arguments of the same names);
+// raises ValueError for a word it does not know, for both splits at once,
+// for a departure without a speed and for options that cannot be planned
+// with (with the core's reason).
+PassageRequest PassageRequestOf(const std::string& method, const std::optional<double>& limitLatDeg,
+                                const std::optional<double>& splitLongitudeDeg,
+                                const std::optional<double>& splitDistance, const std::optional<double>& speed,
+                                const std::string& speedUnit, const std::optional<long long>& departS,
+                                const std::string& unit) {
+  PassageRequest request;
+  brenvik::PassageOptions& options = request.options;
   std::vector<std::pair<std::string_view, brenvik::PassageMethod>> methods;
   for (const brenvik::PassageMethod pm : PassageMethods) methods.emplace_back(brenvik::PassageMethodWord(pm), pm);
   options.method = Choice(methods, method, "method");
-  const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
+  request.unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   if (limitLatDeg) options.limitLatDeg = *limitLatDeg;
   if (splitLongitudeDeg && splitDistance) throw py::value_error("give split_longitude or split_distance, not both");
   if (splitLongitudeDeg) options.split = {brenvik::SplitKind::Meridians, *splitLongitudeDeg, 0.0L};
   if (splitDistance)
-    options.split = {brenvik::SplitKind::Distance, 0.0L, static_cast<long double>(*splitDistance) * unitM};
+    options.split = {brenvik::SplitKind::Distance, 0.0L, static_cast<long double>(*splitDistance) * request.unitM};
   if (speed) {
     options.speedMps = static_cast<long double>(*speed) *
                        brenvik::MetresPerSecond(Choice(SpeedUnitChoices(), speedUnit, "speed unit"));
@@ -926,13 +933,26 @@ py::dict PlanLegs(const py::object& lat, const py::object& lon, const std::vecto
   }
   if (const brenvik::Outcome f = brenvik::CheckPassageOptions(options); f != brenvik::Outcome::Ok)
     throw py::value_error(std::string(brenvik::OutcomeText(f)));
+  return request;
+}
 
+// Returns the waypoints of lat and lon (1-d, one length) and names (none,
+// or one each; a name may be empty); raises ValueError for other shapes.
+std::vector<brenvik::Waypoint> PassageWaypointsOf(const py::object& lat, const py::object& lon,
+                                                  const std::vector<std::string>& names) {
   const Inputs points = Broadcast({lat, lon});
   if (points.shape.size() != 1 || (!names.empty() && names.size() != points.size))
     throw py::value_error("lat, lon and names are 1-d sequences of one length");
   std::vector<brenvik::Waypoint> waypoints(points.size);
   for (std::size_t i = 0; i < points.size; ++i)
     waypoints[i] = {names.empty() ? std::string() : names[i], points.args[0][i], points.args[1][i]};
+  return waypoints;
+}
+
+// Plans the passage through `waypoints` without the interpreter lock;
+// raises KeyboardInterrupt (error_already_set) when Ctrl-C is pressed.
+brenvik::Passage PlanWithoutLock(const brenvik::PassageOptions& options,
+                                 const std::vector<brenvik::Waypoint>& waypoints) {
   // One waypoint at a time (the same legs as PlanPassage), so that Ctrl-C
   // is seen between blocks of a long passage.
   brenvik::PassagePlanner planner(options);
@@ -950,6 +970,13 @@ py::dict PlanLegs(const py::object& lat, const py::object& lon, const std::vecto
   }
   if (!finished) throw py::error_already_set();
   passage.totals = planner.Totals();
+  return passage;
+}
+
+// Returns the legs of `passage` as a dict of columns (distances in units
+// of `unitM` metres, times of arrival in seconds since 1970 UTC or NaT);
+// a leg that failed has NaN figures and no track.
+py::dict LegColumnsOf(const brenvik::Passage& passage, const brenvik::PassageOptions& options, long double unitM) {
   const auto n = static_cast<py::ssize_t>(passage.legs.size());
   Doubles lat1(n), lon1(n), lat2(n), lon2(n), distance(n), initial(n), final(n), hours(n);
   py::array_t<std::int64_t> eta(n), course(n), part(n);
@@ -996,7 +1023,12 @@ py::dict PlanLegs(const py::object& lat, const py::object& lon, const std::vecto
   legs["eta"] = eta;
   legs["status"] = status;
   legs["reason"] = reason;
-  const brenvik::PassageTotals& t = passage.totals;
+  return legs;
+}
+
+// Returns a passage's totals as a dict (distances in units of `unitM`
+// metres, hours None without a speed).
+py::dict TotalsOf(const brenvik::PassageTotals& t, long double unitM) {
   py::dict totals;
   totals["legs"] = t.legs;
   totals["failed_legs"] = t.failedLegs;
@@ -1004,7 +1036,23 @@ py::dict PlanLegs(const py::object& lat, const py::object& lon, const std::vecto
   totals["hours"] = t.durationS ? py::object(py::float_(static_cast<double>(*t.durationS / 3600.0L))) : py::none();
   totals["great_circle"] = static_cast<double>(t.greatCircleM / unitM);
   totals["rhumb_line"] = static_cast<double>(t.rhumbM / unitM);
-  legs["totals"] = totals;
+  return totals;
+}
+
+// The legs of the passage through the waypoints (lat, lon, names: 1-d, one
+// length; a name may be empty), as a dict of columns; speed in m/s and the
+// departure in seconds since 1970 UTC, or None. Options that cannot be
+// planned with raise ValueError with the core's reason.
+py::dict PlanLegs(const py::object& lat, const py::object& lon, const std::vector<std::string>& names,
+                  const std::string& method, const std::optional<double>& limitLatDeg,
+                  const std::optional<double>& splitLongitudeDeg, const std::optional<double>& splitDistance,
+                  const std::optional<double>& speed, const std::string& speedUnit,
+                  const std::optional<long long>& departS, const std::string& unit) {
+  const PassageRequest request =
+      PassageRequestOf(method, limitLatDeg, splitLongitudeDeg, splitDistance, speed, speedUnit, departS, unit);
+  const brenvik::Passage passage = PlanWithoutLock(request.options, PassageWaypointsOf(lat, lon, names));
+  py::dict legs = LegColumnsOf(passage, request.options, request.unitM);
+  legs["totals"] = TotalsOf(passage.totals, request.unitM);
   return legs;
 }
 
