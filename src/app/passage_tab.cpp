@@ -746,6 +746,10 @@ void PassageTab::ShowTotals(bool withFigures, bool timed) {
   QStringList totalHeaders{QStringLiteral("Totals")};
   for (const char* header : TotalHeaders) totalHeaders << WithUnit(header, unit_);
   totals_->setHorizontalHeaderLabels(totalHeaders);
+  // With failed legs the figures are of the legs answered, and say so; with
+  // none answered there are none (a 0 would read as a passage of no length).
+  const bool someFailed = withFigures && t.failedLegs > 0;
+  withFigures = withFigures && t.failedLegs < t.legs;
   for (int r = 0; r < TotalRows; ++r) {
     QStringList figures(TotalColumns);
     if (withFigures) {
@@ -757,7 +761,9 @@ void PassageTab::ShowTotals(bool withFigures, bool timed) {
           figures[TotalArrival] = Utf8(FormatUtcTime(*options_.departUtc, *t.durationS).value_or(std::string()));
       }
     }
-    auto* name = new QTableWidgetItem(QString::fromLatin1(TotalRowNames[r]));
+    QString rowName = QString::fromLatin1(TotalRowNames[r]);
+    if (someFailed) rowName += QStringLiteral(" (legs answered)");
+    auto* name = new QTableWidgetItem(rowName);
     name->setToolTip(name->text());
     totals_->setItem(r, 0, name);
     for (int c = 0; c < TotalColumns; ++c) {

@@ -1832,6 +1832,15 @@ class WindowTest : public QObject {
     QVERIFY(Leg(0, QStringLiteral("Distance (Miles)")).isEmpty());
     QVERIFY(!Leg(2, QStringLiteral("Distance (Miles)")).isEmpty());
     QCOMPARE(Total(0, QStringLiteral("Distance (Miles)")), Leg(2, QStringLiteral("Distance (Miles)")));
+    QCOMPARE(Total(0, QStringLiteral("Totals")), QStringLiteral("The passage (legs answered)"));
+    // With no leg answered the totals have no figures (a 0 would be a passage of no length).
+    TypeCell(3, 1, QStringLiteral("nowhere"));
+    QCOMPARE(LegColumnTexts(QStringLiteral("Status")).filter(QStringLiteral("ok")), QStringList());
+    for (int r = 0; r < 3; ++r)
+      QVERIFY2(Total(r, QStringLiteral("Distance (Miles)")).isEmpty(),
+               qPrintable(Total(r, QStringLiteral("Distance (Miles)"))));
+    TypeCell(3, 1, QStringLiteral("20N"));
+    QCOMPARE(Total(0, QStringLiteral("Totals")), QStringLiteral("The passage (legs answered)"));
     // A latitude beyond the pole reads, and its legs give the core's reason.
     TypeCell(1, 1, QStringLiteral("95"));
     QCOMPARE(Leg(0, QStringLiteral("Status")), Core(OutcomeText(Outcome::WaypointBeyond90)));
