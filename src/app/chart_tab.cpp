@@ -724,10 +724,21 @@ void ChartCanvas::PaintChart(QPainter& painter) {
   const ChartFrame frame{*this, seen, SheetOffsets(projection_, seen), std::max(1.0, logicalDpiX() / 96.0)};
   // Beyond the map's domain (where the pointer reads "Off the map") in grey, not sea.
   const MapLine outline = DomainOutline(projection_);
+  // The whole device, a pixel beyond the widget and not antialiased: at a
+  // pixel ratio of 1.5 a map of odd height ends half way through a device
+  // row, which a smoothed fill covered by half, and a row of the last chart
+  // (and of the status line's last text) stayed under the map after a
+  // change of projection.
+  const auto fillAll = [&](const QColor& colour) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRectF(-1, -1, width() + 2, height() + 2), colour);
+    painter.restore();
+  };
   if (outline.empty()) {
-    painter.fillRect(QRectF(0, 0, width(), height()), Sea);
+    fillAll(Sea);
   } else {
-    painter.fillRect(QRectF(0, 0, width(), height()), OffMap);
+    fillAll(OffMap);
     QPainterPath domain;
     for (const long double offset : frame.offsets) {
       QPolygonF ring;

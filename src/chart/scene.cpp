@@ -343,11 +343,7 @@ std::string LengthsNote(Unit unit, bool withRoute) {
                             : unit == Unit::Kilometres    ? "kilometres"
                                                           : "metres";
   return "Lengths of the exact geodesic and rhumb line on the ellipsoid of a = 6378137 m, b = 6356752.314 m, in " +
-         units +
-         (withRoute ? ". The route's figure is the second tab's distance as typed, turned exactly into these units: a "
-                      "distance copied from the first tab's answers differs from the great circle's figure in the "
-                      "last places"
-                    : "") +
+         units + (withRoute ? "; the route's is its distance as typed in the second tab, in these units" : "") +
          ". The first tab's methods keep their own factors and earths: its figures for the same line differ.";
 }
 
