@@ -403,20 +403,30 @@ class ScalePainter final : public ChartLayerPainter {
   }
 };
 
-// What could not be read or drawn, and what the chart cannot show, at the top left.
-std::vector<QRectF> MessageBoxes(const ChartCanvas& canvas, const QFontMetricsF& metrics,
-                                 std::vector<QString>* texts = nullptr) {
-  std::vector<QRectF> boxes;
-  double y = 4;
-  std::vector<std::string> messages = canvas.Content().messages;
-  for (const std::string& more : canvas.Unshown()) messages.push_back(more);
-  for (const std::string& message : messages) {
-    const QString text = Utf8(message);
-    boxes.emplace_back(4, y, metrics.horizontalAdvance(text) + 10, metrics.height() + 4);
-    if (texts != nullptr) texts->push_back(text);
-    y += boxes.back().height() + 2;
-  }
-  return boxes;
+// The drawn lines that the labels and the notes keep off.
+std::vector<const std::vector<MapLine>*> DrawnLines(const ChartCanvas& canvas) {
+  std::vector<const std::vector<MapLine>*> drawn;
+  for (const ChartLayer layer : {ChartLayer::GreatCircle, ChartLayer::Rhumb, ChartLayer::Route, ChartLayer::Passage})
+    if (canvas.LayerShown(layer)) drawn.push_back(&canvas.Lines(layer));
+  return drawn;
+}
+
+// What could not be read or drawn, and what the chart cannot show: each
+// note whole, wrapped within the map, in the corner where it covers the
+// least of the lines (at 0° 0° to 0° 180° on the azimuthal chart the notes
+// ran off its right edge and over the great circle's end at the rim).
+std::vector<PlacedNote> ChartNotes(const ChartFrame& frame, const QFontMetricsF& metrics) {
+  const ChartCanvas& canvas = frame.canvas;
+  std::vector<std::string> notes = canvas.Content().messages;
+  for (const std::string& more : canvas.Unshown()) notes.push_back(more);
+  if (notes.empty()) return {};
+  const LabelFont font{[&](const std::string& text) { return metrics.horizontalAdvance(Utf8(text)); }, metrics.ascent(),
+                       metrics.height(), 3.5 * frame.px};
+  const ScaleBoxes scale = ScaleBoxesOf(canvas, metrics);
+  std::vector<ScreenBox> keepClear;
+  for (const QRectF& r : {scale.barBox, scale.creditBox})
+    if (!r.isEmpty()) keepClear.push_back({r.left(), r.top(), r.right(), r.bottom()});
+  return PlaceChartNotes(notes, canvas.View(), frame.offsets, font, DrawnLines(canvas), keepClear);
 }
 
 // The labels of the marks and of the graticule, placed together by the
@@ -437,11 +447,9 @@ class LabelsPainter final : public ChartLayerPainter {
     const ScaleBoxes scale = ScaleBoxesOf(canvas, metrics);
     clear(scale.barBox);
     clear(scale.creditBox);
-    for (const QRectF& r : MessageBoxes(canvas, metrics)) clear(r);
+    for (const PlacedNote& note : ChartNotes(frame, metrics)) keepClear.push_back(note.box);
     static const std::vector<GraticuleLine> none;
-    std::vector<const std::vector<MapLine>*> drawn;
-    for (const ChartLayer layer : {ChartLayer::GreatCircle, ChartLayer::Rhumb, ChartLayer::Route, ChartLayer::Passage})
-      if (canvas.LayerShown(layer)) drawn.push_back(&canvas.Lines(layer));
+    const std::vector<const std::vector<MapLine>*> drawn = DrawnLines(canvas);
     const ChartLabels labels = PlaceChartLabels(canvas.CurrentProjection(), canvas.View(), frame.offsets,
                                                 canvas.LayerShown(ChartLayer::Graticule) ? canvas.Graticule() : none,
                                                 ChartMarks(canvas.CurrentProjection(), canvas.View(), frame.offsets,
@@ -483,17 +491,20 @@ class LabelsPainter final : public ChartLayerPainter {
   QHash<QString, Laid> labels_;
 };
 
-// What could not be read or drawn, and what the chart cannot show, at the top left.
+// What could not be read or drawn, and what the chart cannot show, where ChartNotes puts it.
 class MessagesPainter final : public ChartLayerPainter {
  public:
   void Paint(QPainter& painter, const ChartFrame& frame) override {
     const QFontMetricsF metrics(painter.font());
-    std::vector<QString> texts;
-    const std::vector<QRectF> boxes = MessageBoxes(frame.canvas, metrics, &texts);
-    for (std::size_t i = 0; i < boxes.size(); ++i) {
-      painter.fillRect(boxes[i], QColor(255, 255, 255, 220));
+    for (const PlacedNote& note : ChartNotes(frame, metrics)) {
+      const ScreenBox& b = note.box;
+      painter.fillRect(QRectF(QPointF(static_cast<double>(b.left), static_cast<double>(b.top)),
+                              QPointF(static_cast<double>(b.right), static_cast<double>(b.bottom))),
+                       QColor(255, 255, 255, 220));
       painter.setPen(QColor(0x9a, 0x1b, 0x1b));
-      painter.drawText(boxes[i].adjusted(5, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, texts[i]);
+      for (std::size_t i = 0; i < note.lines.size(); ++i)
+        painter.drawText(QPointF(static_cast<double>(note.at[i].x), static_cast<double>(note.at[i].y)),
+                         Utf8(note.lines[i]));
     }
   }
 };
@@ -713,10 +724,21 @@ void ChartCanvas::PaintChart(QPainter& painter) {
   const ChartFrame frame{*this, seen, SheetOffsets(projection_, seen), std::max(1.0, logicalDpiX() / 96.0)};
   // Beyond the map's domain (where the pointer reads "Off the map") in grey, not sea.
   const MapLine outline = DomainOutline(projection_);
+  // The whole device, a pixel beyond the widget and not antialiased: at a
+  // pixel ratio of 1.5 a map of odd height ends half way through a device
+  // row, which a smoothed fill covered by half, and a row of the last chart
+  // (and of the status line's last text) stayed under the map after a
+  // change of projection.
+  const auto fillAll = [&](const QColor& colour) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillRect(QRectF(-1, -1, width() + 2, height() + 2), colour);
+    painter.restore();
+  };
   if (outline.empty()) {
-    painter.fillRect(QRectF(0, 0, width(), height()), Sea);
+    fillAll(Sea);
   } else {
-    painter.fillRect(QRectF(0, 0, width(), height()), OffMap);
+    fillAll(OffMap);
     QPainterPath domain;
     for (const long double offset : frame.offsets) {
       QPolygonF ring;
@@ -954,7 +976,7 @@ void ChartTab::Refresh() {
                       (content.passage ? QStringLiteral("  ") + Utf8(LengthText(content.passage->lengthM, texts_.unit,
                                                                                 texts_.decimalSeparator))
                                        : QString()));
-  lengthsNote_->setText(Utf8(LengthsNote(texts_.unit)));
+  lengthsNote_->setText(Utf8(LengthsNote(texts_.unit, content.route && canvas_->LayerShown(ChartLayer::Route))));
   const QString description = canvas_->Description();
   canvas_->setAccessibleDescription(description);
   SetStatus(Messages());

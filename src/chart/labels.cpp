@@ -55,6 +55,92 @@ class Taken {
   std::unordered_map<std::int64_t, std::vector<std::size_t>> cells_;
 };
 
+// The drawn lines on the screen in pieces of at most 16 pixels, found by
+// the 64-pixel cells they touch: how much of them a box covers, exactly,
+// not by the pieces' bounding boxes (a diagonal's box covered every place
+// beside a line's start, and the label then went over the line).
+class LinePieces {
+ public:
+  LinePieces(const ChartView& view, const std::vector<long double>& offsets,
+             const std::vector<const std::vector<MapLine>*>& drawn) {
+    const MapBox seen = view.Visible();
+    for (const std::vector<MapLine>* parts : drawn)
+      for (const long double offset : offsets)
+        for (const MapLine& part : *parts) {
+          if (!BoxOf(part).Overlaps({seen.west - offset, seen.south, seen.east - offset, seen.north})) continue;
+          for (std::size_t k = 1; k < part.size(); ++k) {
+            const ScreenXY a = view.ToScreen({part[k - 1].x + offset, part[k - 1].y});
+            const ScreenXY b = view.ToScreen({part[k].x + offset, part[k].y});
+            if (std::max(a.x, b.x) < 0 || std::min(a.x, b.x) > view.WidthPx() || std::max(a.y, b.y) < 0 ||
+                std::min(a.y, b.y) > view.HeightPx())
+              continue;
+            const long double length = std::hypot(b.x - a.x, b.y - a.y);
+            const int pieces = std::max(1, static_cast<int>(std::min(4096.0L, std::ceil(length / 16.0L))));
+            for (int j = 0; j < pieces; ++j) {
+              const long double t0 = static_cast<long double>(j) / pieces;
+              const long double t1 = static_cast<long double>(j + 1) / pieces;
+              Add({a.x + t0 * (b.x - a.x), a.y + t0 * (b.y - a.y)}, {a.x + t1 * (b.x - a.x), a.y + t1 * (b.y - a.y)});
+            }
+          }
+        }
+  }
+  // The pixels of line within `box` widened by `clearPx` on every side.
+  long double Within(const ScreenBox& box, long double clearPx) const {
+    const ScreenBox wide{box.left - clearPx, box.top - clearPx, box.right + clearPx, box.bottom + clearPx};
+    long double sum = 0.0L;
+    std::vector<std::size_t> seen;
+    ForCells(wide, [&](std::int64_t cell) {
+      const auto at = cells_.find(cell);
+      if (at == cells_.end()) return;
+      for (const std::size_t i : at->second) {
+        if (std::find(seen.begin(), seen.end(), i) != seen.end()) continue;
+        seen.push_back(i);
+        sum += Clipped(pieces_[i].first, pieces_[i].second, wide);
+      }
+    });
+    return sum;
+  }
+
+ private:
+  static constexpr long double CellPx = 64.0L;
+  void Add(ScreenXY a, ScreenXY b) {
+    pieces_.emplace_back(a, b);
+    ForCells({std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)},
+             [&](std::int64_t cell) { cells_[cell].push_back(pieces_.size() - 1); });
+  }
+  template <typename Visit>
+  static void ForCells(const ScreenBox& box, Visit&& visit) {
+    const auto first = [](long double v) {
+      return static_cast<std::int64_t>(std::floor(std::clamp(v, -1e6L, 1e6L) / CellPx));
+    };
+    const std::int64_t x0 = first(box.left), x1 = first(box.right), y0 = first(box.top), y1 = first(box.bottom);
+    for (std::int64_t y = y0; y <= y1; ++y)
+      for (std::int64_t x = x0; x <= x1; ++x) visit((y << 32) ^ (x & 0xffffffff));
+  }
+  // The length of the segment within the box (Liang and Barsky's clipping).
+  static long double Clipped(ScreenXY a, ScreenXY b, const ScreenBox& box) {
+    long double t0 = 0, t1 = 1;
+    const long double dx = b.x - a.x, dy = b.y - a.y;
+    const std::array<std::pair<long double, long double>, 4> sides = {
+        {{-dx, a.x - box.left}, {dx, box.right - a.x}, {-dy, a.y - box.top}, {dy, box.bottom - a.y}}};
+    for (const auto& [pp, q] : sides) {
+      if (pp == 0) {
+        if (q < 0) return 0.0L;
+        continue;
+      }
+      const long double r = q / pp;
+      if (pp < 0)
+        t0 = std::max(t0, r);
+      else
+        t1 = std::min(t1, r);
+    }
+    // A piece of no length (a line's single point) counts as a pixel.
+    return t0 <= t1 ? std::max((t1 - t0) * std::hypot(dx, dy), 1e-6L) : 0.0L;
+  }
+  std::vector<std::pair<ScreenXY, ScreenXY>> pieces_;
+  std::unordered_map<std::int64_t, std::vector<std::size_t>> cells_;
+};
+
 ScreenBox TextBox(ScreenXY at, long double widthPx, const LabelFont& font) {
   return {at.x, at.y - font.ascentPx, at.x + widthPx, at.y - font.ascentPx + font.heightPx};
 }
@@ -230,40 +316,36 @@ ChartLabels PlaceChartLabels(const Projection& projection, const ChartView& view
   // may all lie on one spot).
   constexpr std::array<std::pair<int, int>, 8> Places = {
       {{1, -1}, {1, 1}, {-1, -1}, {-1, 1}, {1, 0}, {-1, 0}, {0, -1}, {0, 1}}};
-  // The drawn lines in pieces of at most 16 pixels: a label goes over a
-  // line (on its halo) only where every place clear of lines is taken.
-  Taken onLines;
-  const MapBox seen = view.Visible();
-  for (const std::vector<MapLine>* parts : drawn)
-    for (const long double offset : offsets)
-      for (const MapLine& part : *parts) {
-        if (!BoxOf(part).Overlaps({seen.west - offset, seen.south, seen.east - offset, seen.north})) continue;
-        for (std::size_t k = 1; k < part.size(); ++k) {
-          const ScreenXY a = view.ToScreen({part[k - 1].x + offset, part[k - 1].y});
-          const ScreenXY b = view.ToScreen({part[k].x + offset, part[k].y});
-          if (std::max(a.x, b.x) < 0 || std::min(a.x, b.x) > view.WidthPx() || std::max(a.y, b.y) < 0 ||
-              std::min(a.y, b.y) > view.HeightPx())
-            continue;
-          const long double length = std::hypot(b.x - a.x, b.y - a.y);
-          const int pieces = static_cast<int>(std::min(4096.0L, std::ceil(length / 16.0L)));
-          for (int j = 0; j < std::max(pieces, 1); ++j) {
-            const long double t0 = static_cast<long double>(j) / std::max(pieces, 1);
-            const long double t1 = static_cast<long double>(j + 1) / std::max(pieces, 1);
-            const ScreenXY p{a.x + t0 * (b.x - a.x), a.y + t0 * (b.y - a.y)};
-            const ScreenXY q{a.x + t1 * (b.x - a.x), a.y + t1 * (b.y - a.y)};
-            const long double c = font.clearOfLinesPx;
-            onLines.Add(
-                {std::min(p.x, q.x) - c, std::min(p.y, q.y) - c, std::max(p.x, q.x) + c, std::max(p.y, q.y) + c});
-          }
-        }
-      }
+  // A label goes over a line (on its halo) only where every place clear of
+  // lines is taken, and then where it covers the least of them.
+  const LinePieces onLines(view, offsets, drawn);
   for (std::size_t i = 0; i < marks.size(); ++i) {
     const ChartMark& m = marks[i];
     if (m.text.empty()) continue;
-    const long double width = font.widthPx(m.text), height = font.heightPx;
+    // Turning points on one spot (a passage that comes back to a port, a
+    // waypoint typed twice) get one label: their names joined, each once.
+    // Points 1 and 2, the start and the end keep their own, which are needed.
+    bool hidden = false;
+    std::vector<std::string> names{m.text};
+    for (std::size_t j = 0; j < marks.size() && !hidden; ++j) {
+      const ChartMark& o = marks[j];
+      if (j == i || m.needed || o.needed || o.text.empty() || std::fabs(o.at.x - m.at.x) > 0.5L ||
+          std::fabs(o.at.y - m.at.y) > 0.5L)
+        continue;
+      hidden = j < i;
+      if (std::find(names.begin(), names.end(), o.text) == names.end()) names.push_back(o.text);
+    }
+    if (hidden) continue;
+    std::string text = names.front();
+    for (std::size_t k = 1; k < names.size(); ++k) text += ", " + names[k];
+    const long double width = font.widthPx(text), height = font.heightPx;
     const int rings = m.needed ? 4 : 1;
     bool placed = false;
-    for (const bool clearOfLines : {true, false})
+    // Clear of lines first; then, where every place covers some line, the
+    // place that covers the least of it.
+    for (const bool clearOfLines : {true, false}) {
+      std::optional<ScreenBox> least;
+      long double leastPx = INFINITY;
       for (int ring = 0; ring < rings && !placed; ++ring) {
         const long double gap = 2.0L + ring * height;
         for (const auto& [sx, sy] : Places) {
@@ -276,18 +358,131 @@ ChartLabels PlaceChartLabels(const Projection& projection, const ChartView& view
                                   : sy > 0 ? m.at.y + (sx != 0 ? gap : reach)
                                            : m.at.y - height / 2;
           const ScreenBox box{left, top, left + width, top + height};
-          if (!OnScreen(box, view) || taken.Hits(box, static_cast<int>(i)) || (clearOfLines && onLines.Hits(box)))
+          if (!OnScreen(box, view) || taken.Hits(box, static_cast<int>(i))) continue;
+          const long double covered = onLines.Within(box, font.clearOfLinesPx);
+          if (clearOfLines ? covered > 0.0L : !(covered < leastPx)) continue;
+          if (!clearOfLines) {
+            least = box, leastPx = covered;
             continue;
+          }
           taken.Add(box);
-          labels.marks.push_back({m.text, {left, top + font.ascentPx}, box});
+          labels.marks.push_back({text, {left, top + font.ascentPx}, box});
           placed = true;
           break;
         }
       }
+      if (!placed && least) {
+        taken.Add(*least);
+        labels.marks.push_back({text, {least->left, least->top + font.ascentPx}, *least});
+        placed = true;
+      }
+      if (placed) break;
+    }
   }
   labels.graticule =
       PlaceGraticule(GraticuleCandidates(&projection, lines, view, offsets, font), view, font, taken, true);
   return labels;
+}
+
+namespace {
+
+// The text's lines when wrapped to `widthPx`: broken at blanks, and a word
+// wider than the width between its characters (never within one's UTF-8 bytes).
+std::vector<std::string> Wrapped(const std::string& text, long double widthPx, const LabelFont& font) {
+  std::vector<std::string> lines;
+  std::string line;
+  const auto fits = [&](const std::string& t) { return font.widthPx(t) <= widthPx; };
+  std::size_t i = 0;
+  while (i < text.size()) {
+    std::size_t end = text.find(' ', i);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(i, end - i);
+    i = end + 1;
+    if (word.empty()) continue;
+    if (const std::string joined = line.empty() ? word : line + " " + word; fits(joined)) {
+      line = joined;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line), line.clear();
+    while (!fits(word)) {
+      std::size_t cut = 0;  // the longest head of whole characters that fits, at least one character
+      for (std::size_t k = 1; k <= word.size(); ++k) {
+        if (k < word.size() && (static_cast<unsigned char>(word[k]) & 0xC0) == 0x80) continue;
+        if (cut != 0 && !fits(word.substr(0, k))) break;
+        cut = k;
+      }
+      if (cut >= word.size()) break;
+      lines.push_back(word.substr(0, cut));
+      word.erase(0, cut);
+    }
+    line = word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+}  // namespace
+
+std::vector<PlacedNote> PlaceChartNotes(const std::vector<std::string>& notes, const ChartView& view,
+                                        const std::vector<long double>& offsets, const LabelFont& font,
+                                        const std::vector<const std::vector<MapLine>*>& drawn,
+                                        const std::vector<ScreenBox>& keepClear, long double marginPx) {
+  if (notes.empty()) return {};
+  const LinePieces onLines(view, offsets, drawn);
+  const long double w = view.WidthPx(), h = view.HeightPx(), m = marginPx, padX = 5.0L, padY = 2.0L, gap = 2.0L;
+  const long double across = w - 2.0L * m;
+  std::vector<PlacedNote> best;
+  long double bestCost = INFINITY;
+  for (const long double blockPx : {across, across / 2.0L - m, across / 3.0L - m}) {
+    // Narrower than a dozen lines' height, a note reads as a column of words.
+    const long double textPx = std::max(blockPx - 2.0L * padX, 1.0L);
+    if (blockPx != across && textPx < 12.0L * font.heightPx) continue;
+    std::vector<std::vector<std::string>> wrapped;
+    std::vector<long double> widths, heights;
+    for (const std::string& note : notes) {
+      wrapped.push_back(Wrapped(note, textPx, font));
+      long double widest = 0.0L;
+      for (const std::string& line : wrapped.back()) widest = std::max(widest, font.widthPx(line));
+      widths.push_back(widest + 2.0L * padX);
+      heights.push_back(static_cast<long double>(wrapped.back().size()) * font.heightPx + 2.0L * padY);
+    }
+    long double stackPx = 0.0L, stackWidthPx = 0.0L;
+    for (std::size_t k = 0; k < notes.size(); ++k)
+      stackPx += heights[k] + (k ? gap : 0.0L), stackWidthPx = std::max(stackWidthPx, widths[k]);
+    for (const bool right : {false, true})
+      for (const bool bottom : {false, true}) {
+        long double top = m;
+        const long double left = right ? w - m - stackWidthPx : m;
+        if (bottom) {
+          // Above the scale bar or the credit where they lie below the stack.
+          long double end = h - m;
+          for (std::size_t pass = 0; pass <= keepClear.size(); ++pass)
+            for (const ScreenBox& k : keepClear)
+              if (ScreenBox{left, end - stackPx, left + stackWidthPx, end}.Overlaps(k)) end = k.top - gap;
+          top = end - stackPx;
+        }
+        std::vector<PlacedNote> placed;
+        long double cost = 0.0L, y = top;
+        for (std::size_t k = 0; k < notes.size(); ++k) {
+          PlacedNote note;
+          const long double x = right ? w - m - widths[k] : m;
+          note.box = {x, y, x + widths[k], y + heights[k]};
+          for (std::size_t j = 0; j < wrapped[k].size(); ++j)
+            note.at.push_back({x + padX, y + padY + static_cast<long double>(j) * font.heightPx + font.ascentPx});
+          note.lines = std::move(wrapped[k]);
+          wrapped[k] = note.lines;
+          for (const ScreenBox& kc : keepClear)
+            if (note.box.Overlaps(kc)) cost += 1e9L;
+          cost += onLines.Within(note.box, font.clearOfLinesPx);
+          y = note.box.bottom + gap;
+          placed.push_back(std::move(note));
+        }
+        // What falls off the map is worst of all: a note shown in part says what it does not.
+        cost += 1e12L * (std::max(0.0L, -top) + std::max(0.0L, top + stackPx - h) + std::max(0.0L, -left));
+        if (cost < bestCost) best = std::move(placed), bestCost = cost;
+      }
+  }
+  return best;
 }
 
 }  // namespace brenvik

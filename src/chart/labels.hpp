@@ -86,7 +86,9 @@ std::vector<ChartMark> ChartMarks(const Projection& projection, const ChartView&
 // bar, the credit), and clear of the `drawn` lines (in map coordinates) too
 // where it can be; then each graticule label where PlaceGraticuleLabels
 // puts it, or on the other side of its line, or not at all, where a mark or
-// its label needs the room. No two of the labels returned overlap.
+// its label needs the room; where no place is clear of lines, the one that
+// covers the least of them. Turning points on one spot get one label, their
+// names joined ("Ambrose, Pilot"). No two of the labels returned overlap.
 struct ChartLabels {
   std::vector<PlacedLabel> marks, graticule;
 };
@@ -95,5 +97,28 @@ ChartLabels PlaceChartLabels(const Projection& projection, const ChartView& view
                              const std::vector<ChartMark>& marks, const LabelFont& font,
                              const std::vector<ScreenBox>& keepClear = {},
                              const std::vector<const std::vector<MapLine>*>& drawn = {});
+
+// A note written on the map (what could not be read or shown): its text
+// wrapped into lines, the left end of each line's baseline, and the box
+// behind them (5 pixels of padding left and right, 2 above and below).
+struct PlacedNote {
+  std::vector<std::string> lines;
+  std::vector<ScreenXY> at;
+  ScreenBox box;
+};
+
+// Where the notes (UTF-8) go on the map: wrapped at their blanks (within a
+// word only where the word alone is wider) to the map's width less
+// `marginPx` on each side, or to half or a third of it, and stacked, 2
+// pixels apart, in a corner of the map: top left, top right, bottom left or
+// bottom right, the bottom ones above whatever of `keepClear` (the scale
+// bar, the credit) lies below them. Of these the first that covers the
+// least of the `drawn` lines (map coordinates, at the copies `offsets`)
+// and none of `keepClear`: the top left at the whole width where no line
+// is near. Every box lies within the map where the notes fit in it.
+std::vector<PlacedNote> PlaceChartNotes(const std::vector<std::string>& notes, const ChartView& view,
+                                        const std::vector<long double>& offsets, const LabelFont& font,
+                                        const std::vector<const std::vector<MapLine>*>& drawn = {},
+                                        const std::vector<ScreenBox>& keepClear = {}, long double marginPx = 4.0L);
 
 }  // namespace brenvik

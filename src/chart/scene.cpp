@@ -337,13 +337,14 @@ std::string LengthText(long double metres, Unit unit, char decimalSeparator) {
   return FormatFixed(metres / MetresPerUnit(unit), 3, decimalSeparator) + " " + std::string(InfoOf(unit).name);
 }
 
-std::string LengthsNote(Unit unit) {
+std::string LengthsNote(Unit unit, bool withRoute) {
   const std::string units = unit == Unit::Miles           ? "statute miles of 1609.344 m"
                             : unit == Unit::NauticalMiles ? "nautical miles of 1852 m"
                             : unit == Unit::Kilometres    ? "kilometres"
                                                           : "metres";
   return "Lengths of the exact geodesic and rhumb line on the ellipsoid of a = 6378137 m, b = 6356752.314 m, in " +
-         units + ". The first tab's methods keep their own factors and earths: its figures for the same line differ.";
+         units + (withRoute ? "; the route's is its distance as typed in the second tab, in these units" : "") +
+         ". The first tab's methods keep their own factors and earths: its figures for the same line differ.";
 }
 
 std::string DescribeChart(ProjectionKind kind, const ChartContent& content, Unit unit, char decimalSeparator,
@@ -360,14 +361,16 @@ std::string DescribeChart(ProjectionKind kind, const ChartContent& content, Unit
   if (content.route && content.start && content.end)
     text += (text.find(':') == std::string::npos ? ": route from " : "; route from ") +
             CompactPosition(*content.start) + " to " + CompactPosition(*content.end);
-  if (!content.messages.empty()) text += "; " + MessagesText(content);
-  for (const std::string& message : more) text += "; " + message;
+  // The messages are sentences of their own ("Point 2 lies ..."): joined
+  // as sentences, for "not marked; The great circle" read as a slip.
+  if (!content.messages.empty()) text += ". " + MessagesText(content);
+  for (const std::string& message : more) text += ". " + message;
   return text;
 }
 
 std::string MessagesText(const ChartContent& content) {
   std::string text;
-  for (const std::string& message : content.messages) text += (text.empty() ? "" : "; ") + message;
+  for (const std::string& message : content.messages) text += (text.empty() ? "" : ". ") + message;
   return text;
 }
 

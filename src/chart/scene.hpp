@@ -109,7 +109,7 @@ std::vector<std::string> UnshownMessages(const Projection& projection, const Cha
 std::string DescribeChart(ProjectionKind kind, const ChartContent& content, Unit unit, char decimalSeparator,
                           const std::vector<std::string>& more = {});
 
-// The messages in one line, "; " between them (empty for none).
+// The messages in one line as sentences, ". " between them (empty for none).
 std::string MessagesText(const ChartContent& content);
 
 // A length as the legend shows it: "3939.030 Miles".
@@ -119,8 +119,10 @@ std::string LengthText(long double metres, Unit unit, char decimalSeparator);
 // Vincenty routines' ellipsoid in units of their exact length, where the
 // first tab's methods keep factors and earths of their own (0.0006212
 // Vincenty miles a metre, a sphere for the rhumb line), so that the same
-// line reads differently there in the last figures.
-std::string LengthsNote(Unit unit);
+// line reads differently there in the last figures. `withRoute` (the
+// legend shows the route): that the route's figure is the second tab's
+// distance as typed, in the legend's units, not a length measured again.
+std::string LengthsNote(Unit unit, bool withRoute = false);
 
 // The pointer's position in degrees, minutes and seconds, and its exact
 // distance and bearing from point 1; "Off the map" where the map has no point.

@@ -1334,6 +1334,39 @@ class WindowTest : public QObject {
     QVERIFY(count(both, purple) > alone / 10);
   }
 
+  // Regression: at a pixel ratio of 1.5 a row of the last chart stayed under
+  // the map after a change of projection, where the map's odd height ends
+  // half way through a device row that a smoothed fill covered by half.
+  void chartPaintLeavesNothingOfTheLastChart() {
+    ChartCanvas* canvas = ShowChart();
+    const QSize size = canvas->size() + QSize(canvas->width() % 2 == 0, canvas->height() % 2 == 0);
+    for (const int kind : {0, 2}) {  // with the grey beyond the map, and the azimuthal chart's sea
+      Control<QComboBox>("ChartProjection")->setCurrentIndex(kind);
+      for (const qreal ratio : {1.0, 1.25, 1.5}) {
+        // Painted over two different pasts: nothing of either may show.
+        std::array<QImage, 2> painted;
+        const std::array<QColor, 2> before = {QColor(255, 0, 255), QColor(0, 255, 0)};
+        for (std::size_t k = 0; k < 2; ++k) {
+          painted[k] = QImage(static_cast<int>(std::ceil(size.width() * ratio)),
+                              static_cast<int>(std::ceil(size.height() * ratio)), QImage::Format_RGB32);
+          painted[k].setDevicePixelRatio(ratio);
+          painted[k].fill(before[k]);
+          QPainter painter(&painted[k]);
+          canvas->resize(size);
+          canvas->PaintChart(painter);
+        }
+        int left = 0;
+        for (int y = 0; y < painted[0].height(); ++y)
+          for (int x = 0; x < painted[0].width(); ++x) left += painted[0].pixel(x, y) != painted[1].pixel(x, y);
+        QVERIFY2(left == 0, qPrintable(QStringLiteral("%1x%2 at %3: %4 pixels of the last paint")
+                                           .arg(canvas->width())
+                                           .arg(canvas->height())
+                                           .arg(ratio)
+                                           .arg(left)));
+      }
+    }
+  }
+
   void chartFitsWhatIsShown() {
     ChartCanvas* canvas = ShowChart();
     FillSecondTab(QStringLiteral("40S"), QStringLiteral("150E"), QStringLiteral("90"), QStringLiteral("500"));

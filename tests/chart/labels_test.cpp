@@ -200,5 +200,256 @@ TEST(ChartLabels, KeptOffTheLinesWhereThereIsRoom) {
   ASSERT_EQ(over.marks.size(), 1u);
 }
 
+// Whether any drawn line passes within `clearPx` of the box, by points every
+// half pixel along its segments on the screen.
+bool OverLines(const ScreenBox& box, const std::vector<const std::vector<MapLine>*>& drawn, const ChartView& view,
+               const std::vector<long double>& offsets, long double clearPx) {
+  for (const std::vector<MapLine>* parts : drawn)
+    for (const long double offset : offsets)
+      for (const MapLine& part : *parts)
+        for (std::size_t k = 1; k < part.size(); ++k) {
+          const ScreenXY a = view.ToScreen({part[k - 1].x + offset, part[k - 1].y});
+          const ScreenXY b = view.ToScreen({part[k].x + offset, part[k].y});
+          const long double length = std::hypot(b.x - a.x, b.y - a.y);
+          if (length > 1e5L) continue;
+          const int n = static_cast<int>(std::ceil(length * 2.0L)) + 1;
+          for (int j = 0; j <= n; ++j) {
+            const long double t = static_cast<long double>(j) / n;
+            const ScreenXY p{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
+            if (p.x > box.left - clearPx && p.x < box.right + clearPx && p.y > box.top - clearPx &&
+                p.y < box.bottom + clearPx)
+              return true;
+          }
+        }
+  return false;
+}
+
+// Each note whole: within the map, its lines within its box, its words all there.
+void ExpectWhole(const std::vector<PlacedNote>& placed, const std::vector<std::string>& notes, const ChartView& view,
+                 const LabelFont& font) {
+  ASSERT_EQ(placed.size(), notes.size());
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    const PlacedNote& n = placed[i];
+    SCOPED_TRACE(notes[i]);
+    EXPECT_TRUE(n.box.left >= 0 && n.box.top >= 0 && n.box.right <= view.WidthPx() && n.box.bottom <= view.HeightPx())
+        << n.box.left << " " << n.box.top << " " << n.box.right << " " << n.box.bottom;
+    std::string joined;
+    ASSERT_EQ(n.lines.size(), n.at.size());
+    for (std::size_t j = 0; j < n.lines.size(); ++j) {
+      EXPECT_GE(n.at[j].x, n.box.left);
+      EXPECT_LE(n.at[j].x + font.widthPx(n.lines[j]), n.box.right) << n.lines[j];
+      EXPECT_GE(n.at[j].y - font.ascentPx, n.box.top);
+      EXPECT_LE(n.at[j].y - font.ascentPx + font.heightPx, n.box.bottom + 1e-9L);
+      joined += (joined.empty() ? "" : " ") + n.lines[j];
+    }
+    EXPECT_EQ(joined, notes[i]);
+    for (std::size_t j = i + 1; j < placed.size(); ++j) EXPECT_FALSE(n.box.Overlaps(placed[j].box));
+  }
+}
+
+// Regression: at 0° 0° to 0° 180° on the azimuthal chart the notes ran off
+// the map's right edge ("not ma", "which the az") and over the top of the
+// rim, where the great circle ends.
+TEST(ChartNotes, WholeWithinTheMapAndOffTheGreatCircle) {
+  ChartTexts t = WindowDefaults();
+  t.lat1 = "0", t.lon1 = "0", t.lat2 = "0", t.lon2 = "180";
+  const ChartContent content = ReadChart(t);
+  const Projection azimuthal = ProjectionFor(ProjectionKind::AzimuthalEquidistant, content);
+  const std::vector<std::string> notes = UnshownMessages(azimuthal, content);
+  ASSERT_GE(notes.size(), 3u);
+  struct Size {
+    const char* name;
+    int w, h;
+  };
+  const Size sizes[] = {{"the tab's map", 640, 560}, {"a narrow map", 320, 400}, {"a wide map", 1200, 700}};
+  for (const Size& size : sizes)
+    for (const Font& font : Fonts) {
+      SCOPED_TRACE(std::string(size.name) + ", " + font.name);
+      ChartView view;
+      view.Resize(size.w, size.h);
+      view.Show(FitBox(azimuthal, content), 0.08L);
+      const auto offsets = SheetOffsets(azimuthal, view.Visible());
+      const std::vector<MapLine> circle = ProjectLine(azimuthal, *content.greatCircle, view.ToleranceM());
+      const std::vector<MapLine> rhumb = ProjectLine(azimuthal, *content.rhumb, view.ToleranceM());
+      const std::vector<const std::vector<MapLine>*> drawn = {&circle, &rhumb};
+      const std::vector<ScreenBox> keepClear = {{6, size.h - 30.0L, 160, size.h - 2.0L}};
+      const LabelFont f = font.Of();
+      const std::vector<PlacedNote> placed = PlaceChartNotes(notes, view, offsets, f, drawn, keepClear);
+      ExpectWhole(placed, notes, view, f);
+      for (const PlacedNote& n : placed) EXPECT_FALSE(n.box.Overlaps(keepClear[0]));
+      // The great circle runs from the middle up to the rim: on a map of
+      // room enough the notes keep off it.
+      if (size.w >= 640) {
+        for (const PlacedNote& n : placed) EXPECT_FALSE(OverLines(n.box, {&circle}, view, offsets, 0)) << n.lines[0];
+      }
+    }
+}
+
+// How a note breaks: at blanks, and within a word only where it alone is
+// wider than the map, never within a character's UTF-8 bytes.
+TEST(ChartNotes, WrappedAtBlanksAndWithinLongWords) {
+  const LabelFont font = Fonts[0].Of();  // 7 pixels a byte
+  struct Row {
+    const char* name;
+    std::string note;
+    int widthPx;
+    std::vector<std::string> lines;
+  };
+  const Row rows[] = {
+      {"fits", "Point 2 lies", 400, {"Point 2 lies"}},
+      {"at blanks", "aaaa bbbb cccc dddd", 8 + 10 + 10 * 7, {"aaaa bbbb", "cccc dddd"}},
+      {"a long word",
+       std::string(60, 'x'),
+       8 + 10 + 25 * 7,
+       {std::string(25, 'x'), std::string(25, 'x'), "xxxxxxxxxx"}},
+      {"degrees kept whole",
+       "40\u00B040\u00B411\u00B4\u00B4 N",
+       8 + 10 + 4 * 7,
+       {"40\u00B0", "40\u00B4", "11\u00B4", "\u00B4 N"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ChartView view;
+    view.Resize(row.widthPx, 600);
+    view.Show({-1e6L, -1e6L, 1e6L, 1e6L});
+    const std::vector<PlacedNote> placed = PlaceChartNotes({row.note}, view, {0}, font);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(placed[0].lines, row.lines);
+    std::string joined;
+    for (const std::string& line : placed[0].lines) {
+      EXPECT_LE(font.widthPx(line), row.widthPx - 18) << line;
+      EXPECT_FALSE(!line.empty() && (static_cast<unsigned char>(line.front()) & 0xC0) == 0x80) << line;
+      joined += line;
+    }
+    joined.erase(std::remove(joined.begin(), joined.end(), ' '), joined.end());
+    std::string spaceless = row.note;
+    spaceless.erase(std::remove(spaceless.begin(), spaceless.end(), ' '), spaceless.end());
+    EXPECT_EQ(joined, spaceless);
+  }
+}
+
+// Seeded random notes on maps of random sizes: every note whole within
+// the map when all of them fit at the map's whole width.
+TEST(ChartNotes, RandomNotesStayWithinTheMap) {
+  std::mt19937_64 random(20261227);
+  std::uniform_int_distribution<int> words(1, 40), letters(1, 14), width(320, 1400), height(240, 900), count(1, 4);
+  for (int round = 0; round < 200; ++round) {
+    std::vector<std::string> notes;
+    for (int n = count(random); n > 0; --n) {
+      std::string note;
+      for (int k = words(random); k > 0; --k) note += (note.empty() ? "" : " ") + std::string(letters(random), 'n');
+      notes.push_back(note);
+    }
+    const Font& font = Fonts[round % 2];
+    ChartView view;
+    view.Resize(width(random), height(random));
+    view.Show({-1e6L, -1e6L, 1e6L, 1e6L});
+    SCOPED_TRACE(round);
+    const std::vector<PlacedNote> placed = PlaceChartNotes(notes, view, {0}, font.Of());
+    long double stackPx = 8;
+    for (const PlacedNote& n : placed) stackPx += n.box.bottom - n.box.top + 2;
+    if (stackPx <= view.HeightPx()) {
+      ExpectWhole(placed, notes, view, font.Of());
+    } else {  // too many to fit: from the top down, none beside the map
+      ASSERT_FALSE(placed.empty());
+      EXPECT_GE(placed.front().box.top, 0);
+      for (const PlacedNote& n : placed) EXPECT_TRUE(n.box.left >= 0 && n.box.right <= view.WidthPx());
+    }
+  }
+}
+
+// Regression: "Ambrose" lay over the start of the rhumb line on Mercator
+// and "Cape Race" on the great circle on the gnomonic chart, while places
+// clear of every line were free: the pieces of a line were tested by
+// their bounding boxes, which cover every place beside a diagonal.
+TEST(ChartLabels, OffEveryDrawnLineWhereAPlaceIsClear) {
+  ChartTexts texts = WindowDefaults();
+  ChartPassage passage = ToNewYork();
+  passage.points.insert(passage.points.begin() + 2, {"Cape Race", 46.65L, -53.07L});
+  texts.passage = passage;
+  const ChartContent content = ReadChart(texts);
+  for (const ProjectionKind kind : {ProjectionKind::Mercator, ProjectionKind::Gnomonic}) {
+    for (const Font& font : Fonts) {
+      SCOPED_TRACE(ProjectionName(kind) + ", " + font.name);
+      const Projection projection = ProjectionFor(kind, content);
+      ChartView view;
+      view.Resize(static_cast<int>(800 * font.px), static_cast<int>(560 * font.px));
+      view.Show(FitBox(projection, content), 0.08L);
+      const auto offsets = SheetOffsets(projection, view.Visible());
+      const std::vector<MapLine> circle = ProjectLine(projection, *content.greatCircle, view.ToleranceM());
+      const std::vector<MapLine> rhumb = ProjectLine(projection, *content.rhumb, view.ToleranceM());
+      const std::vector<MapLine> route = ProjectLine(projection, *content.route, view.ToleranceM());
+      const std::vector<const std::vector<MapLine>*> drawn = {&circle, &rhumb, &route};
+      const auto marks = ChartMarks(projection, view, offsets, content, {}, font.px);
+      LabelFont f = font.Of();
+      f.clearOfLinesPx = 3.5L * font.px;
+      const ChartLabels labels = PlaceChartLabels(projection, view, offsets, {}, marks, f, {}, drawn);
+      ExpectApart(labels, marks, view);
+      // Where one of the eight places next to a mark is free (on the
+      // screen, off every other label and mark) and clear of the lines,
+      // its label is clear of them too.
+      for (const PlacedLabel& label : labels.marks) {
+        const ChartMark* mark = nullptr;
+        for (const ChartMark& m : marks)
+          if (!m.text.empty() && label.text.rfind(m.text, 0) == 0) {
+            mark = &m;
+            break;
+          }
+        ASSERT_NE(mark, nullptr) << label.text;
+        const long double w = f.widthPx(label.text), h = f.heightPx, r = mark->radiusPx, gap = 2.0L;
+        bool clearPlace = false;
+        for (const int sx : {-1, 0, 1})
+          for (const int sy : {-1, 0, 1}) {
+            if (sx == 0 && sy == 0) continue;
+            const long double left = sx > 0   ? mark->at.x + (sy != 0 ? r * 0.5L + gap : r + gap)
+                                     : sx < 0 ? mark->at.x - (sy != 0 ? r * 0.5L + gap : r + gap) - w
+                                              : mark->at.x - w / 2;
+            const long double top = sy < 0   ? mark->at.y - (sx != 0 ? gap : r + gap) - h
+                                    : sy > 0 ? mark->at.y + (sx != 0 ? gap : r + gap)
+                                             : mark->at.y - h / 2;
+            const ScreenBox box{left, top, left + w, top + h};
+            bool free = box.left >= 0 && box.top >= 0 && box.right <= view.WidthPx() && box.bottom <= view.HeightPx();
+            for (const PlacedLabel& other : labels.marks) free = free && (&other == &label || !other.box.Overlaps(box));
+            for (const ChartMark& m : marks) {
+              const long double half = 0.75L * m.radiusPx;
+              free = free && (&m == mark || (m.at.x == mark->at.x && m.at.y == mark->at.y) ||
+                              !box.Overlaps({m.at.x - half, m.at.y - half, m.at.x + half, m.at.y + half}));
+            }
+            clearPlace = clearPlace || (free && !OverLines(box, drawn, view, offsets, f.clearOfLinesPx + 0.5L));
+          }
+        if (clearPlace) {
+          EXPECT_FALSE(OverLines(label.box, drawn, view, offsets, f.clearOfLinesPx - 0.5L)) << label.text;
+        }
+      }
+    }
+  }
+}
+
+// Turning points on one spot: one label, the names joined, each once.
+TEST(ChartLabels, TurningPointsOnOneSpotGetOneLabel) {
+  const Projection projection(ProjectionKind::Mercator, {0, 0});
+  ChartView view;
+  view.Resize(800, 600);
+  view.Show({-4e6L, -3e6L, 4e6L, 3e6L});
+  struct Row {
+    const char* name;
+    std::vector<std::string> names;
+    std::string label;
+  };
+  const Row rows[] = {{"two names", {"Ambrose", "Pilot"}, "Ambrose, Pilot"},
+                      {"one name twice", {"Ambrose", "Ambrose"}, "Ambrose"},
+                      {"there and back", {"Ambrose", "Pilot", "Ambrose"}, "Ambrose, Pilot"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<ChartMark> marks;
+    for (const std::string& name : row.names) marks.push_back({{400, 300}, 3.0L, name, false});
+    marks.push_back({{200, 300}, 3.0L, "Elsewhere", false});
+    const ChartLabels labels = PlaceChartLabels(projection, view, {0}, {}, marks, Fonts[0].Of());
+    ASSERT_EQ(labels.marks.size(), 2u);
+    EXPECT_EQ(labels.marks[0].text, row.label);
+    EXPECT_EQ(labels.marks[1].text, "Elsewhere");
+  }
+}
+
 }  // namespace
 }  // namespace brenvik

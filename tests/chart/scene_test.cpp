@@ -43,6 +43,11 @@ TEST(ChartScene, TheLegendSaysWhatItsLengthsAre) {
   EXPECT_NE(LengthsNote(Unit::Miles).find("statute miles of 1609.344 m"), std::string::npos);
   EXPECT_NE(LengthsNote(Unit::NauticalMiles).find("nautical miles of 1852 m"), std::string::npos);
   EXPECT_NE(LengthsNote(Unit::Kilometres).find("exact geodesic and rhumb line on the ellipsoid"), std::string::npos);
+  // The route's figure is the distance typed, not a length measured: said when the route is shown.
+  EXPECT_EQ(LengthText(content.route->LengthM(), Unit::Miles, '.'), "3937.945 Miles");
+  EXPECT_NE(LengthsNote(Unit::Miles, true).find("the route's is its distance as typed in the second tab"),
+            std::string::npos);
+  EXPECT_EQ(LengthsNote(Unit::Miles).find("route"), std::string::npos);
 }
 
 TEST(ChartScene, WhatDoesNotReadIsSaidAndNotDrawn) {
@@ -295,9 +300,11 @@ TEST(ChartScene, TheAzimuthalChartsAntipodeIsItsWholeRim) {
                     " is not drawn within 50 km of the antipode of the chart's centre, which the azimuthal chart "
                     "spreads along its rim"))
         << line;
-  EXPECT_NE(DescribeChart(ProjectionKind::AzimuthalEquidistant, content, Unit::Miles, '.', said)
-                .find("Point 2 lies at the antipode"),
-            std::string::npos);
+  const std::string description = DescribeChart(ProjectionKind::AzimuthalEquidistant, content, Unit::Miles, '.', said);
+  EXPECT_NE(description.find("Point 2 lies at the antipode"), std::string::npos);
+  // Regression: "not marked; The great circle": the messages are joined as sentences.
+  EXPECT_NE(description.find("not marked. The great circle"), std::string::npos) << description;
+  EXPECT_EQ(description.find("; The"), std::string::npos) << description;
   // No line runs along the rim: every point drawn is inside the band, and
   // the rhumb line's parts end where the equator reaches it.
   const long double inner = azimuthal.ReachM() - azimuthal.RimBandM();
