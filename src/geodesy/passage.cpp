@@ -628,6 +628,8 @@ std::string_view PassageNoteText(PassageNote note) {
     case PassageNote::None: return "ok";
     case PassageNote::NoLength: return "the waypoints coincide: the leg has no length";
     case PassageNote::ShortestNotUnique: return "warning: the shortest way is not unique";
+    case PassageNote::ArrivalPast9999:
+      return "warning: the arrival is past the year 9999, so no time of arrival is given";
   }
   return {};
 }
@@ -696,6 +698,11 @@ void PassageCourses::Plan(const Waypoint& a, const Waypoint& b, std::size_t inde
 PassagePlanner::PassagePlanner(const PassageOptions& options, PassageCourses* courses)
     : options_(options), courses_(courses), failure_(CheckPassageOptions(options_)) {
   if (options_.speedMps) totals_.durationS = elapsedS_ = 0.0L;
+  if (options_.departUtc) {
+    using namespace std::chrono;
+    const sys_seconds last = sys_days{year{9999} / December / 31} + hours{23} + minutes{59} + seconds{59};
+    lastArrivalS_ = static_cast<long double>((last - *options_.departUtc).count());
+  }
 }
 
 void PassagePlanner::Add(const Waypoint& waypoint, std::vector<PassageLeg>& legs) {
@@ -722,6 +729,11 @@ void PassagePlanner::Add(const Waypoint& waypoint, std::vector<PassageLeg>& legs
           *elapsedS_ += *leg.durationS;
           leg.arrivalS = *elapsedS_;
           totals_.durationS = *elapsedS_;
+          // A millionth of a knot over an ocean: FormatUtcTime rounds to
+          // the second and writes nothing past 9999, and an empty eta needs
+          // its reason (a leg already noted keeps its note).
+          if (options_.departUtc && *elapsedS_ >= lastArrivalS_ + 0.5L && leg.note == PassageNote::None)
+            leg.note = PassageNote::ArrivalPast9999;
         }
       }
     }
