@@ -1225,7 +1225,7 @@ TEST_F(Cli, PassageSaysAnArrivalPastTheYear9999) {
 // Planned again from its own GPX with the limit its <desc> names, a limited
 // passage gave a great circle of no length at each tangent point.
 TEST_F(Cli, PassagePlannedAgainFromItsGpxGivesItsLegs) {
-  const char* waypoints = "40,-10\n50.5,-30\n50.5,-40\n42,-70\n";
+  const char* waypoints = "49.96,-5.2\n46.65,-53.07\n50.5,-60\n50.5,-75\n";
   const fs::path file = dir_ / "limited.gpx";
   const Result gpx = Run("passage --limit-lat 50.5 --format gpx --output '" + file.string() + "'", waypoints);
   ASSERT_EQ(gpx.status, 0) << gpx.err;

@@ -1317,13 +1317,16 @@ class Passage(unittest.TestCase):
 
     def test_limited_passage_planned_again_from_its_turning_points_gives_its_legs(self):
         # The turning points as a route file keeps them, nine decimals, read as
-        # float64: each tangent point gave a great circle of no length.
-        legs = brenvik.passage([40, 50.5, 50.5, 42], [-10, -30, -40, -70], limit_lat=50.5, frame=False)
-        lat = np.round(np.append(legs["lat1"], legs["lat2"][-1]), 9)
-        lon = np.round(np.append(legs["lon1"], legs["lon2"][-1]), 9)
-        again = brenvik.passage(lat, lon, limit_lat=50.5, frame=False)
-        self.assertEqual(again["track"].tolist(), legs["track"].tolist())
-        np.testing.assert_allclose(again["distance"], legs["distance"], atol=1e-3)
+        # float64: a tangent point gave a great circle or a parallel of no length.
+        for limit, lat, lon in [(60, [60, 55.051968041], [154.394238935, -32.345956214]),
+                                (50.5, [26.360128362, 50.5], [-84.749937347, -172.66475454])]:
+            with self.subTest(limit=limit):
+                legs = brenvik.passage(lat, lon, limit_lat=limit, frame=False)
+                lat2 = np.round(np.append(legs["lat1"], legs["lat2"][-1]), 9)
+                lon2 = np.round(np.append(legs["lon1"], legs["lon2"][-1]), 9)
+                again = brenvik.passage(lat2, lon2, limit_lat=limit, frame=False)
+                self.assertEqual(again["track"].tolist(), legs["track"].tolist())
+                np.testing.assert_allclose(again["distance"], legs["distance"], atol=1e-3)
 
     def test_composite_sailing_stays_within_the_limit_tangent_to_it(self):
         geodesic = reference()
