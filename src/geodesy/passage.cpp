@@ -776,10 +776,17 @@ std::string RouteReadBackHint(const PassageOptions& options) {
   // Read back as great circles, the parallel between the tangent points
   // became the great circle over it, beyond the limit; the same limit
   // sails it along the parallel again.
-  char limit[40];
-  std::snprintf(limit, sizeof limit, "%.9Lg", *options.limitLatDeg);
-  return std::string("composite sailing under the limiting latitude ") + limit +
-         "\u00B0: plan it again with that limit (brenvik-cli passage --limit-lat " + limit +
+  // To the nine decimals the file keeps of its tangent points, so that the
+  // limit read from here is theirs: 71.123456789 was written 71.1234568,
+  // and a millimetre under that limit each tangent point was worked again.
+  char limit[64];
+  std::snprintf(limit, sizeof limit, "%.9Lf", *options.limitLatDeg);
+  std::string_view digits(limit);
+  while (digits.back() == '0') digits.remove_suffix(1);
+  if (digits.back() == '.') digits.remove_suffix(1);
+  const std::string limitText(digits);
+  return std::string("composite sailing under the limiting latitude ") + limitText +
+         "\u00B0: plan it again with that limit (brenvik-cli passage --limit-lat " + limitText +
          "), or the parallel between its tangent points is sailed as a great circle beyond it";
 }
 

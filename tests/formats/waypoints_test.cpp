@@ -358,8 +358,9 @@ TEST(WaypointsOut, RouteFileSaysHowToPlanItAgain) {
 // there (or a tangent worked on the far side), and a float64 waypoint, as
 // the Python module hands them in, more of them.
 TEST(WaypointsOut, PassagePlannedAgainFromItsRouteFileGivesItsLegs) {
-  PassageOptions limited, split, both, sphereLimited, byRhumb;
+  PassageOptions limited, split, both, sphereLimited, byRhumb, manyDecimals;
   limited.limitLatDeg = 50.5L;
+  manyDecimals.limitLatDeg = 71.123456789L;
   split.split = {SplitKind::Meridians, 10, 0};
   both = split;
   both.limitLatDeg = 50.5L;
@@ -377,6 +378,11 @@ TEST(WaypointsOut, PassagePlannedAgainFromItsRouteFileGivesItsLegs) {
   } rows[] = {
       {"under a limit, on it and off it", north, limited, limited, false},
       {"under a limit, read as float64", north, limited, limited, true},
+      {"under a limit of nine decimals",
+       {{"", 60, -20}, {"", 60, 100}, {"", 71.123456789L, 150}},
+       manyDecimals,
+       manyDecimals,
+       false},
       {"split", north, split, byRhumb, false},
       {"split under a limit", north, both, byRhumb, false},
       {"on the sphere under a southern limit", south, sphereLimited, sphereLimited, false},
@@ -394,7 +400,15 @@ TEST(WaypointsOut, PassagePlannedAgainFromItsRouteFileGivesItsLegs) {
         w.latDeg = static_cast<double>(w.latDeg);
         w.lonDeg = static_cast<double>(w.lonDeg);
       }
-    const Passage again = PlanPassage(read.waypoints, row.again);
+    PassageOptions options = row.again;
+    if (options.limitLatDeg) {
+      // The limit as the <desc> gives it.
+      const std::size_t at = gpx.find("--limit-lat ");
+      ASSERT_NE(at, std::string::npos);
+      options.limitLatDeg = std::strtold(gpx.c_str() + at + 12, nullptr);
+      EXPECT_NEAR(static_cast<double>(*options.limitLatDeg), static_cast<double>(*row.again.limitLatDeg), 1e-9);
+    }
+    const Passage again = PlanPassage(read.waypoints, options);
     EXPECT_EQ(again.totals.failedLegs, 0u);
     EXPECT_EQ(again.legs.size(), planned.legs.size());
     if (again.legs.size() != planned.legs.size()) continue;
@@ -403,7 +417,7 @@ TEST(WaypointsOut, PassagePlannedAgainFromItsRouteFileGivesItsLegs) {
       const PassageLeg &was = planned.legs[i], &is = again.legs[i];
       // Read back by the rhumb-line track, a parallel is the rhumb line along it.
       const LegTrack wasTrack =
-          row.again.method == PassageMethod::Rhumb && was.track == LegTrack::Parallel ? LegTrack::Rhumb : was.track;
+          options.method == PassageMethod::Rhumb && was.track == LegTrack::Parallel ? LegTrack::Rhumb : was.track;
       EXPECT_EQ(is.track, wasTrack);
       EXPECT_TRUE(is.hasCourse);
       EXPECT_NEAR(static_cast<double>(is.distanceM), static_cast<double>(was.distanceM), 1e-3);
