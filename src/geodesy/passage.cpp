@@ -356,6 +356,21 @@ long double TangentAzimuthDeg(bool sphere, long double latDeg, long double limit
   return east ? azimuth : -azimuth;
 }
 
+// How near a latitude is to the limit to count as on it (degrees): a route
+// file keeps nine decimals, so a tangent point read back from one lies up to
+// half a unit of the last a hair either side of the limit, and from there
+// the tangent worked afresh lies tens of metres on (or a turn away, on the
+// far side), which gave legs of no length at every tangent point of a
+// passage planned again from its own file.
+constexpr long double OnTheLimitDeg = 1e-9L;
+
+// Whether `latDeg` is beyond the limit by more than the rounding a route file keeps.
+bool BeyondLimit(long double latDeg, long double limitDeg) {
+  return limitDeg > 0.0L ? latDeg > limitDeg + OnTheLimitDeg : latDeg < limitDeg - OnTheLimitDeg;
+}
+
+bool OnLimit(long double latDeg, long double limitDeg) { return std::fabs(latDeg - limitDeg) <= OnTheLimitDeg; }
+
 struct Piece {
   LegTrack track;
   Spot from, to;
@@ -388,17 +403,25 @@ std::vector<Piece> CompositePieces(bool sphere, Spot a, Spot b, long double limi
     t1.lonDeg = out.VertexAhead(limitDeg > 0.0L).lonDeg;
     t2.lonDeg = in.VertexAhead(limitDeg > 0.0L).lonDeg;
   }
+  // A waypoint on the limit is its own tangent point: the parallel starts
+  // (or ends) there, with no great circle of no length before (after) it.
+  const bool aOn = OnLimit(a.latDeg, limitDeg), bOn = OnLimit(b.latDeg, limitDeg);
+  if (aOn) t1 = a;
+  if (bOn) t2 = {b.latDeg, lonB};
   // The tangent points are one point where the great circle only grazes
   // the limit, and where the ends are antipodes (every great circle through
   // one passes through the other): rounding may then put them a hair the
   // wrong way round.
   if ((t2.lonDeg - t1.lonDeg) * sign <= 0.0L) {
+    if (aOn || bOn) return {{LegTrack::GreatCircle, a, b, aOn ? a : b}};
     t1.lonDeg = t2.lonDeg = 0.5L * (t1.lonDeg + t2.lonDeg);
     return {{LegTrack::GreatCircle, a, t1, t1}, {LegTrack::GreatCircle, t1, b, t1}};
   }
-  return {{LegTrack::GreatCircle, a, t1, t1},
-          {LegTrack::Parallel, t1, t2, std::nullopt},
-          {LegTrack::GreatCircle, t2, b, t2}};
+  std::vector<Piece> pieces;
+  if (!aOn) pieces.push_back({LegTrack::GreatCircle, a, t1, t1});
+  pieces.push_back({LegTrack::Parallel, t1, t2, std::nullopt});
+  if (!bOn) pieces.push_back({LegTrack::GreatCircle, t2, b, t2});
+  return pieces;
 }
 
 Outcome CheckWaypoint(const Waypoint& w, const PassageOptions& o) {
@@ -406,7 +429,7 @@ Outcome CheckWaypoint(const Waypoint& w, const PassageOptions& o) {
   if (std::fabs(w.latDeg) > 90.0L) return Outcome::WaypointBeyond90;
   if (o.limitLatDeg) {
     const long double limit = *o.limitLatDeg;
-    if (limit > 0.0L ? w.latDeg > limit : w.latDeg < limit) return Outcome::BeyondTheLimit;
+    if (BeyondLimit(w.latDeg, limit)) return Outcome::BeyondTheLimit;
   }
   return Outcome::Ok;
 }
@@ -468,8 +491,9 @@ std::vector<Piece> CoursePieces(bool sphere, Spot a, Spot b, std::optional<long 
                                 GreatCircleLeg& direct) {
   const std::optional<AlongPoint> vertex = direct.Vertex();
   std::vector<Piece> pieces;
-  if (limitLatDeg && vertex &&
-      (*limitLatDeg > 0.0L ? vertex->point.latDeg > *limitLatDeg : vertex->point.latDeg < *limitLatDeg))
+  // A vertex beyond the limit by less than a route file's rounding is on it:
+  // the tangent great circle into a tangent point read back from a file.
+  if (limitLatDeg && vertex && BeyondLimit(vertex->point.latDeg, *limitLatDeg))
     pieces = CompositePieces(sphere, a, b, *limitLatDeg, direct.Line());
   else
     pieces.push_back({LegTrack::GreatCircle, a, b, vertex ? std::optional<Spot>(vertex->point) : std::nullopt});
@@ -537,7 +561,7 @@ void PlanCourse(const Waypoint& wa, const Waypoint& wb, std::size_t index, const
   const std::vector<Piece> pieces = CoursePieces(sphere, a, b, o.limitLatDeg, direct);
 
   for (const Piece& piece : pieces) {
-    // A waypoint on the limit is its own tangent point.
+    // A tangent point that falls on its waypoint to the bit.
     if (pieces.size() > 1 && SamePoint(piece.from, piece.to)) continue;
     if (piece.track == LegTrack::Parallel) {
       push(piece.from, piece.to, LegTrack::Parallel, rhumb(piece.from, piece.to), std::nullopt);
@@ -604,6 +628,8 @@ std::string_view PassageNoteText(PassageNote note) {
     case PassageNote::None: return "ok";
     case PassageNote::NoLength: return "the waypoints coincide: the leg has no length";
     case PassageNote::ShortestNotUnique: return "warning: the shortest way is not unique";
+    case PassageNote::ArrivalPast9999:
+      return "warning: the arrival is past the year 9999, so no time of arrival is given";
   }
   return {};
 }
@@ -672,6 +698,11 @@ void PassageCourses::Plan(const Waypoint& a, const Waypoint& b, std::size_t inde
 PassagePlanner::PassagePlanner(const PassageOptions& options, PassageCourses* courses)
     : options_(options), courses_(courses), failure_(CheckPassageOptions(options_)) {
   if (options_.speedMps) totals_.durationS = elapsedS_ = 0.0L;
+  if (options_.departUtc) {
+    using namespace std::chrono;
+    const sys_seconds last = sys_days{year{9999} / December / 31} + hours{23} + minutes{59} + seconds{59};
+    lastArrivalS_ = static_cast<long double>((last - *options_.departUtc).count());
+  }
 }
 
 void PassagePlanner::Add(const Waypoint& waypoint, std::vector<PassageLeg>& legs) {
@@ -698,6 +729,11 @@ void PassagePlanner::Add(const Waypoint& waypoint, std::vector<PassageLeg>& legs
           *elapsedS_ += *leg.durationS;
           leg.arrivalS = *elapsedS_;
           totals_.durationS = *elapsedS_;
+          // A millionth of a knot over an ocean: FormatUtcTime rounds to
+          // the second and writes nothing past 9999, and an empty eta needs
+          // its reason (a leg already noted keeps its note).
+          if (options_.departUtc && *elapsedS_ >= lastArrivalS_ + 0.5L && leg.note == PassageNote::None)
+            leg.note = PassageNote::ArrivalPast9999;
         }
       }
     }
@@ -740,10 +776,17 @@ std::string RouteReadBackHint(const PassageOptions& options) {
   // Read back as great circles, the parallel between the tangent points
   // became the great circle over it, beyond the limit; the same limit
   // sails it along the parallel again.
-  char limit[40];
-  std::snprintf(limit, sizeof limit, "%.9Lg", *options.limitLatDeg);
-  return std::string("composite sailing under the limiting latitude ") + limit +
-         "\u00B0: plan it again with that limit (brenvik-cli passage --limit-lat " + limit +
+  // To the nine decimals the file keeps of its tangent points, so that the
+  // limit read from here is theirs: 71.123456789 was written 71.1234568,
+  // and a millimetre under that limit each tangent point was worked again.
+  char limit[64];
+  std::snprintf(limit, sizeof limit, "%.9Lf", *options.limitLatDeg);
+  std::string_view digits(limit);
+  while (digits.back() == '0') digits.remove_suffix(1);
+  if (digits.back() == '.') digits.remove_suffix(1);
+  const std::string limitText(digits);
+  return std::string("composite sailing under the limiting latitude ") + limitText +
+         "\u00B0: plan it again with that limit (brenvik-cli passage --limit-lat " + limitText +
          "), or the parallel between its tangent points is sailed as a great circle beyond it";
 }
 

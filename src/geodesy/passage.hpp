@@ -82,6 +82,7 @@ enum class PassageNote {
   None,
   NoLength,           // a repeated waypoint: the leg has no length and no course
   ShortestNotUnique,  // antipodal ends (or a rhumb line half a turn east or west)
+  ArrivalPast9999,    // with a departure: the leg ends past the year 9999, so it has no time of arrival written
 };
 
 // Returns the note's text: "warning: the shortest way is not unique", ...
@@ -193,6 +194,7 @@ class PassagePlanner {
   std::optional<Waypoint> previous_;
   std::size_t count_ = 0;
   std::optional<long double> elapsedS_;  // with a speed, until a leg fails
+  long double lastArrivalS_ = 0.0L;      // with a departure: from it to the last second of the year 9999
   PassageTotals totals_;
 };
 

@@ -2105,6 +2105,33 @@ class WindowTest : public QObject {
     QCOMPARE(QSettings().value(QStringLiteral("passageFolder")).toString(),
              dir.filePath(QStringLiteral("no/such/folder")));
   }
+  // A limited passage's GPX imported again, the limit kept, gave a leg of
+  // no length at each tangent point ("11 waypoints, 12 legs"); an arrival
+  // past the year 9999 was a blank cell beside "ok".
+  void passageTabPlansItsOwnGpxRouteAgainAndSaysAnArrivalPast9999() {
+    Click("UnitsGrpItem2");
+    PasteWaypoints(QStringLiteral("New York\t40:40:11N\t73:56:38W\nZurich\t47:22:00N\t8:32:00E\n"));
+    Click("PassageLimitOn");
+    Type("PassageLimit", QStringLiteral("50N"));
+    const QStringList tracks = LegColumnTexts(QStringLiteral("Track"));
+    const QStringList distances = LegColumnTexts(QStringLiteral("Distance (Nautical miles)"));
+    QCOMPARE(tracks.size(), 3);
+    QTemporaryDir dir;
+    shell_->saveAs = dir.filePath(QStringLiteral("limited.gpx"));
+    ExportEntry(QStringLiteral("GPX route..."))->trigger();
+    shell_->openAs = shell_->saveAs;
+    Click("PassageImport");
+    QVERIFY(shell_->shown.isEmpty());
+    QCOMPARE(WaypointNames().size(), 4);
+    QCOMPARE(LegColumnTexts(QStringLiteral("Track")), tracks);
+    QCOMPARE(LegColumnTexts(QStringLiteral("Distance (Nautical miles)")), distances);
+
+    Type("PassageSpeed", QStringLiteral("2e-6"));
+    Type("PassageDepart", QStringLiteral("2026-12-26T08:00:00Z"));
+    QVERIFY(Leg(2, QStringLiteral("Arrival (UTC)")).isEmpty());
+    QCOMPARE(Leg(2, QStringLiteral("Status")), Core(PassageNoteText(PassageNote::ArrivalPast9999)));
+  }
+
   QString LegsTextOf() {
     QStringList rows;
     for (int r = 0; r < Legs()->rowCount(); ++r) {

@@ -1212,6 +1212,36 @@ TEST_F(Cli, PassageGivesNoEtaAfterAFailedLeg) {
   EXPECT_EQ(r.err.find(" h;"), std::string::npos) << r.err;
 }
 
+// A leg past the year 9999 had an empty eta with "ok" beside it.
+TEST_F(Cli, PassageSaysAnArrivalPastTheYear9999) {
+  const Result r = Run("passage --speed 2e-6 --depart 2026-12-26T08:00Z --format json", "0,0\n0,20\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find(std::string("\"eta\":null,\"status\":\"") +
+                       std::string(brenvik::PassageNoteText(brenvik::PassageNote::ArrivalPast9999)) + "\""),
+            std::string::npos)
+      << r.out;
+}
+
+// Planned again from its own GPX with the limit its <desc> names, a limited
+// passage gave a great circle of no length at each tangent point.
+TEST_F(Cli, PassagePlannedAgainFromItsGpxGivesItsLegs) {
+  const char* waypoints = "49.96,-5.2\n46.65,-53.07\n50.5,-60\n50.5,-75\n";
+  const fs::path file = dir_ / "limited.gpx";
+  const Result gpx = Run("passage --limit-lat 50.5 --format gpx --output '" + file.string() + "'", waypoints);
+  ASSERT_EQ(gpx.status, 0) << gpx.err;
+  const auto figures = [](const std::string& csv) {
+    // Each leg's row without its two names.
+    std::vector<std::string> rows;
+    std::istringstream lines(csv);
+    for (std::string line; std::getline(lines, line);) rows.push_back(line.substr(line.find(',', line.find(',') + 1)));
+    return rows;
+  };
+  const Result planned = Run("passage --limit-lat 50.5 --precision 3", waypoints);
+  const Result again = Run("passage --limit-lat 50.5 --precision 3 --input '" + file.string() + "'", "");
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(figures(again.out), figures(planned.out)) << again.out;
+}
+
 // A GPX of a passage with a failed leg was written keeping the waypoint
 // beyond the limit (and GeoJSON leaving it out).
 TEST_F(Cli, PassageRouteFileWithAFailedLegIsRefused) {

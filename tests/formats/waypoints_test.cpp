@@ -331,7 +331,7 @@ TEST(WaypointsOut, RouteFileSaysHowToPlanItAgain) {
     EXPECT_EQ(again.totals.failedLegs, 0u);
     EXPECT_NEAR(static_cast<double>(again.totals.distanceM), static_cast<double>(planned.totals.distanceM), 1e-3);
     if (row.again.limitLatDeg) {
-      // The parallel again, with a leg of no length at each tangent point.
+      // The parallel again.
       const auto parallels = [](const Passage& p) {
         return std::count_if(p.legs.begin(), p.legs.end(),
                              [](const PassageLeg& l) { return l.track == LegTrack::Parallel; });
@@ -348,6 +348,81 @@ TEST(WaypointsOut, RouteFileSaysHowToPlanItAgain) {
     // Read back with the default track, each of these is another passage.
     if (row.says != nullptr) {
       EXPECT_GT(std::fabs(PlanPassage(read.waypoints, {}).totals.distanceM - planned.totals.distanceM), 1.0L);
+    }
+  }
+}
+
+// A passage exported as a GPX route and planned again as its <desc> says
+// gives its legs again, leg for leg (names aside): before, each tangent
+// point read back a hair off the limit gave a great circle of no length
+// there (or a tangent worked on the far side), and a float64 waypoint, as
+// the Python module hands them in, more of them.
+TEST(WaypointsOut, PassagePlannedAgainFromItsRouteFileGivesItsLegs) {
+  PassageOptions limited, split, both, sphereLimited, byRhumb, manyDecimals;
+  limited.limitLatDeg = 50.5L;
+  manyDecimals.limitLatDeg = 71.123456789L;
+  split.split = {SplitKind::Meridians, 10, 0};
+  both = split;
+  both.limitLatDeg = 50.5L;
+  sphereLimited.method = PassageMethod::Sphere;
+  sphereLimited.limitLatDeg = -48.25L;
+  byRhumb.method = PassageMethod::Rhumb;
+  const std::vector<Waypoint> north = {
+      {"Lizard", 49.96L, -5.2L}, {"Race", 46.65L, -53.07L}, {"", 50.5L, -60.0L}, {"", 50.5L, -75.0L}};
+  const std::vector<Waypoint> south = {{"", -33.9L, 18.4L}, {"", -43.5L, 147.3L}, {"", -48.25L, 170.0L}};
+  const struct {
+    const char* name;
+    std::vector<Waypoint> waypoints;
+    PassageOptions planned, again;
+    bool asFloat64;
+  } rows[] = {
+      {"under a limit, on it and off it", north, limited, limited, false},
+      {"under a limit, read as float64", north, limited, limited, true},
+      {"under a limit of nine decimals",
+       {{"", 60, -20}, {"", 60, 100}, {"", 71.123456789L, 150}},
+       manyDecimals,
+       manyDecimals,
+       false},
+      {"split", north, split, byRhumb, false},
+      {"split under a limit", north, both, byRhumb, false},
+      {"on the sphere under a southern limit", south, sphereLimited, sphereLimited, false},
+      {"on the sphere under a southern limit, read as float64", south, sphereLimited, sphereLimited, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Passage planned = PlanPassage(row.waypoints, row.planned);
+    ASSERT_EQ(planned.totals.failedLegs, 0u);
+    const std::string gpx = PassageGpx(planned, "Route", "Brenvik", 1766736000, RouteReadBackHint(row.planned));
+    WaypointsRead read = ReadGpxWaypoints(gpx);
+    ASSERT_EQ(read.error, "");
+    if (row.asFloat64)
+      for (Waypoint& w : read.waypoints) {
+        w.latDeg = static_cast<double>(w.latDeg);
+        w.lonDeg = static_cast<double>(w.lonDeg);
+      }
+    PassageOptions options = row.again;
+    if (options.limitLatDeg) {
+      // The limit as the <desc> gives it.
+      const std::size_t at = gpx.find("--limit-lat ");
+      ASSERT_NE(at, std::string::npos);
+      options.limitLatDeg = std::strtold(gpx.c_str() + at + 12, nullptr);
+      EXPECT_NEAR(static_cast<double>(*options.limitLatDeg), static_cast<double>(*row.again.limitLatDeg), 1e-9);
+    }
+    const Passage again = PlanPassage(read.waypoints, options);
+    EXPECT_EQ(again.totals.failedLegs, 0u);
+    EXPECT_EQ(again.legs.size(), planned.legs.size());
+    if (again.legs.size() != planned.legs.size()) continue;
+    for (std::size_t i = 0; i < again.legs.size(); ++i) {
+      SCOPED_TRACE(i);
+      const PassageLeg &was = planned.legs[i], &is = again.legs[i];
+      // Read back by the rhumb-line track, a parallel is the rhumb line along it.
+      const LegTrack wasTrack =
+          options.method == PassageMethod::Rhumb && was.track == LegTrack::Parallel ? LegTrack::Rhumb : was.track;
+      EXPECT_EQ(is.track, wasTrack);
+      EXPECT_TRUE(is.hasCourse);
+      EXPECT_NEAR(static_cast<double>(is.distanceM), static_cast<double>(was.distanceM), 1e-3);
+      EXPECT_NEAR(static_cast<double>(is.to.latDeg), static_cast<double>(was.to.latDeg), 1e-9);
+      EXPECT_NEAR(static_cast<double>(std::remainder(is.to.lonDeg - was.to.lonDeg, 360.0L)), 0.0, 1e-9);
     }
   }
 }

@@ -724,6 +724,50 @@ TEST(PassageTimes, DurationsAndArrivalsFromTheDeparture) {
   EXPECT_EQ(FormatUtcTime(*options.departUtc, *passage.legs[1].arrivalS), "2027-01-01T06:01:05Z");
 }
 
+// A leg ending past the year 9999 had an empty eta with nothing saying why:
+// it says so exactly where FormatUtcTime writes no time, to the second.
+TEST(PassageTimes, AnArrivalPastTheYear9999IsSaid) {
+  const long double degreeM = Rhumb({0, 0}, {0, 1}).s12;
+  const struct {
+    const char* name;
+    const char* depart;
+    long double secondsPerDegree;
+    int legs, past;
+  } rows[] = {
+      {"a minute before the end, 20.3 s a leg", "9999-12-31T23:59:00Z", 20.3L, 4, 2},
+      {"59.4 s rounds to the last second, 59.6 s past it", "9999-12-31T23:59:00Z", 29.8L, 2, 1},
+      {"from 2026 at the least speed, 6860 years a degree", "2026-12-26T08:00:00Z", degreeM / MinimumSpeedMps, 3, 2},
+      {"from 2026 at 12 kn", "2026-12-26T08:00:00Z", degreeM / (12 * MetresPerSecond(SpeedUnit::Knots)), 3, 0},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    PassageOptions options;
+    options.method = PassageMethod::Rhumb;
+    options.speedMps = degreeM / row.secondsPerDegree;
+    options.departUtc = ParseUtcTime(row.depart);
+    ASSERT_TRUE(options.departUtc);
+    std::vector<Waypoint> waypoints;
+    for (int i = 0; i <= row.legs; ++i) waypoints.push_back({"", 0, static_cast<long double>(i)});
+    const Passage passage = PlanPassage(waypoints, options);
+    ASSERT_EQ(passage.legs.size(), static_cast<std::size_t>(row.legs));
+    int past = 0;
+    for (const PassageLeg& leg : passage.legs) {
+      ASSERT_TRUE(leg.arrivalS);
+      const bool written = FormatUtcTime(*options.departUtc, *leg.arrivalS).has_value();
+      EXPECT_EQ(leg.note == PassageNote::ArrivalPast9999, !written) << static_cast<double>(*leg.arrivalS);
+      past += !written;
+    }
+    EXPECT_EQ(past, row.past);
+    EXPECT_EQ(LegStatusText(passage.legs.back()),
+              row.past > 0 ? PassageNoteText(PassageNote::ArrivalPast9999) : PassageNoteText(PassageNote::None));
+  }
+  // Without a departure no time of arrival is written, and none is missed.
+  PassageOptions noDeparture;
+  noDeparture.speedMps = MinimumSpeedMps;
+  for (const PassageLeg& leg : PlanPassage({{"", 0, 0}, {"", 0, 20}}, noDeparture).legs)
+    EXPECT_EQ(leg.note, PassageNote::None);
+}
+
 // C to D was given an arrival 17.7 h after the departure, as if the boat
 // had started at C, after the failed courses from A and B.
 TEST(PassageTimes, NoArrivalAfterAFailedLeg) {

@@ -1309,6 +1309,25 @@ class Passage(unittest.TestCase):
         self.assertTrue(np.isfinite(legs["hours"][2]))
         self.assertTrue(np.isnat(legs["eta"]).all())
 
+    def test_passage_says_why_an_eta_past_the_year_9999_is_nat(self):
+        legs = brenvik.passage([0, 0], [0, 20], speed=2e-6, depart="2026-12-26T08:00:00Z", frame=False)
+        self.assertTrue(np.isnat(legs["eta"][0]))
+        self.assertEqual(legs["status"][0], brenvik.WARNING)
+        self.assertIn("past the year 9999", legs["reason"][0])
+
+    def test_limited_passage_planned_again_from_its_turning_points_gives_its_legs(self):
+        # The turning points as a route file keeps them, nine decimals, read as
+        # float64: a tangent point gave a great circle or a parallel of no length.
+        for limit, lat, lon in [(60, [60, 55.051968041], [154.394238935, -32.345956214]),
+                                (50.5, [26.360128362, 50.5], [-84.749937347, -172.66475454])]:
+            with self.subTest(limit=limit):
+                legs = brenvik.passage(lat, lon, limit_lat=limit, frame=False)
+                lat2 = np.round(np.append(legs["lat1"], legs["lat2"][-1]), 9)
+                lon2 = np.round(np.append(legs["lon1"], legs["lon2"][-1]), 9)
+                again = brenvik.passage(lat2, lon2, limit_lat=limit, frame=False)
+                self.assertEqual(again["track"].tolist(), legs["track"].tolist())
+                np.testing.assert_allclose(again["distance"], legs["distance"], atol=1e-3)
+
     def test_composite_sailing_stays_within_the_limit_tangent_to_it(self):
         geodesic = reference()
         for limit, lat, lon in [(50.5, [49.9, 46.5], [-5.2, -53.0]), (-55.0, [-33.9, -41.3], [18.4, 174.8]),
