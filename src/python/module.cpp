@@ -100,7 +100,7 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 struct Reasons {
   std::vector<std::string> texts;
   std::uint8_t outcome[std::size(brenvik::Outcomes)] = {};
-  std::uint8_t note[static_cast<int>(brenvik::NavNote::EndsAtAPole) + 1] = {};
+  std::uint8_t note[std::size(brenvik::NavNotes)] = {};
   std::uint8_t notANumber = 0;
 
   Reasons() {
@@ -695,7 +695,7 @@ py::tuple Midpoint(const py::object& lat1, const py::object& lon1, const py::obj
       3>({lat1, lon1, lat2, lon2, fraction}, Jobs(jobs), [&, earth = earth, track = track](const auto& x, auto& y) {
     const brenvik::PointOnLine p = brenvik::PointAtFraction(earth, track, {x[0], x[1]}, {x[2], x[3]}, x[4], e);
     y = {static_cast<double>(p.point.latDeg), static_cast<double>(p.point.lonDeg), static_cast<double>(p.bearingDeg)};
-    return SaidOf(p.failure);
+    return SaidOf(p.failure, p.note);
   });
 }
 
@@ -847,10 +847,13 @@ py::tuple Approach(const py::object& lat1, const py::object& lon1, const py::obj
                           const brenvik::Approach a =
                               brenvik::ClosestApproach(earth, track, {{x[0], x[1]}, x[2], x[3] * perSecond},
                                                        {{x[4], x[5]}, x[6], x[7] * perSecond}, 72.0L * 3600.0L, e);
-                          y = {static_cast<double>(a.timeS / 3600.0L), static_cast<double>(a.distanceM / unitM),
-                               static_cast<double>(a.first.latDeg),    static_cast<double>(a.first.lonDeg),
-                               static_cast<double>(a.second.latDeg),   static_cast<double>(a.second.lonDeg),
-                               static_cast<double>(a.bearingDeg)};
+                          y = {static_cast<double>(a.timeS / 3600.0L),
+                               static_cast<double>(a.distanceM / unitM),
+                               static_cast<double>(a.first.latDeg),
+                               static_cast<double>(a.first.lonDeg),
+                               static_cast<double>(a.second.latDeg),
+                               static_cast<double>(a.second.lonDeg),
+                               a.hasBearing ? static_cast<double>(a.bearingDeg) : NaN};
                           return SaidOf(a.failure, a.note);
                         });
 }
@@ -1059,7 +1062,7 @@ PYBIND11_MODULE(_brenvik, m) {
   m.attr("ELLIPSOIDS") = ellipsoids;
   // The core's reasons, for the documentation and brenvik.reason: every
   // outcome that is no plain answer, by its word, with the status it gives
-  // (OUTCOMES), and the caveat of a crossing behind both starts.
+  // (OUTCOMES), and every note of an answer given with a warning.
   py::dict reasons;
   py::list outcomes;
   for (const brenvik::OutcomeInfo& info : brenvik::Outcomes) {
@@ -1067,7 +1070,8 @@ PYBIND11_MODULE(_brenvik, m) {
     reasons[py::str(std::string(info.word))] = std::string(info.text);
     outcomes.append(py::make_tuple(std::string(info.word), static_cast<int>(StatusOf(info.outcome))));
   }
-  reasons["cross_behind"] = std::string(brenvik::NavNoteText(brenvik::NavNote::CrossBehind));
+  for (const brenvik::NavNoteInfo& info : brenvik::NavNotes)
+    if (info.note != brenvik::NavNote::None) reasons[py::str(std::string(info.word))] = std::string(info.text);
   m.attr("REASONS") = reasons;
   py::list reasonTexts;
   for (const std::string& text : TheReasons.texts) reasonTexts.append(text);
