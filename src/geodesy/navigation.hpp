@@ -37,6 +37,12 @@ inline constexpr long double NavigationSphereRadiusM = 60.0L * 1.1515L * 1609.34
 enum class Earth { Sphere, Ellipsoid };
 enum class Track { GreatCircle, Rhumb };  // great circle: the geodesic on the ellipsoid
 
+// Why an ellipsoid given with the sphere is refused, in every front end
+// (after the option's name): the sphere here is always the first tab's,
+// and an ellipsoid beside it would be ignored unseen.
+inline constexpr std::string_view SphereTakesNoEllipsoid =
+    "the sphere method takes no ellipsoid (its sphere is the first tab's); the ellipsoid is for exact and rhumb";
+
 // What a user should know of an answer that was given.
 enum class NavNote {
   None,

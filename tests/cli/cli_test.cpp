@@ -452,6 +452,18 @@ TEST_F(Cli, NavigationSubcommands) {
   EXPECT_NE(pole.find("\"bearing_deg\":"), std::string::npos) << pole;
   EXPECT_EQ(Run("midpoint 1 2 3").status, 2);
   EXPECT_EQ(Run("cross-track --method rhumb 1 2 3 4 5 6").status, 2);  // no rhumb-line answer
+  // The sphere's answers ignored an ellipsoid given with them: refused,
+  // in the same words by every command; with exact it is taken.
+  const char* withSphere[] = {"midpoint 0 0 1 1", "intersect 0 0 0 0 10 0",   "cross-track 0 0 0 10 1 5",
+                              "vertex 0 0 10 90", "cpa 0 0 90 10 0 1 270 10", "area"};
+  for (const char* command : withSphere) {
+    SCOPED_TRACE(command);
+    const Result r = Run(std::string(command) + " --method sphere --ellipsoid clarke1866", "1,0,0\n1,0,1\n1,1,0\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("--ellipsoid: the sphere method takes no ellipsoid"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Run("midpoint --method exact --ellipsoid clarke1866 0 0 1 1").status, 0);
 }
 
 // Polygons of consecutive records of one id, against GeographicLib's

@@ -839,6 +839,25 @@ class DirectAnyDistance(unittest.TestCase):
 
 
 class Reasons(unittest.TestCase):
+    def test_the_sphere_refuses_an_ellipsoid(self):
+        # It was taken and ignored, while sphere_radius= was refused.
+        calls = (
+            ("midpoint", lambda **k: brenvik.midpoint(0, 0, 1, 1, **k)),
+            ("cross_track", lambda **k: brenvik.cross_track(0, 0, 0, 10, 1, 5, **k)),
+            ("intersect", lambda **k: brenvik.intersect(0, 0, 0, 0, 10, 0, **k)),
+            ("intersect", lambda **k: brenvik.intersect(0, 0, 10, 10, 0, 10, 10, 0, segments=True, **k)),
+            ("vertex", lambda **k: brenvik.vertex(0, 0, 10, 90, **k)),
+            ("area", lambda **k: brenvik.area([1, 1, 1], [0, 0, 1], [0, 1, 0], **k)),
+            ("closest_approach", lambda **k: brenvik.closest_approach(0, 0, 90, 10, 0, 1, 270, 10, **k)),
+        )
+        for name, call in calls:
+            with self.subTest(name):
+                with self.assertRaises(ValueError) as caught:
+                    call(method="sphere", ellipsoid="clarke1866")
+                self.assertIn(name + ": ellipsoid: the sphere method takes no ellipsoid", str(caught.exception))
+                self.assertIn(int(np.asarray(call(method="exact", ellipsoid="clarke1866").status).flat[0]),
+                              (brenvik.OK, brenvik.WARNING))
+
     def test_each_element_says_why_in_the_cores_words(self):
         nan = float("nan")
         cases = (
