@@ -226,7 +226,7 @@ void AnswerApproach(NavigationSection& s, const Values& v, const Figures& f) {
     // As navigators read it: "CPA 0.4 nm, TCPA 0:51".
     s.Put(m,
           {f.Fixed(a.timeS / 3600.0L, 3), Figures::HoursMinutes(a.timeS), f.Length(a.distanceM),
-           f.Bearing(a.bearingDeg), f.Decimal(a.first), f.Decimal(a.second)},
+           a.hasBearing ? f.Bearing(a.bearingDeg) : QString(), f.Decimal(a.first), f.Decimal(a.second)},
           a.note);
   }
 }

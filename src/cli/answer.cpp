@@ -95,8 +95,9 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
     case Command::Midpoint: {
       const PointOnLine p = PointAtFraction(earth, track, spot(0), spot(2), o.fraction, e);
       if (p.failure != Outcome::Ok) return failed(p.failure);
-      row.Row({Fixed(p.point.latDeg, ad), Longitude(p.point.lonDeg, ad), Bearing(p.bearingDeg, ad)}, r.status);
-      return r.status;
+      const Status status = p.note == NavNote::None ? r.status : r.status.WithCaveat(NavNoteText(p.note));
+      row.Row({Fixed(p.point.latDeg, ad), Longitude(p.point.lonDeg, ad), Bearing(p.bearingDeg, ad)}, status);
+      return status;
     }
     case Command::Intersect: {
       const Crossing x = o.segments ? SegmentsCrossing(earth, track, spot(0), spot(2), spot(4), spot(6), e)
@@ -135,10 +136,10 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
       if (a.failure != Outcome::Ok) return failed(a.failure);
       // The answer's caveat is a warning, after any the reading of the record gave.
       Status status = a.note == NavNote::None ? r.status : r.status.WithCaveat(NavNoteText(a.note));
-      row.Row(
-          {Fixed(a.timeS / 3600.0L, 6), length(a.distanceM), Fixed(a.first.latDeg, ad), Longitude(a.first.lonDeg, ad),
-           Fixed(a.second.latDeg, ad), Longitude(a.second.lonDeg, ad), Bearing(a.bearingDeg, ad)},
-          status);
+      row.Row({Fixed(a.timeS / 3600.0L, 6), length(a.distanceM), Fixed(a.first.latDeg, ad),
+               Longitude(a.first.lonDeg, ad), Fixed(a.second.latDeg, ad), Longitude(a.second.lonDeg, ad),
+               a.hasBearing ? Bearing(a.bearingDeg, ad) : std::string()},
+              status);
       return status;
     }
     case Command::Inverse:

@@ -324,6 +324,12 @@ bool ReadOptions(const Arguments& a, Command command, Options& o) {
   for (const auto& [name, mode] : DirectMethods)
     if (command == Command::Direct && mode == o.directMode) o.methodName = name;
   o.factors = a.windowFactors ? UnitFactors::Window : UnitFactors::Exact;
+  const bool navigation = command != Command::Inverse && command != Command::Direct;
+  if (navigation && o.navMethod == NavMethod::Sphere && !a.ellipsoid.empty()) {
+    std::fprintf(stderr, "brenvik-cli: --ellipsoid: %.*s; run with --help for more\n",
+                 static_cast<int>(SphereTakesNoEllipsoid.size()), SphereTakesNoEllipsoid.data());
+    return false;
+  }
   if (!a.ellipsoid.empty()) {
     std::string error;
     o.figure.ellipsoid = ReadEllipsoid(a.ellipsoid, &error);

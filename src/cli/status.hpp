@@ -16,11 +16,10 @@ class Status {
   // The outcome of a computation of the core: answered, or answered with no
   // answer and the reason ("the courses do not cross", "No convergence").
   static Status Of(Outcome outcome) { return Status(outcome, std::string(OutcomeText(outcome))); }
-  // The same, with the cause of a rhumb line's fault or no answer at a
-  // pole: "Invalid floating point operation; the rhumb line meets a pole".
-  static Status Of(Outcome outcome, bool meetsPole) {
-    return Status(PoleOutcome(outcome, meetsPole), OutcomeText(outcome, meetsPole));
-  }
+  // The same for a rhumb line's answer: one that failed because the line
+  // met a pole has no answer there, "the rhumb line meets a pole", whatever
+  // the arithmetic raised on the way (the sphere's fault, the exact NoAnswer).
+  static Status Of(Outcome outcome, bool meetsPole) { return Of(PoleOutcome(outcome, meetsPole)); }
   // The outcome in the core's own words for the case, where they say more
   // than the outcome's text (CrossingReason: where the segments overlap).
   static Status Because(Outcome outcome, std::string reason) { return Status(outcome, std::move(reason)); }

@@ -481,6 +481,12 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
   r.timeS = best.t;
   r.distanceM = best.distanceM;
   place(best.t);
+  // Movers that meet (one course and speed for both, a collision) have no
+  // bearing from one to the other: the figure would be the rounding's.
+  if (r.distanceM < 1e-6L) {
+    r.hasBearing = false;
+    r.bearingDeg = 0.0L;
+  }
   if (endsAtAPole)
     r.note = NavNote::EndsAtAPole;
   else if (closingAtTheEnd && best.t == endS)

@@ -1,5 +1,7 @@
 #include "geodesy/navigation.hpp"
 
+#include <algorithm>
+
 #include "geodesy/navigation_detail.hpp"
 
 namespace brenvik {
@@ -239,7 +241,17 @@ RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points, const
     ring.pop_back();
     typedLonDeg.pop_back();
   }
-  if (ring.size() < 3) {
+  // A pole is one point whatever longitude it is typed with: a ring of
+  // (90, 0), (90, 90), (90, 180) is one point and bounds nothing.
+  const auto same = [](const Spot& p, const Spot& q) {
+    return p.latDeg == q.latDeg && (p.lonDeg == q.lonDeg || std::fabs(p.latDeg) == 90.0L);
+  };
+  std::size_t distinct = 0;
+  for (std::size_t i = 0; i < ring.size() && distinct < 3; ++i)
+    if (std::none_of(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(i),
+                     [&](const Spot& q) { return same(q, ring[i]); }))
+      ++distinct;
+  if (distinct < 3) {
     r.failure = Outcome::TooFewPoints;
     return r;
   }

@@ -249,11 +249,22 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
   Crossing r;
   const long double det = std::sin(tb - ta);
   // A rhumb line from a pole has no bearing to keep.
-  if (std::fabs(det) < 1e-12L || std::fabs(a.latDeg) == 90.0L || std::fabs(b.latDeg) == 90.0L) {
+  if (std::fabs(a.latDeg) == 90.0L || std::fabs(b.latDeg) == 90.0L) {
     r.failure = Outcome::DoNotCross;
     return r;
   }
   const MercatorStart pa = MercatorOf(earth, a, a.lonDeg, e), pb = MercatorOf(earth, b, a.lonDeg, e);
+  if (std::fabs(det) < 1e-12L) {
+    // Parallel in the Mercator plane: they do not cross, except two
+    // meridians of different longitudes (0 and 10 degrees, both heading
+    // north, or one north and one south), which both run into both poles,
+    // ahead or behind, and meet nowhere else. Two starts on one meridian
+    // are on one line.
+    const bool meridians = std::fabs(std::sin(ta)) < 1e-12L;
+    const long double offRad = std::remainder(pb.x - pa.x, 2.0L * Pi);
+    r.failure = meridians && std::fabs(offRad) > 1e-15L ? Outcome::CrossingAtAPole : Outcome::DoNotCross;
+    return r;
+  }
   // Course b moved by k turns of longitude meets course a elsewhere: at a
   // for k0, at b for k1 (real numbers). The summed distance is convex in the
   // crossing's meridian distance, which is monotonic in k: its least is next

@@ -9,16 +9,39 @@ namespace brenvik {
 
 using namespace nav;
 
-std::string_view NavNoteText(NavNote note) {
-  switch (note) {
-    case NavNote::None: return {};
-    case NavNote::CrossBehind: return "the courses cross behind both starts";
-    case NavNote::RingCrossesItself: return "the ring crosses itself";
-    case NavNote::ClosestAtTheEnd: return "closest at the end of the 72 h looked at; still closing";
-    case NavNote::EndsAtAPole: return "a rhumb line reaches a pole, where the time looked at ends";
-  }
-  return {};
+namespace {
+
+// Whether a and b lie at opposite poles, joined by every meridian alike.
+bool OppositePoles(Spot a, Spot b) { return std::fabs(a.latDeg) == 90.0L && b.latDeg == -a.latDeg; }
+
+// Whether the longitudes are half a turn apart (`turnDeg` from a to b),
+// where a line may as well go east as west, or over either pole. Within
+// 1e-12 degrees (a tenth of a micrometre), as a longitude typed as 180
+// after 0 is, whatever the arithmetic made of it.
+bool HalfATurn(long double turnDeg) { return std::fabs(180.0L - std::fabs(turnDeg)) < 1e-12L; }
+
+// Whether the shortest geodesic from a to b (neither beyond a pole, b
+// unrolled from a by turnDeg) is one of several, by GeographicLib's cases:
+// latitudes of opposite sign with azimuths that differ (the line mirrored
+// through the equator's midpoint is as long: antipodes, and points near
+// antipodal on an oblate earth), longitudes half a turn apart off the
+// meridian (mirrored in it: a prolate earth), and opposite poles.
+bool GeodesicNotUnique(Spot a, Spot b, long double turnDeg, const ExactLine& line) {
+  if (OppositePoles(a, b)) return true;
+  if (std::fabs(a.latDeg) == 90.0L || std::fabs(b.latDeg) == 90.0L) return false;
+  const long double aziDiffDeg = LongitudeTurnDeg(line.finalAzimuthDeg, line.initialAzimuthDeg);
+  if (std::fabs(a.latDeg + b.latDeg) < 1e-12L && std::fabs(aziDiffDeg) > 1e-9L) return true;
+  return HalfATurn(turnDeg) && std::fabs(std::sin(ToRadians(line.initialAzimuthDeg))) > 1e-12L;
 }
+
+// Whether the rhumb line from a to b is one of two: half a turn of
+// longitude, as short going east as west, or opposite poles.
+bool RhumbNotUnique(Spot a, Spot b, long double turnDeg) {
+  if (OppositePoles(a, b)) return true;
+  return std::fabs(a.latDeg) != 90.0L && std::fabs(b.latDeg) != 90.0L && HalfATurn(turnDeg);
+}
+
+}  // namespace
 
 PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long double f, const EarthEllipsoid& e) {
   PointOnLine r;
@@ -48,6 +71,7 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
       // GeographicLib stops a line that would pass a pole at the pole.
       const long double latM = a.latDeg + f * (b.latDeg - a.latDeg);
       if (!IsLatitude(latM)) r.failure = Outcome::RhumbMeetsPole;
+      if (RhumbNotUnique(a, b, turnDeg)) r.note = NavNote::NotUnique;
       return r;
     }
     const long double phi1 = ToRadians(a.latDeg), phi2 = ToRadians(b.latDeg);
@@ -66,6 +90,7 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
                                    : f * dl;
     r.point = Normal(ToDegrees(phi), a.lonDeg + ToDegrees(lambda));
     r.bearingDeg = BearingDeg(ToDegrees(std::atan2(dl, dpsi)));
+    if (RhumbNotUnique(a, b, turnDeg)) r.note = NavNote::NotUnique;
     return r;
   }
   if (earth == Earth::Ellipsoid) {
@@ -74,6 +99,7 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
     const ExactEnd end = ExactGeodesicEnd(a.latDeg, a.lonDeg, line.initialAzimuthDeg, f * line.distanceM, e);
     r.point = Normal(end.latDeg, end.lonDeg);
     r.bearingDeg = BearingDeg(end.finalAzimuthDeg);
+    if (GeodesicNotUnique(a, b, turnDeg, line)) r.note = NavNote::NotUnique;
     return r;
   }
   const long double delta = Angle(a, b);

@@ -18,6 +18,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,12 @@ inline constexpr long double NavigationSphereRadiusM = 60.0L * 1.1515L * 1609.34
 enum class Earth { Sphere, Ellipsoid };
 enum class Track { GreatCircle, Rhumb };  // great circle: the geodesic on the ellipsoid
 
+// Why an ellipsoid given with the sphere is refused, in every front end
+// (after the option's name): the sphere here is always the first tab's,
+// and an ellipsoid beside it would be ignored unseen.
+inline constexpr std::string_view SphereTakesNoEllipsoid =
+    "the sphere method takes no ellipsoid (its sphere is the first tab's); the ellipsoid is for exact and rhumb";
+
 // What a user should know of an answer that was given.
 enum class NavNote {
   None,
@@ -43,20 +50,51 @@ enum class NavNote {
   RingCrossesItself,  // the ring's edges cross: its area means little
   ClosestAtTheEnd,    // the movers are still closing at the end of the time looked at
   EndsAtAPole,        // a rhumb line reaches a pole, where its track and the time looked at end
+  NotUnique,          // the line's ends have more than one shortest way between them (antipodes)
 };
 
-// Returns the note's text: "the courses cross behind both starts", ...
-std::string_view NavNoteText(NavNote note);
+struct NavNoteInfo {
+  NavNote note;
+  std::string_view word;  // its name in Python's brenvik.REASONS: "cross_behind"
+  std::string_view text;  // what a user reads after "warning: "
+};
+
+// Every note once, in the enum's order: its word and its text.
+inline constexpr NavNoteInfo NavNotes[] = {
+    {NavNote::None, "", ""},
+    {NavNote::CrossBehind, "cross_behind", "the courses cross behind both starts"},
+    {NavNote::RingCrossesItself, "ring_crosses_itself", "the ring crosses itself"},
+    {NavNote::ClosestAtTheEnd, "closest_at_the_end", "closest at the end of the 72 h looked at; still closing"},
+    {NavNote::EndsAtAPole, "ends_at_a_pole", "a rhumb line reaches a pole, where the time looked at ends"},
+    {NavNote::NotUnique, "not_unique", "the shortest way is not unique"},
+};
+
+constexpr bool NavNotesInOrder() {
+  for (std::size_t i = 0; i < std::size(NavNotes); ++i)
+    if (static_cast<std::size_t>(NavNotes[i].note) != i) return false;
+  return std::size(NavNotes) == static_cast<std::size_t>(NavNote::NotUnique) + 1;
+}
+static_assert(NavNotesInOrder(), "NavNotes holds one row a note, in the enum's order");
+
+// Returns the note's text: "the courses cross behind both starts", ...;
+// empty for None.
+constexpr std::string_view NavNoteText(NavNote note) { return NavNotes[static_cast<std::size_t>(note)].text; }
 
 struct PointOnLine {
   Outcome failure = Outcome::Ok;
   Spot point;
   long double bearingDeg = 0.0L;  // the direction of travel there, from a towards b
+  NavNote note = NavNote::None;   // NotUnique: another line as short joins a and b, with its own points
 };
 
 // Returns the point at fraction `f` of the line from a to b (0 is a, 1 is
 // b, 0.5 the midpoint; below 0 or above 1 the line extended), and the
-// direction of travel there. Coincident points give a itself. `e` is the
+// direction of travel there. Coincident points give a itself. Ends with
+// more than one shortest line between them are answered along one of them
+// with the note NotUnique: on the ellipsoid the cases GeographicLib names
+// (opposite poles; latitudes of opposite sign with azimuths that differ;
+// longitudes 180 apart off the meridian), on rhumb lines a longitude 180
+// apart (east or west) or opposite poles. `e` is the
 // ellipsoid of Earth::Ellipsoid (the sphere's point does not depend on its
 // radius).
 PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long double f,
@@ -235,6 +273,7 @@ struct Approach {
   long double timeS = 0.0L;       // from now to the closest approach, 0 to 72 hours
   long double distanceM = 0.0L;   // between the two then
   long double bearingDeg = 0.0L;  // the true bearing from the first to the second then, in [0, 360)
+  bool hasBearing = true;         // false when they are then within a micrometre: no bearing (bearingDeg 0)
   Spot first, second;             // where each is then
   NavNote note = NavNote::None;
 };

@@ -100,7 +100,7 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 struct Reasons {
   std::vector<std::string> texts;
   std::uint8_t outcome[std::size(brenvik::Outcomes)] = {};
-  std::uint8_t note[static_cast<int>(brenvik::NavNote::EndsAtAPole) + 1] = {};
+  std::uint8_t note[std::size(brenvik::NavNotes)] = {};
   std::uint8_t notANumber = 0;
 
   Reasons() {
@@ -230,6 +230,12 @@ brenvik::EarthEllipsoid EllipsoidOnly(const py::object& ellipsoid, const py::obj
                           " takes the sphere of the calculator's first tab only: pass "
                           "sphere_radius=None");
   return figure.ellipsoid.value_or(brenvik::ProgramEllipsoid);
+}
+
+// Refuses an ellipsoid given with the sphere, which would go unused.
+void RefuseEllipsoidOnSphere(brenvik::Earth earth, const py::object& ellipsoid, const char* function) {
+  if (earth == brenvik::Earth::Sphere && !ellipsoid.is_none())
+    throw py::value_error(std::string(function) + ": ellipsoid: " + std::string(brenvik::SphereTakesNoEllipsoid));
 }
 
 using Doubles = py::array_t<double, py::array::c_style>;
@@ -691,11 +697,12 @@ py::tuple Midpoint(const py::object& lat1, const py::object& lon1, const py::obj
   // The sphere's point at a fraction of its great circle does not depend on its radius.
   const brenvik::EarthEllipsoid e = FigureOf(ellipsoid, sphereRadius).ellipsoid.value_or(brenvik::ProgramEllipsoid);
   const auto [earth, track] = Choice(NavMethods, method, "method");
+  RefuseEllipsoidOnSphere(earth, ellipsoid, "midpoint");
   return Elementwise<
       3>({lat1, lon1, lat2, lon2, fraction}, Jobs(jobs), [&, earth = earth, track = track](const auto& x, auto& y) {
     const brenvik::PointOnLine p = brenvik::PointAtFraction(earth, track, {x[0], x[1]}, {x[2], x[3]}, x[4], e);
     y = {static_cast<double>(p.point.latDeg), static_cast<double>(p.point.lonDeg), static_cast<double>(p.bearingDeg)};
-    return SaidOf(p.failure);
+    return SaidOf(p.failure, p.note);
   });
 }
 
@@ -704,6 +711,7 @@ py::tuple CrossTrack(const py::object& lat1, const py::object& lon1, const py::o
                      const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
   const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
   const auto [earth, track] = Choice(NavMethods, method, "method");
+  RefuseEllipsoidOnSphere(earth, ellipsoid, "cross_track");
   if (track == brenvik::Track::Rhumb) throw py::value_error("cross_track: method \"exact\" or \"sphere\"");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise<4>({lat1, lon1, lat2, lon2, lat, lon}, Jobs(jobs), [&, earth = earth](const auto& x, auto& y) {
@@ -724,6 +732,7 @@ py::tuple Intersect(const py::object& lat1, const py::object& lon1, const py::ob
         "intersect with segments=True takes the segments' ends: lat1, lon1, lat2, lon2, lat3, "
         "lon3, lat4, lon4");
   const auto [earth, track] = Choice(NavMethods, method, "method");
+  RefuseEllipsoidOnSphere(earth, ellipsoid, "intersect");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise<4>(
       {lat1, lon1, bearing1, lat2, lon2, bearing2}, Jobs(jobs),
@@ -746,6 +755,7 @@ py::tuple IntersectSegments(const py::object& lat1, const py::object& lon1, cons
         "intersect of eight arguments is of two segments: pass segments=True (two courses are "
         "lat1, lon1, bearing1, lat2, lon2, bearing2)");
   const auto [earth, track] = Choice(NavMethods, method, "method");
+  RefuseEllipsoidOnSphere(earth, ellipsoid, "intersect");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise<4>(
       {lat1, lon1, lat2, lon2, lat3, lon3, lat4, lon4}, Jobs(jobs),
@@ -763,6 +773,7 @@ py::tuple VertexOfLine(const py::object& lat1, const py::object& lon1, const py:
                        const py::object& sphereRadius, const py::object& jobs) {
   const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "vertex");
   const auto [earth, track] = Choice(NavMethods, method, "method");
+  RefuseEllipsoidOnSphere(earth, ellipsoid, "vertex");
   if (track == brenvik::Track::Rhumb) throw py::value_error("vertex: method \"exact\" or \"sphere\"");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise<3>({lat1, lon1, lat2, lon2}, Jobs(jobs), [&, earth = earth](const auto& x, auto& y) {
@@ -780,6 +791,7 @@ py::object Area(const py::object& ids, const py::object& lat, const py::object& 
                 const py::object& jobs) {
   const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "area");
   const auto [earth, track] = Choice(NavMethods, method, "method");
+  RefuseEllipsoidOnSphere(earth, ellipsoid, "area");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   const unsigned threads = Jobs(jobs);
   const py::module_ numpy = py::module_::import("numpy");
@@ -840,6 +852,7 @@ py::tuple Approach(const py::object& lat1, const py::object& lon1, const py::obj
                    const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
   const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "closest_approach");
   const auto [earth, track] = Choice(NavMethods, method, "method");
+  RefuseEllipsoidOnSphere(earth, ellipsoid, "closest_approach");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   const long double perSecond = brenvik::MetresPerSecond(Choice(SpeedUnitChoices(), speedUnit, "speed unit"));
   return Elementwise<7>({lat1, lon1, course1, speed1, lat2, lon2, course2, speed2}, Jobs(jobs),
@@ -847,10 +860,13 @@ py::tuple Approach(const py::object& lat1, const py::object& lon1, const py::obj
                           const brenvik::Approach a =
                               brenvik::ClosestApproach(earth, track, {{x[0], x[1]}, x[2], x[3] * perSecond},
                                                        {{x[4], x[5]}, x[6], x[7] * perSecond}, 72.0L * 3600.0L, e);
-                          y = {static_cast<double>(a.timeS / 3600.0L), static_cast<double>(a.distanceM / unitM),
-                               static_cast<double>(a.first.latDeg),    static_cast<double>(a.first.lonDeg),
-                               static_cast<double>(a.second.latDeg),   static_cast<double>(a.second.lonDeg),
-                               static_cast<double>(a.bearingDeg)};
+                          y = {static_cast<double>(a.timeS / 3600.0L),
+                               static_cast<double>(a.distanceM / unitM),
+                               static_cast<double>(a.first.latDeg),
+                               static_cast<double>(a.first.lonDeg),
+                               static_cast<double>(a.second.latDeg),
+                               static_cast<double>(a.second.lonDeg),
+                               a.hasBearing ? static_cast<double>(a.bearingDeg) : NaN};
                           return SaidOf(a.failure, a.note);
                         });
 }
@@ -1107,7 +1123,7 @@ PYBIND11_MODULE(_brenvik, m) {
   m.attr("ELLIPSOIDS") = ellipsoids;
   // The core's reasons, for the documentation and brenvik.reason: every
   // outcome that is no plain answer, by its word, with the status it gives
-  // (OUTCOMES), and the caveat of a crossing behind both starts.
+  // (OUTCOMES), and every note of an answer given with a warning.
   py::dict reasons;
   py::list outcomes;
   for (const brenvik::OutcomeInfo& info : brenvik::Outcomes) {
@@ -1115,7 +1131,8 @@ PYBIND11_MODULE(_brenvik, m) {
     reasons[py::str(std::string(info.word))] = std::string(info.text);
     outcomes.append(py::make_tuple(std::string(info.word), static_cast<int>(StatusOf(info.outcome))));
   }
-  reasons["cross_behind"] = std::string(brenvik::NavNoteText(brenvik::NavNote::CrossBehind));
+  for (const brenvik::NavNoteInfo& info : brenvik::NavNotes)
+    if (info.note != brenvik::NavNote::None) reasons[py::str(std::string(info.word))] = std::string(info.text);
   m.attr("REASONS") = reasons;
   py::list reasonTexts;
   for (const std::string& text : TheReasons.texts) reasonTexts.append(text);

@@ -224,8 +224,8 @@ TEST_F(Cli, RoutesAndTheirSteps) {
   lines = Lines(r.out);
   ASSERT_EQ(lines.size(), 11u);
   EXPECT_EQ(lines[5], "80,0,0,2000,5,1000.000,88.983,0.000,0.000,180.000,ok");
-  EXPECT_EQ(lines[6], "80,0,0,2000,6,,,,,,Invalid floating point operation; the rhumb line meets a pole");
-  EXPECT_EQ(lines[10], "80,0,0,2000,10,,,,,,Invalid floating point operation; the rhumb line meets a pole");
+  EXPECT_EQ(lines[6], "80,0,0,2000,6,,,,,,the rhumb line meets a pole");
+  EXPECT_EQ(lines[10], "80,0,0,2000,10,,,,,,the rhumb line meets a pole");
 
   r = Run("direct --steps 3 40 0 10 -5");
   EXPECT_EQ(Lines(r.out).size(), 4u);
@@ -260,8 +260,8 @@ TEST_F(Cli, GpxFilesAreValidAndSayWhatIsMissing) {
   const std::string validateFar = std::string("xmllint --noout --schema '") + BRENVIK_TEST_DATA + "/gpx-1.1.xsd' '" +
                                   (dir_ / "far.gpx").string() + "' 2>/dev/null";
   EXPECT_EQ(std::system(validateFar.c_str()), 0) << far.out;
-  EXPECT_NE(r.out.find("<desc>Incomplete: 5 of 11 points left out, from step 6: Invalid floating point operation; the "
-                       "rhumb line meets a pole</desc>"),
+  EXPECT_NE(r.out.find("<desc>Incomplete: 5 of 11 points left out, from step 6: the rhumb line meets a "
+                       "pole</desc>"),
             std::string::npos)
       << r.out;
 }
@@ -361,11 +361,10 @@ TEST_F(Cli, AbsurdMagnitudesGetMeantFiguresOrOneReason) {
     EXPECT_EQ(Field(Run("inverse" + m + " 0 1e3 0 0").out, 4), folded);
     EXPECT_EQ(Field(Run("inverse" + m + " 0 1e308 0 0").out, 8).substr(0, 2), "ok");
   }
-  EXPECT_EQ(Run("inverse --method rhumb 40 0 90 0").out,
-            "40,0,90,0,,,,,Invalid floating point operation; the rhumb line meets a pole\n");
+  EXPECT_EQ(Run("inverse --method rhumb 40 0 90 0").out, "40,0,90,0,,,,,the rhumb line meets a pole\n");
   const std::vector<std::string> route = Lines(Run("direct --method rhumb --unit km --steps 10 80 0 10 2000").out);
   EXPECT_EQ(route.at(5).substr(route.at(5).size() - 3), ",ok");
-  EXPECT_EQ(route.at(6), "80,0,10,2000,6,,,,,,Invalid floating point operation; the rhumb line meets a pole");
+  EXPECT_EQ(route.at(6), "80,0,10,2000,6,,,,,,the rhumb line meets a pole");
 }
 
 // The navigation subcommands: their columns, one call of the core each, the
@@ -401,6 +400,16 @@ TEST_F(Cli, NavigationSubcommands) {
       {"intersect --segments --precision 3 0 0 0 10 0 5 0 15",
        "0,0,0,10,0,5,0,15,,,,,\"the segments overlap from (0.000, 5.000) to (0.000, 10.000)\"\n"},
       {"midpoint --method sphere 90 0 0 90", "90,0,0,90,45.000000000,90.000000000,180.000000000,ok\n"},
+      // Antipodes: the south pole was as good a midpoint, and nothing said so.
+      {"midpoint 0 0 0 180",
+       "0,0,0,180,90.000000000,0.000000000,0.000000000,warning: the shortest way is not unique\n"},
+      {"midpoint --method rhumb 80 0 -80 180",
+       "80,0,-80,180,0.000000000,90.000000000,147.116755034,warning: the shortest way is not unique\n"},
+      // Meridians heading north: they meet at the North Pole and nowhere else.
+      {"intersect --method rhumb 0 0 0 0 10 0", "0,0,0,0,10,0,,,,,the rhumb lines would meet only at a pole\n"},
+      // Identical movers: no bearing at no distance (it was 180.000).
+      {"cpa 0 0 90 10 0 0 90 10",
+       "0,0,90,10,0,0,90,10,0.000000,0.000000,0.000000000,0.000000000,0.000000000,0.000000000,,ok\n"},
       {"cross-track --unit km --method sphere 0 0 0 10 1 5",
        "0,0,0,10,1,5,-111.190,555.948,0.000000000,5.000000000,ok\n"},  // 1° off, 5° along
       {"cross-track 1 2 1 2 3 4", "1,2,1,2,3,4,,,,,the points coincide\n"},
@@ -419,7 +428,7 @@ TEST_F(Cli, NavigationSubcommands) {
        "10,20,0,0.5,11.67,20,180,0.5,72.000000,27.7,10.6,20.0,11.1,20.0,0.0,"
        "warning: closest at the end of the 72 h looked at; still closing\n"},
       {"cpa --unit nm --precision 1 --method rhumb 89.9 0 0 20 89.9 180 0 20",
-       "89.9,0,0,20,89.9,180,0,20,0.301550,0.0,90.0,0.0,90.0,-180.0,0.0,"
+       "89.9,0,0,20,89.9,180,0,20,0.301550,0.0,90.0,0.0,90.0,-180.0,,"
        "\"warning: a rhumb line reaches a pole, where the time looked at ends\"\n"},
       {"cpa 0 0 0 1e400 0 1 0 500",
        "0,0,0,1e400,0,1,0,500,,,,,,,,the track over the time looked at is longer than 1000000 km\n"},
@@ -443,6 +452,18 @@ TEST_F(Cli, NavigationSubcommands) {
   EXPECT_NE(pole.find("\"bearing_deg\":"), std::string::npos) << pole;
   EXPECT_EQ(Run("midpoint 1 2 3").status, 2);
   EXPECT_EQ(Run("cross-track --method rhumb 1 2 3 4 5 6").status, 2);  // no rhumb-line answer
+  // The sphere's answers ignored an ellipsoid given with them: refused,
+  // in the same words by every command; with exact it is taken.
+  const char* withSphere[] = {"midpoint 0 0 1 1", "intersect 0 0 0 0 10 0",   "cross-track 0 0 0 10 1 5",
+                              "vertex 0 0 10 90", "cpa 0 0 90 10 0 1 270 10", "area"};
+  for (const char* command : withSphere) {
+    SCOPED_TRACE(command);
+    const Result r = Run(std::string(command) + " --method sphere --ellipsoid clarke1866", "1,0,0\n1,0,1\n1,1,0\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("--ellipsoid: the sphere method takes no ellipsoid"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(Run("midpoint --method exact --ellipsoid clarke1866 0 0 1 1").status, 0);
 }
 
 // Polygons of consecutive records of one id, against GeographicLib's
@@ -854,7 +875,7 @@ TEST_F(Cli, LongRoutesInPiecesAreTheRoutesOfOneThread) {
   EXPECT_NE(eight.err.find("4 records read, 3 failed; at lines 1, 4, 5"), std::string::npos) << eight.err;
   const std::vector<std::string> lines = Lines(eight.out);
   ASSERT_EQ(lines.size(), 4u * 10001u + 1u);
-  EXPECT_EQ(lines[10000], "80,0,10,2000,10000,,,,,,Invalid floating point operation; the rhumb line meets a pole");
+  EXPECT_EQ(lines[10000], "80,0,10,2000,10000,,,,,,the rhumb line meets a pole");
   EXPECT_EQ(lines[20002], "# a comment");
   std::size_t pole = 0;
   for (const std::string& line : lines) pole += line.find("meets a pole") != std::string::npos;
@@ -1145,7 +1166,7 @@ TEST_F(Cli, RhumbLinesAndThePoles) {
     SCOPED_TRACE(row.args);
     const Result r = Run(row.args);
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("; the rhumb line meets a pole\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(",the rhumb line meets a pole\n"), std::string::npos) << r.out;
   }
 }
 

@@ -417,5 +417,134 @@ TEST(Navigation, HalfATurnOfLongitudeRunsTheWayTyped) {
   EXPECT_NEAR(static_cast<double>(whole / (west + east)), 1.0, 1e-12);
 }
 
+// Ends joined by more than one shortest line are answered with the note
+// NotUnique: the exact midpoint of (0, 0)-(0, 180) was (90, 0), "ok", when
+// (-90, 0) is as good.
+TEST(Navigation, EndsWithTwoShortestLinesCarryTheNote) {
+  struct Row {
+    const char* name;
+    Earth earth;
+    Track track;
+    Spot a, b;
+    bool notUnique;
+  };
+  const Row rows[] = {
+      {"antipodes on the equator", Earth::Ellipsoid, Track::GreatCircle, {0, 0}, {0, 180}, true},
+      {"antipodes off the equator", Earth::Ellipsoid, Track::GreatCircle, {30, 0}, {-30, 180}, true},
+      {"opposite poles", Earth::Ellipsoid, Track::GreatCircle, {90, 0}, {-90, 0}, true},
+      {"near antipodes on the equator (north or south of it)",
+       Earth::Ellipsoid,
+       Track::GreatCircle,
+       {0, 0},
+       {0, 179.5L},
+       true},
+      {"along the equator, short of the antipodal zone", Earth::Ellipsoid, Track::GreatCircle, {0, 0}, {0, 170}, false},
+      {"latitudes of opposite sign, near", Earth::Ellipsoid, Track::GreatCircle, {10, 0}, {-10, 5}, false},
+      {"a pole and a point", Earth::Ellipsoid, Track::GreatCircle, {90, 0}, {-30, 180}, false},
+      {"an ordinary line", Earth::Ellipsoid, Track::GreatCircle, {40.7L, -74}, {47.4L, 8.5L}, false},
+      {"rhumb, half a turn of longitude", Earth::Ellipsoid, Track::Rhumb, {80, 0}, {-80, 180}, true},
+      {"rhumb, half a turn on the sphere", Earth::Sphere, Track::Rhumb, {10, -90}, {10, 90}, true},
+      {"rhumb, opposite poles", Earth::Sphere, Track::Rhumb, {-90, 10}, {90, 10}, true},
+      {"rhumb, short of half a turn", Earth::Ellipsoid, Track::Rhumb, {80, 0}, {-80, 170}, false},
+      {"rhumb, from a pole", Earth::Ellipsoid, Track::Rhumb, {90, 0}, {-80, 180}, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const PointOnLine p = PointAtFraction(row.earth, row.track, row.a, row.b, 0.5L);
+    ASSERT_EQ(p.failure, Outcome::Ok);
+    EXPECT_EQ(p.note == NavNote::NotUnique, row.notUnique);
+  }
+  // Latitudes of opposite sign near half a turn apart: the note exactly
+  // when the line mirrored through the equator's midpoint, which starts on
+  // the other's final azimuth, reaches b as well by another way.
+  std::mt19937_64 random(7);
+  std::uniform_real_distribution<double> lat(-60, 60), lon(178, 180);
+  for (int i = 0; i < 200; ++i) {
+    const Spot a{lat(random), 0}, b{-a.latDeg, lon(random)};
+    SCOPED_TRACE(testing::Message() << a.latDeg << " " << b.lonDeg);
+    const ExactLine line = ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg);
+    const ExactEnd mirrored = ExactGeodesicEnd(a.latDeg, a.lonDeg, line.finalAzimuthDeg, line.distanceM);
+    EXPECT_NEAR(static_cast<double>(mirrored.latDeg), static_cast<double>(b.latDeg), 1e-9);
+    EXPECT_NEAR(static_cast<double>(AngleBetween(mirrored.lonDeg, b.lonDeg)), 0.0, 1e-9);
+    const bool another = std::fabs(AngleBetween(line.finalAzimuthDeg, line.initialAzimuthDeg)) > 1e-6L;
+    EXPECT_EQ(PointAtFraction(Earth::Ellipsoid, Track::GreatCircle, a, b, 0.5L).note == NavNote::NotUnique, another);
+  }
+}
+
+// Two rhumb meridians of different longitudes meet only at the poles: the
+// meridians of 0 and 10 degrees heading north were "the courses do not cross".
+TEST(Navigation, RhumbMeridiansMeetOnlyAtAPole) {
+  struct Row {
+    const char* name;
+    Spot a;
+    long double bearingA;
+    Spot b;
+    long double bearingB;
+    Outcome failure;
+  };
+  const Row rows[] = {
+      {"both north", {0, 0}, 0, {0, 10}, 0, Outcome::CrossingAtAPole},
+      {"both south", {20, 0}, 180, {-30, 10}, 180, Outcome::CrossingAtAPole},
+      {"north and south, each ahead of one and behind the other", {0, 0}, 0, {0, 10}, 180, Outcome::CrossingAtAPole},
+      {"across the antimeridian", {0, 179}, 0, {5, -179}, 360, Outcome::CrossingAtAPole},
+      {"one meridian, two starts", {0, 0}, 0, {10, 0}, 0, Outcome::DoNotCross},
+      {"one meridian typed a turn apart", {0, -180}, 0, {10, 180}, 180, Outcome::DoNotCross},
+      {"two parallels of latitude", {0, 0}, 90, {10, 0}, 270, Outcome::DoNotCross},
+  };
+  for (const Earth earth : {Earth::Sphere, Earth::Ellipsoid}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      EXPECT_EQ(CrossingOf(earth, Track::Rhumb, row.a, row.bearingA, row.b, row.bearingB).failure, row.failure);
+    }
+  }
+}
+
+// A pole is one point whatever its longitude: a ring of (90, 0), (90, 90),
+// (90, 180) was answered, area 0, as three points.
+TEST(Navigation, ARingNeedsThreeDistinctPoints) {
+  struct Row {
+    const char* name;
+    std::vector<Spot> ring;
+    bool answered;
+  };
+  const Row rows[] = {
+      {"the north pole three times", {{90, 0}, {90, 90}, {90, 180}}, false},
+      {"the south pole and one point", {{-90, 0}, {10, 10}, {-90, 90}}, false},
+      {"two points back and forth", {{0, 0}, {10, 0}, {0, 0}, {10, 0}}, false},
+      {"a triangle with a corner at the pole", {{0, 0}, {90, 0}, {90, 90}, {0, 90}}, true},
+  };
+  for (const Earth earth : {Earth::Sphere, Earth::Ellipsoid}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.name);
+      const RingArea area = AreaOf(earth, Track::GreatCircle, row.ring);
+      EXPECT_EQ(area.failure, row.answered ? Outcome::Ok : Outcome::TooFewPoints);
+      if (row.answered) {
+        EXPECT_GT(area.areaM2, 1e13L);
+      }
+    }
+  }
+}
+
+// Movers no distance apart have no bearing from one to the other: identical
+// movers gave 180.000 at a distance of 0.
+TEST(Navigation, NoBearingBetweenMoversThatMeet) {
+  constexpr long double Knot = 1852.0L / 3600.0L;
+  for (const Earth earth : {Earth::Sphere, Earth::Ellipsoid}) {
+    for (const Track track : {Track::GreatCircle, Track::Rhumb}) {
+      SCOPED_TRACE(static_cast<int>(earth) * 2 + static_cast<int>(track));
+      const Mover m{{0, 0}, 0, 10 * Knot};
+      const Approach same = ClosestApproach(earth, track, m, m);
+      ASSERT_EQ(same.failure, Outcome::Ok);
+      EXPECT_EQ(same.distanceM, 0.0L);
+      EXPECT_FALSE(same.hasBearing);
+      // A degree apart up one meridian: the second due north all the way.
+      const Approach apart = ClosestApproach(earth, track, m, {{1, 0}, 0, 10 * Knot});
+      ASSERT_EQ(apart.failure, Outcome::Ok);
+      EXPECT_TRUE(apart.hasBearing);
+      EXPECT_NEAR(static_cast<double>(apart.bearingDeg), 0.0, 1e-6);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace brenvik

@@ -210,7 +210,10 @@ class Outcomes(unittest.TestCase):
                     for n in c.body if isinstance(n, ast.AnnAssign)]
         outcomes = [word for word, _ in brenvik._brenvik.OUTCOMES]
         self.assertEqual(declared, list(brenvik.REASONS))
-        self.assertEqual(outcomes + ["cross_behind"], list(brenvik.REASONS))
+        notes = ["cross_behind", "ring_crosses_itself", "closest_at_the_end", "ends_at_a_pole", "not_unique"]
+        self.assertEqual(outcomes + notes, list(brenvik.REASONS))
+        # Every reason an element can be given is named, warnings too.
+        self.assertEqual(set(brenvik.REASON_TEXTS) - {"ok"}, set(brenvik.REASONS.values()))
         for word, status in brenvik._brenvik.OUTCOMES:
             self.assertIn(status, brenvik.STATUS, word)
             self.assertNotEqual(status, brenvik.OK, word)
@@ -385,7 +388,10 @@ class Navigation(unittest.TestCase):
                                      method="rhumb")
         self.assertEqual(list(w.status), [brenvik.WARNING, brenvik.WARNING])
         self.assertEqual(float(w.time_h[0]), 72.0)
-        self.assertTrue(np.all(np.isfinite(np.array(w[:-1]))))
+        # Both at the pole, no distance apart: no bearing between them, NaN; the rest finite.
+        self.assertTrue(np.all(np.isfinite(np.array(w[:-2]))))
+        self.assertEqual(float(w.distance[1]), 0.0)
+        self.assertTrue(np.isfinite(w.bearing[0]) and np.isnan(w.bearing[1]))
         # Bearings in [0, 360) as float64 too, poles and cardinal courses among them: never 360 or -0.
         rng = np.random.default_rng(5)
         n = 20000
@@ -397,6 +403,10 @@ class Navigation(unittest.TestCase):
                                          special([0, 90, 180, 270], rng.uniform(0, 360, n)), rng.uniform(0, 600, n),
                                          method=method)
             answered = (r.status == brenvik.OK) | (r.status == brenvik.WARNING)
+            # No bearing (NaN) exactly between movers that meet, as two at one pole do.
+            met = answered & (r.distance < 1e-6)
+            self.assertTrue(np.all(np.isnan(r.bearing[met])))
+            answered &= ~met
             self.assertTrue(np.all((r.bearing[answered] >= 0) & (r.bearing[answered] < 360)))
             self.assertFalse(np.any(np.signbit(r.bearing[answered])))
         for a, b in zip(brenvik.midpoint(*random_lines(50000), jobs=1), brenvik.midpoint(*random_lines(50000), jobs=8)):
@@ -829,6 +839,25 @@ class DirectAnyDistance(unittest.TestCase):
 
 
 class Reasons(unittest.TestCase):
+    def test_the_sphere_refuses_an_ellipsoid(self):
+        # It was taken and ignored, while sphere_radius= was refused.
+        calls = (
+            ("midpoint", lambda **k: brenvik.midpoint(0, 0, 1, 1, **k)),
+            ("cross_track", lambda **k: brenvik.cross_track(0, 0, 0, 10, 1, 5, **k)),
+            ("intersect", lambda **k: brenvik.intersect(0, 0, 0, 0, 10, 0, **k)),
+            ("intersect", lambda **k: brenvik.intersect(0, 0, 10, 10, 0, 10, 10, 0, segments=True, **k)),
+            ("vertex", lambda **k: brenvik.vertex(0, 0, 10, 90, **k)),
+            ("area", lambda **k: brenvik.area([1, 1, 1], [0, 0, 1], [0, 1, 0], **k)),
+            ("closest_approach", lambda **k: brenvik.closest_approach(0, 0, 90, 10, 0, 1, 270, 10, **k)),
+        )
+        for name, call in calls:
+            with self.subTest(name):
+                with self.assertRaises(ValueError) as caught:
+                    call(method="sphere", ellipsoid="clarke1866")
+                self.assertIn(name + ": ellipsoid: the sphere method takes no ellipsoid", str(caught.exception))
+                self.assertIn(int(np.asarray(call(method="exact", ellipsoid="clarke1866").status).flat[0]),
+                              (brenvik.OK, brenvik.WARNING))
+
     def test_each_element_says_why_in_the_cores_words(self):
         nan = float("nan")
         cases = (
@@ -839,6 +868,7 @@ class Reasons(unittest.TestCase):
             ("rhumb line over a pole", lambda: brenvik.direct(80, 0, 10, 3e6, method="rhumb"),
              brenvik.REASONS["pole"]),
             ("too far", lambda: brenvik.direct(0, 0, 10, 2e9), "Distance beyond 1000000 km"),
+            ("antipodes on the ellipsoid", lambda: brenvik.midpoint(0, 0, 0, 180), brenvik.REASONS["not_unique"]),
             ("antipodes on the sphere", lambda: brenvik.midpoint(0, 0, 0, 180, method="sphere"),
              "the points are antipodal: the great circle is not one"),
             ("no length", lambda: brenvik.cross_track(5, 5, 5, 5, 0, 0), "the points coincide"),
@@ -851,13 +881,18 @@ class Reasons(unittest.TestCase):
             ("equator", lambda: brenvik.vertex(0, 0, 0, 10),
              "the line runs along the equator: no point is farther north"),
             ("nobody moves", lambda: brenvik.closest_approach(0, 0, 0, 0, 1, 1, 0, 0), "neither mover moves"),
+            ("meridians north", lambda: brenvik.intersect(0, 0, 0, 0, 10, 0, method="rhumb"),
+             brenvik.REASONS["crossing_at_a_pole"]),
+            ("pole three times", lambda: brenvik.area([1, 1, 1], [90, 90, 90], [0, 90, 180]),
+             brenvik.REASONS["too_few_points"]),
         )
         for name, call, text in cases:
             with self.subTest(name):
                 r = call()
                 self.assertEqual(r.reason, text)
                 self.assertIn(text, brenvik.REASON_TEXTS)
-                self.assertEqual(r.status in (brenvik.OK, brenvik.WARNING), text in ("ok", brenvik.REASONS["cross_behind"]))
+                self.assertEqual(r.status in (brenvik.OK, brenvik.WARNING),
+                                 text in ("ok", brenvik.REASONS["cross_behind"], brenvik.REASONS["not_unique"]))
         rings = brenvik.area([1, 1, 1, 2, 2, 2, 2], [0, 0, 1, 0, 1, 0, 1], [0, 1, 1, 0, 1, 1, 0])
         self.assertEqual(rings.reason.tolist(), ["ok", "the ring crosses itself"])
         self.assertEqual(rings.status.tolist(), [brenvik.OK, brenvik.WARNING])

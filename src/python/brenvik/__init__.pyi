@@ -7,8 +7,8 @@ import numpy as np
 import numpy.typing as npt
 
 # The keys of REASONS: every outcome of the core that is no plain answer
-# (geodesy/outcome.hpp's table, in its order), then the caveat of courses
-# that cross behind both starts.
+# (geodesy/outcome.hpp's table, in its order), then every note of an answer
+# given with a warning (geodesy/navigation.hpp's NavNotes, in its order).
 class _Reasons(TypedDict):
     no_convergence: str
     latitude_beyond_90: str
@@ -41,6 +41,10 @@ class _Reasons(TypedDict):
     bad_speed: str
     too_many_legs: str
     cross_behind: str
+    ring_crosses_itself: str
+    closest_at_the_end: str
+    ends_at_a_pole: str
+    not_unique: str
 
 __version__: str
 STATUS: dict[int, str]
