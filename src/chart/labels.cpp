@@ -6,11 +6,36 @@
 #include <cstdint>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 
 #include "angles/angle_range.hpp"
 
 namespace brenvik {
 namespace {
+
+// Returns the stretch [t0, t1] of the segment from a to b (a + t (b - a), t
+// in [0, 1]) that lies inside the box, or none (Liang and Barsky's clipping).
+std::optional<std::pair<long double, long double>> ClippedStretch(ScreenXY a, ScreenXY b, long double left,
+                                                                  long double right, long double top,
+                                                                  long double bottom) {
+  long double t0 = 0, t1 = 1;
+  const long double dx = b.x - a.x, dy = b.y - a.y;
+  const std::array<std::pair<long double, long double>, 4> sides = {
+      {{-dx, a.x - left}, {dx, right - a.x}, {-dy, a.y - top}, {dy, bottom - a.y}}};
+  for (const auto& [pp, q] : sides) {
+    if (pp == 0) {
+      if (q < 0) return std::nullopt;
+      continue;
+    }
+    const long double r = q / pp;
+    if (pp < 0)
+      t0 = std::max(t0, r);
+    else
+      t1 = std::min(t1, r);
+  }
+  if (t0 > t1) return std::nullopt;
+  return std::pair{t0, t1};
+}
 
 // The boxes taken so far, found by the screen's 64-pixel cells they touch:
 // a passage of a thousand named points asks a thousand times eight.
@@ -119,23 +144,10 @@ class LinePieces {
   }
   // The length of the segment within the box (Liang and Barsky's clipping).
   static long double Clipped(ScreenXY a, ScreenXY b, const ScreenBox& box) {
-    long double t0 = 0, t1 = 1;
-    const long double dx = b.x - a.x, dy = b.y - a.y;
-    const std::array<std::pair<long double, long double>, 4> sides = {
-        {{-dx, a.x - box.left}, {dx, box.right - a.x}, {-dy, a.y - box.top}, {dy, box.bottom - a.y}}};
-    for (const auto& [pp, q] : sides) {
-      if (pp == 0) {
-        if (q < 0) return 0.0L;
-        continue;
-      }
-      const long double r = q / pp;
-      if (pp < 0)
-        t0 = std::max(t0, r);
-      else
-        t1 = std::min(t1, r);
-    }
+    const auto stretch = ClippedStretch(a, b, box.left, box.right, box.top, box.bottom);
+    if (!stretch) return 0.0L;
     // A piece of no length (a line's single point) counts as a pixel.
-    return t0 <= t1 ? std::max((t1 - t0) * std::hypot(dx, dy), 1e-6L) : 0.0L;
+    return std::max((stretch->second - stretch->first) * std::hypot(b.x - a.x, b.y - a.y), 1e-6L);
   }
   std::vector<std::pair<ScreenXY, ScreenXY>> pieces_;
   std::unordered_map<std::int64_t, std::vector<std::size_t>> cells_;
@@ -181,26 +193,11 @@ std::vector<GraticuleCandidate> GraticuleCandidates(const Projection* projection
         for (std::size_t k = 1; k < part.size(); ++k) {
           ScreenXY a = view.ToScreen({part[k - 1].x + offset, part[k - 1].y});
           ScreenXY b = view.ToScreen({part[k].x + offset, part[k].y});
-          // The segment clipped to the screen's inside (Liang and Barsky).
-          long double t0 = 0, t1 = 1;
-          const long double dx = b.x - a.x, dy = b.y - a.y;
-          const std::array<std::pair<long double, long double>, 4> sides = {
-              {{-dx, a.x - edge}, {dx, w - edge - a.x}, {-dy, a.y - edge}, {dy, h - edge - a.y}}};
-          bool inside = true;
-          for (const auto& [pp, q] : sides) {
-            if (pp == 0) {
-              inside = inside && q >= 0;
-              continue;
-            }
-            const long double r = q / pp;
-            if (pp < 0)
-              t0 = std::max(t0, r);
-            else
-              t1 = std::min(t1, r);
-          }
-          if (!inside || t0 > t1) continue;
-          for (const long double t : {t0, t1}) {
-            const ScreenXY p{a.x + t * dx, a.y + t * dy};
+          // The segment clipped to the screen's inside.
+          const auto stretch = ClippedStretch(a, b, edge, w - edge, edge, h - edge);
+          if (!stretch) continue;
+          for (const long double t : {stretch->first, stretch->second}) {
+            const ScreenXY p{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
             if (!best || key(p) < key(*best)) best = p, bestOffset = offset;
           }
         }
