@@ -396,8 +396,11 @@ std::vector<std::string> Wrapped(const std::string& text, long double widthPx, c
     std::string word = text.substr(i, end - i);
     i = end + 1;
     if (word.empty()) continue;
-    if (const std::string joined = line.empty() ? word : line + " " + word; fits(joined)) {
-      line = joined;
+    std::string joined = line;
+    if (!joined.empty()) joined += ' ';
+    joined += word;
+    if (fits(joined)) {
+      line = std::move(joined);
       continue;
     }
     if (!line.empty()) lines.push_back(line), line.clear();

@@ -95,7 +95,7 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
     case Command::Midpoint: {
       const PointOnLine p = PointAtFraction(earth, track, spot(0), spot(2), o.fraction, e);
       if (p.failure != Outcome::Ok) return failed(p.failure);
-      const Status status = p.note == NavNote::None ? r.status : r.status.WithCaveat(NavNoteText(p.note));
+      Status status = p.note == NavNote::None ? r.status : r.status.WithCaveat(NavNoteText(p.note));
       row.Row({Fixed(p.point.latDeg, ad), Longitude(p.point.lonDeg, ad), Bearing(p.bearingDeg, ad)}, status);
       return status;
     }
