@@ -21,17 +21,9 @@
 #include "app/shell.hpp"
 #include "chart/land.hpp"
 #include "ratio_reporter.hpp"
+#include "silent_shell.hpp"
 
 namespace {
-
-class SilentShell final : public brenvik::Shell {
- public:
-  void ShowMessage(const QString&) override {}
-  void ShowError(const QString&) override {}
-  void OpenUrl(const QUrl&) override {}
-  QString AskSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  void CopyText(const QString&) override {}
-};
 
 SilentShell shell;
 constexpr int Width = 1280, Height = 800;

@@ -22,17 +22,9 @@
 #include "geodesy/passage.hpp"
 #include "geodesy/units.hpp"
 #include "ratio_reporter.hpp"
+#include "silent_shell.hpp"
 
 namespace {
-
-class SilentShell final : public brenvik::Shell {
- public:
-  void ShowMessage(const QString&) override {}
-  void ShowError(const QString&) override {}
-  void OpenUrl(const QUrl&) override {}
-  QString AskSaveFileName(const QString&, const QString&, const QString&) override { return {}; }
-  void CopyText(const QString&) override {}
-};
 
 SilentShell shell;
 constexpr int Waypoints = 1000;
