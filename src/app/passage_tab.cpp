@@ -762,7 +762,7 @@ void PassageTab::ShowTotals(bool withFigures, bool timed) {
       }
     }
     QString rowName = QString::fromLatin1(TotalRowNames[r]);
-    if (someFailed) rowName += QStringLiteral(" (legs answered)");
+    if (someFailed) rowName += QStringLiteral(" (") + QString::fromLatin1(LegsAnswered) + QLatin1Char(')');
     auto* name = new QTableWidgetItem(rowName);
     name->setToolTip(name->text());
     totals_->setItem(r, 0, name);

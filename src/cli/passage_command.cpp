@@ -485,7 +485,7 @@ int RunPassage(const PassageArguments& a) {
                        std::to_string(t.failedLegs) + " failed";
     if (!courses.empty())
       line += (run.Failed() > 10 ? " (the first ten from waypoints " : " (from waypoints ") + courses + ")";
-    line += "; " + length(t.distanceM) + (t.failedLegs > 0 ? " of the legs answered" : "");
+    line += "; " + length(t.distanceM) + (t.failedLegs > 0 ? std::string(" of the ") + LegsAnswered : std::string());
     if (t.durationS) line += ", " + FormatFixedNoMinusZero(*t.durationS / 3600.0L, plan.hourDecimals, '.') + " h";
     line += "; as single great circles " + length(t.greatCircleM) + ", as single rhumb lines " + length(t.rhumbM);
     std::fprintf(stderr, "brenvik-cli: %s\n", line.c_str());

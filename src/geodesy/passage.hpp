@@ -214,6 +214,10 @@ inline constexpr char FailedLegsNotExported[] =
 // The reason a passage of fewer than two waypoints is not planned.
 inline constexpr char TooFewWaypoints[] = "a passage needs two waypoints";
 
+// What the totals of a passage with failed legs are of (their figures leave
+// the failed legs out).
+inline constexpr char LegsAnswered[] = "legs answered";
+
 // Returns what a route file of a passage planned with `options` says of how
 // to plan it again from its points (its GPX <desc>), or empty where the
 // points joined by great circles, the readers' default track, are the
