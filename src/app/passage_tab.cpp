@@ -748,8 +748,8 @@ void PassageTab::ShowTotals(bool withFigures, bool timed) {
   totals_->setHorizontalHeaderLabels(totalHeaders);
   // With failed legs the figures are of the legs answered, and say so; with
   // none answered there are none (a 0 would read as a passage of no length).
-  const bool someFailed = withFigures && t.failedLegs > 0;
   withFigures = withFigures && t.failedLegs < t.legs;
+  const bool someFailed = withFigures && t.failedLegs > 0;
   for (int r = 0; r < TotalRows; ++r) {
     QStringList figures(TotalColumns);
     if (withFigures) {

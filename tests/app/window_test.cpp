@@ -1872,6 +1872,7 @@ class WindowTest : public QObject {
     for (int r = 0; r < 3; ++r)
       QVERIFY2(Total(r, QStringLiteral("Distance (Miles)")).isEmpty(),
                qPrintable(Total(r, QStringLiteral("Distance (Miles)"))));
+    QCOMPARE(Total(0, QStringLiteral("Totals")), QStringLiteral("The passage"));
     TypeCell(3, 1, QStringLiteral("20N"));
     QCOMPARE(Total(0, QStringLiteral("Totals")), QStringLiteral("The passage (legs answered)"));
     // A latitude beyond the pole reads, and its legs give the core's reason.
