@@ -8,10 +8,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -57,6 +60,57 @@ constexpr Method Methods[] = {{"Great circle (sphere)", Earth::Sphere, Track::Gr
                               {"Geodesic (ellipsoid)", Earth::Ellipsoid, Track::GreatCircle},
                               {"Rhumb line (ellipsoid)", Earth::Ellipsoid, Track::Rhumb}};
 
+// A table of answers as wide as its columns where the tab has room, and
+// narrower where it has not, scrolling sideways on its own (with its scroll
+// bar under its rows): so no table makes the tab wider than the window,
+// which cut the tab's note, its reading lines and its inputs at the
+// window's edge at 120 and 144 dpi.
+class AnswerTable : public QTableWidget {
+ public:
+  AnswerTable(int columns, QWidget* parent) : QTableWidget(0, columns, parent) {
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  }
+
+  // Takes the size of the columns and rows as they now are.
+  void Fit() {
+    resizeColumnsToContents();
+    wholeWidth_ = 2 * frameWidth();
+    for (int c = 0; c < columnCount(); ++c) wholeWidth_ += columnWidth(c);
+    rowsHeight_ = horizontalHeader()->height() + 2 * frameWidth();
+    for (int r = 0; r < rowCount(); ++r) rowsHeight_ += rowHeight(r);
+    setMaximumWidth(wholeWidth_);
+    FitHeight();
+    updateGeometry();
+  }
+
+  QSize sizeHint() const override { return {wholeWidth_, Height(wholeWidth_)}; }
+  QSize minimumSizeHint() const override {
+    // The first column (the method's name) and a little of the next.
+    const int least = std::min(wholeWidth_, 2 * frameWidth() + columnWidth(0) + 4 * fontMetrics().averageCharWidth());
+    return {least, Height(least)};
+  }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QTableWidget::resizeEvent(event);
+    FitHeight();
+  }
+
+ private:
+  int Height(int width) const {
+    return rowsHeight_ + (width < wholeWidth_ ? horizontalScrollBar()->sizeHint().height() : 0);
+  }
+  void FitHeight() {
+    const int height = Height(width());
+    if (height != this->height() || minimumHeight() != height) setFixedHeight(height);
+  }
+
+  int wholeWidth_ = 0;
+  int rowsHeight_ = 0;
+};
+
 }  // namespace
 
 // One question: its inputs, how they were read, and a table of answers, a
@@ -67,7 +121,7 @@ struct NavigationSection {
   std::vector<InputBox> boxes;
   QPlainTextEdit* ring = nullptr;  // the area's points, a line each
   ElidedLabel* reading = nullptr;
-  QTableWidget* table = nullptr;
+  AnswerTable* table = nullptr;
   QStringList columns;  // the answers' headers; "{unit}" and "{area}" stand for the first tab's unit
   int methods = 0;      // rows: the first of Methods
   void (*answer)(NavigationSection&, const std::vector<long double>&, const Figures&) = nullptr;
@@ -415,15 +469,13 @@ QGroupBox* NavigationTab::AddSection(const SectionDesign& design, QWidget* page)
   Name(s->reading, QString::fromLatin1(design.id) + QStringLiteral("Reading"),
        QStringLiteral("How the input was read"));
   grid->addWidget(s->reading, row + 1, 0, 1, 8);
-  s->table = new QTableWidget(0, static_cast<int>(s->columns.size()) + 1, s->box);
+  s->table = new AnswerTable(static_cast<int>(s->columns.size()) + 1, s->box);
   Name(s->table, QString::fromLatin1(design.id) + QStringLiteral("Table"), QString::fromLatin1(design.title));
   s->Headers(unit_);
   s->table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   s->table->verticalHeader()->setVisible(false);
   s->table->setWordWrap(false);
   s->table->horizontalHeader()->setStretchLastSection(false);  // each table is as wide as its columns
-  s->table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  s->table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   auto* copy = new QAction(QStringLiteral("Copy all answers"), s->table);
   copy->setShortcut(QKeySequence::Copy);
   copy->setShortcutContext(Qt::WidgetShortcut);
@@ -458,18 +510,7 @@ void NavigationTab::Refresh() {
     const auto values = s->Read(decimalSeparator_);
     s->Rows(values ? s->methods : 0);
     if (values) s->answer(*s, *values, Figures{unit_, decimalSeparator_});
-    s->table->resizeColumnsToContents();
-    const int rows = s->table->rowCount();
-    int height = s->table->horizontalHeader()->height() + 2 * s->table->frameWidth();
-    for (int r = 0; r < rows; ++r) height += s->table->rowHeight(r);
-    s->table->setFixedHeight(height);
-    // Never a column cut off: a table wider than the tab widens its page,
-    // which scrolls sideways in the tab (the window keeps its width). Each
-    // table is as wide as its columns and no wider, so that a page widened
-    // by one table does not carry another's last figures out of sight.
-    int width = 2 * s->table->frameWidth();
-    for (int c = 0; c < s->table->columnCount(); ++c) width += s->table->columnWidth(c);
-    s->table->setFixedWidth(width);
+    s->table->Fit();
   }
 }
 

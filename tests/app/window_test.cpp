@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSettings>
 #include <QStandardPaths>
@@ -1060,6 +1061,51 @@ class WindowTest : public QObject {
     QCOMPARE(NavCell("NavCpaTable", 1, note),
              QStringLiteral("closest at the end of the 72 h looked at; still closing"));
     QVERIFY(shell_->shown.isEmpty());
+  }
+
+  // At the window's first size the tab never scrolls sideways (at 120 and
+  // 144 dpi the widest table widened the whole page, and its note, reading
+  // lines and inputs were cut at the window's edge): every part lies inside
+  // the tab, a table too wide scrolls on its own with every row in view, and
+  // scrolled to its end shows its last column whole.
+  void navigationTabFitsTheWindowAtEachResolution() {
+    const QSize first = form_->size();
+    ShowTab(3);
+    QApplication::processEvents();
+    QCOMPARE(form_->size(), first);
+    auto* scroll = Control<QScrollArea>("NavigationScroll");
+    QCOMPARE(scroll->horizontalScrollBar()->maximum(), 0);
+    QWidget* page = scroll->widget();
+    QStringList problems;
+    for (QWidget* w : page->findChildren<QWidget*>()) {
+      if (w->objectName().isEmpty() || w->objectName().startsWith(QStringLiteral("qt_"))) continue;
+      const QRect at(w->mapTo(page, QPoint()), w->size());
+      if (at.right() >= scroll->viewport()->width()) problems << w->objectName() + QStringLiteral(" past the edge");
+    }
+    auto* note = Control<QLabel>("NavigationNote");
+    if (note->heightForWidth(note->width()) > note->height()) problems << QStringLiteral("the note cut");
+    int scrolled = 0;
+    for (QTableWidget* table : page->findChildren<QTableWidget*>()) {
+      int columns = 0;
+      for (int c = 0; c < table->columnCount(); ++c) columns += table->columnWidth(c);
+      int rows = table->horizontalHeader()->height();
+      for (int r = 0; r < table->rowCount(); ++r) rows += table->rowHeight(r);
+      if (table->viewport()->height() < rows - table->horizontalHeader()->height())
+        problems << table->objectName() + QStringLiteral(" rows cut");
+      QScrollBar* bar = table->horizontalScrollBar();
+      if (columns > table->viewport()->width()) {
+        ++scrolled;
+        if (!bar->isVisible()) problems << table->objectName() + QStringLiteral(" cut without a scroll bar");
+        bar->setValue(bar->maximum());
+        const int last = table->columnCount() - 1;
+        if (table->columnViewportPosition(last) + table->columnWidth(last) > table->viewport()->width())
+          problems << table->objectName() + QStringLiteral(" last column out of reach");
+      } else if (bar->isVisible()) {
+        problems << table->objectName() + QStringLiteral(" scrolls though whole");
+      }
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("at %1 dpi (%2 tables scroll): ").arg(Dpi()).arg(scrolled) +
+                                            problems.join(QStringLiteral("; "))));
   }
 
   // In a decimal-comma locale the tab's figures are read as they are written.
