@@ -883,6 +883,7 @@ void ChartTab::Build() {
   projections_ = new QComboBox;
   projections_->setObjectName(QStringLiteral("ChartProjection"));
   projections_->setAccessibleName(QStringLiteral("Projection"));
+  projections_->setAccessibleDescription(projections_->objectName());
   for (const ProjectionKind kind : Kinds) projections_->addItem(Utf8(ProjectionName(kind)));
   projectionLabel->setBuddy(projections_);
   side->addWidget(projectionLabel);
@@ -893,6 +894,8 @@ void ChartTab::Build() {
   for (std::size_t i = 0; i < ChartLayerCount; ++i) {
     layers_[i] = new QCheckBox(QString::fromLatin1(LayerNames[i]));
     layers_[i]->setObjectName(QStringLiteral("ChartLayer%1").arg(i));
+    layers_[i]->setAccessibleName(layers_[i]->text());
+    layers_[i]->setAccessibleDescription(layers_[i]->objectName());
     layers_[i]->setChecked(true);
     QPixmap swatch(16, 16);
     swatch.fill(Qt::transparent);
@@ -931,6 +934,10 @@ void ChartTab::Build() {
   world->setObjectName(QStringLiteral("ChartWorld"));
   ownWindowButton_->setObjectName(QStringLiteral("ChartOwnWindow"));
   save->setObjectName(QStringLiteral("ChartSave"));
+  for (QPushButton* button : {fit, world, ownWindowButton_, save}) {
+    button->setAccessibleName(button->text().remove(QLatin1Char('&')).remove(QStringLiteral("...")));
+    button->setAccessibleDescription(button->objectName());
+  }
   auto* saveMenu = new QMenu(save);
   AddSaveEntries(*saveMenu);
   save->setMenu(saveMenu);

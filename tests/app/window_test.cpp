@@ -709,19 +709,29 @@ class WindowTest : public QObject {
   }
 
   void everyControlIsNamedForAssistiveTechnology() {
+    // The later tabs make their controls when first shown.
+    const int tabs = Control<QTabWidget>("PageControl1")->count();
+    for (int tab = 0; tab < tabs; ++tab) ShowTab(tab);
+    ShowTab(0);
     const QList<QWidget*> controls = form_->findChildren<QWidget*>();
     int checked = 0;
+    QStringList unnamed;
     for (QWidget* w : controls) {
       const bool isControl = qobject_cast<QLineEdit*>(w) || qobject_cast<QPlainTextEdit*>(w) ||
                              qobject_cast<QAbstractButton*>(w) || qobject_cast<QGroupBox*>(w) ||
                              qobject_cast<LinkLabel*>(w) || w->objectName().startsWith(QStringLiteral("TabSheet"));
-      const bool inside = qobject_cast<QTabBar*>(w->parentWidget()) != nullptr;  // the tab bar's own scroll buttons
+      // The tab bar's own scroll buttons, a table's corner button.
+      const bool inside = qobject_cast<QTabBar*>(w->parentWidget()) != nullptr ||
+                          qobject_cast<QAbstractItemView*>(w->parentWidget()) != nullptr;
       if (!isControl || inside || w->objectName().startsWith(QStringLiteral("qt_"))) continue;
       ++checked;
-      QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
       const QString expected = qobject_cast<QRadioButton*>(w) ? w->parentWidget()->objectName() : w->objectName();
-      QCOMPARE(w->accessibleDescription(), expected);
+      if (w->accessibleName().isEmpty() || w->accessibleDescription() != expected)
+        unnamed << QStringLiteral("%1 (%2: \"%3\", \"%4\")")
+                       .arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()), w->accessibleName(),
+                            w->accessibleDescription());
     }
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
     QVERIFY(checked >= 40);
     QCOMPARE(Control("VIDist")->accessibleName(), QStringLiteral("Distance result"));
   }
