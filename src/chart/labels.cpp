@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -39,6 +40,37 @@ std::optional<std::pair<long double, long double>> ClippedStretch(ScreenXY a, Sc
 
 // The boxes taken so far, found by the screen's 64-pixel cells they touch:
 // a passage of a thousand named points asks a thousand times eight.
+// Finds the marks on the spot of a mark (within half a pixel each way)
+// through their order across the screen: comparing every pair at each paint
+// was a million comparisons for a thousand waypoints.
+class SpotFinder {
+ public:
+  explicit SpotFinder(const std::vector<ChartMark>& marks) : marks_(marks), byX_(marks.size()), at_(marks.size()) {
+    std::iota(byX_.begin(), byX_.end(), std::size_t{0});
+    std::sort(byX_.begin(), byX_.end(), [&](std::size_t a, std::size_t b) { return X(a) < X(b); });
+    for (std::size_t k = 0; k < byX_.size(); ++k) at_[byX_[k]] = k;
+  }
+  // Puts the other marks on mark `i`'s spot into `found`, in the marks' order.
+  void Near(std::size_t i, std::vector<std::size_t>& found) const {
+    found.clear();
+    const ChartMark& m = marks_[i];
+    const auto close = [&](std::size_t j) { return std::fabs(marks_[j].at.y - m.at.y) <= 0.5L; };
+    for (std::size_t k = at_[i]; k-- > 0 && X(byX_[k]) >= X(i) - 0.5L;)
+      if (close(byX_[k])) found.push_back(byX_[k]);
+    for (std::size_t k = at_[i] + 1; k < byX_.size() && X(byX_[k]) <= X(i) + 0.5L; ++k)
+      if (close(byX_[k])) found.push_back(byX_[k]);
+    std::sort(found.begin(), found.end());
+  }
+
+ private:
+  // A mark off every scale (no number) sorts last and is on no other's spot.
+  long double X(std::size_t i) const { return std::isnan(marks_[i].at.x) ? INFINITY : marks_[i].at.x; }
+
+  const std::vector<ChartMark>& marks_;
+  std::vector<std::size_t> byX_;  // the marks from left to right
+  std::vector<std::size_t> at_;   // each mark's place in byX_
+};
+
 class Taken {
  public:
   // Adds a box; `owner` is the mark it belongs to (-1 for none).
@@ -316,23 +348,23 @@ ChartLabels PlaceChartLabels(const Projection& projection, const ChartView& view
   // A label goes over a line (on its halo) only where every place clear of
   // lines is taken, and then where it covers the least of them.
   const LinePieces onLines(view, offsets, drawn);
+  const SpotFinder spots(marks);
+  std::vector<std::size_t> onSpot;
   for (std::size_t i = 0; i < marks.size(); ++i) {
     const ChartMark& m = marks[i];
     if (m.text.empty()) continue;
     // Turning points on one spot (a passage that comes back to a port, a
-    // waypoint typed twice) get one label: their names joined, each once.
-    // Points 1 and 2, the start and the end keep their own, which are needed.
-    bool hidden = false;
+    // waypoint typed twice) get one label, on the first of them: their
+    // names joined, each once. Points 1 and 2, the start and the end keep
+    // their own, which are needed.
     std::vector<std::string> names{m.text};
-    for (std::size_t j = 0; j < marks.size() && !hidden; ++j) {
-      const ChartMark& o = marks[j];
-      if (j == i || m.needed || o.needed || o.text.empty() || std::fabs(o.at.x - m.at.x) > 0.5L ||
-          std::fabs(o.at.y - m.at.y) > 0.5L)
-        continue;
-      hidden = j < i;
-      if (std::find(names.begin(), names.end(), o.text) == names.end()) names.push_back(o.text);
+    if (!m.needed) {
+      spots.Near(i, onSpot);
+      std::erase_if(onSpot, [&](std::size_t j) { return marks[j].needed || marks[j].text.empty(); });
+      if (!onSpot.empty() && onSpot.front() < i) continue;
+      for (const std::size_t j : onSpot)
+        if (std::find(names.begin(), names.end(), marks[j].text) == names.end()) names.push_back(marks[j].text);
     }
-    if (hidden) continue;
     std::string text = names.front();
     for (std::size_t k = 1; k < names.size(); ++k) text += ", " + names[k];
     const long double width = font.widthPx(text), height = font.heightPx;

@@ -435,19 +435,27 @@ TEST(ChartLabels, TurningPointsOnOneSpotGetOneLabel) {
     const char* name;
     std::vector<std::string> names;
     std::string label;
+    std::vector<long double> dx = {};  // each mark's offset across, in pixels (none: on the spot)
+    std::size_t others = 1;            // labels beside the spot's
   };
-  const Row rows[] = {{"two names", {"Ambrose", "Pilot"}, "Ambrose, Pilot"},
-                      {"one name twice", {"Ambrose", "Ambrose"}, "Ambrose"},
-                      {"there and back", {"Ambrose", "Pilot", "Ambrose"}, "Ambrose, Pilot"}};
+  const Row rows[] = {
+      {"two names", {"Ambrose", "Pilot"}, "Ambrose, Pilot"},
+      {"one name twice", {"Ambrose", "Ambrose"}, "Ambrose"},
+      {"there and back", {"Ambrose", "Pilot", "Ambrose"}, "Ambrose, Pilot"},
+      // Within half a pixel, in another order across the screen than typed.
+      {"a hair apart", {"Ambrose", "Pilot", "Sandy Hook"}, "Ambrose, Pilot, Sandy Hook", {0.3L, -0.2L, 0.1L}},
+      // Beyond half a pixel a mark is elsewhere, with its own label.
+      {"just apart", {"Ambrose", "Pilot", "Sandy Hook"}, "Ambrose, Sandy Hook", {0.0L, 0.6L, -0.4L}, 2}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     std::vector<ChartMark> marks;
-    for (const std::string& name : row.names) marks.push_back({{400, 300}, 3.0L, name, false});
+    for (std::size_t k = 0; k < row.names.size(); ++k)
+      marks.push_back({{400 + (row.dx.empty() ? 0.0L : row.dx[k]), 300}, 3.0L, row.names[k], false});
     marks.push_back({{200, 300}, 3.0L, "Elsewhere", false});
     const ChartLabels labels = PlaceChartLabels(projection, view, {0}, {}, marks, Fonts[0].Of());
-    ASSERT_EQ(labels.marks.size(), 2u);
+    ASSERT_EQ(labels.marks.size(), 1 + row.others);
     EXPECT_EQ(labels.marks[0].text, row.label);
-    EXPECT_EQ(labels.marks[1].text, "Elsewhere");
+    EXPECT_EQ(labels.marks.back().text, "Elsewhere");
   }
 }
 
