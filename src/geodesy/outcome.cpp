@@ -2,13 +2,6 @@
 
 namespace brenvik {
 
-std::string OutcomeText(Outcome outcome, bool meetsPole) {
-  std::string text(OutcomeText(outcome));
-  if (PoleOutcome(outcome, meetsPole) == Outcome::RhumbMeetsPole && outcome != Outcome::RhumbMeetsPole)
-    text.append("; ").append(OutcomeText(Outcome::RhumbMeetsPole));
-  return text;
-}
-
 Outcome OutcomeOf(FpFault fault) {
   switch (fault) {
     case FpFault::InvalidOperation: return Outcome::InvalidOperation;

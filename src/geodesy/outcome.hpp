@@ -138,11 +138,6 @@ constexpr Outcome PoleOutcome(Outcome outcome, bool meetsPole) {
   return meetsPole && outcome != Outcome::Ok ? Outcome::RhumbMeetsPole : outcome;
 }
 
-// Returns the outcome's text with, when a rhumb line met a pole, the cause
-// after it: "Invalid floating point operation; the rhumb line meets a
-// pole", "No answer; the rhumb line meets a pole".
-std::string OutcomeText(Outcome outcome, bool meetsPole);
-
 // Returns the outcome of a floating-point fault; Ok for FpFault::None.
 Outcome OutcomeOf(FpFault fault);
 

@@ -88,21 +88,16 @@ TEST(Outcomes, ARhumbLineOverAPoleIsNoAnswer) {
     Outcome outcome;
     bool meetsPole;
     Outcome becomes;
-    const char* text;
   } rows[] = {
-      {"the sphere's fault", Outcome::InvalidOperation, true, Outcome::RhumbMeetsPole,
-       "Invalid floating point operation; the rhumb line meets a pole"},
-      {"the exact line's no number", Outcome::NoAnswer, true, Outcome::RhumbMeetsPole,
-       "No answer; the rhumb line meets a pole"},
-      {"a navigation answer's own reason", Outcome::RhumbMeetsPole, true, Outcome::RhumbMeetsPole,
-       "the rhumb line meets a pole"},
-      {"a fault off the poles", Outcome::Overflow, false, Outcome::Overflow, "Floating point overflow"},
-      {"answered near a pole", Outcome::Ok, true, Outcome::Ok, "ok"},
+      {"the sphere's fault", Outcome::InvalidOperation, true, Outcome::RhumbMeetsPole},
+      {"the exact line's no number", Outcome::NoAnswer, true, Outcome::RhumbMeetsPole},
+      {"a navigation answer's own reason", Outcome::RhumbMeetsPole, true, Outcome::RhumbMeetsPole},
+      {"a fault off the poles", Outcome::Overflow, false, Outcome::Overflow},
+      {"answered near a pole", Outcome::Ok, true, Outcome::Ok},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(PoleOutcome(row.outcome, row.meetsPole), row.becomes);
-    EXPECT_EQ(OutcomeText(row.outcome, row.meetsPole), row.text);
   }
 }
 
