@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <iterator>
-#include <string>
 #include <string_view>
 
 #include "numeric/fp_fault.hpp"
