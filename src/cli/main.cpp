@@ -218,6 +218,11 @@ void AddNavigationCommand(CLI::App& app, Navigation& n, Command command, const c
                     "The ellipsoid of exact and rhumb: wgs84, grs80, clarke1866, intl1924, bessel1841, airy1830, "
                     "brenvik (the default, a = 6378137 m, b = 6356752.314 m), or a,f (metres, and the flattening or "
                     "1/rf)");
+  n.app
+      ->add_option("--sphere-radius", n.args.sphereRadiusM,
+                   "The radius in metres of the sphere of sphere (default: the first tab's, 60 nautical miles of "
+                   "1.1515 miles to the degree, 6370.7 km)")
+      ->check(CLI::PositiveNumber);
   AddCommonOptions(*n.app, n.args, {inputs, false, false});
   n.app
       ->add_option("values", n.args.values,
@@ -328,6 +333,11 @@ bool ReadOptions(const Arguments& a, Command command, Options& o) {
   if (navigation && o.navMethod == NavMethod::Sphere && !a.ellipsoid.empty()) {
     std::fprintf(stderr, "brenvik-cli: --ellipsoid: %.*s; run with --help for more\n",
                  static_cast<int>(SphereTakesNoEllipsoid.size()), SphereTakesNoEllipsoid.data());
+    return false;
+  }
+  if (navigation && o.navMethod != NavMethod::Sphere && a.sphereRadiusM > 0.0L) {
+    std::fprintf(stderr, "brenvik-cli: --sphere-radius: %.*s; run with --help for more\n",
+                 static_cast<int>(EllipsoidTakesNoSphereRadius.size()), EllipsoidTakesNoSphereRadius.data());
     return false;
   }
   if (!a.ellipsoid.empty()) {

@@ -222,7 +222,8 @@ long double SphereSteradians(const std::vector<Spot>& ring) {
 
 }  // namespace
 
-RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points, const EarthEllipsoid& e) {
+RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points, const EarthEllipsoid& e,
+                long double sphereRadiusM) {
   RingArea r;
   std::vector<Spot> ring;
   std::vector<long double> typedLonDeg;  // the longitudes as given, of the points kept
@@ -279,9 +280,9 @@ RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points, const
         r.failure = Outcome::AntipodalPoints;
         return r;
       }
-      r.perimeterM += angle * R;
+      r.perimeterM += angle * sphereRadiusM;
     }
-    r.areaM2 = SphereSteradians(ring) * R * R;
+    r.areaM2 = SphereSteradians(ring) * sphereRadiusM * sphereRadiusM;
   }
   // A ring whose edges cross (a bow tie) bounds no one part: its signed
   // area is the difference of its loops', given, with the note.

@@ -220,22 +220,30 @@ brenvik::EarthFigure FigureOf(const py::object& ellipsoid, const py::object& sph
   return figure;
 }
 
-// The ellipsoid asked for a navigation answer whose sphere is the first
-// tab's alone: the program's by default; a radius for the sphere is refused.
-brenvik::EarthEllipsoid EllipsoidOnly(const py::object& ellipsoid, const py::object& sphereRadius,
-                                      const char* function) {
+// The figure asked for a navigation answer on `earth`; raises ValueError
+// for an ellipsoid given with the sphere and for a sphere's radius given
+// with a method of the ellipsoid, either of which would go unused.
+brenvik::EarthFigure NavFigureOf(brenvik::Earth earth, const py::object& ellipsoid, const py::object& sphereRadius,
+                                 const char* function) {
   const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
-  if (figure.sphereRadiusM)
+  if (earth == brenvik::Earth::Sphere && figure.ellipsoid)
+    throw py::value_error(std::string(function) + ": ellipsoid: " + std::string(brenvik::SphereTakesNoEllipsoid));
+  if (earth == brenvik::Earth::Ellipsoid && figure.sphereRadiusM)
     throw py::value_error(std::string(function) +
-                          " takes the sphere of the calculator's first tab only: pass "
-                          "sphere_radius=None");
-  return figure.ellipsoid.value_or(brenvik::ProgramEllipsoid);
+                          ": sphere_radius: " + std::string(brenvik::EllipsoidTakesNoSphereRadius));
+  return figure;
 }
 
-// Refuses an ellipsoid given with the sphere, which would go unused.
-void RefuseEllipsoidOnSphere(brenvik::Earth earth, const py::object& ellipsoid, const char* function) {
-  if (earth == brenvik::Earth::Sphere && !ellipsoid.is_none())
-    throw py::value_error(std::string(function) + ": ellipsoid: " + std::string(brenvik::SphereTakesNoEllipsoid));
+// A navigation answer's figure as the core takes it: the ellipsoid (the
+// program's by default) and the sphere's radius (the first tab's by default).
+struct NavFigure {
+  brenvik::EarthEllipsoid ellipsoid;
+  long double sphereRadiusM;
+};
+NavFigure NavFigureFor(brenvik::Earth earth, const py::object& ellipsoid, const py::object& sphereRadius,
+                       const char* function) {
+  const brenvik::EarthFigure figure = NavFigureOf(earth, ellipsoid, sphereRadius, function);
+  return {figure.ellipsoid.value_or(brenvik::ProgramEllipsoid), brenvik::NavigationSphereRadiusOf(figure)};
 }
 
 using Doubles = py::array_t<double, py::array::c_style>;
@@ -694,13 +702,12 @@ const std::vector<std::pair<std::string_view, std::pair<brenvik::Earth, brenvik:
 py::tuple Midpoint(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
                    const py::object& fraction, const std::string& method, const py::object& ellipsoid,
                    const py::object& sphereRadius, const py::object& jobs) {
-  // The sphere's point at a fraction of its great circle does not depend on its radius.
-  const brenvik::EarthEllipsoid e = FigureOf(ellipsoid, sphereRadius).ellipsoid.value_or(brenvik::ProgramEllipsoid);
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  RefuseEllipsoidOnSphere(earth, ellipsoid, "midpoint");
+  const NavFigure figure = NavFigureFor(earth, ellipsoid, sphereRadius, "midpoint");
   return Elementwise<
       3>({lat1, lon1, lat2, lon2, fraction}, Jobs(jobs), [&, earth = earth, track = track](const auto& x, auto& y) {
-    const brenvik::PointOnLine p = brenvik::PointAtFraction(earth, track, {x[0], x[1]}, {x[2], x[3]}, x[4], e);
+    const brenvik::PointOnLine p = brenvik::PointAtFraction(earth, track, {x[0], x[1]}, {x[2], x[3]}, x[4],
+                                                            figure.ellipsoid, figure.sphereRadiusM);
     y = {static_cast<double>(p.point.latDeg), static_cast<double>(p.point.lonDeg), static_cast<double>(p.bearingDeg)};
     return SaidOf(p.failure, p.note);
   });
@@ -709,9 +716,8 @@ py::tuple Midpoint(const py::object& lat1, const py::object& lon1, const py::obj
 py::tuple CrossTrack(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
                      const py::object& lat, const py::object& lon, const std::string& method, const std::string& unit,
                      const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
-  const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  RefuseEllipsoidOnSphere(earth, ellipsoid, "cross_track");
+  const brenvik::EarthFigure figure = NavFigureOf(earth, ellipsoid, sphereRadius, "cross_track");
   if (track == brenvik::Track::Rhumb) throw py::value_error("cross_track: method \"exact\" or \"sphere\"");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise<4>({lat1, lon1, lat2, lon2, lat, lon}, Jobs(jobs), [&, earth = earth](const auto& x, auto& y) {
@@ -726,18 +732,18 @@ py::tuple Intersect(const py::object& lat1, const py::object& lon1, const py::ob
                     const py::object& lon2, const py::object& bearing2, const std::string& method,
                     const std::string& unit, bool segments, const py::object& ellipsoid, const py::object& sphereRadius,
                     const py::object& jobs) {
-  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "intersect");
   if (segments)
     throw py::value_error(
         "intersect with segments=True takes the segments' ends: lat1, lon1, lat2, lon2, lat3, "
         "lon3, lat4, lon4");
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  RefuseEllipsoidOnSphere(earth, ellipsoid, "intersect");
+  const NavFigure figure = NavFigureFor(earth, ellipsoid, sphereRadius, "intersect");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise<4>(
       {lat1, lon1, bearing1, lat2, lon2, bearing2}, Jobs(jobs),
       [&, earth = earth, track = track](const auto& x, auto& y) {
-        const brenvik::Crossing c = brenvik::CrossingOf(earth, track, {x[0], x[1]}, x[2], {x[3], x[4]}, x[5], e);
+        const brenvik::Crossing c = brenvik::CrossingOf(earth, track, {x[0], x[1]}, x[2], {x[3], x[4]}, x[5],
+                                                        figure.ellipsoid, figure.sphereRadiusM);
         y = {static_cast<double>(c.point.latDeg), static_cast<double>(c.point.lonDeg),
              static_cast<double>(c.distanceFromAM / unitM), static_cast<double>(c.distanceFromBM / unitM)};
         return SaidOf(c.failure, c.note);
@@ -749,19 +755,18 @@ py::tuple IntersectSegments(const py::object& lat1, const py::object& lon1, cons
                             const py::object& lat4, const py::object& lon4, bool segments, const std::string& method,
                             const std::string& unit, const py::object& ellipsoid, const py::object& sphereRadius,
                             const py::object& jobs) {
-  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "intersect");
   if (!segments)
     throw py::value_error(
         "intersect of eight arguments is of two segments: pass segments=True (two courses are "
         "lat1, lon1, bearing1, lat2, lon2, bearing2)");
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  RefuseEllipsoidOnSphere(earth, ellipsoid, "intersect");
+  const NavFigure figure = NavFigureFor(earth, ellipsoid, sphereRadius, "intersect");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise<4>(
       {lat1, lon1, lat2, lon2, lat3, lon3, lat4, lon4}, Jobs(jobs),
       [&, earth = earth, track = track](const auto& x, auto& y) {
-        const brenvik::Crossing c =
-            brenvik::SegmentsCrossing(earth, track, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]}, {x[6], x[7]}, e);
+        const brenvik::Crossing c = brenvik::SegmentsCrossing(earth, track, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]},
+                                                              {x[6], x[7]}, figure.ellipsoid, figure.sphereRadiusM);
         y = {static_cast<double>(c.point.latDeg), static_cast<double>(c.point.lonDeg),
              static_cast<double>(c.distanceFromAM / unitM), static_cast<double>(c.distanceFromBM / unitM)};
         return SaidOf(c.failure);
@@ -771,13 +776,13 @@ py::tuple IntersectSegments(const py::object& lat1, const py::object& lon1, cons
 py::tuple VertexOfLine(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
                        const std::string& method, const std::string& unit, const py::object& ellipsoid,
                        const py::object& sphereRadius, const py::object& jobs) {
-  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "vertex");
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  RefuseEllipsoidOnSphere(earth, ellipsoid, "vertex");
+  const NavFigure figure = NavFigureFor(earth, ellipsoid, sphereRadius, "vertex");
   if (track == brenvik::Track::Rhumb) throw py::value_error("vertex: method \"exact\" or \"sphere\"");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise<3>({lat1, lon1, lat2, lon2}, Jobs(jobs), [&, earth = earth](const auto& x, auto& y) {
-    const brenvik::Vertex v = brenvik::VertexOf(earth, {x[0], x[1]}, {x[2], x[3]}, e);
+    const brenvik::Vertex v =
+        brenvik::VertexOf(earth, {x[0], x[1]}, {x[2], x[3]}, figure.ellipsoid, figure.sphereRadiusM);
     y = {static_cast<double>(v.northern.latDeg), static_cast<double>(v.northern.lonDeg),
          static_cast<double>(v.northernFromAM / unitM)};
     return SaidOf(v.failure);
@@ -789,9 +794,8 @@ py::tuple VertexOfLine(const py::object& lat1, const py::object& lon1, const py:
 py::object Area(const py::object& ids, const py::object& lat, const py::object& lon, const std::string& method,
                 const std::string& unit, const py::object& ellipsoid, const py::object& sphereRadius,
                 const py::object& jobs) {
-  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "area");
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  RefuseEllipsoidOnSphere(earth, ellipsoid, "area");
+  const NavFigure figure = NavFigureFor(earth, ellipsoid, sphereRadius, "area");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   const unsigned threads = Jobs(jobs);
   const py::module_ numpy = py::module_::import("numpy");
@@ -832,7 +836,8 @@ py::object Area(const py::object& ids, const py::object& lat, const py::object& 
       }
       ve[k] = static_cast<std::int64_t>(ring.size());
       ar[k] = pe[k] = NaN;
-      const brenvik::RingArea a = finite ? brenvik::AreaOf(earth, track, ring, e) : brenvik::RingArea{};
+      const brenvik::RingArea a =
+          finite ? brenvik::AreaOf(earth, track, ring, figure.ellipsoid, figure.sphereRadiusM) : brenvik::RingArea{};
       const Said said = finite ? SaidOf(a.failure, a.note) : Said{InvalidInput, NotANumberReason};
       st[k] = said.status;
       re[k] = said.reason;
@@ -850,16 +855,16 @@ py::tuple Approach(const py::object& lat1, const py::object& lon1, const py::obj
                    const py::object& lat2, const py::object& lon2, const py::object& course2, const py::object& speed2,
                    const std::string& method, const std::string& unit, const std::string& speedUnit,
                    const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
-  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "closest_approach");
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  RefuseEllipsoidOnSphere(earth, ellipsoid, "closest_approach");
+  const NavFigure figure = NavFigureFor(earth, ellipsoid, sphereRadius, "closest_approach");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   const long double perSecond = brenvik::MetresPerSecond(Choice(SpeedUnitChoices(), speedUnit, "speed unit"));
   return Elementwise<7>({lat1, lon1, course1, speed1, lat2, lon2, course2, speed2}, Jobs(jobs),
                         [&, earth = earth, track = track](const auto& x, auto& y) {
                           const brenvik::Approach a =
                               brenvik::ClosestApproach(earth, track, {{x[0], x[1]}, x[2], x[3] * perSecond},
-                                                       {{x[4], x[5]}, x[6], x[7] * perSecond}, 72.0L * 3600.0L, e);
+                                                       {{x[4], x[5]}, x[6], x[7] * perSecond}, 72.0L * 3600.0L,
+                                                       figure.ellipsoid, figure.sphereRadiusM);
                           y = {static_cast<double>(a.timeS / 3600.0L),
                                static_cast<double>(a.distanceM / unitM),
                                static_cast<double>(a.first.latDeg),
