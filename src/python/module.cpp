@@ -96,11 +96,13 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // core's texts (brenvik.REASON_TEXTS, each text once): "ok", an outcome's
 // ("No convergence", "Floating point overflow"), a navigation answer's
 // failure or note ("the courses do not cross", "the ring crosses itself"),
-// or that an input is no number.
+// a field reader's ("Invalid character in minutes field", "beyond ±90°,
+// past a pole"), or that an input is no number.
 struct Reasons {
   std::vector<std::string> texts;
   std::uint8_t outcome[std::size(brenvik::Outcomes)] = {};
   std::uint8_t note[std::size(brenvik::NavNotes)] = {};
+  std::uint8_t field[std::size(brenvik::FieldReasons)] = {};
   std::uint8_t notANumber = 0;
 
   Reasons() {
@@ -109,6 +111,8 @@ struct Reasons {
     note[0] = outcome[0];
     for (std::size_t k = 1; k < std::size(note); ++k)
       note[k] = Code(brenvik::NavNoteText(static_cast<brenvik::NavNote>(k)));
+    for (std::size_t k = 0; k < std::size(field); ++k)
+      field[k] = Code(brenvik::FieldReasonText(static_cast<brenvik::FieldReason>(k)));
     notANumber = outcome[static_cast<int>(Outcome::NotANumber)];
   }
   std::uint8_t Code(std::string_view text) {
@@ -587,23 +591,29 @@ py::tuple Direct(const py::object& lat, const py::object& lon, const py::object&
   return py::make_tuple(outLat, outLon, outFinal, outBack, status, reason);
 }
 
+// An element of parse's texts: the UTF-8 of a str, or why it has none.
+struct Text {
+  std::optional<std::string> utf8;
+  brenvik::FieldReason none = brenvik::FieldReason::None;  // NotText, or NotUtf8 for a str that has no UTF-8
+};
+
 // The texts of a str, a list or tuple, or an array, in order: the UTF-8 of
 // each str (the str's own cached UTF-8), nothing for anything else (None,
 // NaN, what read_csv gives for an empty cell) and for a str that has no
 // UTF-8 (a lone surrogate).
-std::vector<std::optional<std::string>> Texts(const py::object& texts, std::vector<py::ssize_t>& shape) {
-  const auto utf8 = [](py::handle item) -> std::optional<std::string> {
-    if (!PyUnicode_Check(item.ptr())) return std::nullopt;
+std::vector<Text> Texts(const py::object& texts, std::vector<py::ssize_t>& shape) {
+  const auto utf8 = [](py::handle item) -> Text {
+    if (!PyUnicode_Check(item.ptr())) return {std::nullopt, brenvik::FieldReason::NotText};
     Py_ssize_t size = 0;
     const char* text = PyUnicode_AsUTF8AndSize(item.ptr(), &size);
     if (text == nullptr) {
       PyErr_Clear();
-      return std::nullopt;
+      return {std::nullopt, brenvik::FieldReason::NotUtf8};
     }
-    return std::string(text, static_cast<std::size_t>(size));
+    return {std::string(text, static_cast<std::size_t>(size))};
   };
   if (py::isinstance<py::str>(texts)) return {utf8(texts)};
-  std::vector<std::optional<std::string>> out;
+  std::vector<Text> out;
   if (PyList_Check(texts.ptr()) || PyTuple_Check(texts.ptr())) {
     const py::sequence items = texts;
     shape = {static_cast<py::ssize_t>(items.size())};
@@ -633,33 +643,42 @@ py::tuple Parse(const py::object& texts, const py::object& axisName, const py::o
   }
   const unsigned threads = Jobs(jobs);
   std::vector<py::ssize_t> shape;
-  const std::vector<std::optional<std::string>> in = Texts(texts, shape);
+  const std::vector<Text> in = Texts(texts, shape);
   Doubles degrees(shape);
   py::array_t<std::int8_t> status(shape);
+  py::array_t<std::uint8_t> reason(shape);
   double* deg = degrees.mutable_data();
   std::int8_t* st = status.mutable_data();
+  std::uint8_t* re = reason.mutable_data();
   RunBlocks(in.size(), threads, BlockElements, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       deg[i] = NaN;
-      st[i] = InvalidInput;
-      if (!in[i]) continue;
-      const brenvik::FieldRead read = brenvik::ReadField(*in[i], kind, '.', reading);
-      // "1e400" reads in long double, and would be an infinity in float64.
-      if (read.outcome != brenvik::Outcome::Ok || (read.value && !(std::fabs(*read.value) <= DBL_MAX))) {
-        st[i] = FloatingPointFault;
+      const auto said = [&](Said s) {
+        st[i] = s.status;
+        re[i] = s.reason;
+      };
+      if (!in[i].utf8) {
+        said({InvalidInput, TheReasons.field[static_cast<int>(in[i].none)]});
         continue;
       }
-      if (!read.value) continue;
+      const brenvik::FieldRead read = brenvik::ReadField(*in[i].utf8, kind, '.', reading);
+      // "1e400" reads in long double, and would be an infinity in float64.
+      if (read.outcome != brenvik::Outcome::Ok || (read.value && !(std::fabs(*read.value) <= DBL_MAX))) {
+        said(SaidOf(read.outcome != brenvik::Outcome::Ok ? read.outcome : Outcome::Overflow));
+        continue;
+      }
       if (!read.ok) {
-        if (kind == brenvik::FieldKind::Latitude && std::fabs(*read.value) > 90.0L) st[i] = LatitudeBeyond90;
+        const bool beyond = read.value && kind == brenvik::FieldKind::Latitude && std::fabs(*read.value) > 90.0L;
+        said({beyond ? LatitudeBeyond90 : InvalidInput, TheReasons.field[static_cast<int>(read.reason)]});
         continue;
       }
       deg[i] = static_cast<double>(*read.value);
-      st[i] = Ok;
+      said(SaidOf(Outcome::Ok));
     }
   });
-  if (py::isinstance<py::str>(texts)) return py::make_tuple(degrees.attr("item")(0), status.attr("item")(0));
-  return py::make_tuple(degrees, status);
+  if (py::isinstance<py::str>(texts))
+    return py::make_tuple(degrees.attr("item")(0), status.attr("item")(0), reason.attr("item")(0));
+  return py::make_tuple(degrees, status, reason);
 }
 
 py::object FormatDms(const py::object& degrees, int precision, const py::object& hemisphere) {
@@ -1138,6 +1157,8 @@ PYBIND11_MODULE(_brenvik, m) {
   }
   for (const brenvik::NavNoteInfo& info : brenvik::NavNotes)
     if (info.note != brenvik::NavNote::None) reasons[py::str(std::string(info.word))] = std::string(info.text);
+  for (const brenvik::FieldReasonInfo& info : brenvik::FieldReasons)
+    if (info.reason != brenvik::FieldReason::None) reasons[py::str(std::string(info.word))] = std::string(info.text);
   m.attr("REASONS") = reasons;
   py::list reasonTexts;
   for (const std::string& text : TheReasons.texts) reasonTexts.append(text);

@@ -160,6 +160,41 @@ class Texts(unittest.TestCase):
         strict = brenvik.parse(texts, axis="lat")
         self.assertEqual(list(strict.status), [brenvik.LATITUDE_BEYOND_90] + [brenvik.INVALID_INPUT] * 3 +
                          [brenvik.OK])
+        self.assertEqual(list(lenient.reason), ["ok"] * 5)
+
+    def test_parse_says_why_in_the_field_readers_words(self):
+        R = brenvik.REASONS
+        rows = (  # text, axis, status, reason
+            ("40:40:11N", "lat", brenvik.OK, "ok"),
+            ("4x", "lat", brenvik.INVALID_INPUT, R["bad_degrees"]),
+            ("40:4x:11N", "lat", brenvik.INVALID_INPUT, R["bad_minutes"]),
+            ("40:40:1x", None, brenvik.INVALID_INPUT, R["bad_seconds"]),
+            ("\udcff", None, brenvik.INVALID_INPUT, R["not_utf8"]),
+            (None, None, brenvik.INVALID_INPUT, R["not_text"]),
+            (float("nan"), "lat", brenvik.INVALID_INPUT, R["not_text"]),
+            ("1e400", None, brenvik.FLOATING_POINT_FAULT, R["overflow"]),
+            ("1.18e4932:1e4932", None, brenvik.FLOATING_POINT_FAULT, R["overflow"]),
+            ("+4230", "lat", brenvik.LATITUDE_BEYOND_90, R["past_a_pole"]),
+            ("95 75", "lat", brenvik.LATITUDE_BEYOND_90, R["past_a_pole"]),  # the first doubt
+            ("40:75", "lon", brenvik.INVALID_INPUT, R["minutes_of_60"]),
+            ("40 30 15 20", "lat", brenvik.INVALID_INPUT, R["numbers_dropped"]),
+            ("40E", "lat", brenvik.INVALID_INPUT, R["east_in_latitude"]),
+            ("S40", "lon", brenvik.INVALID_INPUT, R["south_in_longitude"]),
+            ("40W", "bearing", brenvik.INVALID_INPUT, R["west_in_bearing"]),
+            ("40W", None, brenvik.OK, "ok"),  # read leniently: it stands
+        )
+        texts = np.array([row[0] for row in rows], dtype=object)
+        for axis in ("lat", "lon", "bearing", None):
+            mine = [i for i, row in enumerate(rows) if row[1] == axis]
+            r = brenvik.parse(texts[mine], axis=axis)
+            for k, i in enumerate(mine):
+                self.assertEqual((int(r.status[k]), r.reason[k]), rows[i][2:], rows[i][0])
+                one = brenvik.parse(rows[i][0], axis=axis) if isinstance(rows[i][0], str) else None
+                if one is not None:
+                    self.assertEqual((one.status, one.reason), rows[i][2:], rows[i][0])
+        self.assertEqual(brenvik.parse(["95"], axis="lat").reason.shape, (1,))
+        grid = brenvik.parse(np.array([["1", "x"], ["2", "3"]]))
+        self.assertEqual(grid.reason.tolist(), [["ok", R["bad_degrees"]], ["ok", "ok"]])
 
     def test_format_dms_reads_back(self):
         values = np.array([47.37324, -73.9438889, -0.25, 0.0, 179.99999])
@@ -211,7 +246,12 @@ class Outcomes(unittest.TestCase):
         outcomes = [word for word, _ in brenvik._brenvik.OUTCOMES]
         self.assertEqual(declared, list(brenvik.REASONS))
         notes = ["cross_behind", "ring_crosses_itself", "closest_at_the_end", "ends_at_a_pole", "not_unique"]
-        self.assertEqual(outcomes + notes, list(brenvik.REASONS))
+        fields = ["not_text", "not_utf8", "bad_degrees", "bad_minutes", "bad_seconds", "bad_number", "bad_distance",
+                  "bad_strict_distance", "bad_speed_text", "past_a_pole", "minutes_of_60", "seconds_of_60",
+                  "negative_minutes", "negative_seconds", "east_in_latitude", "west_in_latitude",
+                  "north_in_longitude", "south_in_longitude", "north_in_bearing", "south_in_bearing",
+                  "east_in_bearing", "west_in_bearing", "numbers_dropped", "control_character", "no_digit"]
+        self.assertEqual(outcomes + notes + fields, list(brenvik.REASONS))
         # Every reason an element can be given is named, warnings too.
         self.assertEqual(set(brenvik.REASON_TEXTS) - {"ok"}, set(brenvik.REASONS.values()))
         for word, status in brenvik._brenvik.OUTCOMES:
@@ -721,6 +761,9 @@ class Pandas(unittest.TestCase):
         parsed = brenvik.parse(texts, axis="lat")
         self.assertEqual(list(parsed.degrees.index), [7, 8, 9])
         self.assertEqual(list(parsed.status), [brenvik.OK, brenvik.INVALID_INPUT, brenvik.INVALID_INPUT])
+        self.assertIsInstance(parsed.reason, pd.Series)
+        self.assertEqual(list(parsed.reason.index), [7, 8, 9])
+        self.assertEqual(list(parsed.reason), ["ok", brenvik.REASONS["not_text"], brenvik.REASONS["bad_degrees"]])
 
     def test_a_scalar_start_against_many_ends_is_not_copied(self):
         import tracemalloc

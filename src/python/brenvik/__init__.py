@@ -49,11 +49,13 @@ UNITS: Tuple[str, ...] = tuple(_brenvik.UNITS)
 #: program's own (a = 6378137 m, b = 6356752.314 m), every function's default.
 ELLIPSOIDS: dict = dict(_brenvik.ELLIPSOIDS)
 #: The core's texts of every reason an element is not answered (one for
-#: each outcome of the core that is no plain answer, by its word), and of
-#: the WARNING "the courses cross behind both starts".
+#: each outcome of the core that is no plain answer, by its word, and for
+#: each of parse's refusals and doubts), and of every WARNING's note ("the
+#: courses cross behind both starts").
 REASONS: dict = dict(_brenvik.REASONS)
 #: Every reason an element can be given (a result's ``reason``), each once:
-#: "ok", the core's outcomes and the navigation answers' failures and notes.
+#: "ok", the core's outcomes, the navigation answers' failures and notes,
+#: and the field reader's refusals and doubts (parse's).
 REASON_TEXTS: Tuple[str, ...] = tuple(_brenvik.REASON_TEXTS)
 _REASON_TEXTS = np.asarray(REASON_TEXTS, dtype=object)
 #: The ways passage sails each course: "exact", "rhumb", "sphere".
@@ -99,7 +101,7 @@ InverseResult.reverse_bearing = property(lambda self: self.back_azimuth,
                                          doc="back_azimuth: from point 2 back to point 1 (its other name).")
 DirectResult = _result("DirectResult", "lat lon final_bearing back_azimuth status",
                        "direct's answer: arrays of the arguments' broadcast shape (and steps + 1 more).")
-ParseResult = _result("ParseResult", "degrees status", "parse's answer.", reasons=False)
+ParseResult = _result("ParseResult", "degrees status", "parse's answer.")
 PointResult = _result("PointResult", "lat lon bearing status", "midpoint's answer.")
 OffTrackResult = _result("OffTrackResult", "cross_track along_track closest_lat closest_lon status",
                          "cross_track's answer.")
@@ -287,10 +289,18 @@ def parse(texts: Union[str, Sequence[Any], ArrayLike], axis: Optional[str] = Non
     Returns ParseResult(degrees, status): signed decimal degrees (float64; a
     float for one str) and int8 status codes (INVALID_INPUT for a text that
     does not read, LATITUDE_BEYOND_90 for such a latitude, FLOATING_POINT_FAULT
-    for a number beyond float64's range such as "1e400").
+    for a number beyond float64's range such as "1e400"). Its ``reason``
+    says why, in the field reader's words: the field that did not read
+    ("Invalid character in minutes field"), "not valid UTF-8 text", "not a
+    text" (None, NaN), the first of a refused text's doubts ("beyond ±90°,
+    past a pole", "minutes of 60 or more", "the longitude letter E in a
+    latitude", ...), "Floating point overflow"; "ok" for a text that stands
+    (a str for one str, an array of str, or a Series on the texts' index).
 
     >>> brenvik.parse("40:40:11N")
     ParseResult(degrees=40.66972222222222, status=0)
+    >>> brenvik.parse(["40:4x:11N", "95", None], axis="lat").reason.tolist()
+    ['Invalid character in minutes field', 'beyond ±90°, past a pole', 'not a text']
     """
     shaped = _shaped(ParseResult, _brenvik.parse(texts, axis, jobs), [texts])
     return shaped
