@@ -220,8 +220,8 @@ void AddNavigationCommand(CLI::App& app, Navigation& n, Command command, const c
                     "1/rf)");
   n.app
       ->add_option("--sphere-radius", n.args.sphereRadiusM,
-                   "The radius in metres of the sphere of sphere (default: the first tab's, 60 nautical miles of "
-                   "1.1515 miles to the degree, 6370.7 km)")
+                   "The radius in metres of the sphere of sphere, 1e6 to 1e8 (default: the first tab's, 60 nautical "
+                   "miles of 1.1515 miles to the degree, 6370.7 km)")
       ->check(CLI::PositiveNumber);
   AddCommonOptions(*n.app, n.args, {inputs, false, false});
   n.app
@@ -338,6 +338,11 @@ bool ReadOptions(const Arguments& a, Command command, Options& o) {
   if (navigation && o.navMethod != NavMethod::Sphere && a.sphereRadiusM > 0.0L) {
     std::fprintf(stderr, "brenvik-cli: --sphere-radius: %.*s; run with --help for more\n",
                  static_cast<int>(EllipsoidTakesNoSphereRadius.size()), EllipsoidTakesNoSphereRadius.data());
+    return false;
+  }
+  if (navigation && a.sphereRadiusM > 0.0L && !UsableNavigationSphere(a.sphereRadiusM)) {
+    std::fprintf(stderr, "brenvik-cli: --sphere-radius: %.*s; run with --help for more\n",
+                 static_cast<int>(NavigationSphereRange.size()), NavigationSphereRange.data());
     return false;
   }
   if (!a.ellipsoid.empty()) {

@@ -270,6 +270,12 @@ RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points, const
       flat.push_back(i == 0 ? ring[0].lonDeg : flat[2 * i - 1] + LongitudeTurnDeg(typedLonDeg[i], typedLonDeg[i - 1]));
     }
     const ExactArea area = ExactPolygonArea(flat.data(), ring.size(), edges == Track::Rhumb, e);
+    // On an ellipsoid of 1e200 m the area overflows inside GeographicLib,
+    // which raises no fault and gives no number.
+    if (!std::isfinite(area.areaM2) || !std::isfinite(area.perimeterM)) {
+      r.failure = Outcome::NoAnswer;
+      return r;
+    }
     r.areaM2 = area.areaM2;
     r.perimeterM = area.perimeterM;
   } else {

@@ -35,6 +35,26 @@ namespace brenvik {
 // 1.1515 statute miles to the degree, a radius of 6370693.486 m.
 inline constexpr long double NavigationSphereRadiusM = 60.0L * 1.1515L * 1609.344L * 180.0L / Pi;
 
+// The radii (metres) of the spheres the navigation answers take: their
+// leeways are millimetres and micrometres (an end on a segment, a tie of
+// two closest approaches), and the closest approach's samples follow movers
+// at the route limit round a sphere of no less (on one of 1 m a crossing of
+// segments came out at an end of both); the route limit (1e9 m) is more
+// than a turn and a half of the largest (on one of 1e15 m no midpoint was
+// nearer than it).
+inline constexpr long double SmallestNavigationSphereM = 1e6L;
+inline constexpr long double LargestNavigationSphereM = 1e8L;
+
+// Returns whether the navigation answers take a sphere of `radiusM` metres.
+constexpr bool UsableNavigationSphere(long double radiusM) {
+  return radiusM >= SmallestNavigationSphereM && radiusM <= LargestNavigationSphereM;
+}
+
+// Why a sphere's radius out of that range is refused, in every front end
+// (after the option's name).
+inline constexpr std::string_view NavigationSphereRange =
+    "the navigation answers take a sphere of 1000 km to 100000 km";
+
 // Returns the radius (metres) of the navigation answers' sphere in `figure`:
 // its sphereRadiusM, else NavigationSphereRadiusM.
 constexpr long double NavigationSphereRadiusOf(const EarthFigure& figure) {

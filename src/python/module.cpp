@@ -235,6 +235,8 @@ brenvik::EarthFigure NavFigureOf(brenvik::Earth earth, const py::object& ellipso
   if (earth == brenvik::Earth::Ellipsoid && figure.sphereRadiusM)
     throw py::value_error(std::string(function) +
                           ": sphere_radius: " + std::string(brenvik::EllipsoidTakesNoSphereRadius));
+  if (figure.sphereRadiusM && !brenvik::UsableNavigationSphere(*figure.sphereRadiusM))
+    throw py::value_error(std::string(function) + ": sphere_radius: " + std::string(brenvik::NavigationSphereRange));
   return figure;
 }
 
@@ -863,6 +865,14 @@ py::object Area(const py::object& ids, const py::object& lat, const py::object& 
       if (said.status != Ok && said.status != Warning) continue;
       ar[k] = static_cast<double>(a.areaM2);
       pe[k] = static_cast<double>(a.perimeterM / unitM);
+      // An area beyond float64 overflows where it is narrowed; on an
+      // ellipsoid of 1e300 m the polygon's area is no number, and no fault.
+      if (!std::isfinite(ar[k]) || !std::isfinite(pe[k])) {
+        const Said none = SaidOf(std::isnan(ar[k]) || std::isnan(pe[k]) ? Outcome::NoAnswer : Outcome::Overflow);
+        st[k] = none.status;
+        re[k] = none.reason;
+        ar[k] = pe[k] = NaN;
+      }
     }
   });
   py::list firsts;

@@ -525,6 +525,15 @@ TEST(Navigation, ARingNeedsThreeDistinctPoints) {
   }
 }
 
+// A ring on an ellipsoid so large that GeographicLib's area overflows,
+// raising no fault: the area was NaN, answered.
+TEST(Navigation, AnAreaThatIsNoNumberIsNoAnswer) {
+  for (const Track edges : {Track::GreatCircle, Track::Rhumb}) {
+    const RingArea a = AreaOf(Earth::Ellipsoid, edges, {{0, 0}, {0, 1}, {1, 0}}, EllipsoidOf(1e200L, 0.0L));
+    EXPECT_EQ(a.failure, Outcome::NoAnswer);
+  }
+}
+
 // Movers no distance apart have no bearing from one to the other: identical
 // movers gave 180.000 at a distance of 0.
 TEST(Navigation, NoBearingBetweenMoversThatMeet) {

@@ -1352,6 +1352,25 @@ class SphereRadius(unittest.TestCase):
                 self.assertIn(int(np.asarray(call(method="sphere", sphere_radius=7e6).status).flat[0]),
                               (brenvik.OK, brenvik.WARNING))
 
+    def test_spheres_too_small_for_the_leeways_or_too_large_are_refused(self):
+        # On a sphere of 1 m the segments (0, 0)-(10, 10) and (0, 10)-(10, 0) crossed at (0, 0), "ok".
+        for name, call in self.NAVIGATION:
+            for radius in (1.0, 999999.0, 1.0001e8, 1e308):
+                with self.subTest((name, radius)):
+                    with self.assertRaises(ValueError) as caught:
+                        call(method="sphere", sphere_radius=radius)
+                    self.assertEqual(str(caught.exception),
+                                     name + ": sphere_radius: the navigation answers take a sphere of 1000 km to 100000 km")
+            for radius in (1e6, 1e8):
+                self.assertIn(int(np.asarray(call(method="sphere", sphere_radius=radius).status).flat[0]),
+                              (brenvik.OK, brenvik.WARNING), (name, radius))
+
+    def test_an_area_that_is_no_number_is_no_answer(self):
+        # GeographicLib's area overflows on an ellipsoid of 1e200 m, raising no fault: it was NaN, "ok".
+        r = brenvik.area([1, 1, 1], [0, 0, 1], [0, 1, 0], ellipsoid=(1e200, 0.0))
+        self.assertEqual(r.status.tolist(), [brenvik.NO_ANSWER])
+        self.assertTrue(np.isnan(r.area).all() and np.isnan(r.perimeter).all())
+
     def test_brenvik_cli_takes_the_same_radius(self):
         cli = os.environ["BRENVIK_CLI"]
         rows = (("vertex", ["10", "0", "20", "30"], 6, lambda: brenvik.vertex(10, 0, 20, 30, **k).along),
@@ -1377,6 +1396,10 @@ class SphereRadius(unittest.TestCase):
                                  capture_output=True, text=True)
         self.assertEqual(refused.returncode, 2)
         self.assertIn("--sphere-radius: the exact and rhumb methods are on the ellipsoid", refused.stderr)
+        small = subprocess.run([cli, "vertex", "--method", "sphere", "--sphere-radius", "1000", "10", "0", "20", "30"],
+                               capture_output=True, text=True)
+        self.assertEqual(small.returncode, 2)
+        self.assertIn("--sphere-radius: the navigation answers take a sphere of 1000 km to 100000 km", small.stderr)
 
 
 class PyprojGeod(unittest.TestCase):

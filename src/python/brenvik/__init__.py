@@ -342,7 +342,8 @@ def midpoint(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike,
     circle of the calculator's sphere) or "rhumb" (the rhumb line on the
     ellipsoid). ellipsoid: as for ``inverse``, for "exact" and "rhumb";
     sphere_radius: metres, for "sphere" (None: the calculator's, about
-    6370.7 km); each raises ValueError with a method that would not use it.
+    6370.7 km; 1e6 to 1e8); each raises ValueError with a method that would
+    not use it.
     The sphere's point does not depend on its radius, but how far along the
     line it lies does. Returns PointResult(lat, lon, bearing, status): the
     point and the direction of travel there (degrees in [0, 360)); NO_ANSWER
