@@ -330,21 +330,6 @@ bool ReadOptions(const Arguments& a, Command command, Options& o) {
     if (command == Command::Direct && mode == o.directMode) o.methodName = name;
   o.factors = a.windowFactors ? UnitFactors::Window : UnitFactors::Exact;
   const bool navigation = command != Command::Inverse && command != Command::Direct;
-  if (navigation && o.navMethod == NavMethod::Sphere && !a.ellipsoid.empty()) {
-    std::fprintf(stderr, "brenvik-cli: --ellipsoid: %.*s; run with --help for more\n",
-                 static_cast<int>(SphereTakesNoEllipsoid.size()), SphereTakesNoEllipsoid.data());
-    return false;
-  }
-  if (navigation && o.navMethod != NavMethod::Sphere && a.sphereRadiusM > 0.0L) {
-    std::fprintf(stderr, "brenvik-cli: --sphere-radius: %.*s; run with --help for more\n",
-                 static_cast<int>(EllipsoidTakesNoSphereRadius.size()), EllipsoidTakesNoSphereRadius.data());
-    return false;
-  }
-  if (navigation && a.sphereRadiusM > 0.0L && !UsableNavigationSphere(a.sphereRadiusM)) {
-    std::fprintf(stderr, "brenvik-cli: --sphere-radius: %.*s; run with --help for more\n",
-                 static_cast<int>(NavigationSphereRange.size()), NavigationSphereRange.data());
-    return false;
-  }
   if (!a.ellipsoid.empty()) {
     std::string error;
     o.figure.ellipsoid = ReadEllipsoid(a.ellipsoid, &error);
@@ -354,6 +339,13 @@ bool ReadOptions(const Arguments& a, Command command, Options& o) {
     }
   }
   if (a.sphereRadiusM > 0.0L) o.figure.sphereRadiusM = a.sphereRadiusM;
+  const Earth earth = o.navMethod == NavMethod::Sphere ? Earth::Sphere : Earth::Ellipsoid;
+  if (const FigureRefusal refused = RefusedFigure(earth, o.figure); navigation && refused.part != FigureRefusal::None) {
+    std::fprintf(stderr, "brenvik-cli: %s: %.*s; run with --help for more\n",
+                 refused.part == FigureRefusal::Ellipsoid ? "--ellipsoid" : "--sphere-radius",
+                 static_cast<int>(refused.reason.size()), refused.reason.data());
+    return false;
+  }
   for (const std::size_t column : a.columns) o.inputColumns.push_back(column - 1);
   return true;
 }

@@ -74,6 +74,26 @@ inline constexpr std::string_view SphereTakesNoEllipsoid =
 inline constexpr std::string_view EllipsoidTakesNoSphereRadius =
     "the exact and rhumb methods are on the ellipsoid and take no sphere radius; the radius is for sphere";
 
+// A part of a figure given to a navigation answer that it refuses, and why
+// (a front end says it after the part's option).
+struct FigureRefusal {
+  enum Part { None, Ellipsoid, SphereRadius } part = None;
+  std::string_view reason;
+};
+
+// Returns what of `figure` a navigation answer on `earth` refuses: an
+// ellipsoid given with the sphere, a sphere's radius given with the
+// ellipsoid (each would go unused), a radius that UsableNavigationSphere
+// refuses; part None when it takes it all.
+constexpr FigureRefusal RefusedFigure(Earth earth, const EarthFigure& figure) {
+  if (earth == Earth::Sphere && figure.ellipsoid) return {FigureRefusal::Ellipsoid, SphereTakesNoEllipsoid};
+  if (earth == Earth::Ellipsoid && figure.sphereRadiusM)
+    return {FigureRefusal::SphereRadius, EllipsoidTakesNoSphereRadius};
+  if (figure.sphereRadiusM && !UsableNavigationSphere(*figure.sphereRadiusM))
+    return {FigureRefusal::SphereRadius, NavigationSphereRange};
+  return {};
+}
+
 // What a user should know of an answer that was given.
 enum class NavNote {
   None,

@@ -227,16 +227,14 @@ brenvik::EarthFigure FigureOf(const py::object& ellipsoid, const py::object& sph
 // The figure asked for a navigation answer on `earth`; raises ValueError
 // for an ellipsoid given with the sphere and for a sphere's radius given
 // with a method of the ellipsoid, either of which would go unused.
-brenvik::EarthFigure NavFigureOf(brenvik::Earth earth, const py::object& ellipsoid, const py::object& sphereRadius,
-                                 const char* function) {
+brenvik::EarthFigure CheckedNavFigure(brenvik::Earth earth, const py::object& ellipsoid, const py::object& sphereRadius,
+                                      const char* function) {
   const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
-  if (earth == brenvik::Earth::Sphere && figure.ellipsoid)
-    throw py::value_error(std::string(function) + ": ellipsoid: " + std::string(brenvik::SphereTakesNoEllipsoid));
-  if (earth == brenvik::Earth::Ellipsoid && figure.sphereRadiusM)
+  if (const brenvik::FigureRefusal refused = brenvik::RefusedFigure(earth, figure);
+      refused.part != brenvik::FigureRefusal::None)
     throw py::value_error(std::string(function) +
-                          ": sphere_radius: " + std::string(brenvik::EllipsoidTakesNoSphereRadius));
-  if (figure.sphereRadiusM && !brenvik::UsableNavigationSphere(*figure.sphereRadiusM))
-    throw py::value_error(std::string(function) + ": sphere_radius: " + std::string(brenvik::NavigationSphereRange));
+                          (refused.part == brenvik::FigureRefusal::Ellipsoid ? ": ellipsoid: " : ": sphere_radius: ") +
+                          std::string(refused.reason));
   return figure;
 }
 
@@ -246,9 +244,9 @@ struct NavFigure {
   brenvik::EarthEllipsoid ellipsoid;
   long double sphereRadiusM;
 };
-NavFigure NavFigureFor(brenvik::Earth earth, const py::object& ellipsoid, const py::object& sphereRadius,
-                       const char* function) {
-  const brenvik::EarthFigure figure = NavFigureOf(earth, ellipsoid, sphereRadius, function);
+NavFigure NavFigureOf(brenvik::Earth earth, const py::object& ellipsoid, const py::object& sphereRadius,
+                      const char* function) {
+  const brenvik::EarthFigure figure = CheckedNavFigure(earth, ellipsoid, sphereRadius, function);
   return {figure.ellipsoid.value_or(brenvik::ProgramEllipsoid), brenvik::NavigationSphereRadiusOf(figure)};
 }
 
@@ -724,7 +722,7 @@ py::tuple Midpoint(const py::object& lat1, const py::object& lon1, const py::obj
                    const py::object& fraction, const std::string& method, const py::object& ellipsoid,
                    const py::object& sphereRadius, const py::object& jobs) {
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  const NavFigure figure = NavFigureFor(earth, ellipsoid, sphereRadius, "midpoint");
+  const NavFigure figure = NavFigureOf(earth, ellipsoid, sphereRadius, "midpoint");
   return Elementwise<
       3>({lat1, lon1, lat2, lon2, fraction}, Jobs(jobs), [&, earth = earth, track = track](const auto& x, auto& y) {
     const brenvik::PointOnLine p = brenvik::PointAtFraction(earth, track, {x[0], x[1]}, {x[2], x[3]}, x[4],
@@ -738,7 +736,7 @@ py::tuple CrossTrack(const py::object& lat1, const py::object& lon1, const py::o
                      const py::object& lat, const py::object& lon, const std::string& method, const std::string& unit,
                      const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  const brenvik::EarthFigure figure = NavFigureOf(earth, ellipsoid, sphereRadius, "cross_track");
+  const brenvik::EarthFigure figure = CheckedNavFigure(earth, ellipsoid, sphereRadius, "cross_track");
   if (track == brenvik::Track::Rhumb) throw py::value_error("cross_track: method \"exact\" or \"sphere\"");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise<4>({lat1, lon1, lat2, lon2, lat, lon}, Jobs(jobs), [&, earth = earth](const auto& x, auto& y) {
@@ -758,7 +756,7 @@ py::tuple Intersect(const py::object& lat1, const py::object& lon1, const py::ob
         "intersect with segments=True takes the segments' ends: lat1, lon1, lat2, lon2, lat3, "
         "lon3, lat4, lon4");
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  const NavFigure figure = NavFigureFor(earth, ellipsoid, sphereRadius, "intersect");
+  const NavFigure figure = NavFigureOf(earth, ellipsoid, sphereRadius, "intersect");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise<4>(
       {lat1, lon1, bearing1, lat2, lon2, bearing2}, Jobs(jobs),
@@ -781,7 +779,7 @@ py::tuple IntersectSegments(const py::object& lat1, const py::object& lon1, cons
         "intersect of eight arguments is of two segments: pass segments=True (two courses are "
         "lat1, lon1, bearing1, lat2, lon2, bearing2)");
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  const NavFigure figure = NavFigureFor(earth, ellipsoid, sphereRadius, "intersect");
+  const NavFigure figure = NavFigureOf(earth, ellipsoid, sphereRadius, "intersect");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise<4>(
       {lat1, lon1, lat2, lon2, lat3, lon3, lat4, lon4}, Jobs(jobs),
@@ -798,7 +796,7 @@ py::tuple VertexOfLine(const py::object& lat1, const py::object& lon1, const py:
                        const std::string& method, const std::string& unit, const py::object& ellipsoid,
                        const py::object& sphereRadius, const py::object& jobs) {
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  const NavFigure figure = NavFigureFor(earth, ellipsoid, sphereRadius, "vertex");
+  const NavFigure figure = NavFigureOf(earth, ellipsoid, sphereRadius, "vertex");
   if (track == brenvik::Track::Rhumb) throw py::value_error("vertex: method \"exact\" or \"sphere\"");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise<3>({lat1, lon1, lat2, lon2}, Jobs(jobs), [&, earth = earth](const auto& x, auto& y) {
@@ -816,7 +814,7 @@ py::object Area(const py::object& ids, const py::object& lat, const py::object& 
                 const std::string& unit, const py::object& ellipsoid, const py::object& sphereRadius,
                 const py::object& jobs) {
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  const NavFigure figure = NavFigureFor(earth, ellipsoid, sphereRadius, "area");
+  const NavFigure figure = NavFigureOf(earth, ellipsoid, sphereRadius, "area");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   const unsigned threads = Jobs(jobs);
   const py::module_ numpy = py::module_::import("numpy");
@@ -885,7 +883,7 @@ py::tuple Approach(const py::object& lat1, const py::object& lon1, const py::obj
                    const std::string& method, const std::string& unit, const std::string& speedUnit,
                    const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  const NavFigure figure = NavFigureFor(earth, ellipsoid, sphereRadius, "closest_approach");
+  const NavFigure figure = NavFigureOf(earth, ellipsoid, sphereRadius, "closest_approach");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   const long double perSecond = brenvik::MetresPerSecond(Choice(SpeedUnitChoices(), speedUnit, "speed unit"));
   return Elementwise<7>({lat1, lon1, course1, speed1, lat2, lon2, course2, speed2}, Jobs(jobs),

@@ -525,6 +525,34 @@ TEST(Navigation, ARingNeedsThreeDistinctPoints) {
   }
 }
 
+// What a navigation answer takes of a figure: an ellipsoid on the ellipsoid,
+// a radius on the sphere and within its range; the rest would go unused.
+TEST(Navigation, AFigureIsTakenWhereItIsUsed) {
+  const EarthEllipsoid wgs84 = EllipsoidOf(6378137.0L, 1.0L / 298.257223563L);
+  const struct {
+    const char* name;
+    Earth earth;
+    EarthFigure figure;
+    FigureRefusal::Part refused;
+  } rows[] = {
+      {"nothing given", Earth::Sphere, {}, FigureRefusal::None},
+      {"an ellipsoid on the ellipsoid", Earth::Ellipsoid, {wgs84, std::nullopt}, FigureRefusal::None},
+      {"a radius on the sphere", Earth::Sphere, {std::nullopt, 6371008.8L}, FigureRefusal::None},
+      {"the smallest sphere", Earth::Sphere, {std::nullopt, 1e6L}, FigureRefusal::None},
+      {"the largest sphere", Earth::Sphere, {std::nullopt, 1e8L}, FigureRefusal::None},
+      {"an ellipsoid on the sphere", Earth::Sphere, {wgs84, std::nullopt}, FigureRefusal::Ellipsoid},
+      {"a radius on the ellipsoid", Earth::Ellipsoid, {std::nullopt, 6371008.8L}, FigureRefusal::SphereRadius},
+      {"a sphere of 1 m", Earth::Sphere, {std::nullopt, 1.0L}, FigureRefusal::SphereRadius},
+      {"a sphere of 1e15 m", Earth::Sphere, {std::nullopt, 1e15L}, FigureRefusal::SphereRadius},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const FigureRefusal r = RefusedFigure(row.earth, row.figure);
+    EXPECT_EQ(r.part, row.refused);
+    EXPECT_EQ(r.reason.empty(), row.refused == FigureRefusal::None);
+  }
+}
+
 // A ring on an ellipsoid so large that GeographicLib's area overflows,
 // raising no fault: the area was NaN, answered.
 TEST(Navigation, AnAreaThatIsNoNumberIsNoAnswer) {
