@@ -251,6 +251,47 @@ long double TurnM(Earth earth, const EarthEllipsoid& e, long double rM) {
   return 2.0L * Pi * (earth == Earth::Sphere ? rM : e.majorAxisM);
 }
 
+// Why rhumb lines parallel in the Mercator plane (from pa with bearing ta,
+// and pb) do not cross: two meridians of different longitudes (0 and 10
+// degrees, both heading north, or one north and one south) both run into
+// both poles, ahead or behind, and meet nowhere else; two starts on one
+// meridian are on one line.
+Outcome ParallelRhumbsFailure(const MercatorStart& pa, long double ta, const MercatorStart& pb) {
+  const bool meridians = std::fabs(std::sin(ta)) < 1e-12L;
+  const long double offRad = std::remainder(pb.x - pa.x, 2.0L * Pi);
+  return meridians && std::fabs(offRad) > 1e-15L ? Outcome::CrossingAtAPole : Outcome::DoNotCross;
+}
+
+// Returns the first whole k in [from, to] where `inside(k)` holds, `inside`
+// false and then true along k; to + 1 when it holds nowhere.
+template <typename Inside>
+long double FirstInside(long double from, long double to, Inside&& inside) {
+  long double lo = from, hi = to + 1.0L;
+  while (lo < hi) {
+    const long double mid = std::floor((lo + hi) / 2.0L);
+    if (inside(mid))
+      hi = mid;
+    else
+      lo = mid + 1.0L;
+  }
+  return lo;
+}
+
+// Returns the last whole k in [from, to] where `inside(k)` holds, `inside`
+// true and then false along k; from - 1 when it holds nowhere.
+template <typename Inside>
+long double LastInside(long double from, long double to, Inside&& inside) {
+  long double lo = from - 1.0L, hi = to;
+  while (lo < hi) {
+    const long double mid = std::ceil((lo + hi) / 2.0L);
+    if (inside(mid))
+      lo = mid;
+    else
+      hi = mid - 1.0L;
+  }
+  return lo;
+}
+
 Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double tb, const EarthEllipsoid& e,
                         long double rM) {
   Crossing r;
@@ -262,14 +303,7 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
   }
   const MercatorStart pa = MercatorOf(earth, a, a.lonDeg, e), pb = MercatorOf(earth, b, a.lonDeg, e);
   if (std::fabs(det) < 1e-12L) {
-    // Parallel in the Mercator plane: they do not cross, except two
-    // meridians of different longitudes (0 and 10 degrees, both heading
-    // north, or one north and one south), which both run into both poles,
-    // ahead or behind, and meet nowhere else. Two starts on one meridian
-    // are on one line.
-    const bool meridians = std::fabs(std::sin(ta)) < 1e-12L;
-    const long double offRad = std::remainder(pb.x - pa.x, 2.0L * Pi);
-    r.failure = meridians && std::fabs(offRad) > 1e-15L ? Outcome::CrossingAtAPole : Outcome::DoNotCross;
+    r.failure = ParallelRhumbsFailure(pa, ta, pb);
     return r;
   }
   // Course b moved by k turns of longitude meets course a elsewhere: at a
@@ -326,25 +360,10 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
     // root's course, and the last within a turn along the low root's.
     const long double from = std::ceil(roots[low]), to = std::floor(roots[high]);
     if (from <= to) {
-      long double lo = from, hi = to + 1.0L;  // the first with the high root's course within a turn, or to + 1
-      while (lo < hi) {
-        const long double mid = std::floor((lo + hi) / 2.0L);
-        if (within(at(mid), high))
-          hi = mid;
-        else
-          lo = mid + 1.0L;
-      }
-      if (lo <= to) consider(lo);
-      lo = from - 1.0L;
-      hi = to;  // the last with the low root's course within a turn, or from - 1
-      while (lo < hi) {
-        const long double mid = std::ceil((lo + hi) / 2.0L);
-        if (within(at(mid), low))
-          lo = mid;
-        else
-          hi = mid - 1.0L;
-      }
-      if (lo >= from) consider(lo);
+      const long double first = FirstInside(from, to, [&](long double k) { return within(at(k), high); });
+      if (first <= to) consider(first);
+      const long double last = LastInside(from, to, [&](long double k) { return within(at(k), low); });
+      if (last >= from) consider(last);
     }
   }
   if (!nearest) {
