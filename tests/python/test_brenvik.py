@@ -1285,22 +1285,29 @@ class SphereRadius(unittest.TestCase):
             self.assertLessEqual(np.max(np.abs(v.along)), math.pi * radius + 1e-6)
 
     def test_the_area_by_the_spherical_excess(self):
+        from geographiclib.geodesic import Geodesic
+
+        unit = Geodesic(1.0, 0.0)
         rng = np.random.default_rng(36)
         n = 300
         lat, lon = rng.uniform(-80, 80, (n, 3)), rng.uniform(-180, 180, (n, 3))
-        # The excess of each triangle by L'Huilier's theorem from its sides (radians).
-        a, b, c = (brenvik.inverse(lat[:, i], lon[:, i], lat[:, j], lon[:, j], method="sphere",
-                                   sphere_radius=1.0).distance for i, j in ((1, 2), (2, 0), (0, 1)))
-        s = (a + b + c) / 2
-        excess = 4 * np.arctan(np.sqrt(np.maximum(0, np.tan(s / 2) * np.tan((s - a) / 2) * np.tan((s - b) / 2) *
-                                                  np.tan((s - c) / 2))))
-        excess = np.minimum(excess, 4 * np.pi - excess)
+        # Girard: the excess of each triangle is the sum of its angles less pi, the angles between the
+        # sides' azimuths at each corner; the sides on the unit sphere (radians).
+        excess, sides = np.zeros(n), np.zeros(n)
+        for i in range(n):
+            for k in range(3):
+                here, ahead, behind = k, (k + 1) % 3, (k + 2) % 3
+                to_ahead = unit.Inverse(lat[i, here], lon[i, here], lat[i, ahead], lon[i, ahead])
+                to_behind = unit.Inverse(lat[i, here], lon[i, here], lat[i, behind], lon[i, behind])
+                excess[i] += math.radians(abs((to_ahead["azi1"] - to_behind["azi1"] + 180) % 360 - 180))
+                sides[i] += to_ahead["s12"]
+        excess -= math.pi
         for radius in self.RADII:
             r = brenvik.area(np.repeat(np.arange(n), 3), lat.ravel(), lon.ravel(), method="sphere",
                              sphere_radius=radius)
             self.assertTrue((r.status == brenvik.OK).all())
-            np.testing.assert_allclose(r.area, excess * radius ** 2, rtol=1e-9, atol=1e-3)
-            np.testing.assert_allclose(r.perimeter, (a + b + c) * radius, rtol=1e-12)
+            np.testing.assert_allclose(r.area, excess * radius ** 2, rtol=1e-11)
+            np.testing.assert_allclose(r.perimeter, sides * radius, rtol=1e-12)
 
     def test_the_closest_approach_against_a_dense_scan(self):
         from geographiclib.geodesic import Geodesic
