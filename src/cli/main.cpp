@@ -211,9 +211,10 @@ void AddNavigationCommand(CLI::App& app, Navigation& n, Command command, const c
   Choices<NavMethod> methods = {{"exact", NavMethod::Exact}, {"sphere", NavMethod::Sphere}};
   if (rhumb) methods.emplace_back("rhumb", NavMethod::Rhumb);
   AddChoice(*n.app, "--method", n.args.options.navMethod, methods,
-            rhumb ? "exact (the geodesic on the ellipsoid), sphere (the first tab's sphere) or rhumb (the rhumb "
-                    "line on the ellipsoid)"
-                  : "exact (the geodesic on the ellipsoid) or sphere (the first tab's sphere)");
+            rhumb ? "exact (the geodesic on the ellipsoid), sphere (the first tab's sphere, or one of "
+                    "--sphere-radius) or rhumb (the rhumb line on the ellipsoid)"
+                  : "exact (the geodesic on the ellipsoid) or sphere (the first tab's sphere, or one of "
+                    "--sphere-radius)");
   n.app->add_option("--ellipsoid", n.args.ellipsoid,
                     "The ellipsoid of exact and rhumb: wgs84, grs80, clarke1866, intl1924, bessel1841, airy1830, "
                     "brenvik (the default, a = 6378137 m, b = 6356752.314 m), or a,f (metres, and the flattening or "
