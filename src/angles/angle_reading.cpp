@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "angles/angle_range.hpp"
 #include "angles/fixed_text.hpp"
@@ -10,55 +11,41 @@ namespace brenvik {
 
 namespace {
 
-// What a text reads as that its writer hardly meant.
-enum class Doubt {
-  BeyondPole,
-  MinutesOf60,
-  SecondsOf60,
-  NegativeMinutes,
-  NegativeSeconds,
-  OtherAxisLetter,
-  LetterInBearing,
-  NumbersDropped,
-  ControlCharacter,
-  NoDigit
-};
-
-// Calls `f` with each doubt of a parsed text, in the order of the warnings.
-template <typename F>
-void ForEachDoubt(const AngleParse& parsed, Axis axis, F&& f) {
-  const char m = parsed.marker;
-  if (axis == Axis::Latitude && !IsLatitude(parsed.degrees)) f(Doubt::BeyondPole);
-  if (std::fabs(parsed.minutes) >= 60.0L) f(Doubt::MinutesOf60);
-  if (std::fabs(parsed.seconds) >= 60.0L) f(Doubt::SecondsOf60);
-  if (std::signbit(parsed.minutes)) f(Doubt::NegativeMinutes);
-  if (std::signbit(parsed.seconds)) f(Doubt::NegativeSeconds);
-  if ((axis == Axis::Latitude && (m == 'E' || m == 'W')) || (axis == Axis::Longitude && (m == 'N' || m == 'S')))
-    f(Doubt::OtherAxisLetter);
-  if (axis == Axis::Bearing && (m == 'N' || m == 'S' || m == 'E' || m == 'W')) f(Doubt::LetterInBearing);
-  if (parsed.droppedFields > 0) f(Doubt::NumbersDropped);
-  if (parsed.controlAtEnds) f(Doubt::ControlCharacter);
-  if (parsed.digitless) f(Doubt::NoDigit);
+// The doubt of a hemisphere letter `m` in a field of `axis`, or None.
+FieldReason LetterDoubt(char m, Axis axis) {
+  switch (axis) {
+    case Axis::Latitude:
+      return m == 'E' ? FieldReason::EastInLatitude : m == 'W' ? FieldReason::WestInLatitude : FieldReason::None;
+    case Axis::Longitude:
+      return m == 'N' ? FieldReason::NorthInLongitude : m == 'S' ? FieldReason::SouthInLongitude : FieldReason::None;
+    case Axis::Bearing:
+      return m == 'N'   ? FieldReason::NorthInBearing
+             : m == 'S' ? FieldReason::SouthInBearing
+             : m == 'E' ? FieldReason::EastInBearing
+             : m == 'W' ? FieldReason::WestInBearing
+                        : FieldReason::None;
+  }
+  return FieldReason::None;
 }
 
-std::string WarningText(Doubt doubt, char marker) {
-  switch (doubt) {
-    case Doubt::BeyondPole:
-      return "beyond \xC2\xB1"
-             "90\xC2\xB0, past a pole";
-    case Doubt::MinutesOf60: return "minutes of 60 or more";
-    case Doubt::SecondsOf60: return "seconds of 60 or more";
-    case Doubt::NegativeMinutes: return "negative minutes";
-    case Doubt::NegativeSeconds: return "negative seconds";
-    case Doubt::OtherAxisLetter:
-      return marker == 'E' || marker == 'W' ? std::string("the longitude letter ") + marker + " in a latitude"
-                                            : std::string("the latitude letter ") + marker + " in a longitude";
-    case Doubt::LetterInBearing: return std::string("the hemisphere letter ") + marker + " in a bearing";
-    case Doubt::NumbersDropped: return "numbers after the third, not read";
-    case Doubt::ControlCharacter: return "a control character at an end";
-    case Doubt::NoDigit: return "a number without a digit";
-  }
-  return {};
+// Calls `f` with each doubt of a parsed text, in the order of the warnings,
+// until it returns false.
+template <typename F>
+void ForEachDoubt(const AngleParse& parsed, Axis axis, F&& f) {
+  const FieldReason letter = LetterDoubt(parsed.marker, axis);
+  const std::pair<bool, FieldReason> doubts[] = {
+      {axis == Axis::Latitude && !IsLatitude(parsed.degrees), FieldReason::BeyondPole},
+      {std::fabs(parsed.minutes) >= 60.0L, FieldReason::MinutesOf60},
+      {std::fabs(parsed.seconds) >= 60.0L, FieldReason::SecondsOf60},
+      {std::signbit(parsed.minutes), FieldReason::NegativeMinutes},
+      {std::signbit(parsed.seconds), FieldReason::NegativeSeconds},
+      {letter != FieldReason::None, letter},
+      {parsed.droppedFields > 0, FieldReason::NumbersDropped},
+      {parsed.controlAtEnds, FieldReason::ControlCharacter},
+      {parsed.digitless, FieldReason::NoDigit},
+  };
+  for (const auto& [holds, doubt] : doubts)
+    if (holds && !f(doubt)) return;
 }
 
 // Returns the magnitude of degrees as a reading shows them: six decimals;
@@ -82,11 +69,16 @@ std::string ReadingMagnitude(long double magnitude, Axis axis, char decimalSepar
 
 }  // namespace
 
-bool IsDoubtfulReading(const AngleParse& parsed, Axis axis) {
-  bool doubtful = false;
-  ForEachDoubt(parsed, axis, [&](Doubt) { doubtful = true; });
-  return doubtful;
+FieldReason FirstDoubt(const AngleParse& parsed, Axis axis) {
+  FieldReason first = FieldReason::None;
+  ForEachDoubt(parsed, axis, [&](FieldReason doubt) {
+    first = doubt;
+    return false;
+  });
+  return first;
 }
+
+bool IsDoubtfulReading(const AngleParse& parsed, Axis axis) { return FirstDoubt(parsed, axis) != FieldReason::None; }
 
 AngleReading DescribeReading(const AngleParse& parsed, Axis axis, char decimalSeparator) {
   const long double value = parsed.degrees;
@@ -97,7 +89,10 @@ AngleReading DescribeReading(const AngleParse& parsed, Axis axis, char decimalSe
     reading.degrees = ReadingMagnitude(std::fabs(value), axis, decimalSeparator) + "\xC2\xB0 ";
     reading.degrees += axis == Axis::Latitude ? (value < 0 ? 'S' : 'N') : (value < 0 ? 'W' : 'E');
   }
-  ForEachDoubt(parsed, axis, [&](Doubt doubt) { reading.warnings.push_back(WarningText(doubt, parsed.marker)); });
+  ForEachDoubt(parsed, axis, [&](FieldReason doubt) {
+    reading.warnings.emplace_back(FieldReasonText(doubt));
+    return true;
+  });
   reading.doubtful = !reading.warnings.empty();
   if (parsed.exponent) reading.warnings.push_back("a number with an exponent");
   return reading;

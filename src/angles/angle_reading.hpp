@@ -31,4 +31,9 @@ AngleReading DescribeReading(const AngleParse& parsed, Axis axis, char decimalSe
 // DescribeReading(...).doubtful, without writing the texts.
 bool IsDoubtfulReading(const AngleParse& parsed, Axis axis);
 
+// Returns the first doubt of a parsed text (`parsed.ok` must be true) in a
+// box of `axis`, the reason of DescribeReading's first warning but the
+// exponent's (FieldReason::BeyondPole, ... NoDigit); None when it has none.
+FieldReason FirstDoubt(const AngleParse& parsed, Axis axis);
+
 }  // namespace brenvik

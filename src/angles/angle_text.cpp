@@ -85,15 +85,17 @@ std::optional<long double> QuickDecimal(std::string_view field) {
   return negative ? -value : value;
 }
 
-// Converts a field named `name`; on failure sets `message` to the box text
-// that quotes `wholeText`, the text as ParseAngleText received it.
-std::optional<long double> ParseNumberField(std::string_view field, std::string_view name, std::string_view wholeText,
-                                            std::string& message) {
+// Converts a field named `name`; on failure sets the result's message to
+// the box text that quotes `wholeText`, the text as ParseAngleText received
+// it, and its reason to `refused`.
+std::optional<long double> ParseNumberField(std::string_view field, std::string_view name, FieldReason refused,
+                                            std::string_view wholeText, AngleParse& result) {
   if (auto value = ParseDecimalNumber(field)) return value;
-  message = "Invalid character in ";
-  message += name;
-  message += " field in string ";
-  message += wholeText;
+  result.message = "Invalid character in ";
+  result.message += name;
+  result.message += " field in string ";
+  result.message += wholeText;
+  result.refused = refused;
   return std::nullopt;
 }
 
@@ -292,16 +294,16 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
   }
 
   AngleParse result;
-  const auto degrees = ParseNumberField(degreesField, "degrees", text, result.message);
+  const auto degrees = ParseNumberField(degreesField, "degrees", FieldReason::BadDegrees, text, result);
   if (!degrees) return result;
   // The default fields ("0", "0.0") read as 0 without converting them.
-  const auto defaultOr = [&](std::string_view field, const char* fallback, std::string_view name) {
+  const auto defaultOr = [&](std::string_view field, const char* fallback, std::string_view name, FieldReason refused) {
     return field.data() == fallback ? std::optional<long double>(0.0L)
-                                    : ParseNumberField(field, name, text, result.message);
+                                    : ParseNumberField(field, name, refused, text, result);
   };
-  const auto minutes = defaultOr(minutesField, DefaultMinutes, "minutes");
+  const auto minutes = defaultOr(minutesField, DefaultMinutes, "minutes", FieldReason::BadMinutes);
   if (!minutes) return result;
-  const auto seconds = defaultOr(secondsField, DefaultSeconds, "seconds");
+  const auto seconds = defaultOr(secondsField, DefaultSeconds, "seconds", FieldReason::BadSeconds);
   if (!seconds) return result;
 
   const auto [sum, fault] = CheckFpFaults(

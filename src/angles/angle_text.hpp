@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "angles/field_reason.hpp"
 #include "numeric/fp_fault.hpp"
 
 namespace brenvik {
@@ -34,6 +35,9 @@ struct AngleParse {
   // message is its text, "Floating point overflow": a fault, which the
   // window reports as it reports any fault, not as a format error.
   std::string message;
+  // On failure without a fault, the field that did not read: BadDegrees,
+  // BadMinutes or BadSeconds.
+  FieldReason refused = FieldReason::None;
   FpFault fault = FpFault::None;
   // How the text was read, for telling the user (on success): the hemisphere
   // marker taken off, upper-cased ('\0' for none), the minutes and seconds

@@ -23,6 +23,16 @@ const char* NumberMessage(FieldKind kind, NumberReading reading) {
   }
 }
 
+// The reason of a number field's one message.
+FieldReason NumberReason(FieldKind kind, NumberReading reading) {
+  switch (kind) {
+    case FieldKind::Distance:
+      return reading == NumberReading::Strict ? FieldReason::BadStrictDistance : FieldReason::BadDistance;
+    case FieldKind::Speed: return FieldReason::BadSpeed;
+    default: return FieldReason::BadNumber;
+  }
+}
+
 // Whether a number read stands for its kind.
 bool InRange(FieldKind kind, long double value, NumberReading reading) {
   switch (kind) {
@@ -61,6 +71,7 @@ FieldRead ReadNumber(std::string_view text, FieldKind kind, char decimalSeparato
   if (!read.ok) {
     read.value.reset();
     read.message = NumberMessage(kind, reading);
+    read.reason = NumberReason(kind, reading);
   }
   return read;
 }
@@ -82,10 +93,12 @@ FieldRead ReadAngle(std::string_view text, FieldKind kind, char decimalSeparator
   }
   if (!parsed.ok) {
     read.message = Cp1252ToUtf8(parsed.message);
+    read.reason = parsed.refused;
     return read;
   }
   read.value = parsed.degrees;
-  read.doubtful = IsDoubtfulReading(parsed, AxisOf(kind));
+  read.reason = FirstDoubt(parsed, AxisOf(kind));
+  read.doubtful = read.reason != FieldReason::None;
   read.ok = !read.doubtful || reading != NumberReading::Strict;
   if (read.doubtful) {
     const AngleReading described = DescribeField(read);
@@ -107,7 +120,8 @@ FieldRead ReadField(std::string_view text, FieldKind kind, char decimalSeparator
     converted = Utf8ToCp1252(text);
     if (!converted) {
       FieldRead read = Unread(kind, decimalSeparator);
-      read.message = IsAngle(kind) ? "not valid UTF-8 text" : NumberMessage(kind, reading);
+      read.message = IsAngle(kind) ? FieldReasonText(FieldReason::NotUtf8) : NumberMessage(kind, reading);
+      read.reason = IsAngle(kind) ? FieldReason::NotUtf8 : NumberReason(kind, reading);
       return read;
     }
     text = *converted;

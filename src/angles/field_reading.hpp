@@ -15,6 +15,7 @@
 
 #include "angles/angle_reading.hpp"
 #include "angles/angle_text.hpp"
+#include "angles/field_reason.hpp"
 #include "angles/input_field.hpp"
 #include "geodesy/outcome.hpp"
 
@@ -66,6 +67,12 @@ inline constexpr char SpeedError[] = "a speed is a number, 0 or more";
 // The message for a plain number that a reading refuses.
 inline constexpr char NumberError[] = "not a number";
 
+// The number kinds' messages are their reasons' texts.
+static_assert(FieldReasonText(FieldReason::BadDistance) == DistanceError &&
+              FieldReasonText(FieldReason::BadStrictDistance) == StrictDistanceError &&
+              FieldReasonText(FieldReason::BadSpeed) == SpeedError &&
+              FieldReasonText(FieldReason::BadNumber) == NumberError);
+
 // A field read.
 struct FieldRead {
   FieldKind kind = FieldKind::Number;
@@ -92,6 +99,12 @@ struct FieldRead {
   // text it refuses. Doubtful: the warnings and the reading, "beyond ±90°,
   // past a pole (reads 95.000000° N)".
   std::string message;
+  // Why the text was refused or read in doubt, the first thing found (a
+  // fixed text, where the message may quote the text): the parser's field
+  // that did not read, NotUtf8, the number kind's refusal (BadDistance,
+  // ...), or the first of the doubts (BeyondPole, ...). None when the value
+  // stands without doubt, and for a floating-point fault (the outcome).
+  FieldReason reason = FieldReason::None;
   // Angles: how the text was parsed (DescribeField describes it); nothing
   // for a number, or for a UTF-8 text that is not valid UTF-8.
   std::optional<AngleParse> angle;

@@ -81,6 +81,7 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
   const Earth earth = o.navMethod == NavMethod::Sphere ? Earth::Sphere : Earth::Ellipsoid;
   const Track track = o.navMethod == NavMethod::Rhumb ? Track::Rhumb : Track::GreatCircle;
   const EarthEllipsoid& e = o.figure.ellipsoid ? *o.figure.ellipsoid : ProgramEllipsoid;
+  const long double radiusM = NavigationSphereRadiusOf(o.figure);
   const auto& v = r.values;
   const auto spot = [&](std::size_t i) { return Spot{v[i], v[i + 1]}; };
   const int dd = DistanceDecimals(o), ad = DegreeDecimals(o);
@@ -93,15 +94,15 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
   };
   switch (o.command) {
     case Command::Midpoint: {
-      const PointOnLine p = PointAtFraction(earth, track, spot(0), spot(2), o.fraction, e);
+      const PointOnLine p = PointAtFraction(earth, track, spot(0), spot(2), o.fraction, e, radiusM);
       if (p.failure != Outcome::Ok) return failed(p.failure);
       Status status = p.note == NavNote::None ? r.status : r.status.WithCaveat(NavNoteText(p.note));
       row.Row({Fixed(p.point.latDeg, ad), Longitude(p.point.lonDeg, ad), Bearing(p.bearingDeg, ad)}, status);
       return status;
     }
     case Command::Intersect: {
-      const Crossing x = o.segments ? SegmentsCrossing(earth, track, spot(0), spot(2), spot(4), spot(6), e)
-                                    : CrossingOf(earth, track, spot(0), v[2], spot(3), v[5], e);
+      const Crossing x = o.segments ? SegmentsCrossing(earth, track, spot(0), spot(2), spot(4), spot(6), e, radiusM)
+                                    : CrossingOf(earth, track, spot(0), v[2], spot(3), v[5], e, radiusM);
       if (x.failure != Outcome::Ok) {
         Status status = Status::Because(x.failure, CrossingReason(x, ad, '.'));
         row.Row(std::vector<std::string>(ColumnsOf(o).results.size() - 1), status);
@@ -115,7 +116,7 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
       return status;
     }
     case Command::CrossTrack: {
-      const OffTrack t = OffTrackOf(earth, spot(0), spot(2), spot(4), EarthFigure{o.figure.ellipsoid, std::nullopt});
+      const OffTrack t = OffTrackOf(earth, spot(0), spot(2), spot(4), o.figure);
       if (t.failure != Outcome::Ok) return failed(t.failure);
       row.Row(
           {length(t.crossTrackM), length(t.alongTrackM), Fixed(t.closest.latDeg, ad), Longitude(t.closest.lonDeg, ad)},
@@ -123,7 +124,7 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
       return r.status;
     }
     case Command::Vertex: {
-      const Vertex top = VertexOf(earth, spot(0), spot(2), e);
+      const Vertex top = VertexOf(earth, spot(0), spot(2), e, radiusM);
       if (top.failure != Outcome::Ok) return failed(top.failure);
       row.Row({Fixed(top.northern.latDeg, ad), Longitude(top.northern.lonDeg, ad), length(top.northernFromAM)},
               r.status);
@@ -132,7 +133,7 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
     case Command::Cpa: {
       const long double perSecond = MetresPerSecond(o.speedUnit);
       const Approach a = ClosestApproach(earth, track, {spot(0), v[2], v[3] * perSecond},
-                                         {spot(4), v[6], v[7] * perSecond}, 72.0L * 3600.0L, e);
+                                         {spot(4), v[6], v[7] * perSecond}, 72.0L * 3600.0L, e, radiusM);
       if (a.failure != Outcome::Ok) return failed(a.failure);
       // The answer's caveat is a warning, after any the reading of the record gave.
       Status status = a.note == NavNote::None ? r.status : r.status.WithCaveat(NavNoteText(a.note));

@@ -211,13 +211,19 @@ void AddNavigationCommand(CLI::App& app, Navigation& n, Command command, const c
   Choices<NavMethod> methods = {{"exact", NavMethod::Exact}, {"sphere", NavMethod::Sphere}};
   if (rhumb) methods.emplace_back("rhumb", NavMethod::Rhumb);
   AddChoice(*n.app, "--method", n.args.options.navMethod, methods,
-            rhumb ? "exact (the geodesic on the ellipsoid), sphere (the first tab's sphere) or rhumb (the rhumb "
-                    "line on the ellipsoid)"
-                  : "exact (the geodesic on the ellipsoid) or sphere (the first tab's sphere)");
+            rhumb ? "exact (the geodesic on the ellipsoid), sphere (the first tab's sphere, or one of "
+                    "--sphere-radius) or rhumb (the rhumb line on the ellipsoid)"
+                  : "exact (the geodesic on the ellipsoid) or sphere (the first tab's sphere, or one of "
+                    "--sphere-radius)");
   n.app->add_option("--ellipsoid", n.args.ellipsoid,
                     "The ellipsoid of exact and rhumb: wgs84, grs80, clarke1866, intl1924, bessel1841, airy1830, "
                     "brenvik (the default, a = 6378137 m, b = 6356752.314 m), or a,f (metres, and the flattening or "
                     "1/rf)");
+  n.app
+      ->add_option("--sphere-radius", n.args.sphereRadiusM,
+                   "The radius in metres of the sphere of sphere, 1e6 to 1e8 (default: the first tab's, 60 nautical "
+                   "miles of 1.1515 miles to the degree, 6370.7 km)")
+      ->check(CLI::PositiveNumber);
   AddCommonOptions(*n.app, n.args, {inputs, false, false});
   n.app
       ->add_option("values", n.args.values,
@@ -325,11 +331,6 @@ bool ReadOptions(const Arguments& a, Command command, Options& o) {
     if (command == Command::Direct && mode == o.directMode) o.methodName = name;
   o.factors = a.windowFactors ? UnitFactors::Window : UnitFactors::Exact;
   const bool navigation = command != Command::Inverse && command != Command::Direct;
-  if (navigation && o.navMethod == NavMethod::Sphere && !a.ellipsoid.empty()) {
-    std::fprintf(stderr, "brenvik-cli: --ellipsoid: %.*s; run with --help for more\n",
-                 static_cast<int>(SphereTakesNoEllipsoid.size()), SphereTakesNoEllipsoid.data());
-    return false;
-  }
   if (!a.ellipsoid.empty()) {
     std::string error;
     o.figure.ellipsoid = ReadEllipsoid(a.ellipsoid, &error);
@@ -339,6 +340,13 @@ bool ReadOptions(const Arguments& a, Command command, Options& o) {
     }
   }
   if (a.sphereRadiusM > 0.0L) o.figure.sphereRadiusM = a.sphereRadiusM;
+  const Earth earth = o.navMethod == NavMethod::Sphere ? Earth::Sphere : Earth::Ellipsoid;
+  if (const FigureRefusal refused = RefusedFigure(earth, o.figure); navigation && refused.part != FigureRefusal::None) {
+    std::fprintf(stderr, "brenvik-cli: %s: %.*s; run with --help for more\n",
+                 refused.part == FigureRefusal::Ellipsoid ? "--ellipsoid" : "--sphere-radius",
+                 static_cast<int>(refused.reason.size()), refused.reason.data());
+    return false;
+  }
   for (const std::size_t column : a.columns) o.inputColumns.push_back(column - 1);
   return true;
 }

@@ -50,7 +50,7 @@ struct Options {
   SpeedUnit speedUnit = SpeedUnit::Knots;
   std::string methodName = "vincenty";  // the method as given, for GeoJSON's properties
   long double toleranceM = 50.0L;       // GeoJSON: how far a line's points may stray from the true line
-  EarthFigure figure;                   // --ellipsoid (and, for inverse and direct, --sphere-radius)
+  EarthFigure figure;                   // --ellipsoid and --sphere-radius
 };
 
 }  // namespace brenvik::cli

@@ -53,8 +53,9 @@ std::optional<Status> Polygons::Finish(std::string& out) {
     ring.reserve(points_.size());
     for (const auto& [lat, lon] : points_) ring.push_back({lat, lon});
     const Earth earth = o_.navMethod == NavMethod::Sphere ? Earth::Sphere : Earth::Ellipsoid;
-    const RingArea a = AreaOf(earth, o_.navMethod == NavMethod::Rhumb ? Track::Rhumb : Track::GreatCircle, ring,
-                              o_.figure.ellipsoid ? *o_.figure.ellipsoid : ProgramEllipsoid);
+    const RingArea a =
+        AreaOf(earth, o_.navMethod == NavMethod::Rhumb ? Track::Rhumb : Track::GreatCircle, ring,
+               o_.figure.ellipsoid ? *o_.figure.ellipsoid : ProgramEllipsoid, NavigationSphereRadiusOf(o_.figure));
     if (a.failure != Outcome::Ok) {
       status = Status::Of(a.failure);
       row.Row({"", "", std::to_string(points_.size())}, status);

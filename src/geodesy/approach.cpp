@@ -7,7 +7,9 @@
 // the movers' courses at t, v1, v2 their speeds. Moving 1 along c1 changes
 // D at -v1 cos(c1 - az12), moving 2 along c2 at -v2 cos(c2 - az21) (the
 // first variation of a geodesic's length, exact on the ellipsoid too), so
-// D'(t) = -v1 cos(c1 - az12) - v2 cos(c2 - az21).
+// D'(t) = -v1 cos(c1 - az12) - v2 cos(c2 - az21). rM is the sphere's radius
+// (metres) on Earth::Sphere, and on the ellipsoid the scale of the bounds of
+// turn rates (the first tab's radius).
 //
 // Every local minimum of D in [0, H] is where D' turns from negative to
 // zero or more: it is bracketed between samples by the sign of D', whatever
@@ -54,20 +56,20 @@ struct Turning {
 // reaches a pole (where the track ends, as the exact rhumb line's does).
 class MoverTrack {
  public:
-  MoverTrack(Earth earth, Track track, const Mover& m, const EarthEllipsoid& e)
-      : earth_(earth), track_(track), m_(m), e_(e) {
+  MoverTrack(Earth earth, Track track, const Mover& m, const EarthEllipsoid& e, long double rM)
+      : earth_(earth), track_(track), m_(m), e_(e), rM_(rM) {
     course_ = CourseOf(m.position, ToRadians(m.courseDeg));
     const long double cosCourse = std::cos(ToRadians(m.courseDeg));
     if (track != Track::Rhumb) return;
     const long double poleDeg = cosCourse >= 0.0L ? 90.0L : -90.0L;
     // The run north (south) to the pole: the sphere's arc, the ellipsoid's meridian.
     const long double toPoleM = earth == Earth::Sphere
-                                    ? R * ToRadians(std::fabs(poleDeg - m.position.latDeg))
+                                    ? rM * ToRadians(std::fabs(poleDeg - m.position.latDeg))
                                     : ExactGeodesic(m.position.latDeg, 0.0L, poleDeg, 0.0L, e).distanceM;
     headDeg_ = poleDeg;
     toPoleM_ = toPoleM;
     static const long double quarterOfProgramM = ExactGeodesic(0.0L, 0.0L, 90.0L, 0.0L).distanceM;
-    quarterM_ = earth == Earth::Sphere  ? R * Pi / 2.0L
+    quarterM_ = earth == Earth::Sphere  ? rM * Pi / 2.0L
                 : e == ProgramEllipsoid ? quarterOfProgramM
                                         : ExactGeodesic(0.0L, 0.0L, 90.0L, 0.0L, e).distanceM;
     northMps_ = m.speedMps * std::fabs(cosCourse);
@@ -103,12 +105,12 @@ class MoverTrack {
 
   // Returns the rate (radians a second) at which its direction of travel
   // turns against the great circles at `latDeg` (0 to 90): none for a great
-  // circle, v sin(c) tan(latitude) / R for a rhumb line (the ellipsoid's
+  // circle, v sin(c) tan(latitude) / rM for a rhumb line (the ellipsoid's
   // tan(latitude) / N is less); infinite at a pole.
   long double TurnRate(long double latDeg) const {
     if (track_ != Track::Rhumb || sideMps_ == 0.0L) return 0.0L;
     if (latDeg >= 90.0L) return INFINITY;
-    return sideMps_ / R * std::tan(ToRadians(latDeg));
+    return sideMps_ / rM_ * std::tan(ToRadians(latDeg));
   }
 
   // Returns its distance (metres) at t from the pole at `poleDeg` (90 or
@@ -121,7 +123,7 @@ class MoverTrack {
 
   // Returns a bound of its turn rate over a step from t, or `mostRps`, its
   // highest over the whole time, where that is less. A rhumb line's turn
-  // rate v sin(c) tan(latitude) / R is at most v sin(c) / m, m its distance
+  // rate v sin(c) tan(latitude) / rM is at most v sin(c) / m, m its distance
   // from the nearer pole (tan(x) <= 1 / (pi/2 - x); on the ellipsoid
   // tan(latitude) m / N is below 1 too): the sum of that for the pole
   // behind, at t, and for the pole ahead at the step's end, h seconds on,
@@ -167,7 +169,7 @@ class MoverTrack {
       return p;
     } else if (track_ == Track::GreatCircle) {
       // The start and its direction turned by the angle travelled, in their plane.
-      const long double sigma = s / R, c = std::cos(sigma), n = std::sin(sigma);
+      const long double sigma = s / rM_, c = std::cos(sigma), n = std::sin(sigma);
       for (std::size_t i = 0; i < 3; ++i) {
         p.point[i] = course_.point[i] * c + course_.direction[i] * n;
         p.direction[i] = course_.direction[i] * c - course_.point[i] * n;
@@ -177,13 +179,13 @@ class MoverTrack {
     } else {
       // The sphere's rhumb line: latitude by the run north, longitude by Mercator.
       const long double theta = ToRadians(m_.courseDeg), phi1 = ToRadians(m_.position.latDeg);
-      const long double phi = phi1 + s / R * std::cos(theta);
+      const long double phi = phi1 + s / rM_ * std::cos(theta);
       if (std::fabs(phi) >= Pi / 2.0L) {
         p.spot = {phi > 0.0L ? 90.0L : -90.0L, m_.position.lonDeg};
       } else {
         const long double dpsi = IsometricLatitude(earth_, phi) - IsometricLatitude(earth_, phi1);
         const long double q = std::fabs(dpsi) > 1e-12L ? (phi - phi1) / dpsi : std::cos(phi1);
-        p.spot = Normal(ToDegrees(phi), m_.position.lonDeg + ToDegrees(s / R * std::sin(theta) / q));
+        p.spot = Normal(ToDegrees(phi), m_.position.lonDeg + ToDegrees(s / rM_ * std::sin(theta) / q));
       }
     }
     p.courseDeg = m_.courseDeg;
@@ -198,6 +200,7 @@ class MoverTrack {
   Track track_;
   Mover m_;
   const EarthEllipsoid& e_;
+  long double rM_;
   Course course_;
   long double poleS_ = INFINITY, poleDeg_ = 90.0L;
   // A rhumb line's run along the meridian: toward its pole headDeg_, toPoleM_ from it at first, at northMps_; its
@@ -208,13 +211,16 @@ class MoverTrack {
 
 class Pair {
  public:
-  Pair(Earth earth, Track track, const Mover& first, const Mover& second, const EarthEllipsoid& e)
+  Pair(Earth earth, Track track, const Mover& first, const Mover& second, const EarthEllipsoid& e, long double rM)
       : earth_(earth),
         e_(e),
+        rM_(rM),
         v1_(first.speedMps),
         v2_(second.speedMps),
-        a_(earth, track, first, e),
-        b_(earth, track, second, e) {}
+        a_(earth, track, first, e, rM),
+        b_(earth, track, second, e, rM) {}
+
+  long double ScaleM() const { return rM_; }
 
   const MoverTrack& First() const { return a_; }
   const MoverTrack& Second() const { return b_; }
@@ -229,9 +235,9 @@ class Pair {
                   v2_ * std::cos(ToRadians(q.courseDeg - line.finalAzimuthDeg));
       return s;
     }
-    // d(cos D/R)/dt = (v1 d1.u2 + v2 d2.u1) / R, and d(cos D/R) = -sin(D/R) dD/R.
+    // d(cos D/rM)/dt = (v1 d1.u2 + v2 d2.u1) / rM, and d(cos D/rM) = -sin(D/rM) dD/rM.
     const long double sine = Norm(Cross(p.point, q.point));
-    s.distanceM = R * std::atan2(sine, Dot(p.point, q.point));
+    s.distanceM = rM_ * std::atan2(sine, Dot(p.point, q.point));
     const long double closing = v1_ * Dot(p.direction, q.point) + v2_ * Dot(q.direction, p.point);
     s.rateMps = sine > 0.0L ? -closing / sine : 0.0L;
     return s;
@@ -240,6 +246,7 @@ class Pair {
  private:
   Earth earth_;
   const EarthEllipsoid& e_;
+  long double rM_;
   long double v1_, v2_;
   MoverTrack a_, b_;
 };
@@ -325,9 +332,9 @@ Outcome MoversFailure(const Mover& first, const Mover& second, long double horiz
   return Outcome::Ok;
 }
 
-// The sample spacing. On the sphere cos(D/R) of two movers on great
+// The sample spacing. On the sphere cos(D/rM) of two movers on great
 // circles is a sum of sinusoids of angular frequencies |w1 - w2| and
-// w1 + w2 (w = v / R, W = w1 + w2): D's maxima and minima come about
+// w1 + w2 (w = v / rM, W = w1 + w2): D's maxima and minima come about
 // pi / W apart (half the time the two take to go round the earth against
 // each other), but for a shallow wiggle where a maximum and a minimum
 // nearly merge. Eight samples to that half period put at most one turn
@@ -369,7 +376,7 @@ struct Minima {
 };
 Minima FindMinima(const Pair& pair, Track track, long double endS, long double speedsMps) {
   constexpr long MostSamples = 16384;
-  const long double floorS = 72.0L * 3600.0L / 16.0L, baseRps = speedsMps / R;
+  const long double floorS = 72.0L * 3600.0L / 16.0L, baseRps = speedsMps / pair.ScaleM();
   const long double highest1 = pair.First().HighestLatDeg(endS), highest2 = pair.Second().HighestLatDeg(endS);
   const long double most1 = pair.First().TurnRate(highest1), most2 = pair.Second().TurnRate(highest2);
   const long double stepPi = Pi / 8.0L;
@@ -436,7 +443,7 @@ Minima FindMinima(const Pair& pair, Track track, long double endS, long double s
 }  // namespace
 
 Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mover& second, long double horizonS,
-                         const EarthEllipsoid& e) {
+                         const EarthEllipsoid& e, long double sphereRadiusM) {
   Approach r;
   horizonS = std::isnan(horizonS) ? 0.0L : std::clamp(horizonS, 0.0L, 72.0L * 3600.0L);
   r.failure = MoversFailure(first, second, horizonS);
@@ -448,7 +455,7 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
     m.position.lonDeg = LongitudeDeg(m.position.lonDeg);
     return m;
   };
-  const Pair pair(earth, track, folded(first), folded(second), e);
+  const Pair pair(earth, track, folded(first), folded(second), e, earth == Earth::Sphere ? sphereRadiusM : R);
   const auto place = [&](long double t) {
     r.first = pair.First().At(t).spot;
     r.second = pair.Second().At(t).spot;

@@ -222,7 +222,8 @@ long double SphereSteradians(const std::vector<Spot>& ring) {
 
 }  // namespace
 
-RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points, const EarthEllipsoid& e) {
+RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points, const EarthEllipsoid& e,
+                long double sphereRadiusM) {
   RingArea r;
   std::vector<Spot> ring;
   std::vector<long double> typedLonDeg;  // the longitudes as given, of the points kept
@@ -269,6 +270,12 @@ RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points, const
       flat.push_back(i == 0 ? ring[0].lonDeg : flat[2 * i - 1] + LongitudeTurnDeg(typedLonDeg[i], typedLonDeg[i - 1]));
     }
     const ExactArea area = ExactPolygonArea(flat.data(), ring.size(), edges == Track::Rhumb, e);
+    // On an ellipsoid of 1e200 m the area overflows inside GeographicLib,
+    // which raises no fault and gives no number.
+    if (!std::isfinite(area.areaM2) || !std::isfinite(area.perimeterM)) {
+      r.failure = Outcome::NoAnswer;
+      return r;
+    }
     r.areaM2 = area.areaM2;
     r.perimeterM = area.perimeterM;
   } else {
@@ -279,9 +286,9 @@ RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points, const
         r.failure = Outcome::AntipodalPoints;
         return r;
       }
-      r.perimeterM += angle * R;
+      r.perimeterM += angle * sphereRadiusM;
     }
-    r.areaM2 = SphereSteradians(ring) * R * R;
+    r.areaM2 = SphereSteradians(ring) * sphereRadiusM * sphereRadiusM;
   }
   // A ring whose edges cross (a bow tie) bounds no one part: its signed
   // area is the difference of its loops', given, with the note.

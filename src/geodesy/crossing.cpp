@@ -4,7 +4,9 @@
 // distances along them from their starts to a crossing (metres, negative
 // behind the start); on rhumb lines x the longitude (radians, unwound) and y
 // the isometric latitude, the Mercator plane where the lines are straight,
-// u and v the lengths of a run along a and b in that plane.
+// u and v the lengths of a run along a and b in that plane; rM the
+// sphere's radius (metres) on Earth::Sphere, and on the ellipsoid the scale
+// of the sphere's estimates and of the leeways (the first tab's radius).
 #include <array>
 #include <limits>
 #include <optional>
@@ -28,6 +30,9 @@ constexpr long double AheadM = 10.0L * ConvergedM;
 // An end is on its segment, and segments on one line share a stretch, within
 // a millimetre.
 constexpr long double LeewayM = 1e-3L;
+
+// The sphere's radius on Earth::Sphere, else the first tab's (rM of the notation).
+long double ScaleM(Earth earth, long double sphereRadiusM) { return earth == Earth::Sphere ? sphereRadiusM : R; }
 
 struct Candidate {
   Outcome failure = Outcome::Ok;
@@ -103,7 +108,8 @@ struct TwoCrossings {
   std::array<Candidate, 2> crossing;
   std::array<Candidate, 2> estimate;  // the sphere's
 };
-TwoCrossings CrossingsOf(Earth earth, Spot a, long double ta, Spot b, long double tb, const EarthEllipsoid& e) {
+TwoCrossings CrossingsOf(Earth earth, Spot a, long double ta, Spot b, long double tb, const EarthEllipsoid& e,
+                         long double rM) {
   TwoCrossings r;
   // The great circles' planes meet in the line through both crossings.
   const Course courseA = CourseOf(a, ta), courseB = CourseOf(b, tb);
@@ -120,9 +126,9 @@ TwoCrossings CrossingsOf(Earth earth, Spot a, long double ta, Spot b, long doubl
   for (std::size_t k = 0; k < 2; ++k) {
     const Vec x = Scaled(line, (k == 0 ? 1.0L : -1.0L) / size);
     Candidate& c = r.estimate[k];
-    c.sa = signedAngle(courseA, x) * R;
-    c.sb = signedAngle(courseB, x) * R;
-    c.point = AlongCourse(courseA, a, c.sa / R).point;
+    c.sa = signedAngle(courseA, x) * rM;
+    c.sb = signedAngle(courseB, x) * rM;
+    c.point = AlongCourse(courseA, a, c.sa / rM).point;
   }
   if (Better(r.estimate[1], r.estimate[0])) std::swap(r.estimate[0], r.estimate[1]);
   r.crossing = r.estimate;
@@ -189,15 +195,15 @@ long double Integral(const std::array<std::array<long double, 2>, Nodes>& rule, 
 // over the cosine of the bearing loses its digits, by the radius of the
 // parallels averaged over y (three nodes: the run's sixth power is 1e-18).
 long double AlongRhumbM(Earth earth, const MercatorStart& from, long double y, long double phi, long double u,
-                        const EarthEllipsoid& e) {
+                        const EarthEllipsoid& e, long double rM) {
   const long double e2 = earth == Earth::Sphere ? 0.0L : Eccentricity(e) * Eccentricity(e);
-  const long double a = earth == Earth::Sphere ? R : e.majorAxisM;
+  const long double a = earth == Earth::Sphere ? rM : e.majorAxisM;
   const auto parallel = [&](long double lat) {
     return a * std::cos(lat) / std::sqrt(1.0L - e2 * std::sin(lat) * std::sin(lat));
   };
   const long double dy = y - from.y;
   if (std::fabs(dy) > 1e-3L) {
-    if (earth == Earth::Sphere) return u * R * (phi - from.phi) / dy;
+    if (earth == Earth::Sphere) return u * rM * (phi - from.phi) / dy;
     static const auto rule = GaussLegendre<20>();
     const long double gained = Integral(rule, from.phi, phi, [&](long double lat) {
       const long double w = 1.0L - e2 * std::sin(lat) * std::sin(lat);
@@ -213,16 +219,16 @@ long double AlongRhumbM(Earth earth, const MercatorStart& from, long double y, l
 
 // Whether a point of the Mercator ordinate y is within a millimetre of a
 // pole, where its longitude means nothing; its latitude when not.
-bool AtAPole(Earth earth, long double y, long double& phi, const EarthEllipsoid& e) {
+bool AtAPole(Earth earth, long double y, long double& phi, const EarthEllipsoid& e, long double rM) {
   if (!(std::fabs(y) < 40.0L)) return true;
   phi = LatitudeOfIsometric(earth, y, e);
-  return (Pi / 2.0L - std::fabs(phi)) * R < LeewayM;
+  return (Pi / 2.0L - std::fabs(phi)) * rM < LeewayM;
 }
 
 // The crossing of course a (from pa, bearing ta) with course b moved by k
 // turns of longitude, or that it is at a pole (failure CrossingAtAPole).
 Candidate RhumbCrossing(Earth earth, const MercatorStart& pa, long double ta, const MercatorStart& pb, long double tb,
-                        long double k, const EarthEllipsoid& e) {
+                        long double k, const EarthEllipsoid& e, long double rM) {
   Candidate c;
   const long double det = std::sin(tb - ta);
   const long double dx = pb.x + 2.0L * Pi * k - pa.x, dy = pb.y - pa.y;
@@ -231,21 +237,63 @@ Candidate RhumbCrossing(Earth earth, const MercatorStart& pa, long double ta, co
   const long double v = (dy * std::sin(ta) - dx * std::cos(ta)) / det;
   const long double y = pa.y + u * std::cos(ta);
   long double phi = 0.0L;
-  if (AtAPole(earth, y, phi, e)) {
+  if (AtAPole(earth, y, phi, e, rM)) {
     c.failure = Outcome::CrossingAtAPole;
     return c;
   }
   c.point = Normal(ToDegrees(phi), ToDegrees(pa.x + u * std::sin(ta)));
-  c.sa = AlongRhumbM(earth, pa, y, phi, u, e);
-  c.sb = AlongRhumbM(earth, pb, y, phi, v, e);
+  c.sa = AlongRhumbM(earth, pa, y, phi, u, e, rM);
+  c.sb = AlongRhumbM(earth, pb, y, phi, v, e, rM);
   return c;
 }
 
-long double TurnM(Earth earth, const EarthEllipsoid& e) {
-  return 2.0L * Pi * (earth == Earth::Sphere ? R : e.majorAxisM);
+long double TurnM(Earth earth, const EarthEllipsoid& e, long double rM) {
+  return 2.0L * Pi * (earth == Earth::Sphere ? rM : e.majorAxisM);
 }
 
-Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double tb, const EarthEllipsoid& e) {
+// Why rhumb lines parallel in the Mercator plane (from pa with bearing ta,
+// and pb) do not cross: two meridians of different longitudes (0 and 10
+// degrees, both heading north, or one north and one south) both run into
+// both poles, ahead or behind, and meet nowhere else; two starts on one
+// meridian are on one line.
+Outcome ParallelRhumbsFailure(const MercatorStart& pa, long double ta, const MercatorStart& pb) {
+  const bool meridians = std::fabs(std::sin(ta)) < 1e-12L;
+  const long double offRad = std::remainder(pb.x - pa.x, 2.0L * Pi);
+  return meridians && std::fabs(offRad) > 1e-15L ? Outcome::CrossingAtAPole : Outcome::DoNotCross;
+}
+
+// Returns the first whole k in [from, to] where `inside(k)` holds, `inside`
+// false and then true along k; to + 1 when it holds nowhere.
+template <typename Inside>
+long double FirstInside(long double from, long double to, Inside&& inside) {
+  long double lo = from, hi = to + 1.0L;
+  while (lo < hi) {
+    const long double mid = std::floor((lo + hi) / 2.0L);
+    if (inside(mid))
+      hi = mid;
+    else
+      lo = mid + 1.0L;
+  }
+  return lo;
+}
+
+// Returns the last whole k in [from, to] where `inside(k)` holds, `inside`
+// true and then false along k; from - 1 when it holds nowhere.
+template <typename Inside>
+long double LastInside(long double from, long double to, Inside&& inside) {
+  long double lo = from - 1.0L, hi = to;
+  while (lo < hi) {
+    const long double mid = std::ceil((lo + hi) / 2.0L);
+    if (inside(mid))
+      lo = mid;
+    else
+      hi = mid - 1.0L;
+  }
+  return lo;
+}
+
+Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double tb, const EarthEllipsoid& e,
+                        long double rM) {
   Crossing r;
   const long double det = std::sin(tb - ta);
   // A rhumb line from a pole has no bearing to keep.
@@ -255,14 +303,7 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
   }
   const MercatorStart pa = MercatorOf(earth, a, a.lonDeg, e), pb = MercatorOf(earth, b, a.lonDeg, e);
   if (std::fabs(det) < 1e-12L) {
-    // Parallel in the Mercator plane: they do not cross, except two
-    // meridians of different longitudes (0 and 10 degrees, both heading
-    // north, or one north and one south), which both run into both poles,
-    // ahead or behind, and meet nowhere else. Two starts on one meridian
-    // are on one line.
-    const bool meridians = std::fabs(std::sin(ta)) < 1e-12L;
-    const long double offRad = std::remainder(pb.x - pa.x, 2.0L * Pi);
-    r.failure = meridians && std::fabs(offRad) > 1e-15L ? Outcome::CrossingAtAPole : Outcome::DoNotCross;
+    r.failure = ParallelRhumbsFailure(pa, ta, pb);
     return r;
   }
   // Course b moved by k turns of longitude meets course a elsewhere: at a
@@ -293,14 +334,14 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
   const auto at = [&](long double k) {
     for (const auto& [done, c] : seen)
       if (done == k) return c;
-    seen.emplace_back(k, RhumbCrossing(earth, pa, ta, pb, tb, k, e));
+    seen.emplace_back(k, RhumbCrossing(earth, pa, ta, pb, tb, k, e, rM));
     const Candidate& c = seen.back().second;
     if (!nearest || (c.failure == Outcome::Ok && (nearest->failure != Outcome::Ok || Summed(c) < Summed(*nearest))))
       nearest = c;
     return c;
   };
   const auto within = [&](const Candidate& c, int course) {
-    return c.failure == Outcome::Ok && std::fabs(course == 0 ? c.sa : c.sb) <= TurnM(earth, e);
+    return c.failure == Outcome::Ok && std::fabs(course == 0 ? c.sa : c.sb) <= TurnM(earth, e, rM);
   };
   const auto consider = [&](long double k) {
     const Candidate c = at(k);
@@ -319,25 +360,10 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
     // root's course, and the last within a turn along the low root's.
     const long double from = std::ceil(roots[low]), to = std::floor(roots[high]);
     if (from <= to) {
-      long double lo = from, hi = to + 1.0L;  // the first with the high root's course within a turn, or to + 1
-      while (lo < hi) {
-        const long double mid = std::floor((lo + hi) / 2.0L);
-        if (within(at(mid), high))
-          hi = mid;
-        else
-          lo = mid + 1.0L;
-      }
-      if (lo <= to) consider(lo);
-      lo = from - 1.0L;
-      hi = to;  // the last with the low root's course within a turn, or from - 1
-      while (lo < hi) {
-        const long double mid = std::ceil((lo + hi) / 2.0L);
-        if (within(at(mid), low))
-          lo = mid;
-        else
-          hi = mid - 1.0L;
-      }
-      if (lo >= from) consider(lo);
+      const long double first = FirstInside(from, to, [&](long double k) { return within(at(k), high); });
+      if (first <= to) consider(first);
+      const long double last = LastInside(from, to, [&](long double k) { return within(at(k), low); });
+      if (last >= from) consider(last);
     }
   }
   if (!nearest) {
@@ -356,7 +382,7 @@ Crossing RhumbsCrossing(Earth earth, Spot a, long double ta, Spot b, long double
 }  // namespace
 
 Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot b, long double bearingB,
-                    const EarthEllipsoid& e) {
+                    const EarthEllipsoid& e, long double sphereRadiusM) {
   Crossing r;
   if (BeyondPole(a) || BeyondPole(b) || !std::isfinite(bearingA) || !std::isfinite(bearingB)) {
     r.failure = Outcome::LatitudeBeyond90;
@@ -365,8 +391,9 @@ Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot
   a = Normal(a.latDeg, a.lonDeg);
   b = Normal(b.latDeg, b.lonDeg);
   const long double ta = ToRadians(BearingDeg(bearingA)), tb = ToRadians(BearingDeg(bearingB));
-  if (track == Track::Rhumb) return RhumbsCrossing(earth, a, ta, b, tb, e);
-  const TwoCrossings both = CrossingsOf(earth, a, ta, b, tb, e);
+  const long double rM = ScaleM(earth, sphereRadiusM);
+  if (track == Track::Rhumb) return RhumbsCrossing(earth, a, ta, b, tb, e, rM);
+  const TwoCrossings both = CrossingsOf(earth, a, ta, b, tb, e, rM);
   if (both.failure != Outcome::Ok) {
     r.failure = both.failure;
     return r;
@@ -424,16 +451,16 @@ namespace {
 // Returns the length of the segment from p to q: of the great circle or
 // geodesic, or of the rhumb line the shorter way in longitude, measured as
 // its crossings are.
-long double SegmentLengthM(Earth earth, Track track, Spot p, Spot q, const EarthEllipsoid& e) {
-  if (earth == Earth::Sphere && track == Track::GreatCircle) return Angle(p, q) * R;
+long double SegmentLengthM(Earth earth, Track track, Spot p, Spot q, const EarthEllipsoid& e, long double rM) {
+  if (earth == Earth::Sphere && track == Track::GreatCircle) return Angle(p, q) * rM;
   if (track == Track::GreatCircle) return ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg, e).distanceM;
   const MercatorStart from = MercatorOf(earth, p, p.lonDeg, e), to = MercatorOf(earth, q, p.lonDeg, e);
-  return AlongRhumbM(earth, from, to.y, to.phi, std::hypot(to.x - from.x, to.y - from.y), e);
+  return AlongRhumbM(earth, from, to.y, to.phi, std::hypot(to.x - from.x, to.y - from.y), e, rM);
 }
 
 // The crossing of two rhumb-line segments of the given lengths (metres).
 Crossing RhumbSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spot b2, long double lengthA,
-                               long double lengthB, const EarthEllipsoid& e) {
+                               long double lengthB, const EarthEllipsoid& e, long double rM) {
   Crossing r;
   if (std::fabs(a1.latDeg) == 90.0L || std::fabs(a2.latDeg) == 90.0L || std::fabs(b1.latDeg) == 90.0L ||
       std::fabs(b2.latDeg) == 90.0L) {
@@ -451,7 +478,7 @@ Crossing RhumbSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spot b2, 
     const long double sx = pb2.x - pb1.x, sy = pb2.y - pb1.y, rb = std::hypot(sx, sy);
     const long double qx = pb1.x - pa1.x, qy = pb1.y - pa1.y, den = rx * sy - ry * sx;
     if (std::fabs(den) < 1e-12L * ra * rb) {
-      if (std::fabs(qx * ry - qy * rx) / ra * R > LeewayM) continue;  // parallel
+      if (std::fabs(qx * ry - qy * rx) / ra * rM > LeewayM) continue;  // parallel
       // On one rhumb line: a's fraction of the way, in metres of a.
       const auto along = [&](Spot p) {
         const MercatorStart q = p.latDeg == b1.latDeg && p.lonDeg == b1.lonDeg ? pb1 : pb2;
@@ -466,12 +493,12 @@ Crossing RhumbSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spot b2, 
     const long double y = pa1.y + alpha * ry;
     long double phi = 0.0L;
     if (alpha * lengthA < -LeewayM || (alpha - 1.0L) * lengthA > LeewayM || beta * lengthB < -LeewayM ||
-        (beta - 1.0L) * lengthB > LeewayM || AtAPole(earth, y, phi, e))
+        (beta - 1.0L) * lengthB > LeewayM || AtAPole(earth, y, phi, e, rM))
       continue;
     Candidate c;
     c.point = Normal(ToDegrees(phi), ToDegrees(pa1.x + alpha * rx));
-    c.sa = AlongRhumbM(earth, pa1, y, phi, alpha * ra, e);
-    c.sb = AlongRhumbM(earth, pb1, y, phi, beta * rb, e);
+    c.sa = AlongRhumbM(earth, pa1, y, phi, alpha * ra, e, rM);
+    c.sb = AlongRhumbM(earth, pb1, y, phi, beta * rb, e, rM);
     return Given(c, c.point);
   }
   r.failure = Outcome::SegmentsMiss;
@@ -481,11 +508,12 @@ Crossing RhumbSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spot b2, 
 // The crossing of two great-circle (geodesic) segments of the given
 // lengths, from a1 with bearing ta and from b1 with bearing tb (radians).
 Crossing GreatCircleSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spot b2, long double ta, long double tb,
-                                     long double lengthA, long double lengthB, const EarthEllipsoid& e) {
+                                     long double lengthA, long double lengthB, const EarthEllipsoid& e,
+                                     long double rM) {
   Crossing r;
   // b's ends on a's line, or not.
   const Course courseA = CourseOf(a1, ta), courseB = CourseOf(b1, tb);
-  const auto offA = [&](Spot p) { return std::fabs(Dot(VecOf(p), courseA.normal)) * R; };
+  const auto offA = [&](Spot p) { return std::fabs(Dot(VecOf(p), courseA.normal)) * rM; };
   // A geodesic strays some tens of kilometres from the great circle it starts on.
   if (offA(b1) < 200000.0L && offA(b2) < 200000.0L) {
     const bool sameWay = Dot(courseA.normal, courseB.normal) > 0.0L;
@@ -494,17 +522,17 @@ Crossing GreatCircleSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spo
       if (earth == Earth::Sphere) {
         const Vec v = VecOf(p);
         oneLine = oneLine && offA(p) < LeewayM;
-        return std::atan2(Dot(Cross(courseA.point, v), courseA.normal), Dot(courseA.point, v)) * R;
+        return std::atan2(Dot(Cross(courseA.point, v), courseA.normal), Dot(courseA.point, v)) * rM;
       }
       const OffTrack t = OffTrackOf(earth, a1, a2, p, EarthFigure{e, std::nullopt});
       oneLine = oneLine && t.failure == Outcome::Ok && std::fabs(t.crossTrackM) < LeewayM;
       return t.alongTrackM;
     };
     const Crossing line = OnOneLine(a1, a2, b1, b2, lengthA, lengthB, sameWay,
-                                    earth == Earth::Sphere ? 2.0L * Pi * R : 0.0L, along, lengthB);
+                                    earth == Earth::Sphere ? 2.0L * Pi * rM : 0.0L, along, lengthB);
     if (oneLine) return line;
   }
-  const TwoCrossings both = CrossingsOf(earth, a1, ta, b1, tb, e);
+  const TwoCrossings both = CrossingsOf(earth, a1, ta, b1, tb, e, rM);
   if (both.failure != Outcome::Ok) {
     r.failure = both.failure;
     return r;
@@ -527,9 +555,11 @@ Crossing GreatCircleSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spo
 
 }  // namespace
 
-Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, Spot b2, const EarthEllipsoid& e) {
-  const PointOnLine a = PointAtFraction(earth, track, a1, a2, 0.0L, e),
-                    b = PointAtFraction(earth, track, b1, b2, 0.0L, e);
+Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, Spot b2, const EarthEllipsoid& e,
+                          long double sphereRadiusM) {
+  const PointOnLine a = PointAtFraction(earth, track, a1, a2, 0.0L, e, sphereRadiusM),
+                    b = PointAtFraction(earth, track, b1, b2, 0.0L, e, sphereRadiusM);
+  const long double rM = ScaleM(earth, sphereRadiusM);
   Crossing r;
   if (a.failure != Outcome::Ok || b.failure != Outcome::Ok) {
     r.failure = a.failure != Outcome::Ok ? a.failure : b.failure;
@@ -542,15 +572,15 @@ Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, S
   a2 = {a2.latDeg, a1.lonDeg + turnA};
   b1 = Normal(b1.latDeg, b1.lonDeg);
   b2 = {b2.latDeg, b1.lonDeg + turnB};
-  const long double lengthA = SegmentLengthM(earth, track, a1, a2, e),
-                    lengthB = SegmentLengthM(earth, track, b1, b2, e);
+  const long double lengthA = SegmentLengthM(earth, track, a1, a2, e, rM),
+                    lengthB = SegmentLengthM(earth, track, b1, b2, e, rM);
   if (lengthA == 0.0L || lengthB == 0.0L) {
     r.failure = Outcome::CoincidentPoints;
     return r;
   }
-  if (track == Track::Rhumb) return RhumbSegmentsCrossing(earth, a1, a2, b1, b2, lengthA, lengthB, e);
+  if (track == Track::Rhumb) return RhumbSegmentsCrossing(earth, a1, a2, b1, b2, lengthA, lengthB, e, rM);
   return GreatCircleSegmentsCrossing(earth, a1, a2, b1, b2, ToRadians(a.bearingDeg), ToRadians(b.bearingDeg), lengthA,
-                                     lengthB, e);
+                                     lengthB, e, rM);
 }
 
 std::string CrossingReason(const Crossing& c, int decimals, char decimalSeparator) {

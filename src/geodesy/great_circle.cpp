@@ -54,7 +54,7 @@ long double ArcAlong(const Course& course, const Vec& x) {
 
 }  // namespace
 
-Vertex VertexOf(Earth earth, Spot a, Spot b, const EarthEllipsoid& e) {
+Vertex VertexOf(Earth earth, Spot a, Spot b, const EarthEllipsoid& e, long double sphereRadiusM) {
   Vertex r;
   const Circle circle = CircleThrough(earth, a, b, e);
   if (circle.failure != Outcome::Ok) {
@@ -74,8 +74,8 @@ Vertex VertexOf(Earth earth, Spot a, Spot b, const EarthEllipsoid& e) {
     const Vec v = Scaled(top, 1.0L / Norm(top));
     r.northern = SpotOf(v);
     r.southern = SpotOf(Scaled(v, -1));
-    r.northernFromAM = ArcAlong(circle.course, v) * R;
-    r.southernFromAM = ArcAlong(circle.course, Scaled(v, -1)) * R;
+    r.northernFromAM = ArcAlong(circle.course, v) * sphereRadiusM;
+    r.southernFromAM = ArcAlong(circle.course, Scaled(v, -1)) * sphereRadiusM;
   } else {
     // The northern vertex is 90 degrees of arc past the node, the southern 90 before it; of each, the one nearer a.
     const long double azimuthDeg = ToDegrees(circle.bearing);

@@ -43,7 +43,8 @@ bool RhumbNotUnique(Spot a, Spot b, long double turnDeg) {
 
 }  // namespace
 
-PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long double f, const EarthEllipsoid& e) {
+PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long double f, const EarthEllipsoid& e,
+                            long double sphereRadiusM) {
   PointOnLine r;
   if (BeyondPole(a) || BeyondPole(b)) {
     r.failure = Outcome::LatitudeBeyond90;
@@ -78,7 +79,7 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
     const long double dl = ToRadians(LongitudeTurnDeg(b.lonDeg, a.lonDeg));
     // Along a parallel the rhumb line is its arc; else it is the run north
     // over the cosine of its bearing, and no longer than a pole allows.
-    if (phi1 == phi2 && tooFar(std::fabs(dl) * std::cos(phi1) * R)) return r;
+    if (phi1 == phi2 && tooFar(std::fabs(dl) * std::cos(phi1) * sphereRadiusM)) return r;
     const long double phi = phi1 + f * (phi2 - phi1);
     if (std::fabs(phi) >= Pi / 2.0L && phi1 != phi2) {
       r.failure = Outcome::RhumbMeetsPole;
@@ -111,7 +112,7 @@ PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long doubl
     r.failure = Outcome::AntipodalPoints;
     return r;
   }
-  if (tooFar(delta * R)) return r;
+  if (tooFar(delta * sphereRadiusM)) return r;
   const CoursePoint p = AlongCourse(CourseOf(a, BearingRad(a, b)), a, f * delta);
   r.point = p.point;
   r.bearingDeg = BearingDeg(ToDegrees(BearingAt(p.point, p.direction)));

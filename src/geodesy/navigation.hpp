@@ -1,9 +1,10 @@
 // The navigation answers after distance and bearing: a point at any
 // fraction of a line, where two courses cross, how far a point is off a
-// track, and the area inside a ring. Each on the sphere of the first tab's
-// great-circle distance and on an ellipsoid, the program's unless another
-// is given (by the exact references, geodesy/exact.hpp), and for rhumb
-// lines where the question has a rhumb-line answer.
+// track, and the area inside a ring. Each on a sphere, the first tab's
+// great-circle distance's unless another radius is given, and on an
+// ellipsoid, the program's unless another is given (by the exact
+// references, geodesy/exact.hpp), and for rhumb lines where the question
+// has a rhumb-line answer.
 //
 // Notation: positions are decimal degrees, latitude first, north and east
 // positive; lengths are metres; bearings degrees clockwise from north in
@@ -34,14 +35,64 @@ namespace brenvik {
 // 1.1515 statute miles to the degree, a radius of 6370693.486 m.
 inline constexpr long double NavigationSphereRadiusM = 60.0L * 1.1515L * 1609.344L * 180.0L / Pi;
 
+// The radii (metres) of the spheres the navigation answers take: their
+// leeways are millimetres and micrometres (an end on a segment, a tie of
+// two closest approaches), and the closest approach's samples follow movers
+// at the route limit round a sphere of no less (on one of 1 m a crossing of
+// segments came out at an end of both); the route limit (1e9 m) is more
+// than a turn and a half of the largest (on one of 1e15 m no midpoint was
+// nearer than it).
+inline constexpr long double SmallestNavigationSphereM = 1e6L;
+inline constexpr long double LargestNavigationSphereM = 1e8L;
+
+// Returns whether the navigation answers take a sphere of `radiusM` metres.
+constexpr bool UsableNavigationSphere(long double radiusM) {
+  return radiusM >= SmallestNavigationSphereM && radiusM <= LargestNavigationSphereM;
+}
+
+// Why a sphere's radius out of that range is refused, in every front end
+// (after the option's name).
+inline constexpr std::string_view NavigationSphereRange =
+    "the navigation answers take a sphere of 1000 km to 100000 km";
+
+// Returns the radius (metres) of the navigation answers' sphere in `figure`:
+// its sphereRadiusM, else NavigationSphereRadiusM.
+constexpr long double NavigationSphereRadiusOf(const EarthFigure& figure) {
+  return figure.sphereRadiusM.value_or(NavigationSphereRadiusM);
+}
+
 enum class Earth { Sphere, Ellipsoid };
 enum class Track { GreatCircle, Rhumb };  // great circle: the geodesic on the ellipsoid
 
 // Why an ellipsoid given with the sphere is refused, in every front end
-// (after the option's name): the sphere here is always the first tab's,
-// and an ellipsoid beside it would be ignored unseen.
+// (after the option's name): an ellipsoid beside the sphere would be
+// ignored unseen.
 inline constexpr std::string_view SphereTakesNoEllipsoid =
-    "the sphere method takes no ellipsoid (its sphere is the first tab's); the ellipsoid is for exact and rhumb";
+    "the sphere method takes no ellipsoid, only a sphere radius; the ellipsoid is for exact and rhumb";
+// Why a sphere's radius given with a method of the ellipsoid is refused,
+// in every front end (after the option's name): it would be ignored unseen.
+inline constexpr std::string_view EllipsoidTakesNoSphereRadius =
+    "the exact and rhumb methods are on the ellipsoid and take no sphere radius; the radius is for sphere";
+
+// A part of a figure given to a navigation answer that it refuses, and why
+// (a front end says it after the part's option).
+struct FigureRefusal {
+  enum Part { None, Ellipsoid, SphereRadius } part = None;
+  std::string_view reason;
+};
+
+// Returns what of `figure` a navigation answer on `earth` refuses: an
+// ellipsoid given with the sphere, a sphere's radius given with the
+// ellipsoid (each would go unused), a radius that UsableNavigationSphere
+// refuses; part None when it takes it all.
+constexpr FigureRefusal RefusedFigure(Earth earth, const EarthFigure& figure) {
+  if (earth == Earth::Sphere && figure.ellipsoid) return {FigureRefusal::Ellipsoid, SphereTakesNoEllipsoid};
+  if (earth == Earth::Ellipsoid && figure.sphereRadiusM)
+    return {FigureRefusal::SphereRadius, EllipsoidTakesNoSphereRadius};
+  if (figure.sphereRadiusM && !UsableNavigationSphere(*figure.sphereRadiusM))
+    return {FigureRefusal::SphereRadius, NavigationSphereRange};
+  return {};
+}
 
 // What a user should know of an answer that was given.
 enum class NavNote {
@@ -96,9 +147,11 @@ struct PointOnLine {
 // longitudes 180 apart off the meridian), on rhumb lines a longitude 180
 // apart (east or west) or opposite poles. `e` is the
 // ellipsoid of Earth::Ellipsoid (the sphere's point does not depend on its
-// radius).
+// radius, but how far along it lies does: `sphereRadiusM`, metres, bounds
+// a point of the sphere's line extended by the routes' limit, TooFarAlong).
 PointOnLine PointAtFraction(Earth earth, Track track, Spot a, Spot b, long double f,
-                            const EarthEllipsoid& e = ProgramEllipsoid);
+                            const EarthEllipsoid& e = ProgramEllipsoid,
+                            long double sphereRadiusM = NavigationSphereRadiusM);
 
 struct OffTrack {
   Outcome failure = Outcome::Ok;
@@ -148,9 +201,10 @@ struct Crossing {
 // Parallel courses, courses on one line and rhumb lines from a pole do not
 // cross (DoNotCross); rhumb lines that cross only at a pole, or only more
 // than a turn of the earth along either, are refused with CrossingAtAPole
-// or CrossingTooFar. `e` is the ellipsoid of Earth::Ellipsoid.
+// or CrossingTooFar. `e` is the ellipsoid of Earth::Ellipsoid,
+// `sphereRadiusM` the radius (metres) of Earth::Sphere.
 Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot b, long double bearingB,
-                    const EarthEllipsoid& e = ProgramEllipsoid);
+                    const EarthEllipsoid& e = ProgramEllipsoid, long double sphereRadiusM = NavigationSphereRadiusM);
 
 // Returns the crossing of the segment a1-a2 with the segment b1-b2 (each
 // line by its ends): of the lines' crossings (both of two great circles;
@@ -160,9 +214,11 @@ Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot
 // millimetre) that share a stretch give SegmentsOverlap with the stretch's
 // ends (point to other, in a's direction); sharing only an end, they meet
 // there. A shared end is found whichever way either segment runs. `e` is
-// the ellipsoid of Earth::Ellipsoid.
+// the ellipsoid of Earth::Ellipsoid, `sphereRadiusM` the radius (metres)
+// of Earth::Sphere.
 Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, Spot b2,
-                          const EarthEllipsoid& e = ProgramEllipsoid);
+                          const EarthEllipsoid& e = ProgramEllipsoid,
+                          long double sphereRadiusM = NavigationSphereRadiusM);
 
 // Returns what a user should read of a crossing besides its figures: why it
 // was not given ("the segments overlap from (0.000, 5.000) to (0.000,
@@ -188,8 +244,10 @@ struct RingArea {
 // the counter-clockwise one: the area of the smaller part of the earth that
 // the ring bounds. A ring two of whose edges cross (a bow tie) is answered
 // with the note RingCrossesItself: its area is then the difference of its
-// loops'. `e` is the ellipsoid of Earth::Ellipsoid.
-RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points, const EarthEllipsoid& e = ProgramEllipsoid);
+// loops'. `e` is the ellipsoid of Earth::Ellipsoid, `sphereRadiusM` the
+// radius (metres) of Earth::Sphere.
+RingArea AreaOf(Earth earth, Track edges, const std::vector<Spot>& points, const EarthEllipsoid& e = ProgramEllipsoid,
+                long double sphereRadiusM = NavigationSphereRadiusM);
 
 struct Vertex {
   Outcome failure = Outcome::Ok;
@@ -204,8 +262,10 @@ struct Vertex {
 // Returns the vertices of the great circle through a and b, where it runs
 // due east or west: on the ellipsoid the geodesic's, 90 degrees of arc of
 // the auxiliary sphere on from (or before) its northward equator crossing,
-// without iteration. `e` is the ellipsoid of Earth::Ellipsoid.
-Vertex VertexOf(Earth earth, Spot a, Spot b, const EarthEllipsoid& e = ProgramEllipsoid);
+// without iteration. `e` is the ellipsoid of Earth::Ellipsoid,
+// `sphereRadiusM` the radius (metres) of Earth::Sphere.
+Vertex VertexOf(Earth earth, Spot a, Spot b, const EarthEllipsoid& e = ProgramEllipsoid,
+                long double sphereRadiusM = NavigationSphereRadiusM);
 
 struct ParallelCrossings {
   Outcome failure = Outcome::Ok;  // DoNotCross: the circle stays north or south of the parallel
@@ -289,8 +349,9 @@ struct Approach {
 // distance at the end of the time looked at, still closing, has the note
 // ClosestAtTheEnd. A track over the time looked at longer than the route
 // limit (1e9 m) is refused: TrackTooLong. `e` is the ellipsoid of
-// Earth::Ellipsoid.
+// Earth::Ellipsoid, `sphereRadiusM` the radius (metres) of Earth::Sphere.
 Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mover& second,
-                         long double horizonS = 72.0L * 3600.0L, const EarthEllipsoid& e = ProgramEllipsoid);
+                         long double horizonS = 72.0L * 3600.0L, const EarthEllipsoid& e = ProgramEllipsoid,
+                         long double sphereRadiusM = NavigationSphereRadiusM);
 
 }  // namespace brenvik

@@ -96,11 +96,13 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // core's texts (brenvik.REASON_TEXTS, each text once): "ok", an outcome's
 // ("No convergence", "Floating point overflow"), a navigation answer's
 // failure or note ("the courses do not cross", "the ring crosses itself"),
-// or that an input is no number.
+// a field reader's ("Invalid character in minutes field", "beyond ±90°,
+// past a pole"), or that an input is no number.
 struct Reasons {
   std::vector<std::string> texts;
   std::uint8_t outcome[std::size(brenvik::Outcomes)] = {};
   std::uint8_t note[std::size(brenvik::NavNotes)] = {};
+  std::uint8_t field[std::size(brenvik::FieldReasons)] = {};
   std::uint8_t notANumber = 0;
 
   Reasons() {
@@ -109,6 +111,8 @@ struct Reasons {
     note[0] = outcome[0];
     for (std::size_t k = 1; k < std::size(note); ++k)
       note[k] = Code(brenvik::NavNoteText(static_cast<brenvik::NavNote>(k)));
+    for (std::size_t k = 0; k < std::size(field); ++k)
+      field[k] = Code(brenvik::FieldReasonText(static_cast<brenvik::FieldReason>(k)));
     notANumber = outcome[static_cast<int>(Outcome::NotANumber)];
   }
   std::uint8_t Code(std::string_view text) {
@@ -220,22 +224,30 @@ brenvik::EarthFigure FigureOf(const py::object& ellipsoid, const py::object& sph
   return figure;
 }
 
-// The ellipsoid asked for a navigation answer whose sphere is the first
-// tab's alone: the program's by default; a radius for the sphere is refused.
-brenvik::EarthEllipsoid EllipsoidOnly(const py::object& ellipsoid, const py::object& sphereRadius,
+// The figure asked for a navigation answer on `earth`; raises ValueError
+// for an ellipsoid given with the sphere and for a sphere's radius given
+// with a method of the ellipsoid, either of which would go unused.
+brenvik::EarthFigure CheckedNavFigure(brenvik::Earth earth, const py::object& ellipsoid, const py::object& sphereRadius,
                                       const char* function) {
   const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
-  if (figure.sphereRadiusM)
+  if (const brenvik::FigureRefusal refused = brenvik::RefusedFigure(earth, figure);
+      refused.part != brenvik::FigureRefusal::None)
     throw py::value_error(std::string(function) +
-                          " takes the sphere of the calculator's first tab only: pass "
-                          "sphere_radius=None");
-  return figure.ellipsoid.value_or(brenvik::ProgramEllipsoid);
+                          (refused.part == brenvik::FigureRefusal::Ellipsoid ? ": ellipsoid: " : ": sphere_radius: ") +
+                          std::string(refused.reason));
+  return figure;
 }
 
-// Refuses an ellipsoid given with the sphere, which would go unused.
-void RefuseEllipsoidOnSphere(brenvik::Earth earth, const py::object& ellipsoid, const char* function) {
-  if (earth == brenvik::Earth::Sphere && !ellipsoid.is_none())
-    throw py::value_error(std::string(function) + ": ellipsoid: " + std::string(brenvik::SphereTakesNoEllipsoid));
+// A navigation answer's figure as the core takes it: the ellipsoid (the
+// program's by default) and the sphere's radius (the first tab's by default).
+struct NavFigure {
+  brenvik::EarthEllipsoid ellipsoid;
+  long double sphereRadiusM;
+};
+NavFigure NavFigureOf(brenvik::Earth earth, const py::object& ellipsoid, const py::object& sphereRadius,
+                      const char* function) {
+  const brenvik::EarthFigure figure = CheckedNavFigure(earth, ellipsoid, sphereRadius, function);
+  return {figure.ellipsoid.value_or(brenvik::ProgramEllipsoid), brenvik::NavigationSphereRadiusOf(figure)};
 }
 
 using Doubles = py::array_t<double, py::array::c_style>;
@@ -579,23 +591,29 @@ py::tuple Direct(const py::object& lat, const py::object& lon, const py::object&
   return py::make_tuple(outLat, outLon, outFinal, outBack, status, reason);
 }
 
+// An element of parse's texts: the UTF-8 of a str, or why it has none.
+struct Text {
+  std::optional<std::string> utf8;
+  brenvik::FieldReason none = brenvik::FieldReason::None;  // NotText, or NotUtf8 for a str that has no UTF-8
+};
+
 // The texts of a str, a list or tuple, or an array, in order: the UTF-8 of
 // each str (the str's own cached UTF-8), nothing for anything else (None,
 // NaN, what read_csv gives for an empty cell) and for a str that has no
 // UTF-8 (a lone surrogate).
-std::vector<std::optional<std::string>> Texts(const py::object& texts, std::vector<py::ssize_t>& shape) {
-  const auto utf8 = [](py::handle item) -> std::optional<std::string> {
-    if (!PyUnicode_Check(item.ptr())) return std::nullopt;
+std::vector<Text> Texts(const py::object& texts, std::vector<py::ssize_t>& shape) {
+  const auto utf8 = [](py::handle item) -> Text {
+    if (!PyUnicode_Check(item.ptr())) return {std::nullopt, brenvik::FieldReason::NotText};
     Py_ssize_t size = 0;
     const char* text = PyUnicode_AsUTF8AndSize(item.ptr(), &size);
     if (text == nullptr) {
       PyErr_Clear();
-      return std::nullopt;
+      return {std::nullopt, brenvik::FieldReason::NotUtf8};
     }
-    return std::string(text, static_cast<std::size_t>(size));
+    return {std::string(text, static_cast<std::size_t>(size))};
   };
   if (py::isinstance<py::str>(texts)) return {utf8(texts)};
-  std::vector<std::optional<std::string>> out;
+  std::vector<Text> out;
   if (PyList_Check(texts.ptr()) || PyTuple_Check(texts.ptr())) {
     const py::sequence items = texts;
     shape = {static_cast<py::ssize_t>(items.size())};
@@ -625,33 +643,42 @@ py::tuple Parse(const py::object& texts, const py::object& axisName, const py::o
   }
   const unsigned threads = Jobs(jobs);
   std::vector<py::ssize_t> shape;
-  const std::vector<std::optional<std::string>> in = Texts(texts, shape);
+  const std::vector<Text> in = Texts(texts, shape);
   Doubles degrees(shape);
   py::array_t<std::int8_t> status(shape);
+  py::array_t<std::uint8_t> reason(shape);
   double* deg = degrees.mutable_data();
   std::int8_t* st = status.mutable_data();
+  std::uint8_t* re = reason.mutable_data();
   RunBlocks(in.size(), threads, BlockElements, [&](std::size_t begin, std::size_t end) {
     for (std::size_t i = begin; i < end; ++i) {
       deg[i] = NaN;
-      st[i] = InvalidInput;
-      if (!in[i]) continue;
-      const brenvik::FieldRead read = brenvik::ReadField(*in[i], kind, '.', reading);
-      // "1e400" reads in long double, and would be an infinity in float64.
-      if (read.outcome != brenvik::Outcome::Ok || (read.value && !(std::fabs(*read.value) <= DBL_MAX))) {
-        st[i] = FloatingPointFault;
+      const auto said = [&](Said s) {
+        st[i] = s.status;
+        re[i] = s.reason;
+      };
+      if (!in[i].utf8) {
+        said({InvalidInput, TheReasons.field[static_cast<int>(in[i].none)]});
         continue;
       }
-      if (!read.value) continue;
+      const brenvik::FieldRead read = brenvik::ReadField(*in[i].utf8, kind, '.', reading);
+      // "1e400" reads in long double, and would be an infinity in float64.
+      if (read.outcome != brenvik::Outcome::Ok || (read.value && !(std::fabs(*read.value) <= DBL_MAX))) {
+        said(SaidOf(read.outcome != brenvik::Outcome::Ok ? read.outcome : Outcome::Overflow));
+        continue;
+      }
       if (!read.ok) {
-        if (kind == brenvik::FieldKind::Latitude && std::fabs(*read.value) > 90.0L) st[i] = LatitudeBeyond90;
+        const bool beyond = read.value && kind == brenvik::FieldKind::Latitude && std::fabs(*read.value) > 90.0L;
+        said({beyond ? LatitudeBeyond90 : InvalidInput, TheReasons.field[static_cast<int>(read.reason)]});
         continue;
       }
       deg[i] = static_cast<double>(*read.value);
-      st[i] = Ok;
+      said(SaidOf(Outcome::Ok));
     }
   });
-  if (py::isinstance<py::str>(texts)) return py::make_tuple(degrees.attr("item")(0), status.attr("item")(0));
-  return py::make_tuple(degrees, status);
+  if (py::isinstance<py::str>(texts))
+    return py::make_tuple(degrees.attr("item")(0), status.attr("item")(0), reason.attr("item")(0));
+  return py::make_tuple(degrees, status, reason);
 }
 
 py::object FormatDms(const py::object& degrees, int precision, const py::object& hemisphere) {
@@ -694,13 +721,12 @@ const std::vector<std::pair<std::string_view, std::pair<brenvik::Earth, brenvik:
 py::tuple Midpoint(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
                    const py::object& fraction, const std::string& method, const py::object& ellipsoid,
                    const py::object& sphereRadius, const py::object& jobs) {
-  // The sphere's point at a fraction of its great circle does not depend on its radius.
-  const brenvik::EarthEllipsoid e = FigureOf(ellipsoid, sphereRadius).ellipsoid.value_or(brenvik::ProgramEllipsoid);
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  RefuseEllipsoidOnSphere(earth, ellipsoid, "midpoint");
+  const NavFigure figure = NavFigureOf(earth, ellipsoid, sphereRadius, "midpoint");
   return Elementwise<
       3>({lat1, lon1, lat2, lon2, fraction}, Jobs(jobs), [&, earth = earth, track = track](const auto& x, auto& y) {
-    const brenvik::PointOnLine p = brenvik::PointAtFraction(earth, track, {x[0], x[1]}, {x[2], x[3]}, x[4], e);
+    const brenvik::PointOnLine p = brenvik::PointAtFraction(earth, track, {x[0], x[1]}, {x[2], x[3]}, x[4],
+                                                            figure.ellipsoid, figure.sphereRadiusM);
     y = {static_cast<double>(p.point.latDeg), static_cast<double>(p.point.lonDeg), static_cast<double>(p.bearingDeg)};
     return SaidOf(p.failure, p.note);
   });
@@ -709,9 +735,8 @@ py::tuple Midpoint(const py::object& lat1, const py::object& lon1, const py::obj
 py::tuple CrossTrack(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
                      const py::object& lat, const py::object& lon, const std::string& method, const std::string& unit,
                      const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
-  const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  RefuseEllipsoidOnSphere(earth, ellipsoid, "cross_track");
+  const brenvik::EarthFigure figure = CheckedNavFigure(earth, ellipsoid, sphereRadius, "cross_track");
   if (track == brenvik::Track::Rhumb) throw py::value_error("cross_track: method \"exact\" or \"sphere\"");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise<4>({lat1, lon1, lat2, lon2, lat, lon}, Jobs(jobs), [&, earth = earth](const auto& x, auto& y) {
@@ -726,18 +751,18 @@ py::tuple Intersect(const py::object& lat1, const py::object& lon1, const py::ob
                     const py::object& lon2, const py::object& bearing2, const std::string& method,
                     const std::string& unit, bool segments, const py::object& ellipsoid, const py::object& sphereRadius,
                     const py::object& jobs) {
-  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "intersect");
   if (segments)
     throw py::value_error(
         "intersect with segments=True takes the segments' ends: lat1, lon1, lat2, lon2, lat3, "
         "lon3, lat4, lon4");
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  RefuseEllipsoidOnSphere(earth, ellipsoid, "intersect");
+  const NavFigure figure = NavFigureOf(earth, ellipsoid, sphereRadius, "intersect");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise<4>(
       {lat1, lon1, bearing1, lat2, lon2, bearing2}, Jobs(jobs),
       [&, earth = earth, track = track](const auto& x, auto& y) {
-        const brenvik::Crossing c = brenvik::CrossingOf(earth, track, {x[0], x[1]}, x[2], {x[3], x[4]}, x[5], e);
+        const brenvik::Crossing c = brenvik::CrossingOf(earth, track, {x[0], x[1]}, x[2], {x[3], x[4]}, x[5],
+                                                        figure.ellipsoid, figure.sphereRadiusM);
         y = {static_cast<double>(c.point.latDeg), static_cast<double>(c.point.lonDeg),
              static_cast<double>(c.distanceFromAM / unitM), static_cast<double>(c.distanceFromBM / unitM)};
         return SaidOf(c.failure, c.note);
@@ -749,19 +774,18 @@ py::tuple IntersectSegments(const py::object& lat1, const py::object& lon1, cons
                             const py::object& lat4, const py::object& lon4, bool segments, const std::string& method,
                             const std::string& unit, const py::object& ellipsoid, const py::object& sphereRadius,
                             const py::object& jobs) {
-  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "intersect");
   if (!segments)
     throw py::value_error(
         "intersect of eight arguments is of two segments: pass segments=True (two courses are "
         "lat1, lon1, bearing1, lat2, lon2, bearing2)");
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  RefuseEllipsoidOnSphere(earth, ellipsoid, "intersect");
+  const NavFigure figure = NavFigureOf(earth, ellipsoid, sphereRadius, "intersect");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise<4>(
       {lat1, lon1, lat2, lon2, lat3, lon3, lat4, lon4}, Jobs(jobs),
       [&, earth = earth, track = track](const auto& x, auto& y) {
-        const brenvik::Crossing c =
-            brenvik::SegmentsCrossing(earth, track, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]}, {x[6], x[7]}, e);
+        const brenvik::Crossing c = brenvik::SegmentsCrossing(earth, track, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]},
+                                                              {x[6], x[7]}, figure.ellipsoid, figure.sphereRadiusM);
         y = {static_cast<double>(c.point.latDeg), static_cast<double>(c.point.lonDeg),
              static_cast<double>(c.distanceFromAM / unitM), static_cast<double>(c.distanceFromBM / unitM)};
         return SaidOf(c.failure);
@@ -771,13 +795,13 @@ py::tuple IntersectSegments(const py::object& lat1, const py::object& lon1, cons
 py::tuple VertexOfLine(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
                        const std::string& method, const std::string& unit, const py::object& ellipsoid,
                        const py::object& sphereRadius, const py::object& jobs) {
-  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "vertex");
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  RefuseEllipsoidOnSphere(earth, ellipsoid, "vertex");
+  const NavFigure figure = NavFigureOf(earth, ellipsoid, sphereRadius, "vertex");
   if (track == brenvik::Track::Rhumb) throw py::value_error("vertex: method \"exact\" or \"sphere\"");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   return Elementwise<3>({lat1, lon1, lat2, lon2}, Jobs(jobs), [&, earth = earth](const auto& x, auto& y) {
-    const brenvik::Vertex v = brenvik::VertexOf(earth, {x[0], x[1]}, {x[2], x[3]}, e);
+    const brenvik::Vertex v =
+        brenvik::VertexOf(earth, {x[0], x[1]}, {x[2], x[3]}, figure.ellipsoid, figure.sphereRadiusM);
     y = {static_cast<double>(v.northern.latDeg), static_cast<double>(v.northern.lonDeg),
          static_cast<double>(v.northernFromAM / unitM)};
     return SaidOf(v.failure);
@@ -789,9 +813,8 @@ py::tuple VertexOfLine(const py::object& lat1, const py::object& lon1, const py:
 py::object Area(const py::object& ids, const py::object& lat, const py::object& lon, const std::string& method,
                 const std::string& unit, const py::object& ellipsoid, const py::object& sphereRadius,
                 const py::object& jobs) {
-  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "area");
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  RefuseEllipsoidOnSphere(earth, ellipsoid, "area");
+  const NavFigure figure = NavFigureOf(earth, ellipsoid, sphereRadius, "area");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   const unsigned threads = Jobs(jobs);
   const py::module_ numpy = py::module_::import("numpy");
@@ -832,13 +855,22 @@ py::object Area(const py::object& ids, const py::object& lat, const py::object& 
       }
       ve[k] = static_cast<std::int64_t>(ring.size());
       ar[k] = pe[k] = NaN;
-      const brenvik::RingArea a = finite ? brenvik::AreaOf(earth, track, ring, e) : brenvik::RingArea{};
+      const brenvik::RingArea a =
+          finite ? brenvik::AreaOf(earth, track, ring, figure.ellipsoid, figure.sphereRadiusM) : brenvik::RingArea{};
       const Said said = finite ? SaidOf(a.failure, a.note) : Said{InvalidInput, NotANumberReason};
       st[k] = said.status;
       re[k] = said.reason;
       if (said.status != Ok && said.status != Warning) continue;
       ar[k] = static_cast<double>(a.areaM2);
       pe[k] = static_cast<double>(a.perimeterM / unitM);
+      // An area beyond float64 overflows where it is narrowed; on an
+      // ellipsoid of 1e300 m the polygon's area is no number, and no fault.
+      if (!std::isfinite(ar[k]) || !std::isfinite(pe[k])) {
+        const Said none = SaidOf(std::isnan(ar[k]) || std::isnan(pe[k]) ? Outcome::NoAnswer : Outcome::Overflow);
+        st[k] = none.status;
+        re[k] = none.reason;
+        ar[k] = pe[k] = NaN;
+      }
     }
   });
   py::list firsts;
@@ -850,16 +882,16 @@ py::tuple Approach(const py::object& lat1, const py::object& lon1, const py::obj
                    const py::object& lat2, const py::object& lon2, const py::object& course2, const py::object& speed2,
                    const std::string& method, const std::string& unit, const std::string& speedUnit,
                    const py::object& ellipsoid, const py::object& sphereRadius, const py::object& jobs) {
-  const brenvik::EarthEllipsoid e = EllipsoidOnly(ellipsoid, sphereRadius, "closest_approach");
   const auto [earth, track] = Choice(NavMethods, method, "method");
-  RefuseEllipsoidOnSphere(earth, ellipsoid, "closest_approach");
+  const NavFigure figure = NavFigureOf(earth, ellipsoid, sphereRadius, "closest_approach");
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   const long double perSecond = brenvik::MetresPerSecond(Choice(SpeedUnitChoices(), speedUnit, "speed unit"));
   return Elementwise<7>({lat1, lon1, course1, speed1, lat2, lon2, course2, speed2}, Jobs(jobs),
                         [&, earth = earth, track = track](const auto& x, auto& y) {
                           const brenvik::Approach a =
                               brenvik::ClosestApproach(earth, track, {{x[0], x[1]}, x[2], x[3] * perSecond},
-                                                       {{x[4], x[5]}, x[6], x[7] * perSecond}, 72.0L * 3600.0L, e);
+                                                       {{x[4], x[5]}, x[6], x[7] * perSecond}, 72.0L * 3600.0L,
+                                                       figure.ellipsoid, figure.sphereRadiusM);
                           y = {static_cast<double>(a.timeS / 3600.0L),
                                static_cast<double>(a.distanceM / unitM),
                                static_cast<double>(a.first.latDeg),
@@ -1133,6 +1165,8 @@ PYBIND11_MODULE(_brenvik, m) {
   }
   for (const brenvik::NavNoteInfo& info : brenvik::NavNotes)
     if (info.note != brenvik::NavNote::None) reasons[py::str(std::string(info.word))] = std::string(info.text);
+  for (const brenvik::FieldReasonInfo& info : brenvik::FieldReasons)
+    if (info.reason != brenvik::FieldReason::None) reasons[py::str(std::string(info.word))] = std::string(info.text);
   m.attr("REASONS") = reasons;
   py::list reasonTexts;
   for (const std::string& text : TheReasons.texts) reasonTexts.append(text);

@@ -186,6 +186,63 @@ TEST(ReadField, ReadsEachKindByTheWindowsRuleAndTheStrictOne) {
   }
 }
 
+// The reason is the message's start: the refusal's words without the text
+// quoted, the first warning of a doubt; none for a value without doubt.
+TEST(ReadField, TheReasonIsTheStartOfTheMessage) {
+  for (const Row& row : Rows) {
+    SCOPED_TRACE(row.name);
+    for (const NumberReading reading : {Window, Strict}) {
+      const FieldRead read = ReadField(row.text, row.kind, row.separator, reading, row.code);
+      if (read.message.empty() || read.outcome != Outcome::Ok) {
+        EXPECT_EQ(read.reason, FieldReason::None);
+        continue;
+      }
+      ASSERT_NE(read.reason, FieldReason::None) << read.message;
+      EXPECT_EQ(read.message.rfind(FieldReasonText(read.reason), 0), 0u) << read.message;
+    }
+  }
+}
+
+// Every reason, from the text that first gives it.
+TEST(ReadField, EachReasonOfItsText) {
+  const struct {
+    const char* text;
+    FieldKind kind;
+    FieldReason reason;
+  } rows[] = {
+      {"4x:40:11N", K::Latitude, FieldReason::BadDegrees},
+      {"40:4x:11N", K::Latitude, FieldReason::BadMinutes},
+      {"40:40:1x N", K::Latitude, FieldReason::BadSeconds},
+      {"\xFF", K::Longitude, FieldReason::NotUtf8},
+      {"abc", K::Number, FieldReason::BadNumber},
+      {"-5", K::Speed, FieldReason::BadSpeed},
+      {"95 70", K::Latitude, FieldReason::BeyondPole},  // before its minutes of 70
+      {"40 70", K::Latitude, FieldReason::MinutesOf60},
+      {"40 30 60", K::Latitude, FieldReason::SecondsOf60},
+      {"40:-30", K::Longitude, FieldReason::NegativeMinutes},
+      {"40:30:-1", K::Longitude, FieldReason::NegativeSeconds},
+      {"40E", K::Latitude, FieldReason::EastInLatitude},
+      {"W40", K::Latitude, FieldReason::WestInLatitude},
+      {"40 N", K::Longitude, FieldReason::NorthInLongitude},
+      {"40s", K::Longitude, FieldReason::SouthInLongitude},
+      {"40N", K::Bearing, FieldReason::NorthInBearing},
+      {"40S", K::Bearing, FieldReason::SouthInBearing},
+      {"40E", K::Bearing, FieldReason::EastInBearing},
+      {"40W", K::Bearing, FieldReason::WestInBearing},
+      {"1 2 3 4", K::Bearing, FieldReason::NumbersDropped},
+      {"45\x01", K::Longitude, FieldReason::ControlCharacter},
+      {".", K::Latitude, FieldReason::NoDigit},
+      {"1e4932", K::Bearing, FieldReason::None},             // an exponent is no doubt
+      {"1.18e4932:1e4932", K::Latitude, FieldReason::None},  // a fault: the outcome says it
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(ReadField(row.text, row.kind, '.', Strict).reason, row.reason);
+  }
+  EXPECT_EQ(ReadField("", K::Distance, '.', Window).reason, FieldReason::BadDistance);
+  EXPECT_EQ(ReadField("", K::Distance, '.', Strict).reason, FieldReason::BadStrictDistance);
+}
+
 TEST(ReadField, AFaultIsAnOutcomeNotAFormatError) {
   for (const NumberReading reading : {Window, Strict}) {
     const FieldRead read = ReadField("1.18e4932:1e4932", K::Latitude, '.', reading);

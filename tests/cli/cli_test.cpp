@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "angles/fixed_text.hpp"
+#include "angles/radians.hpp"
 #include "geodesy/passage.hpp"
 
 namespace {
@@ -464,6 +466,26 @@ TEST_F(Cli, NavigationSubcommands) {
     EXPECT_NE(r.err.find("--ellipsoid: the sphere method takes no ellipsoid"), std::string::npos) << r.err;
   }
   EXPECT_EQ(Run("midpoint --method exact --ellipsoid clarke1866 0 0 1 1").status, 0);
+  // A sphere's radius goes with the sphere alone: beside exact or rhumb it
+  // would be ignored unseen.
+  for (const char* command : withSphere) {
+    SCOPED_TRACE(command);
+    const Result r = Run(std::string(command) + " --sphere-radius 1000000", "1,0,0\n1,0,1\n1,1,0\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("--sphere-radius: the exact and rhumb methods are on the ellipsoid and take no sphere radius"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Run(std::string(command) + " --method sphere --sphere-radius 1000000", "1,0,0\n1,0,1\n1,1,0\n").status,
+              0);
+  }
+  // A quarter of a great circle from its node on a sphere of 1000 km, and
+  // the area of the octant from the pole to the equator.
+  EXPECT_EQ(Run("vertex --method sphere --sphere-radius 1000000 --precision 6 0 0 10 90").out,
+            "0,0,10,90,10.000000,90.000000," + brenvik::FormatFixed(brenvik::Pi / 2.0L * 1e6L, 6, '.') + ",ok\n");
+  EXPECT_EQ(Run("area --method sphere --sphere-radius 1000000 --precision 3", "1,90,0\n1,0,0\n1,0,90\n").out,
+            "1," + brenvik::FormatFixed(brenvik::Pi / 2.0L * 1e12L, 3, '.') + "," +
+                brenvik::FormatFixed(3.0L * brenvik::Pi / 2.0L * 1e6L, 3, '.') + ",3,ok\n");
 }
 
 // Polygons of consecutive records of one id, against GeographicLib's

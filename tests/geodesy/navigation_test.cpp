@@ -525,6 +525,43 @@ TEST(Navigation, ARingNeedsThreeDistinctPoints) {
   }
 }
 
+// What a navigation answer takes of a figure: an ellipsoid on the ellipsoid,
+// a radius on the sphere and within its range; the rest would go unused.
+TEST(Navigation, AFigureIsTakenWhereItIsUsed) {
+  const EarthEllipsoid wgs84 = EllipsoidOf(6378137.0L, 1.0L / 298.257223563L);
+  const struct {
+    const char* name;
+    Earth earth;
+    EarthFigure figure;
+    FigureRefusal::Part refused;
+  } rows[] = {
+      {"nothing given", Earth::Sphere, {}, FigureRefusal::None},
+      {"an ellipsoid on the ellipsoid", Earth::Ellipsoid, {wgs84, std::nullopt}, FigureRefusal::None},
+      {"a radius on the sphere", Earth::Sphere, {std::nullopt, 6371008.8L}, FigureRefusal::None},
+      {"the smallest sphere", Earth::Sphere, {std::nullopt, 1e6L}, FigureRefusal::None},
+      {"the largest sphere", Earth::Sphere, {std::nullopt, 1e8L}, FigureRefusal::None},
+      {"an ellipsoid on the sphere", Earth::Sphere, {wgs84, std::nullopt}, FigureRefusal::Ellipsoid},
+      {"a radius on the ellipsoid", Earth::Ellipsoid, {std::nullopt, 6371008.8L}, FigureRefusal::SphereRadius},
+      {"a sphere of 1 m", Earth::Sphere, {std::nullopt, 1.0L}, FigureRefusal::SphereRadius},
+      {"a sphere of 1e15 m", Earth::Sphere, {std::nullopt, 1e15L}, FigureRefusal::SphereRadius},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const FigureRefusal r = RefusedFigure(row.earth, row.figure);
+    EXPECT_EQ(r.part, row.refused);
+    EXPECT_EQ(r.reason.empty(), row.refused == FigureRefusal::None);
+  }
+}
+
+// A ring on an ellipsoid so large that GeographicLib's area overflows,
+// raising no fault: the area was NaN, answered.
+TEST(Navigation, AnAreaThatIsNoNumberIsNoAnswer) {
+  for (const Track edges : {Track::GreatCircle, Track::Rhumb}) {
+    const RingArea a = AreaOf(Earth::Ellipsoid, edges, {{0, 0}, {0, 1}, {1, 0}}, EllipsoidOf(1e200L, 0.0L));
+    EXPECT_EQ(a.failure, Outcome::NoAnswer);
+  }
+}
+
 // Movers no distance apart have no bearing from one to the other: identical
 // movers gave 180.000 at a distance of 0.
 TEST(Navigation, NoBearingBetweenMoversThatMeet) {
@@ -542,6 +579,73 @@ TEST(Navigation, NoBearingBetweenMoversThatMeet) {
       ASSERT_EQ(apart.failure, Outcome::Ok);
       EXPECT_TRUE(apart.hasBearing);
       EXPECT_NEAR(static_cast<double>(apart.bearingDeg), 0.0, 1e-6);
+    }
+  }
+}
+
+// Expects |x - y| <= tolerance, in long double.
+void ExpectNear(long double x, long double y, long double tolerance) {
+  EXPECT_LE(std::fabs(x - y), tolerance) << x << " " << y;
+}
+
+// The sphere's answers on a sphere k times the first tab's: every length k
+// times as long, every point where it was, and movers k times as fast
+// closest at the same time (the sphere's answers are similar figures).
+TEST(Navigation, OnASphereOfAnotherRadiusEveryLengthScales) {
+  const EarthEllipsoid unit = EllipsoidOf(1.0L, 0.0L);
+  const auto apart = [&](Spot p, Spot q) {
+    return ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg, unit).distanceM;
+  };
+  std::mt19937_64 random(41);
+  std::uniform_real_distribution<long double> lat(-89.0L, 89.0L), lon(-180.0L, 180.0L), turn(0.0L, 360.0L),
+      knots(1.0L, 40.0L);
+  const auto spot = [&] { return Spot{lat(random), lon(random)}; };
+  for (const long double radiusM : {1e6L, 6371008.8L}) {
+    const long double k = radiusM / NavigationSphereRadiusM;
+    for (const Track track : {Track::GreatCircle, Track::Rhumb}) {
+      SCOPED_TRACE(std::to_string(static_cast<double>(radiusM)) + (track == Track::Rhumb ? " rhumb" : " great circle"));
+      const auto sameLength = [&](long double scaled, long double own) {
+        ExpectNear(scaled, k * own, 1e-12L * k * std::fabs(own) + 1e-9L);
+      };
+      for (int i = 0; i < 200; ++i) {
+        const Spot a = spot(), b = spot(), c = spot(), d = spot();
+        const long double ta = turn(random), tb = turn(random);
+        const Crossing x = CrossingOf(Earth::Sphere, track, a, ta, b, tb, ProgramEllipsoid, radiusM),
+                       x0 = CrossingOf(Earth::Sphere, track, a, ta, b, tb);
+        ASSERT_EQ(x.failure, x0.failure);
+        if (x.failure == Outcome::Ok) {
+          EXPECT_LT(apart(x.point, x0.point), 1e-14L);
+          sameLength(x.distanceFromAM, x0.distanceFromAM);
+          sameLength(x.distanceFromBM, x0.distanceFromBM);
+        }
+        const Crossing s = SegmentsCrossing(Earth::Sphere, track, a, b, c, d, ProgramEllipsoid, radiusM),
+                       s0 = SegmentsCrossing(Earth::Sphere, track, a, b, c, d);
+        ASSERT_EQ(s.failure, s0.failure);
+        if (s.failure == Outcome::Ok) {
+          EXPECT_LT(apart(s.point, s0.point), 1e-14L);
+          sameLength(s.distanceFromAM, s0.distanceFromAM);
+        }
+        const Mover m1{a, ta, knots(random) * 1852.0L / 3600.0L}, m2{b, tb, knots(random) * 1852.0L / 3600.0L};
+        const Approach p = ClosestApproach(Earth::Sphere, track, {a, ta, k * m1.speedMps}, {b, tb, k * m2.speedMps},
+                                           72.0L * 3600.0L, ProgramEllipsoid, radiusM),
+                       p0 = ClosestApproach(Earth::Sphere, track, m1, m2);
+        ASSERT_EQ(p.failure, p0.failure);
+        // A rhumb line's last spiral into a pole is followed to UnfollowedM
+        // (metres, not a share of the radius): the least there is as near to
+        // a millimetre, at times that may differ by a millisecond.
+        ExpectNear(p.distanceM, k * p0.distanceM, 1e-9L * k * p0.distanceM + (p.note == NavNote::None ? 1e-6L : 1e-3L));
+        if (p.note == NavNote::None) ExpectNear(p.timeS, p0.timeS, 1e-5L);
+        if (track == Track::Rhumb) continue;
+        const Vertex v = VertexOf(Earth::Sphere, a, b, ProgramEllipsoid, radiusM), v0 = VertexOf(Earth::Sphere, a, b);
+        ASSERT_EQ(v.failure, v0.failure);
+        EXPECT_EQ(v.northern.latDeg, v0.northern.latDeg);
+        sameLength(v.northernFromAM, v0.northernFromAM);
+        const RingArea r = AreaOf(Earth::Sphere, track, {a, b, c, d}, ProgramEllipsoid, radiusM),
+                       r0 = AreaOf(Earth::Sphere, track, {a, b, c, d});
+        ASSERT_EQ(r.failure, r0.failure);
+        ExpectNear(r.areaM2, k * k * r0.areaM2, 1e-12L * k * k * r0.areaM2);
+        sameLength(r.perimeterM, r0.perimeterM);
+      }
     }
   }
 }

@@ -160,6 +160,41 @@ class Texts(unittest.TestCase):
         strict = brenvik.parse(texts, axis="lat")
         self.assertEqual(list(strict.status), [brenvik.LATITUDE_BEYOND_90] + [brenvik.INVALID_INPUT] * 3 +
                          [brenvik.OK])
+        self.assertEqual(list(lenient.reason), ["ok"] * 5)
+
+    def test_parse_says_why_in_the_field_readers_words(self):
+        R = brenvik.REASONS
+        rows = (  # text, axis, status, reason
+            ("40:40:11N", "lat", brenvik.OK, "ok"),
+            ("4x", "lat", brenvik.INVALID_INPUT, R["bad_degrees"]),
+            ("40:4x:11N", "lat", brenvik.INVALID_INPUT, R["bad_minutes"]),
+            ("40:40:1x", None, brenvik.INVALID_INPUT, R["bad_seconds"]),
+            ("\udcff", None, brenvik.INVALID_INPUT, R["not_utf8"]),
+            (None, None, brenvik.INVALID_INPUT, R["not_text"]),
+            (float("nan"), "lat", brenvik.INVALID_INPUT, R["not_text"]),
+            ("1e400", None, brenvik.FLOATING_POINT_FAULT, R["overflow"]),
+            ("1.18e4932:1e4932", None, brenvik.FLOATING_POINT_FAULT, R["overflow"]),
+            ("+4230", "lat", brenvik.LATITUDE_BEYOND_90, R["past_a_pole"]),
+            ("95 75", "lat", brenvik.LATITUDE_BEYOND_90, R["past_a_pole"]),  # the first doubt
+            ("40:75", "lon", brenvik.INVALID_INPUT, R["minutes_of_60"]),
+            ("40 30 15 20", "lat", brenvik.INVALID_INPUT, R["numbers_dropped"]),
+            ("40E", "lat", brenvik.INVALID_INPUT, R["east_in_latitude"]),
+            ("S40", "lon", brenvik.INVALID_INPUT, R["south_in_longitude"]),
+            ("40W", "bearing", brenvik.INVALID_INPUT, R["west_in_bearing"]),
+            ("40W", None, brenvik.OK, "ok"),  # read leniently: it stands
+        )
+        texts = np.array([row[0] for row in rows], dtype=object)
+        for axis in ("lat", "lon", "bearing", None):
+            mine = [i for i, row in enumerate(rows) if row[1] == axis]
+            r = brenvik.parse(texts[mine], axis=axis)
+            for k, i in enumerate(mine):
+                self.assertEqual((int(r.status[k]), r.reason[k]), rows[i][2:], rows[i][0])
+                one = brenvik.parse(rows[i][0], axis=axis) if isinstance(rows[i][0], str) else None
+                if one is not None:
+                    self.assertEqual((one.status, one.reason), rows[i][2:], rows[i][0])
+        self.assertEqual(brenvik.parse(["95"], axis="lat").reason.shape, (1,))
+        grid = brenvik.parse(np.array([["1", "x"], ["2", "3"]]))
+        self.assertEqual(grid.reason.tolist(), [["ok", R["bad_degrees"]], ["ok", "ok"]])
 
     def test_format_dms_reads_back(self):
         values = np.array([47.37324, -73.9438889, -0.25, 0.0, 179.99999])
@@ -211,7 +246,12 @@ class Outcomes(unittest.TestCase):
         outcomes = [word for word, _ in brenvik._brenvik.OUTCOMES]
         self.assertEqual(declared, list(brenvik.REASONS))
         notes = ["cross_behind", "ring_crosses_itself", "closest_at_the_end", "ends_at_a_pole", "not_unique"]
-        self.assertEqual(outcomes + notes, list(brenvik.REASONS))
+        fields = ["not_text", "not_utf8", "bad_degrees", "bad_minutes", "bad_seconds", "bad_number", "bad_distance",
+                  "bad_strict_distance", "bad_speed_text", "past_a_pole", "minutes_of_60", "seconds_of_60",
+                  "negative_minutes", "negative_seconds", "east_in_latitude", "west_in_latitude",
+                  "north_in_longitude", "south_in_longitude", "north_in_bearing", "south_in_bearing",
+                  "east_in_bearing", "west_in_bearing", "numbers_dropped", "control_character", "no_digit"]
+        self.assertEqual(outcomes + notes + fields, list(brenvik.REASONS))
         # Every reason an element can be given is named, warnings too.
         self.assertEqual(set(brenvik.REASON_TEXTS) - {"ok"}, set(brenvik.REASONS.values()))
         for word, status in brenvik._brenvik.OUTCOMES:
@@ -721,6 +761,9 @@ class Pandas(unittest.TestCase):
         parsed = brenvik.parse(texts, axis="lat")
         self.assertEqual(list(parsed.degrees.index), [7, 8, 9])
         self.assertEqual(list(parsed.status), [brenvik.OK, brenvik.INVALID_INPUT, brenvik.INVALID_INPUT])
+        self.assertIsInstance(parsed.reason, pd.Series)
+        self.assertEqual(list(parsed.reason.index), [7, 8, 9])
+        self.assertEqual(list(parsed.reason), ["ok", brenvik.REASONS["not_text"], brenvik.REASONS["bad_degrees"]])
 
     def test_a_scalar_start_against_many_ends_is_not_copied(self):
         import tracemalloc
@@ -974,10 +1017,8 @@ class AnyEllipsoid(unittest.TestCase):
                 brenvik.inverse(0, 0, 1, 1, ellipsoid=bad)
         with self.assertRaises(ValueError):
             brenvik.inverse(0, 0, 1, 1, method="sphere", sphere_radius=-1.0)
-        for function, args in ((brenvik.vertex, (0, 0, 1, 1)), (brenvik.intersect, (0, 0, 10, 1, 1, 80)),
-                               (brenvik.closest_approach, (0, 0, 90, 10, 0, 1, 270, 10))):
-            with self.assertRaisesRegex(ValueError, "sphere_radius=None", msg=function.__name__):
-                function(*args, method="sphere", sphere_radius=7e6)
+        with self.assertRaises(ValueError):
+            brenvik.vertex(0, 0, 1, 1, method="sphere", sphere_radius=0.0)
 
     def test_cross_track_on_clarke_1866_meets_the_track_at_a_right_angle(self):
         from geographiclib.geodesic import Geodesic
@@ -1172,6 +1213,200 @@ class AnyEllipsoid(unittest.TestCase):
                              capture_output=True, text=True).stdout.split(",")
         r = brenvik.direct(40.5, -73.9, 51.4, 5e6, ellipsoid="wgs84")
         self.assertEqual(f"{r.lat:.9f}", end[6])
+
+
+class SphereRadius(unittest.TestCase):
+    """The navigation answers on spheres of other radii than the first tab's, each held to its defining
+    property: with the first tab's radius every one of these fails."""
+
+    RADII = (6371008.8, 1e6)
+    NAVIGATION = (
+        ("midpoint", lambda **k: brenvik.midpoint(0, 0, 1, 1, **k)),
+        ("cross_track", lambda **k: brenvik.cross_track(0, 0, 0, 10, 1, 5, **k)),
+        ("intersect", lambda **k: brenvik.intersect(0, 0, 0, 0, 10, 0, **k)),
+        ("intersect", lambda **k: brenvik.intersect(0, 0, 10, 10, 0, 10, 10, 0, segments=True, **k)),
+        ("vertex", lambda **k: brenvik.vertex(0, 0, 10, 90, **k)),
+        ("area", lambda **k: brenvik.area([1, 1, 1], [0, 0, 1], [0, 1, 0], **k)),
+        ("closest_approach", lambda **k: brenvik.closest_approach(0, 0, 90, 10, 0, 1, 270, 10, **k)),
+    )
+
+    @staticmethod
+    def along(lat, lon, bearing, distance, radius):
+        """The point `distance` metres along the great circle from (lat, lon) with `bearing`, on the sphere."""
+        end = brenvik.direct(lat, lon, bearing, distance, ellipsoid=(radius, 0.0))
+        return end.lat, end.lon
+
+    def assert_same_point(self, lat, lon, lat2, lon2, msg=None):
+        """Within a micrometre of each other on the unit sphere's scale of 6.4e6 m (a longitude near a pole is
+        not held to its digits)."""
+        apart = brenvik.inverse(lat, lon, lat2, lon2, method="sphere", sphere_radius=1.0).distance
+        self.assertLess(np.max(apart), 1.6e-13, msg)
+
+    def test_a_crossing_of_courses_lies_on_both_great_circles(self):
+        lat1, lon1, lat2, lon2 = random_lines(500, seed=31)
+        rng = np.random.default_rng(32)
+        b1, b2 = rng.uniform(0, 360, 500), rng.uniform(0, 360, 500)
+        for radius in self.RADII:
+            x = brenvik.intersect(lat1, lon1, b1, lat2, lon2, b2, method="sphere", sphere_radius=radius)
+            answered = np.isin(x.status, (brenvik.OK, brenvik.WARNING))
+            self.assertGreater(np.count_nonzero(answered), 490)
+            for lat, lon, bearing, distance in ((lat1, lon1, b1, x.distance1), (lat2, lon2, b2, x.distance2)):
+                on = self.along(lat[answered], lon[answered], bearing[answered], distance[answered], radius)
+                self.assert_same_point(*on, x.lat[answered], x.lon[answered], msg=str(radius))
+            # Half a turn of the earth at most either way along each.
+            self.assertLessEqual(np.max(np.abs(x.distance1[answered])), math.pi * radius + 1e-6)
+
+    def test_a_crossing_of_segments_lies_on_both(self):
+        lat1, lon1, lat2, lon2 = random_lines(800, seed=33)
+        lat3, lon3, lat4, lon4 = random_lines(800, seed=34)
+        for radius in self.RADII:
+            x = brenvik.intersect_segments(lat1, lon1, lat2, lon2, lat3, lon3, lat4, lon4, method="sphere",
+                                           sphere_radius=radius)
+            met = x.status == brenvik.OK
+            self.assertGreater(np.count_nonzero(met), 50)
+            for ends, distance in (((lat1, lon1, lat2, lon2), x.distance1), ((lat3, lon3, lat4, lon4), x.distance2)):
+                p, q = [e[met] for e in ends[:2]], [e[met] for e in ends[2:]]
+                line = brenvik.inverse(*p, *q, ellipsoid=(radius, 0.0))
+                self.assertTrue(np.all(distance[met] >= -1e-3) and np.all(distance[met] <= line.distance + 1e-3))
+                on = self.along(*p, line.initial_bearing, distance[met], radius)
+                self.assert_same_point(*on, x.lat[met], x.lon[met], msg=str(radius))
+
+    def test_the_vertex_by_clairaut(self):
+        lat1, lon1, lat2, lon2 = random_lines(500, seed=35)
+        for radius in self.RADII:
+            v = brenvik.vertex(lat1, lon1, lat2, lon2, method="sphere", sphere_radius=radius)
+            self.assertTrue((v.status == brenvik.OK).all())
+            line = brenvik.inverse(lat1, lon1, lat2, lon2, ellipsoid=(radius, 0.0))
+            # Clairaut: cos(latitude) sin(bearing) is the same all along a great circle, 1 x cos(vertex) there.
+            clairaut = np.abs(np.cos(np.radians(lat1)) * np.sin(np.radians(line.initial_bearing)))
+            np.testing.assert_allclose(np.cos(np.radians(v.lat)), clairaut, atol=1e-12)
+            on = self.along(lat1, lon1, line.initial_bearing, v.along, radius)
+            self.assert_same_point(*on, v.lat, v.lon, msg=str(radius))
+            self.assertLessEqual(np.max(np.abs(v.along)), math.pi * radius + 1e-6)
+
+    def test_the_area_by_the_spherical_excess(self):
+        from geographiclib.geodesic import Geodesic
+
+        unit = Geodesic(1.0, 0.0)
+        rng = np.random.default_rng(36)
+        n = 300
+        lat, lon = rng.uniform(-80, 80, (n, 3)), rng.uniform(-180, 180, (n, 3))
+        # Girard: the excess of each triangle is the sum of its angles less pi, the angles between the
+        # sides' azimuths at each corner; the sides on the unit sphere (radians).
+        excess, sides = np.zeros(n), np.zeros(n)
+        for i in range(n):
+            for k in range(3):
+                here, ahead, behind = k, (k + 1) % 3, (k + 2) % 3
+                to_ahead = unit.Inverse(lat[i, here], lon[i, here], lat[i, ahead], lon[i, ahead])
+                to_behind = unit.Inverse(lat[i, here], lon[i, here], lat[i, behind], lon[i, behind])
+                excess[i] += math.radians(abs((to_ahead["azi1"] - to_behind["azi1"] + 180) % 360 - 180))
+                sides[i] += to_ahead["s12"]
+        excess -= math.pi
+        for radius in self.RADII:
+            r = brenvik.area(np.repeat(np.arange(n), 3), lat.ravel(), lon.ravel(), method="sphere",
+                             sphere_radius=radius)
+            self.assertTrue((r.status == brenvik.OK).all())
+            np.testing.assert_allclose(r.area, excess * radius ** 2, rtol=1e-11)
+            np.testing.assert_allclose(r.perimeter, sides * radius, rtol=1e-12)
+
+    def test_the_closest_approach_against_a_dense_scan(self):
+        from geographiclib.geodesic import Geodesic
+
+        rng = np.random.default_rng(37)
+        n, knot = 25, 1852 / 3600
+        lat1, lon1, lat2, lon2 = random_lines(n, seed=38)
+        c1, c2 = rng.uniform(0, 360, n), rng.uniform(0, 360, n)
+        v1, v2 = rng.uniform(5, 30, n), rng.uniform(5, 30, n)
+        hours = np.linspace(0, 72, 2881)
+        for radius in self.RADII:
+            sphere = Geodesic(radius, 0.0)
+            r = brenvik.closest_approach(lat1, lon1, c1, v1, lat2, lon2, c2, v2, method="sphere",
+                                         sphere_radius=radius)
+            for i in range(n):
+                p = brenvik.direct(lat1[i], lon1[i], c1[i], v1[i] * knot * 3600 * hours, ellipsoid=(radius, 0.0))
+                q = brenvik.direct(lat2[i], lon2[i], c2[i], v2[i] * knot * 3600 * hours, ellipsoid=(radius, 0.0))
+                apart = [sphere.Inverse(p.lat[k], p.lon[k], q.lat[k], q.lon[k])["s12"] for k in range(len(hours))]
+                self.assertIn(r.status[i], (brenvik.OK, brenvik.WARNING))
+                self.assertLessEqual(r.distance[i], min(apart) + 1e-6, (radius, i))
+                # A least of the scan within a step of the answer's time, as near as it.
+                k = int(np.argmin(apart))
+                self.assertLess(abs(apart[k] - r.distance[i]), v1[i] * knot * 90 + v2[i] * knot * 90, (radius, i))
+                at = sphere.Direct(lat1[i], lon1[i], c1[i], v1[i] * knot * 3600 * r.time_h[i])
+                self.assert_same_point(at["lat2"], at["lon2"], r.lat1[i], r.lon1[i], msg=str((radius, i)))
+
+    def test_a_point_along_the_line_extended_is_as_far_as_the_sphere_is_large(self):
+        # 300.5 quarters of the equator: 2.4e9 m on the first tab's sphere, past the routes' limit of 1e9 m;
+        # 4.7e8 m on a sphere of 1000 km.
+        far = brenvik.midpoint(0, 0, 0, 90, fraction=300.5, method="sphere")
+        self.assertEqual(far.status, brenvik.INVALID_INPUT)
+        self.assertEqual(far.reason, brenvik.REASONS["too_far_along"])
+        small = brenvik.midpoint(0, 0, 0, 90, fraction=300.5, method="sphere", sphere_radius=1e6)
+        self.assertEqual(small.status, brenvik.OK)
+        self.assert_same_point(small.lat, small.lon, 0.0, 45.0)
+        self.assertAlmostEqual(small.bearing, 90.0, places=9)
+
+    def test_a_radius_beside_the_ellipsoid_is_refused_in_the_cores_words(self):
+        for name, call in self.NAVIGATION:
+            for method in ("exact", "rhumb"):
+                if method == "rhumb" and name in ("cross_track", "vertex"):
+                    continue
+                with self.subTest((name, method)):
+                    with self.assertRaises(ValueError) as caught:
+                        call(method=method, sphere_radius=7e6)
+                    self.assertEqual(str(caught.exception), name + ": sphere_radius: the exact and rhumb methods "
+                                     "are on the ellipsoid and take no sphere radius; the radius is for sphere")
+            with self.subTest((name, "sphere")):
+                self.assertIn(int(np.asarray(call(method="sphere", sphere_radius=7e6).status).flat[0]),
+                              (brenvik.OK, brenvik.WARNING))
+
+    def test_spheres_too_small_for_the_leeways_or_too_large_are_refused(self):
+        # On a sphere of 1 m the segments (0, 0)-(10, 10) and (0, 10)-(10, 0) crossed at (0, 0), "ok".
+        for name, call in self.NAVIGATION:
+            for radius in (1.0, 999999.0, 1.0001e8, 1e308):
+                with self.subTest((name, radius)):
+                    with self.assertRaises(ValueError) as caught:
+                        call(method="sphere", sphere_radius=radius)
+                    self.assertEqual(str(caught.exception),
+                                     name + ": sphere_radius: the navigation answers take a sphere of 1000 km to 100000 km")
+            for radius in (1e6, 1e8):
+                self.assertIn(int(np.asarray(call(method="sphere", sphere_radius=radius).status).flat[0]),
+                              (brenvik.OK, brenvik.WARNING), (name, radius))
+
+    def test_an_area_that_is_no_number_is_no_answer(self):
+        # GeographicLib's area overflows on an ellipsoid of 1e200 m, raising no fault: it was NaN, "ok".
+        r = brenvik.area([1, 1, 1], [0, 0, 1], [0, 1, 0], ellipsoid=(1e200, 0.0))
+        self.assertEqual(r.status.tolist(), [brenvik.NO_ANSWER])
+        self.assertTrue(np.isnan(r.area).all() and np.isnan(r.perimeter).all())
+
+    def test_brenvik_cli_takes_the_same_radius(self):
+        cli = os.environ["BRENVIK_CLI"]
+        rows = (("vertex", ["10", "0", "20", "30"], 6, lambda: brenvik.vertex(10, 0, 20, 30, **k).along),
+                ("intersect", ["10", "0", "45", "0", "20", "315"], 8,
+                 lambda: brenvik.intersect(10, 0, 45, 0, 20, 315, **k).distance1),
+                ("cpa", ["0", "0", "45", "10", "1", "1", "200", "10"], 9,
+                 lambda: brenvik.closest_approach(0, 0, 45, 10, 1, 1, 200, 10, **k).distance),
+                ("cross-track", ["0", "0", "0", "10", "1", "5"], 6,
+                 lambda: brenvik.cross_track(0, 0, 0, 10, 1, 5, **k).cross_track),
+                ("midpoint", ["0", "0", "0", "90"], 5, lambda: brenvik.midpoint(0, 0, 0, 90, **k).lon))
+        k = {"method": "sphere", "sphere_radius": 1e6}
+        for command, values, column, ours in rows:
+            with self.subTest(command):
+                run = subprocess.run([cli, command, "--quiet", "--precision", "9", "--method", "sphere",
+                                      "--sphere-radius", "1000000", *values], capture_output=True, text=True)
+                self.assertEqual(run.returncode, 0, run.stderr)
+                self.assertAlmostEqual(float(run.stdout.split(",")[column]), ours(), delta=abs(ours()) * 1e-15 + 1e-9)
+        area = subprocess.run([cli, "area", "--quiet", "--precision", "9", "--method", "sphere", "--sphere-radius",
+                               "1000000"], input="1,0,0\n1,0,1\n1,1,0\n", capture_output=True, text=True)
+        ours = brenvik.area([1, 1, 1], [0, 0, 1], [0, 1, 0], **k)
+        self.assertAlmostEqual(float(area.stdout.split(",")[1]), ours.area[0], delta=ours.area[0] * 1e-15)
+        refused = subprocess.run([cli, "vertex", "--sphere-radius", "1000000", "10", "0", "20", "30"],
+                                 capture_output=True, text=True)
+        self.assertEqual(refused.returncode, 2)
+        self.assertIn("--sphere-radius: the exact and rhumb methods are on the ellipsoid", refused.stderr)
+        small = subprocess.run([cli, "vertex", "--method", "sphere", "--sphere-radius", "1000", "10", "0", "20", "30"],
+                               capture_output=True, text=True)
+        self.assertEqual(small.returncode, 2)
+        self.assertIn("--sphere-radius: the navigation answers take a sphere of 1000 km to 100000 km", small.stderr)
 
 
 class PyprojGeod(unittest.TestCase):

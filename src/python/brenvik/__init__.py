@@ -49,11 +49,13 @@ UNITS: Tuple[str, ...] = tuple(_brenvik.UNITS)
 #: program's own (a = 6378137 m, b = 6356752.314 m), every function's default.
 ELLIPSOIDS: dict = dict(_brenvik.ELLIPSOIDS)
 #: The core's texts of every reason an element is not answered (one for
-#: each outcome of the core that is no plain answer, by its word), and of
-#: the WARNING "the courses cross behind both starts".
+#: each outcome of the core that is no plain answer, by its word, and for
+#: each of parse's refusals and doubts), and of every WARNING's note ("the
+#: courses cross behind both starts").
 REASONS: dict = dict(_brenvik.REASONS)
 #: Every reason an element can be given (a result's ``reason``), each once:
-#: "ok", the core's outcomes and the navigation answers' failures and notes.
+#: "ok", the core's outcomes, the navigation answers' failures and notes,
+#: and the field reader's refusals and doubts (parse's).
 REASON_TEXTS: Tuple[str, ...] = tuple(_brenvik.REASON_TEXTS)
 _REASON_TEXTS = np.asarray(REASON_TEXTS, dtype=object)
 #: The ways passage sails each course: "exact", "rhumb", "sphere".
@@ -99,7 +101,7 @@ InverseResult.reverse_bearing = property(lambda self: self.back_azimuth,
                                          doc="back_azimuth: from point 2 back to point 1 (its other name).")
 DirectResult = _result("DirectResult", "lat lon final_bearing back_azimuth status",
                        "direct's answer: arrays of the arguments' broadcast shape (and steps + 1 more).")
-ParseResult = _result("ParseResult", "degrees status", "parse's answer.", reasons=False)
+ParseResult = _result("ParseResult", "degrees status", "parse's answer.")
 PointResult = _result("PointResult", "lat lon bearing status", "midpoint's answer.")
 OffTrackResult = _result("OffTrackResult", "cross_track along_track closest_lat closest_lon status",
                          "cross_track's answer.")
@@ -287,10 +289,18 @@ def parse(texts: Union[str, Sequence[Any], ArrayLike], axis: Optional[str] = Non
     Returns ParseResult(degrees, status): signed decimal degrees (float64; a
     float for one str) and int8 status codes (INVALID_INPUT for a text that
     does not read, LATITUDE_BEYOND_90 for such a latitude, FLOATING_POINT_FAULT
-    for a number beyond float64's range such as "1e400").
+    for a number beyond float64's range such as "1e400"). Its ``reason``
+    says why, in the field reader's words: the field that did not read
+    ("Invalid character in minutes field"), "not valid UTF-8 text", "not a
+    text" (None, NaN), the first of a refused text's doubts ("beyond ±90°,
+    past a pole", "minutes of 60 or more", "the longitude letter E in a
+    latitude", ...), "Floating point overflow"; "ok" for a text that stands
+    (a str for one str, an array of str, or a Series on the texts' index).
 
     >>> brenvik.parse("40:40:11N")
     ParseResult(degrees=40.66972222222222, status=0)
+    >>> brenvik.parse(["40:4x:11N", "95", None], axis="lat").reason.tolist()
+    ['Invalid character in minutes field', 'beyond ±90°, past a pole', 'not a text']
     """
     shaped = _shaped(ParseResult, _brenvik.parse(texts, axis, jobs), [texts])
     return shaped
@@ -330,11 +340,15 @@ def midpoint(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike,
     FIRST; fraction broadcasts with the points as they do with each other.
     method: "exact" (the geodesic on the ellipsoid), "sphere" (the great
     circle of the calculator's sphere) or "rhumb" (the rhumb line on the
-    ellipsoid). ellipsoid: as for ``inverse``, for "exact" and "rhumb" (the
-    sphere's point does not depend on its radius). Returns PointResult(lat, lon, bearing, status): the point and
-    the direction of travel there (degrees in [0, 360)); NO_ANSWER for
-    antipodal points on the sphere, and for a rhumb line that meets a pole;
-    INVALID_INPUT for a point more than 1,000,000 km along the line.
+    ellipsoid). ellipsoid: as for ``inverse``, for "exact" and "rhumb";
+    sphere_radius: metres, for "sphere" (None: the calculator's, about
+    6370.7 km; 1e6 to 1e8); each raises ValueError with a method that would
+    not use it.
+    The sphere's point does not depend on its radius, but how far along the
+    line it lies does. Returns PointResult(lat, lon, bearing, status): the
+    point and the direction of travel there (degrees in [0, 360)); NO_ANSWER
+    for antipodal points on the sphere, and for a rhumb line that meets a
+    pole; INVALID_INPUT for a point more than 1,000,000 km along the line.
     """
     args = (lat1, lon1, lat2, lon2, fraction)
     return _shaped(PointResult, _brenvik.midpoint(*args, method, ellipsoid, sphere_radius, jobs), args)
@@ -350,7 +364,7 @@ def cross_track(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLi
     the foot of the perpendicular, negative behind it), closest_lat,
     closest_lon (the segment's nearest point), status); NO_ANSWER for a
     track of no length or between antipodal points. ellipsoid ("exact")
-    and sphere_radius ("sphere"): as for ``inverse``.
+    and sphere_radius ("sphere"): as for ``midpoint``.
     """
     args = (lat1, lon1, lat2, lon2, lat, lon)
     return _shaped(OffTrackResult, _brenvik.cross_track(*args, method, unit, ellipsoid, sphere_radius, jobs), args)
@@ -374,9 +388,8 @@ def intersect(lat1: ArrayLike, lon1: ArrayLike, bearing1: ArrayLike, lat2: Array
     Statuses, with the core's reasons (``brenvik.REASONS``): WARNING "the
     courses cross behind both starts" (given, with its figures); NO_ANSWER
     "the courses do not cross", "the rhumb lines would meet only at a pole",
-    "the rhumb lines cross more than a turn of the earth away". ellipsoid:
-    as for ``inverse``, for "exact" and "rhumb"; sphere_radius: only None
-    (the "sphere" is the calculator's).
+    "the rhumb lines cross more than a turn of the earth away". ellipsoid
+    ("exact", "rhumb") and sphere_radius ("sphere"): as for ``midpoint``.
     """
     if segments:
         if len(more) != 2:
@@ -421,7 +434,7 @@ def vertex(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, m
     1; of the geodesic's vertices, which recur each turn, the one within half
     a turn of point 1). The southern vertex is its antipode on the sphere.
     NO_ANSWER for coincident points and for a line along the equator.
-    ellipsoid: as for ``inverse``, for "exact"; sphere_radius: only None.
+    ellipsoid ("exact") and sphere_radius ("sphere"): as for ``midpoint``.
     """
     args = (lat1, lon1, lat2, lon2)
     return _shaped(VertexResult, _brenvik.vertex(*args, method, unit, ellipsoid, sphere_radius, jobs), args)
@@ -437,8 +450,8 @@ def area(ids: ArrayLike, lat: ArrayLike, lon: ArrayLike, method: str = "exact", 
     point back to its first. Either way round, a ring gives the area of the
     smaller part of the earth it bounds. method: "exact" (geodesic edges on
     the ellipsoid), "sphere" (great circles of the calculator's sphere) or
-    "rhumb" (rhumb-line edges on the ellipsoid). ellipsoid: as for
-    ``inverse``, for "exact" and "rhumb"; sphere_radius: only None.
+    "rhumb" (rhumb-line edges on the ellipsoid). ellipsoid ("exact",
+    "rhumb") and sphere_radius ("sphere"): as for ``midpoint``.
 
     Returns AreaResult(id, area, perimeter, vertices, status), one element a
     ring: its id, its area in square metres (whatever the unit), its
@@ -467,8 +480,8 @@ def closest_approach(lat1: ArrayLike, lon1: ArrayLike, course1: ArrayLike, speed
     answer, when the closest is at the end of the 72 h and the movers still
     close, or when a rhumb line reaches a pole (the time looked at ends
     there); NO_ANSWER when neither moves; INVALID_INPUT for a negative speed,
-    or one whose track over 72 h is longer than 1,000,000 km. ellipsoid: as
-    for ``inverse``, for "exact" and "rhumb"; sphere_radius: only None.
+    or one whose track over 72 h is longer than 1,000,000 km. ellipsoid
+    ("exact", "rhumb") and sphere_radius ("sphere"): as for ``midpoint``.
     """
     args = (lat1, lon1, course1, speed1, lat2, lon2, course2, speed2)
     return _shaped(ApproachResult, _brenvik.closest_approach(*args, method, unit, speed_unit, ellipsoid,

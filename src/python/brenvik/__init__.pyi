@@ -8,7 +8,9 @@ import numpy.typing as npt
 
 # The keys of REASONS: every outcome of the core that is no plain answer
 # (geodesy/outcome.hpp's table, in its order), then every note of an answer
-# given with a warning (geodesy/navigation.hpp's NavNotes, in its order).
+# given with a warning (geodesy/navigation.hpp's NavNotes, in its order),
+# then every refusal and doubt of parse (angles/field_reason.hpp's
+# FieldReasons, in its order).
 class _Reasons(TypedDict):
     no_convergence: str
     latitude_beyond_90: str
@@ -45,6 +47,31 @@ class _Reasons(TypedDict):
     closest_at_the_end: str
     ends_at_a_pole: str
     not_unique: str
+    not_text: str
+    not_utf8: str
+    bad_degrees: str
+    bad_minutes: str
+    bad_seconds: str
+    bad_number: str
+    bad_distance: str
+    bad_strict_distance: str
+    bad_speed_text: str
+    past_a_pole: str
+    minutes_of_60: str
+    seconds_of_60: str
+    negative_minutes: str
+    negative_seconds: str
+    east_in_latitude: str
+    west_in_latitude: str
+    north_in_longitude: str
+    south_in_longitude: str
+    north_in_bearing: str
+    south_in_bearing: str
+    east_in_bearing: str
+    west_in_bearing: str
+    numbers_dropped: str
+    control_character: str
+    no_digit: str
 
 __version__: str
 STATUS: dict[int, str]
@@ -89,6 +116,8 @@ class DirectResult(NamedTuple):
 class ParseResult(NamedTuple):
     degrees: Union[float, npt.NDArray[np.float64]]
     status: Union[int, npt.NDArray[np.int8]]
+    @property
+    def reason(self) -> Any: ...  # str, or an object array (a Series) of str
 
 def inverse(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike, method: str = "exact",
             unit: str = "m", window_factors: bool = False, ellipsoid: Ellipsoid = None, sphere_radius: Optional[float] = None, jobs: Optional[int] = None) -> InverseResult: ...
