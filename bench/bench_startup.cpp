@@ -1,7 +1,8 @@
 // Starts the calculator and a bare window of the same widgets, alternately,
 // each to its first painted window and out again, and prints the medians of
-// wall time and peak memory and their ratios. Uses the display in the
-// environment, or Qt's offscreen platform when there is none.
+// wall time and peak memory and their ratios, with the machine's load before
+// and after. Uses the display in the environment, or Qt's offscreen platform
+// when there is none.
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -37,6 +40,16 @@ Run Start(const char* program) {
   return {ms, usage.ru_maxrss};
 }
 
+// The load averages over 1, 5 and 15 minutes, as /proc/loadavg has them.
+std::string LoadAverages() {
+  std::ifstream file("/proc/loadavg");
+  double one = 0, five = 0, fifteen = 0;
+  file >> one >> five >> fifteen;
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f %.2f %.2f", one, five, fifteen);
+  return file ? text : "unknown";
+}
+
 template <typename T>
 T Median(std::vector<T> values) {
   std::sort(values.begin(), values.end());
@@ -49,6 +62,7 @@ int main(int argc, char** argv) {
   const int rounds = argc > 1 ? std::atoi(argv[1]) : 15;
   if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr)
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
+  const std::string loadBefore = LoadAverages();
   std::vector<double> ourMs, bareMs;
   std::vector<long> ourKb, bareKb;
   Start(BRENVIK_PROBE);  // warm the file cache for both
@@ -69,5 +83,6 @@ int main(int argc, char** argv) {
   std::printf("%-14s %10.1f %12ld\n", "Brenvik", ms, kb);
   std::printf("%-14s %10.1f %12ld\n", "bare window", bms, bkb);
   std::printf("%-14s %10.2f %12.2f\n", "ratio", ms / bms, static_cast<double>(kb) / static_cast<double>(bkb));
+  std::printf("load average (1, 5, 15 min): %s before, %s after\n", loadBefore.c_str(), LoadAverages().c_str());
   return 0;
 }

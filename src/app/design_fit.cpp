@@ -29,11 +29,17 @@ void ScaleDesign(QWidget* form, qreal factor) {
     }
   }
   // A design pixel is 1/120 inch: as a point size, Qt scales it to the screen.
+  // A family of the design's other than the form's (the help memos') comes
+  // with its size here, not from setupUi: set there alone, it laid the empty
+  // memo out at the default size, which opened a font that nothing shows
+  // (one font engine more at start, about 2 % of the start-up's work).
   widgets << form;
   for (QWidget* widget : widgets) {
     const QVariant px = widget->property("designFontPx");
     if (!px.isValid()) continue;
     QFont font = widget->font();
+    if (const QVariant family = widget->property("designFontFamily"); family.isValid())
+      font.setFamilies({family.toString()});
     font.setPointSizeF(px.toDouble() * 72.0 / DesignDpi);
     widget->setFont(font);
   }

@@ -19,7 +19,9 @@ bool IsDesigned(const QWidget* widget);
 
 // Scales the places and sizes of the designed controls (those placed by
 // hand, not by a layout) by `factor`, and gives their fonts the point sizes
-// of their design pixel heights, which Qt scales to the screen itself.
+// of their design pixel heights (the dynamic property `designFontPx`), which
+// Qt scales to the screen itself, and the family in `designFontFamily` where
+// a control has one.
 void ScaleDesign(QWidget* form, qreal factor);
 
 // Gives each label the room its text needs in Qt's metrics, which are a

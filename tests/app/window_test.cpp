@@ -268,6 +268,31 @@ class WindowTest : public QObject {
     QCOMPARE(Control("Loc1Lat")->font().pointSizeF(), 15 * 72.0 / 120.0);
   }
 
+  // The design's fonts, family and size: the help memos' family comes with
+  // their size after the form is built, not from the form itself.
+  void designFontsReachTheirControls() {
+    const struct {
+      const char* name;
+      const char* family;
+      int designPx;
+    } rows[] = {{"PageControl1", "Arial", 17}, {"Loc1Lat", "Arial", 15},       {"Label1", "Arial", 18},
+                {"Label4", "Arial", 17},       {"SphereBtn", "Arial", 17},     {"VDLat2", "Arial", 15},
+                {"StaticText1", "Arial", 15},  {"Memo1", "MS Sans Serif", 18}, {"Memo2", "MS Sans Serif", 18}};
+    QStringList shown, designed;
+    const auto line = [](const char* name, const QString& family, qreal pt) {
+      return QStringLiteral("%1: %2 %3 pt").arg(QLatin1String(name), family).arg(pt);
+    };
+    for (const auto& row : rows) {
+      shown << line(row.name, Control(row.name)->font().family(), Control(row.name)->font().pointSizeF());
+      designed << line(row.name, QString::fromLatin1(row.family), row.designPx * 72.0 / 120.0);
+    }
+    // What a memo lays its text out in, not only what it reports.
+    const QFont memoText = Control<QPlainTextEdit>("Memo1")->document()->defaultFont();
+    shown << line("Memo1's text", memoText.family(), memoText.pointSizeF());
+    designed << line("Memo1's text", QStringLiteral("MS Sans Serif"), 18 * 72.0 / 120.0);
+    QCOMPARE(shown, designed);
+  }
+
   void distanceCommands_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("unit");
