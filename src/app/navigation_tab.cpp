@@ -213,7 +213,7 @@ void AnswerAlong(NavigationSection& s, const Values& v, const Figures& f) {
       s.Fail(m, p.failure);
       continue;
     }
-    s.Put(m, f.Position(p.point) + QStringList{f.Bearing(p.bearingDeg)});
+    s.Put(m, f.Position(p.point) + QStringList{f.Bearing(p.bearingDeg)}, p.note);
   }
 }
 
@@ -236,7 +236,7 @@ void AnswerOffTrack(NavigationSection& s, const Values& v, const Figures& f) {
       continue;
     }
     const QStringList at = f.Position(t.closest);
-    s.Put(m, {f.Length(t.crossTrackM), f.Length(t.alongTrackM), at[0], at[1]});
+    s.Put(m, {f.Length(t.crossTrackM), f.Length(t.alongTrackM), at[0], at[1]}, t.note);
   }
 }
 
@@ -324,7 +324,7 @@ const std::vector<SectionDesign>& Designs() {
         {"Latitude #2", "NavAlongLat2", "47:22:00N", Kind::Latitude},
         {"Longitude #2", "NavAlongLon2", "8:32 :00E", Kind::Longitude},
         {"Fraction (0.5: midpoint)", "NavAlongFraction", "0.5", Kind::Number}},
-       place + QStringList{QStringLiteral("Bearing there (\u00B0 true)")},
+       place + QStringList{QStringLiteral("Bearing there (\u00B0 true)"), note},
        3,
        AnswerAlong},
       {"NavCross",
@@ -347,7 +347,7 @@ const std::vector<SectionDesign>& Designs() {
         {"Latitude of the point", "NavOffLat", "51:30:00N", Kind::Latitude},
         {"Longitude of the point", "NavOffLon", "30:00:00W", Kind::Longitude}},
        {QStringLiteral("Off track, right + ({unit})"), QStringLiteral("Along track ({unit})"),
-        QStringLiteral("Closest latitude"), QStringLiteral("Closest longitude")},
+        QStringLiteral("Closest latitude"), QStringLiteral("Closest longitude"), note},
        2,
        AnswerOffTrack},
       {"NavVertex",

@@ -118,10 +118,11 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
     case Command::CrossTrack: {
       const OffTrack t = OffTrackOf(earth, spot(0), spot(2), spot(4), o.figure);
       if (t.failure != Outcome::Ok) return failed(t.failure);
+      Status status = t.note == NavNote::None ? r.status : r.status.WithCaveat(NavNoteText(t.note));
       row.Row(
           {length(t.crossTrackM), length(t.alongTrackM), Fixed(t.closest.latDeg, ad), Longitude(t.closest.lonDeg, ad)},
-          r.status);
-      return r.status;
+          status);
+      return status;
     }
     case Command::Vertex: {
       const Vertex top = VertexOf(earth, spot(0), spot(2), e, radiusM);

@@ -155,6 +155,10 @@ OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p, const EarthFigure& figu
   }
   const EarthEllipsoid& e = figure.ellipsoid ? *figure.ellipsoid : ProgramEllipsoid;
   const ExactLine line = ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg, e);
+  // Ends nearly antipodal on the ellipsoid (0, 0 and 0, 179.5) are joined
+  // by two geodesics as short, north and south of the equator: the track is
+  // GeographicLib's, and p may be nearer the other.
+  if (GeodesicNotUnique(a, b, LongitudeTurnDeg(b.lonDeg, a.lonDeg), line)) r.note = NavNote::NotUnique;
   // Newton's way along the track: from the point s metres along, the foot
   // is where the geodesic to p leaves the track at a right angle; the
   // sphere's along-track distance from there (by the exact distance and

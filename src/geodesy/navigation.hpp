@@ -160,6 +160,7 @@ struct OffTrack {
   Spot foot;                       // where the perpendicular from p meets the endless line
   Spot closest;                    // the point of the segment a-b closest to p (the foot, or an end)
   int iterations = 0;              // of the ellipsoid's iteration (0 on the sphere)
+  NavNote note = NavNote::None;    // NotUnique: another geodesic as short joins a and b, with its own track
 };
 
 // Returns how far p is off the great-circle (geodesic) track from a to b.

@@ -743,7 +743,7 @@ py::tuple CrossTrack(const py::object& lat1, const py::object& lon1, const py::o
     const brenvik::OffTrack t = brenvik::OffTrackOf(earth, {x[0], x[1]}, {x[2], x[3]}, {x[4], x[5]}, figure);
     y = {static_cast<double>(t.crossTrackM / unitM), static_cast<double>(t.alongTrackM / unitM),
          static_cast<double>(t.closest.latDeg), static_cast<double>(t.closest.lonDeg)};
-    return SaidOf(t.failure);
+    return SaidOf(t.failure, t.note);
   });
 }
 

@@ -1095,6 +1095,22 @@ class WindowTest : public QObject {
     QCOMPARE(NavCell("NavCpaTable", 1, hhmm), QStringLiteral("72:00"));
     QCOMPARE(NavCell("NavCpaTable", 1, note),
              QStringLiteral("closest at the end of the 72 h looked at; still closing"));
+    // Ends joined by two geodesics as short: the point along the way and the
+    // track's distance say which is in doubt.
+    for (const QString& box : {QStringLiteral("NavAlong"), QStringLiteral("NavOff")}) {
+      Type(qPrintable(box + QStringLiteral("Lat1")), QStringLiteral("0"));
+      Type(qPrintable(box + QStringLiteral("Lon1")), QStringLiteral("0"));
+      Type(qPrintable(box + QStringLiteral("Lat2")), QStringLiteral("0"));
+      Type(qPrintable(box + QStringLiteral("Lon2")), QStringLiteral("179.5"));
+    }
+    Type("NavOffLat", QStringLiteral("-10"));
+    Type("NavOffLon", QStringLiteral("90"));
+    for (const char* table : {"NavAlongTable", "NavOffTable"}) {
+      const int along = NavColumn(table, QStringLiteral("Note"));
+      QVERIFY2(along > 0, table);
+      QCOMPARE(NavCell(table, 1, along), QStringLiteral("the shortest way is not unique"));
+      QCOMPARE(NavCell(table, 0, along), QString());
+    }
     QVERIFY(shell_->shown.isEmpty());
   }
 

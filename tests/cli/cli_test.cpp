@@ -405,6 +405,9 @@ TEST_F(Cli, NavigationSubcommands) {
       // Antipodes: the south pole was as good a midpoint, and nothing said so.
       {"midpoint 0 0 0 180",
        "0,0,0,180,90.000000000,0.000000000,0.000000000,warning: the shortest way is not unique\n"},
+      // Two geodesics as short between the ends: a point off one is nearer the other.
+      {"cross-track --unit km 0 0 0 179.5 -10 90",
+       "0,0,0,179.5,-10,90,4883.092,10028.517,34.122116364,90.162851257,warning: the shortest way is not unique\n"},
       {"midpoint --method rhumb 80 0 -80 180",
        "80,0,-80,180,0.000000000,90.000000000,147.116755034,warning: the shortest way is not unique\n"},
       // Meridians heading north: they meet at the North Pole and nowhere else.

@@ -453,6 +453,14 @@ TEST(Navigation, EndsWithTwoShortestLinesCarryTheNote) {
     const PointOnLine p = PointAtFraction(row.earth, row.track, row.a, row.b, 0.5L);
     ASSERT_EQ(p.failure, Outcome::Ok);
     EXPECT_EQ(p.note == NavNote::NotUnique, row.notUnique);
+    // The track off which a point lies is as much in doubt (a point at
+    // (-10, 90) off (0, 0)-(0, 179.5) is 4883 km off the northern geodesic,
+    // 2671 km off the southern); the sphere refuses its own antipodes.
+    if (row.earth != Earth::Ellipsoid || row.track != Track::GreatCircle) continue;
+    const OffTrack t = OffTrackOf(row.earth, row.a, row.b, {-10, 90});
+    if (t.failure == Outcome::AntipodalPoints) continue;
+    ASSERT_EQ(t.failure, Outcome::Ok);
+    EXPECT_EQ(t.note == NavNote::NotUnique, row.notUnique);
   }
   // Latitudes of opposite sign near half a turn apart: the note exactly
   // when the line mirrored through the equator's midpoint, which starts on
@@ -468,6 +476,10 @@ TEST(Navigation, EndsWithTwoShortestLinesCarryTheNote) {
     EXPECT_NEAR(static_cast<double>(AngleBetween(mirrored.lonDeg, b.lonDeg)), 0.0, 1e-9);
     const bool another = std::fabs(AngleBetween(line.finalAzimuthDeg, line.initialAzimuthDeg)) > 1e-6L;
     EXPECT_EQ(PointAtFraction(Earth::Ellipsoid, Track::GreatCircle, a, b, 0.5L).note == NavNote::NotUnique, another);
+    const OffTrack t = OffTrackOf(Earth::Ellipsoid, a, b, {0, 90});
+    if (t.failure == Outcome::Ok) {
+      EXPECT_EQ(t.note == NavNote::NotUnique, another);
+    }
   }
 }
 

@@ -912,6 +912,8 @@ class Reasons(unittest.TestCase):
              brenvik.REASONS["pole"]),
             ("too far", lambda: brenvik.direct(0, 0, 10, 2e9), "Distance beyond 1000000 km"),
             ("antipodes on the ellipsoid", lambda: brenvik.midpoint(0, 0, 0, 180), brenvik.REASONS["not_unique"]),
+            ("off a track of two geodesics", lambda: brenvik.cross_track(0, 0, 0, 179.5, -10, 90),
+             brenvik.REASONS["not_unique"]),
             ("antipodes on the sphere", lambda: brenvik.midpoint(0, 0, 0, 180, method="sphere"),
              "the points are antipodal: the great circle is not one"),
             ("no length", lambda: brenvik.cross_track(5, 5, 5, 5, 0, 0), "the points coincide"),
