@@ -32,11 +32,13 @@ xdotool mousemove --window "$window" 325 14 click 1; sleep 0.3   # the second ta
 click 110 412   # Show steps along path: 10
 click 182 483   # Great Cirlcle or Rhumb Line Destination
 import -window "$window" docs/screenshot-endpoint.png
-xdotool mousemove --window "$window" 540 14 click 1; sleep 0.5   # the third tab
+# The later tabs by the keyboard, the next with each Ctrl+Tab (their places
+# on the tab bar move with the font).
+xdotool key --window "$window" ctrl+Tab; sleep 0.5   # the third tab
 import -window "$window" docs/screenshot-compare.png
-xdotool mousemove --window "$window" 655 14 click 1; sleep 0.5   # the fourth tab
+xdotool key --window "$window" ctrl+Tab; sleep 0.5   # the fourth tab
 import -window "$window" docs/screenshot-navigation.png
-xdotool mousemove --window "$window" 730 14 click 1; sleep 1   # the chart, fitted to the lines
+xdotool key --window "$window" ctrl+Tab; sleep 1     # the chart, fitted to the lines
 xdotool mousemove --window "$window" 0 0; sleep 0.3
 import -window "$window" docs/screenshot-chart.png
 xdotool key --window "$window" alt+p Down Down; sleep 0.5      # azimuthal equidistant, fitted
