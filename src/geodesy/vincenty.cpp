@@ -126,8 +126,10 @@ std::optional<DirectSolution> VincentyDirect(long double lat1, long double lon1,
   const long double a = e.majorAxisM, b = e.minorAxisM, f = e.flattening;
   const long double s = distanceM;
   const SinCos alpha1 = SinCosOf(initialBearing);
+  // One tangent for both: at a pole, 1 / TinyCosU gives sin U = +-1 and
+  // cos U = TinyCosU exactly, as ReducedLatitude does.
   const long double tanU1 = TanReducedLatitude(lat1, f);
-  const SinCos u1 = ReducedLatitude(lat1, f);
+  const SinCos u1 = SinCosOfArctan(tanU1);
   // sigma1 = atan(tan U1 / cos alpha1) enters only as cos(2 sigma1 + sigma):
   // sin and cos of 2 sigma1 from its tangent t are 2t / (1 + t^2) and
   // (1 - t^2) / (1 + t^2).
