@@ -50,33 +50,37 @@ constexpr auto DigitPairs = [] {
   return digits;
 }();
 
+// Writes the two digits of `pair` (below 100) to the 2 bytes before `end`.
+[[gnu::always_inline]] inline void PairBefore(char* end, std::uint64_t pair) {
+  end[-2] = DigitPairs[2 * pair];
+  end[-1] = DigitPairs[2 * pair + 1];
+}
+
 // Writes the `count` last decimal digits of n (zeros in front where n has
-// fewer) to the `count` bytes before `end`; returns n without them.
-std::uint64_t DigitsBefore(char* end, std::uint64_t n, int count) {
-  for (; count >= 2; count -= 2) {
-    const std::uint64_t rest = n / 100;
-    const auto pair = static_cast<std::size_t>(n - rest * 100) * 2;
-    end -= 2;
-    end[0] = DigitPairs[pair];
-    end[1] = DigitPairs[pair + 1];
-    n = rest;
+// fewer) to the `count` bytes before `end`. Eight and more are written as two
+// halves, two chains of divisions that run side by side.
+[[gnu::always_inline]] inline void DigitsBefore(char* end, std::uint64_t n, int count) {
+  const auto chain = [](char* at, std::uint64_t m, int digits) {
+    for (; digits >= 2; digits -= 2, at -= 2) {
+      PairBefore(at, m % 100);
+      m /= 100;
+    }
+    if (digits == 1) at[-1] = static_cast<char>('0' + m % 10);
+  };
+  if (count > 8) {
+    chain(end, n % 100000000, 8);
+    chain(end - 8, n / 100000000, count - 8);
+  } else {
+    chain(end, n, count);
   }
-  if (count == 1) {
-    *--end = static_cast<char>('0' + n % 10);
-    n /= 10;
-  }
-  return n;
 }
 
 // Writes every decimal digit of n (at least one) to the bytes before `end`;
 // returns where they start.
-char* AllDigitsBefore(char* end, std::uint64_t n) {
-  while (n >= 100) {
-    n = DigitsBefore(end, n, 2);
-    end -= 2;
-  }
+[[gnu::always_inline]] inline char* AllDigitsBefore(char* end, std::uint64_t n) {
+  for (; n >= 100; n /= 100, end -= 2) PairBefore(end, n % 100);
   if (n >= 10) {
-    DigitsBefore(end, n, 2);
+    PairBefore(end, n);
     return end - 2;
   }
   *--end = static_cast<char>('0' + n);
