@@ -44,8 +44,9 @@ long double TanReducedLatitude(long double lat, long double f) {
 }
 
 // Returns sin U and cos U of a latitude: +-1 and TinyCosU at a pole, as
-// GeographicLib guards the same case.
-SinCos ReducedLatitude(long double lat, long double f) {
+// GeographicLib guards the same case. Inlined: called apart, the latitude
+// went to the stack and the pair came back through it, 80 bits each way.
+[[gnu::always_inline]] inline SinCos ReducedLatitude(long double lat, long double f) {
   if (AtAPole(lat)) return {std::copysign(1.0L, lat), TinyCosU};
   return SinCosOfArctan((1.0L - f) * TanOf(lat));
 }
