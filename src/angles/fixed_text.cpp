@@ -39,58 +39,76 @@ Binary BinaryOf(long double value) {
   return b;
 }
 
-// Two digits a step from a table: the chain of dependent divisions by 10
-// was most of the time of a figure.
-constexpr auto DigitPairs = [] {
-  std::array<char, 200> digits{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    digits[2 * i] = static_cast<char>('0' + i / 10);
-    digits[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return digits;
-}();
+constexpr std::uint64_t Power10[] = {1ULL,
+                                     10ULL,
+                                     100ULL,
+                                     1000ULL,
+                                     10000ULL,
+                                     100000ULL,
+                                     1000000ULL,
+                                     10000000ULL,
+                                     100000000ULL,
+                                     1000000000ULL,
+                                     10000000000ULL,
+                                     100000000000ULL,
+                                     1000000000000ULL,
+                                     10000000000000ULL,
+                                     100000000000000ULL,
+                                     1000000000000000ULL,
+                                     10000000000000000ULL,
+                                     100000000000000000ULL,
+                                     1000000000000000000ULL,
+                                     10000000000000000000ULL};
 
-// Writes the two digits of `pair` (below 100) to the 2 bytes before `end`.
-[[gnu::always_inline]] inline void PairBefore(char* end, std::uint64_t pair) {
-  end[-2] = DigitPairs[2 * pair];
-  end[-1] = DigitPairs[2 * pair + 1];
+// Returns the 8 decimal digits of n < 10^8 (zeros in front) as the bytes of
+// one word, the first digit the lowest byte: n split into halves of four
+// digits, each into two pairs, each pair into two digits, every lane of the
+// word at once (a quotient by 100 of a number below 10^4 is n * 10486 >>
+// 20, by 10 of one below 100 n * 205 >> 11). Two digits a division, from a
+// table of pairs, made a chain of four dependent products for eight digits,
+// most of the time of a figure.
+[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint64_t n) {
+  std::uint64_t lanes = n / 10000 | (n % 10000) << 32;
+  std::uint64_t quotients = ((lanes * 10486) >> 20) & 0x0000007F0000007FULL;
+  lanes = quotients | (lanes - quotients * 100) << 16;
+  quotients = ((lanes * 205) >> 11) & 0x000F000F000F000FULL;
+  lanes = quotients | (lanes - quotients * 10) << 8;
+  return lanes + 0x3030303030303030ULL;
 }
 
-// Writes the `count` last decimal digits of n (zeros in front where n has
-// fewer) to the `count` bytes before `end`. Eight and more are written as two
-// halves, two chains of divisions that run side by side.
-[[gnu::always_inline]] inline void DigitsBefore(char* end, std::uint64_t n, int count) {
-  const auto chain = [](char* at, std::uint64_t m, int digits) {
-    for (; digits >= 2; digits -= 2, at -= 2) {
-      PairBefore(at, m % 100);
-      m /= 100;
-    }
-    if (digits == 1) at[-1] = static_cast<char>('0' + m % 10);
+// Writes n as exactly `count` digits (1 to 20, zeros in front) at p, and
+// anything in the 8 bytes after them.
+[[gnu::always_inline]] inline void DigitsAt(char* p, std::uint64_t n, int count) {
+  const auto piece = [&](std::uint64_t m, int digits) {  // m < 10^8, 1 to 8 digits
+    const std::uint64_t word = EightDigits(m) >> (8 * (8 - digits));
+    std::memcpy(p, &word, 8);
+    p += digits;
   };
-  if (count > 8) {
-    chain(end, n % 100000000, 8);
-    chain(end - 8, n / 100000000, count - 8);
-  } else {
-    chain(end, n, count);
+  if (count > 16) {
+    piece(n / Power10[16], count - 16);
+    n %= Power10[16];
+    count = 16;
   }
+  if (count > 8) {
+    piece(n / Power10[8], count - 8);
+    n %= Power10[8];
+    count = 8;
+  }
+  piece(n, count);
 }
 
-// Writes every decimal digit of n (at least one) to the bytes before `end`;
-// returns where they start.
-[[gnu::always_inline]] inline char* AllDigitsBefore(char* end, std::uint64_t n) {
-  for (; n >= 100; n /= 100, end -= 2) PairBefore(end, n % 100);
-  if (n >= 10) {
-    PairBefore(end, n);
-    return end - 2;
-  }
-  *--end = static_cast<char>('0' + n);
-  return end;
+// Returns the number of decimal digits of n (1 for 0): log10 from the bit
+// length (1233 / 4096 is just below log10 2), then one comparison.
+int DigitCount(std::uint64_t n) {
+  const int guess = ((64 - __builtin_clzll(n | 1)) * 1233) >> 12;
+  return std::max(guess - (n < Power10[guess]) + 1, 1);
 }
 
 __extension__ typedef unsigned __int128 Wide;  // 128-bit products of a significand and 10^19
 
-// Room for a sign, 20 whole digits (below 2^64), the separator and 19 decimals.
-using FixedBuffer = std::array<char, 48>;
+// Room for a sign, 20 whole digits (below 2^64), the separator and 19
+// decimals, and the 8 bytes that the last word of digits may write past them.
+using FixedBuffer = std::array<char, 56>;
 
 // "%.*f" with 0 to 19 decimals, in integer arithmetic on the exact binary
 // value: with |value| = m 2^-k, the whole part is m >> k and the decimals
@@ -99,30 +117,10 @@ using FixedBuffer = std::array<char, 48>;
 // correct rounding; an exact tie (2.0625 to three decimals), a value of 2^64
 // or more and more decimals are left to the exact conversion, which rounds
 // ties as printf does.
-// Writes the text into the end of `buffer` and returns where it starts;
-// nothing for the values it leaves to the exact conversion.
+// Writes the text into `buffer` and returns it; nothing for the values it
+// leaves to the exact conversion.
 std::optional<std::string_view> QuickFixed(long double value, int decimals, char decimalSeparator,
                                            FixedBuffer& buffer) {
-  static constexpr std::uint64_t Power[] = {1ULL,
-                                            10ULL,
-                                            100ULL,
-                                            1000ULL,
-                                            10000ULL,
-                                            100000ULL,
-                                            1000000ULL,
-                                            10000000ULL,
-                                            100000000ULL,
-                                            1000000000ULL,
-                                            10000000000ULL,
-                                            100000000000ULL,
-                                            1000000000000ULL,
-                                            10000000000000ULL,
-                                            100000000000000ULL,
-                                            1000000000000000ULL,
-                                            10000000000000000ULL,
-                                            100000000000000000ULL,
-                                            1000000000000000000ULL,
-                                            10000000000000000000ULL};
   if (decimals < 0 || decimals > 19) return std::nullopt;
   const Binary b = BinaryOf(value);
   std::uint64_t whole = 0, fraction = 0;
@@ -136,11 +134,11 @@ std::optional<std::string_view> QuickFixed(long double value, int decimals, char
     const Wide mask = (Wide{1} << k) - 1;
     whole = k < 64 ? b.significand >> k : 0;
     // Below 2^64 times 10^19, below 2^128.
-    const Wide scaled = (Wide{b.significand} & mask) * Power[decimals];
+    const Wide scaled = (Wide{b.significand} & mask) * Power10[decimals];
     fraction = static_cast<std::uint64_t>(scaled >> k);
     const Wide rest = scaled & mask, half = Wide{1} << (k - 1);
     if (rest == half) return std::nullopt;
-    if (rest > half && ++fraction == Power[decimals]) {
+    if (rest > half && ++fraction == Power10[decimals]) {
       fraction = 0;
       ++whole;
     }
@@ -148,27 +146,41 @@ std::optional<std::string_view> QuickFixed(long double value, int decimals, char
     return std::nullopt;  // a half or more of the last decimal could be a tie; rare enough
   }
   // (Below 2^-128, |value| times 10^19 is far below a half: zero.)
-  char* end = buffer.data() + buffer.size();
-  char* p = end - decimals;
-  DigitsBefore(end, fraction, decimals);
-  if (decimals > 0) *--p = decimalSeparator;
-  p = AllDigitsBefore(p, whole);
-  if (b.negative) *--p = '-';
-  return std::string_view(p, static_cast<std::size_t>(end - p));
+  char* p = buffer.data();
+  if (b.negative) *p++ = '-';
+  const int wholeDigits = DigitCount(whole);
+  DigitsAt(p, whole, wholeDigits);
+  p += wholeDigits;
+  if (decimals > 0) {
+    *p++ = decimalSeparator;
+    DigitsAt(p, fraction, decimals);
+    p += decimals;
+  }
+  return std::string_view(buffer.data(), static_cast<std::size_t>(p - buffer.data()));
 }
 
 // Whether a text of FormatFixed is a minus and zeros: "-0.000" (from
-// -0.0004) and "-0", not "-0.001".
+// -0.0004) and "-0", not "-0.001". (Written out: find_first_not_of looked
+// for each byte in the set with a call of the library.)
 bool IsMinusZero(std::string_view text) {
-  return !text.empty() && text.front() == '-' && text.find_first_not_of("-0.,") == std::string_view::npos &&
-         text.find('0') != std::string_view::npos;
+  if (text.empty() || text.front() != '-') return false;
+  bool zero = false;
+  for (const char c : text) {
+    if (c == '0')
+      zero = true;
+    else if (c != '-' && c != '.' && c != ',')
+      return false;
+  }
+  return zero;
 }
 
 // Whether a text of FormatFixed begins with the whole number `whole`
 // ("360", "180"): "360" and "360.000" do, "3600" does not.
 bool StartsWithWhole(std::string_view text, std::string_view whole) {
-  return text.compare(0, whole.size(), whole) == 0 &&
-         (text.size() == whole.size() || !std::isdigit(static_cast<unsigned char>(text[whole.size()])));
+  if (text.size() < whole.size()) return false;
+  for (std::size_t i = 0; i < whole.size(); ++i)
+    if (text[i] != whole[i]) return false;
+  return text.size() == whole.size() || !std::isdigit(static_cast<unsigned char>(text[whole.size()]));
 }
 
 std::string ExactFixed(long double value, int decimals, char decimalSeparator) {
