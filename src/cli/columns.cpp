@@ -308,7 +308,9 @@ void RowWriter::Row(const std::string* values, std::size_t count, const Status& 
     if (IsPlainDecimal(values[i]) || IsJsonNumber(values[i])) row.Add(values[i]);
     row.Add(sep);
   }
-  if (status.Ok() && status.Text() == "ok") {
+  // (Compared byte by byte: a comparison of views is a call of the library.)
+  if (const std::string_view text = status.Text();
+      status.Ok() && text.size() == 2 && text[0] == 'o' && text[1] == 'k') {
     row.Add("ok\n");
     return;
   }
