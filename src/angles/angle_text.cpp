@@ -175,12 +175,16 @@ std::optional<long double> ParseNumberText(std::string_view text, char decimalSe
   return ParseDecimalNumber(number);
 }
 
+namespace {
+
 // Reads plain decimal degrees ("40.669722", "-73.9", "+8.5"), the commonest
-// text of all, without the splitting; nothing for any other text. The value
-// is the splitting's to the bit: with minutes and seconds 0 the sum
-// (0 / 60 + degrees + 0 / 3600) is the degrees (never -0 here), and the sign
-// of a leading "-" marker multiplies it.
-std::optional<AngleParse> QuickPlainDegrees(std::string_view trimmed) {
+// text of all, without the splitting, into `result`; false, and `result`
+// untouched, for any other text. The value is the splitting's to the bit:
+// with minutes and seconds 0 the sum (0 / 60 + degrees + 0 / 3600) is the
+// degrees (never -0 here), and the sign of a leading "-" marker multiplies
+// it. (It filled a parse of its own, which the caller then copied, its
+// string and all, for every plain number read.)
+bool QuickPlainDegrees(std::string_view trimmed, AngleParse& result) {
   std::string_view number = trimmed;
   char marker = '\0';
   if (!number.empty() && number.front() == '-') {
@@ -190,7 +194,7 @@ std::optional<AngleParse> QuickPlainDegrees(std::string_view trimmed) {
   // The quick road takes a sign, digits and one point, the commonest text;
   // past it, only digits and points with a digit among them are plain
   // degrees here (more than 19 digits, or a second point, which fails).
-  if (!number.empty() && number.front() == '-') return std::nullopt;  // "--5": the splitting's
+  if (!number.empty() && number.front() == '-') return false;  // "--5": the splitting's
   auto value = QuickDecimal(number);
   if (!value) {
     std::size_t i = !number.empty() && number.front() == '+' ? 1 : 0;
@@ -199,18 +203,19 @@ std::optional<AngleParse> QuickPlainDegrees(std::string_view trimmed) {
       if (IsDigit(number[i]))
         digit = true;
       else if (number[i] != '.')
-        return std::nullopt;
+        return false;
     }
-    if (!digit) return std::nullopt;
+    if (!digit) return false;
     value = ParseDecimalNumber(number);
   }
-  if (!value) return std::nullopt;
-  AngleParse result;
+  if (!value) return false;
   result.ok = true;
   result.degrees = marker == '-' ? *value * -1.0L : *value;
   result.marker = marker;
-  return result;
+  return true;
 }
+
+}  // namespace
 
 // The texts of the minutes and seconds fields that a text does not give.
 constexpr const char* DefaultMinutes = "0";
@@ -251,9 +256,11 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
        {text.substr(0, static_cast<std::size_t>(trimmed.data() - text.data())),
         text.substr(static_cast<std::size_t>(trimmed.data() - text.data()) + trimmed.size())})
     for (const char c : end) controlAtEnds = controlAtEnds || (c != ' ' && c != '\t');
-  if (auto quick = QuickPlainDegrees(trimmed)) {
-    quick->controlAtEnds = controlAtEnds;
-    return *quick;
+  // Every answer is this one object, built in the caller's place.
+  AngleParse result;
+  if (QuickPlainDegrees(trimmed, result)) {
+    result.controlAtEnds = controlAtEnds;
+    return result;
   }
 
   // One hemisphere marker at most, first end first. Blanks behind a leading
@@ -293,7 +300,6 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator) {
     }
   }
 
-  AngleParse result;
   const auto degrees = ParseNumberField(degreesField, "degrees", FieldReason::BadDegrees, text, result);
   if (!degrees) return result;
   // The default fields ("0", "0.0") read as 0 without converting them.

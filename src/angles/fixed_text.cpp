@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <string_view>
@@ -14,80 +15,175 @@
 namespace brenvik {
 namespace {
 
-// x rounded to the nearest whole number by the x87's own rounding (to
-// nearest), in one instruction: floor() and a cast each switch the rounding
-// mode, which costs more than the rest of the formatting.
-long long RoundToNearest(long double x) {
-  long long n = 0;
-  asm("fistpll %0" : "=m"(n) : "t"(x) : "st");
-  return n;
+// A finite long double as its significand and power of two:
+// |value| = significand * 2^exponent exactly, read from the x87 format's
+// bytes (the explicit 64-bit significand, then sign and biased exponent).
+struct Binary {
+  std::uint64_t significand;
+  int exponent;
+  bool negative;
+};
+
+Binary BinaryOf(long double value) {
+  static_assert(std::numeric_limits<long double>::digits == 64, "the x87 80-bit format");
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &value, sizeof bytes);
+  Binary b{};
+  std::memcpy(&b.significand, bytes, 8);
+  std::uint16_t top = 0;
+  std::memcpy(&top, bytes + 8, 2);
+  b.negative = (top & 0x8000u) != 0;
+  const int biased = top & 0x7FFF;
+  // A subnormal's exponent is that of the smallest normal number.
+  b.exponent = (biased == 0 ? 1 : biased) - 16383 - 63;
+  return b;
 }
 
-// "%.*f" with 0 to 9 decimals from the value's scaled whole number
-// x = |value| * 10^decimals, below 2^62. The one rounding of that product is
-// off by at most half a unit in the last place of x, so the rounding to the
-// nearest whole is printf's unless x lies within a unit in the last place
-// (or 1e-6) of a half, where the exact decimal expansion decides (nothing is
-// returned then).
-// Writes the text into the end of `buffer` and returns where it starts;
-// nothing for the values it leaves to the exact conversion.
-std::optional<std::string_view> QuickFixed(long double value, int decimals, char decimalSeparator,
-                                           std::array<char, 40>& buffer) {
-  static constexpr long double Scale[] = {1e0L, 1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L, 1e8L, 1e9L};
-  if (decimals < 0 || decimals > 9) return std::nullopt;
-  const long double x = std::fabs(value) * Scale[decimals];
-  if (!(x < 0x1p62L)) return std::nullopt;
-  const long long nearest = RoundToNearest(x);
-  const long double fraction = x - static_cast<long double>(nearest);  // in [-0.5, 0.5], exactly
-  // x * 2^-63 is at least a unit in the last place of x.
-  if (std::fabs(std::fabs(fraction) - 0.5L) < std::max(1e-6L, x * 0x1p-63L)) return std::nullopt;
-  auto scaled = static_cast<std::uint64_t>(nearest);
-  char* end = buffer.data() + buffer.size();
-  char* p = end;
-  // Two digits a division (by a constant, so a multiplication): the chain
-  // of dependent divisions was most of the time of a figure.
-  static constexpr auto Pairs = [] {
-    std::array<char, 200> digits{};
-    for (std::size_t i = 0; i < 100; ++i) {
-      digits[2 * i] = static_cast<char>('0' + i / 10);
-      digits[2 * i + 1] = static_cast<char>('0' + i % 10);
-    }
-    return digits;
-  }();
-  const auto twoDigits = [&] {
-    const std::uint64_t rest = scaled / 100;
-    const auto pair = static_cast<std::size_t>(scaled - rest * 100) * 2;
-    p -= 2;
-    p[0] = Pairs[pair];
-    p[1] = Pairs[pair + 1];
-    scaled = rest;
+constexpr std::uint64_t Power10[] = {1ULL,
+                                     10ULL,
+                                     100ULL,
+                                     1000ULL,
+                                     10000ULL,
+                                     100000ULL,
+                                     1000000ULL,
+                                     10000000ULL,
+                                     100000000ULL,
+                                     1000000000ULL,
+                                     10000000000ULL,
+                                     100000000000ULL,
+                                     1000000000000ULL,
+                                     10000000000000ULL,
+                                     100000000000000ULL,
+                                     1000000000000000ULL,
+                                     10000000000000000ULL,
+                                     100000000000000000ULL,
+                                     1000000000000000000ULL,
+                                     10000000000000000000ULL};
+
+// Returns the 8 decimal digits of n < 10^8 (zeros in front) as the bytes of
+// one word, the first digit the lowest byte: n split into halves of four
+// digits, each into two pairs, each pair into two digits, every lane of the
+// word at once (a quotient by 100 of a number below 10^4 is n * 10486 >>
+// 20, by 10 of one below 100 n * 205 >> 11). Two digits a division, from a
+// table of pairs, made a chain of four dependent products for eight digits,
+// most of the time of a figure.
+[[gnu::always_inline]] inline std::uint64_t EightDigits(std::uint64_t n) {
+  std::uint64_t lanes = n / 10000 | (n % 10000) << 32;
+  std::uint64_t quotients = ((lanes * 10486) >> 20) & 0x0000007F0000007FULL;
+  lanes = quotients | (lanes - quotients * 100) << 16;
+  quotients = ((lanes * 205) >> 11) & 0x000F000F000F000FULL;
+  lanes = quotients | (lanes - quotients * 10) << 8;
+  return lanes + 0x3030303030303030ULL;
+}
+
+// Writes n as exactly `count` digits (1 to 20, zeros in front) at p, and
+// anything in the 8 bytes after them.
+[[gnu::always_inline]] inline void DigitsAt(char* p, std::uint64_t n, int count) {
+  const auto piece = [&](std::uint64_t m, int digits) {  // m < 10^8, 1 to 8 digits
+    const std::uint64_t word = EightDigits(m) >> (8 * (8 - digits));
+    std::memcpy(p, &word, 8);
+    p += digits;
   };
-  int left = decimals;
-  for (; left >= 2; left -= 2) twoDigits();
-  if (left == 1) {
-    *--p = static_cast<char>('0' + scaled % 10);
-    scaled /= 10;
+  if (count > 16) {
+    piece(n / Power10[16], count - 16);
+    n %= Power10[16];
+    count = 16;
   }
-  if (decimals > 0) *--p = decimalSeparator;
-  while (scaled >= 100) twoDigits();
-  if (scaled >= 10)
-    twoDigits();
-  else
-    *--p = static_cast<char>('0' + scaled);
-  if (std::signbit(value)) *--p = '-';
-  return std::string_view(p, static_cast<std::size_t>(end - p));
+  if (count > 8) {
+    piece(n / Power10[8], count - 8);
+    n %= Power10[8];
+    count = 8;
+  }
+  piece(n, count);
 }
 
-}  // namespace
+// Returns the number of decimal digits of n (1 for 0): log10 from the bit
+// length (1233 / 4096 is just below log10 2), then one comparison.
+int DigitCount(std::uint64_t n) {
+  const int guess = ((64 - __builtin_clzll(n | 1)) * 1233) >> 12;
+  return std::max(guess - (n < Power10[guess]) + 1, 1);
+}
 
-std::string FormatFixed(long double value, int decimals, char decimalSeparator) {
-  if (decimals < 0) decimals = 6;
-  if (decimals > MaxFixedDecimals) decimals = MaxFixedDecimals;
-  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
-  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
-  std::array<char, 40> buffer;
-  if (const auto quick = QuickFixed(value, decimals, decimalSeparator, buffer)) return std::string(*quick);
+__extension__ typedef unsigned __int128 Wide;  // 128-bit products of a significand and 10^19
 
+// Room for a sign, 20 whole digits (below 2^64), the separator and 19
+// decimals, and the 8 bytes that the last word of digits may write past them.
+using FixedBuffer = std::array<char, 56>;
+
+// "%.*f" with 0 to 19 decimals, in integer arithmetic on the exact binary
+// value: with |value| = m 2^-k, the whole part is m >> k and the decimals
+// are the rest times 10^decimals, shifted right by k and rounded by what the
+// shift leaves (above or below a half of 2^k, exactly). That is printf's
+// correct rounding; an exact tie (2.0625 to three decimals), a value of 2^64
+// or more and more decimals are left to the exact conversion, which rounds
+// ties as printf does.
+// Writes the text into `buffer` and returns it; nothing for the values it
+// leaves to the exact conversion.
+std::optional<std::string_view> QuickFixed(long double value, int decimals, char decimalSeparator,
+                                           FixedBuffer& buffer) {
+  if (decimals < 0 || decimals > 19) return std::nullopt;
+  const Binary b = BinaryOf(value);
+  std::uint64_t whole = 0, fraction = 0;
+  if (b.significand == 0) {
+    // Zero, of either sign.
+  } else if (b.exponent >= 0) {
+    if (b.exponent > 0 && (b.exponent >= 64 || (b.significand >> (64 - b.exponent)) != 0)) return std::nullopt;
+    whole = b.significand << b.exponent;
+  } else if (b.exponent >= -127) {
+    const int k = -b.exponent;
+    const Wide mask = (Wide{1} << k) - 1;
+    whole = k < 64 ? b.significand >> k : 0;
+    // Below 2^64 times 10^19, below 2^128.
+    const Wide scaled = (Wide{b.significand} & mask) * Power10[decimals];
+    fraction = static_cast<std::uint64_t>(scaled >> k);
+    const Wide rest = scaled & mask, half = Wide{1} << (k - 1);
+    if (rest == half) return std::nullopt;
+    if (rest > half && ++fraction == Power10[decimals]) {
+      fraction = 0;
+      ++whole;
+    }
+  } else if (b.exponent == -128) {
+    return std::nullopt;  // a half or more of the last decimal could be a tie; rare enough
+  }
+  // (Below 2^-128, |value| times 10^19 is far below a half: zero.)
+  char* p = buffer.data();
+  if (b.negative) *p++ = '-';
+  const int wholeDigits = DigitCount(whole);
+  DigitsAt(p, whole, wholeDigits);
+  p += wholeDigits;
+  if (decimals > 0) {
+    *p++ = decimalSeparator;
+    DigitsAt(p, fraction, decimals);
+    p += decimals;
+  }
+  return std::string_view(buffer.data(), static_cast<std::size_t>(p - buffer.data()));
+}
+
+// Whether a text of FormatFixed is a minus and zeros: "-0.000" (from
+// -0.0004) and "-0", not "-0.001". (Written out: find_first_not_of looked
+// for each byte in the set with a call of the library.)
+bool IsMinusZero(std::string_view text) {
+  if (text.empty() || text.front() != '-') return false;
+  bool zero = false;
+  for (const char c : text) {
+    if (c == '0')
+      zero = true;
+    else if (c != '-' && c != '.' && c != ',')
+      return false;
+  }
+  return zero;
+}
+
+// Whether a text of FormatFixed begins with the whole number `whole`
+// ("360", "180"): "360" and "360.000" do, "3600" does not.
+bool StartsWithWhole(std::string_view text, std::string_view whole) {
+  if (text.size() < whole.size()) return false;
+  for (std::size_t i = 0; i < whole.size(); ++i)
+    if (text[i] != whole[i]) return false;
+  return text.size() == whole.size() || !std::isdigit(static_cast<unsigned char>(text[whole.size()]));
+}
+
+std::string ExactFixed(long double value, int decimals, char decimalSeparator) {
   // Sign, every integer digit of the largest long double, the point, the decimals.
   std::string text(static_cast<std::size_t>(std::numeric_limits<long double>::max_exponent10 + decimals + 16), '\0');
   const auto result = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed, decimals);
@@ -96,6 +192,28 @@ std::string FormatFixed(long double value, int decimals, char decimalSeparator) 
     if (const auto point = text.find('.'); point != std::string::npos) text[point] = decimalSeparator;
   }
   return text;
+}
+
+// FormatFixedNoMinusZero, with the quick text in `buffer` and the rest as a
+// string: a figure's one string is made by the caller, from the text checked.
+std::optional<std::string_view> QuickFixedNoMinusZero(long double value, int decimals, char decimalSeparator,
+                                                      FixedBuffer& buffer) {
+  auto text = QuickFixed(value, decimals, decimalSeparator, buffer);
+  if (text && IsMinusZero(*text)) text->remove_prefix(1);
+  return text;
+}
+
+int ClampedDecimals(int decimals) { return decimals < 0 ? 6 : std::min(decimals, MaxFixedDecimals); }
+
+}  // namespace
+
+std::string FormatFixed(long double value, int decimals, char decimalSeparator) {
+  decimals = ClampedDecimals(decimals);
+  if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
+  if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
+  FixedBuffer buffer;
+  if (const auto quick = QuickFixed(value, decimals, decimalSeparator, buffer)) return std::string(*quick);
+  return ExactFixed(value, decimals, decimalSeparator);
 }
 
 std::string FormatSignificant(long double value, int digits, char decimalSeparator) {
@@ -132,18 +250,25 @@ std::string PadLeft(std::string text, int width) {
 }
 
 std::string FormatFixedNoMinusZero(long double value, int decimals, char decimalSeparator) {
+  FixedBuffer buffer;
+  if (std::isfinite(value)) {
+    if (const auto quick = QuickFixedNoMinusZero(value, ClampedDecimals(decimals), decimalSeparator, buffer))
+      return std::string(*quick);
+  }
   std::string text = FormatFixed(value, decimals, decimalSeparator);
-  if (!text.empty() && text.front() == '-' && text.find_first_not_of("-0.,") == std::string::npos &&
-      text.find('0') != std::string::npos)
-    text.erase(0, 1);
+  if (IsMinusZero(text)) text.erase(0, 1);
   return text;
 }
 
 std::string FormatBearing(long double degrees0To360, int decimals, char decimalSeparator) {
-  std::string text = FormatFixedNoMinusZero(degrees0To360, decimals, decimalSeparator);
   // Below 360, only rounding up makes "360".
-  if (text.compare(0, 3, "360") == 0 && (text.size() == 3 || !std::isdigit(static_cast<unsigned char>(text[3]))))
-    text = FormatFixed(0.0L, decimals, decimalSeparator);
+  FixedBuffer buffer;
+  if (std::isfinite(degrees0To360)) {
+    if (const auto quick = QuickFixedNoMinusZero(degrees0To360, ClampedDecimals(decimals), decimalSeparator, buffer))
+      return StartsWithWhole(*quick, "360") ? FormatFixed(0.0L, decimals, decimalSeparator) : std::string(*quick);
+  }
+  std::string text = FormatFixedNoMinusZero(degrees0To360, decimals, decimalSeparator);
+  if (StartsWithWhole(text, "360")) text = FormatFixed(0.0L, decimals, decimalSeparator);
   return text;
 }
 
@@ -153,10 +278,18 @@ std::string FormatLongitude(long double degrees, int decimals, char decimalSepar
     degrees = std::remainder(degrees, 360.0L);
     if (degrees >= 180.0L) degrees -= 360.0L;
   }
-  std::string text = FormatFixedNoMinusZero(degrees, decimals, decimalSeparator);
   // Below 180, only rounding up makes "180".
-  if (text.compare(0, 3, "180") == 0 && (text.size() == 3 || !std::isdigit(static_cast<unsigned char>(text[3]))))
-    text.insert(0, 1, '-');
+  FixedBuffer buffer;
+  if (std::isfinite(degrees)) {
+    if (const auto quick = QuickFixedNoMinusZero(degrees, ClampedDecimals(decimals), decimalSeparator, buffer)) {
+      if (!StartsWithWhole(*quick, "180")) return std::string(*quick);
+      std::string text(1, '-');
+      text += *quick;
+      return text;
+    }
+  }
+  std::string text = FormatFixedNoMinusZero(degrees, decimals, decimalSeparator);
+  if (StartsWithWhole(text, "180")) text.insert(0, 1, '-');
   return text;
 }
 

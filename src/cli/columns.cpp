@@ -1,6 +1,7 @@
 #include "cli/columns.hpp"
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "angles/code_page.hpp"
@@ -8,11 +9,40 @@
 namespace brenvik::cli {
 namespace {
 
+constexpr std::uint64_t Ones = 0x0101010101010101ULL, Highs = 0x8080808080808080ULL;
+
+// Returns the 8 bytes at p as one word, the first the lowest.
+std::uint64_t WordAt(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, 8);
+  return word;
+}
+
+// Returns the top bit of each byte of `word` that is `c`: exact for the
+// lowest such byte, and nonzero when there is one.
+std::uint64_t BytesEqual(std::uint64_t word, char c) {
+  const std::uint64_t x = word ^ (Ones * static_cast<unsigned char>(c));
+  return (x - Ones) & ~x & Highs;
+}
+
 // Whether a field is echoed byte for byte: ASCII, and nothing that
 // AppendField would quote (CSV) or blank out (TSV). One pass over the field
 // in place of IsAscii's and AppendField's, for the fields of nearly every
-// record.
+// record; eight bytes a step (the last step overlapping the one before), as
+// a byte a step was a twentieth of a direct record.
 bool EchoesAsItIs(std::string_view field, FieldFormat f) {
+  const bool csv = f == FieldFormat::Csv;
+  if (csv && !field.empty() && (field.front() == ' ' || field.back() == ' ')) return false;
+  if (field.size() >= 8) {
+    const auto held = [csv](std::uint64_t word) {
+      std::uint64_t bad = (word & Highs) | BytesEqual(word, '\r') | BytesEqual(word, '\n');
+      bad |= csv ? BytesEqual(word, ',') | BytesEqual(word, '"') : BytesEqual(word, '\t');
+      return bad;
+    };
+    std::uint64_t bad = held(WordAt(field.data() + field.size() - 8));
+    for (std::size_t i = 0; i + 8 <= field.size(); i += 8) bad |= held(WordAt(field.data() + i));
+    return bad == 0;
+  }
   static constexpr auto Kept = [] {
     // Bit 0: kept in CSV; bit 1: kept in TSV.
     std::array<unsigned char, 256> table{};
@@ -22,24 +52,52 @@ bool EchoesAsItIs(std::string_view field, FieldFormat f) {
     table['\r'] = table['\n'] = 0;
     return table;
   }();
-  const unsigned char bit = f == FieldFormat::Tsv ? 2 : 1;
-  if (f == FieldFormat::Csv && !field.empty() && (field.front() == ' ' || field.back() == ' ')) return false;
+  const unsigned char bit = csv ? 1 : 2;
   unsigned char all = bit;
   for (const char c : field) all &= Kept[static_cast<unsigned char>(c)];
   return all != 0;
 }
 
+// Returns the top bit of each byte of `word` that is not a digit: a byte is
+// one when its top bit is clear and its low seven bits lie in [0x30, 0x3A),
+// which two sums tell without a carry between bytes (0x7F + 0x50 < 0x100).
+std::uint64_t NonDigits(std::uint64_t word) {
+  const std::uint64_t low = word & ~Highs;
+  return (~(low + 0x50 * Ones) | (low + 0x46 * Ones) | word) & Highs;
+}
+
 // Whether `text` is -?(0|[1-9][0-9]*)(.[0-9]+)?, as the core's figures are:
-// a JSON number, checked inline ahead of IsJsonNumber.
+// a JSON number, checked inline ahead of IsJsonNumber. From 8 bytes on, the
+// bytes that are not digits are found eight at a time (the last word
+// overlapping the one before); only a "-" in front and one point may be.
 bool IsPlainDecimal(std::string_view text) {
-  std::size_t i = !text.empty() && text[0] == '-' ? 1 : 0;
-  const std::size_t first = i;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+  const std::size_t n = text.size();
+  const std::size_t first = n > 0 && text[0] == '-' ? 1 : 0;
+  if (n >= 8) {
+    std::size_t point = std::string_view::npos;
+    const auto allowed = [&](std::size_t from, std::uint64_t others) {
+      for (; others != 0; others &= others - 1) {
+        const std::size_t at = from + static_cast<std::size_t>(__builtin_ctzll(others)) / 8;
+        if (at == 0 && first == 1) continue;
+        if (text[at] != '.' || (point != std::string_view::npos && point != at)) return false;
+        point = at;
+      }
+      return true;
+    };
+    for (std::size_t i = 0; i + 8 <= n; i += 8)
+      if (!allowed(i, NonDigits(WordAt(text.data() + i)))) return false;
+    if (!allowed(n - 8, NonDigits(WordAt(text.data() + n - 8)))) return false;
+    // A digit first, no zero in front of another digit, a digit after the point.
+    if (point == first || point == n - 1) return false;
+    return !(text[first] == '0' && first + 1 < n && first + 1 != point);
+  }
+  std::size_t i = first;
+  while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
   if (i == first || (text[first] == '0' && i > first + 1)) return false;
-  if (i == text.size()) return true;
-  if (text[i] != '.' || ++i == text.size()) return false;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-  return i == text.size();
+  if (i == n) return true;
+  if (text[i] != '.' || ++i == n) return false;
+  while (i < n && text[i] >= '0' && text[i] <= '9') ++i;
+  return i == n;
 }
 
 // A row's bytes gathered on the stack and appended to the answer at once:
@@ -60,8 +118,26 @@ class RowBytes {
         return;
       }
     }
-    std::memcpy(bytes_ + size_, text.data(), text.size());
-    size_ += text.size();
+    // A field or figure of 4 to 16 bytes in two moves of a word (or half a
+    // word) each, overlapping: the library's copy, called for each, was a
+    // twenty-fifth of a direct record.
+    char* to = bytes_ + size_;
+    const char* from = text.data();
+    const std::size_t n = text.size();
+    if (n >= 8 && n <= 16) {
+      const std::uint64_t head = WordAt(from), tail = WordAt(from + n - 8);
+      std::memcpy(to, &head, 8);
+      std::memcpy(to + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+      std::uint32_t head, tail;
+      std::memcpy(&head, from, 4);
+      std::memcpy(&tail, from + n - 4, 4);
+      std::memcpy(to, &head, 4);
+      std::memcpy(to + n - 4, &tail, 4);
+    } else {
+      std::memcpy(to, from, n);
+    }
+    size_ += n;
   }
   void Add(char c) {
     if (size_ == sizeof bytes_) Flush();
@@ -232,7 +308,9 @@ void RowWriter::Row(const std::string* values, std::size_t count, const Status& 
     if (IsPlainDecimal(values[i]) || IsJsonNumber(values[i])) row.Add(values[i]);
     row.Add(sep);
   }
-  if (status.Ok() && status.Text() == "ok") {
+  // (Compared byte by byte: a comparison of views is a call of the library.)
+  if (const std::string_view text = status.Text();
+      status.Ok() && text.size() == 2 && text[0] == 'o' && text[1] == 'k') {
     row.Add("ok\n");
     return;
   }

@@ -17,14 +17,23 @@ std::string InputNames(const Options& o) {
   return names;
 }
 
+// Whether `text` begins with `prefix`, byte by byte in line: rfind's
+// comparison was a call of the library for each field of each record.
+constexpr bool StartsWith(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (text[i] != prefix[i]) return false;
+  return true;
+}
+
 // What an input column holds, by its name; nothing for a label, which is
 // passed through and not read.
 std::optional<FieldKind> ColumnKind(std::string_view column) {
-  if (column == "id") return std::nullopt;
-  if (column.rfind("lat", 0) == 0) return FieldKind::Latitude;
-  if (column.rfind("lon", 0) == 0) return FieldKind::Longitude;
-  if (column.rfind("speed", 0) == 0) return FieldKind::Speed;
-  if (column.rfind("distance", 0) == 0) return FieldKind::Distance;
+  if (column.size() == 2 && StartsWith(column, "id")) return std::nullopt;
+  if (StartsWith(column, "lat")) return FieldKind::Latitude;
+  if (StartsWith(column, "lon")) return FieldKind::Longitude;
+  if (StartsWith(column, "speed")) return FieldKind::Speed;
+  if (StartsWith(column, "distance")) return FieldKind::Distance;
   return FieldKind::Bearing;  // bearing, course
 }
 

@@ -44,8 +44,9 @@ long double TanReducedLatitude(long double lat, long double f) {
 }
 
 // Returns sin U and cos U of a latitude: +-1 and TinyCosU at a pole, as
-// GeographicLib guards the same case.
-SinCos ReducedLatitude(long double lat, long double f) {
+// GeographicLib guards the same case. Inlined: called apart, the latitude
+// went to the stack and the pair came back through it, 80 bits each way.
+[[gnu::always_inline]] inline SinCos ReducedLatitude(long double lat, long double f) {
   if (AtAPole(lat)) return {std::copysign(1.0L, lat), TinyCosU};
   return SinCosOfArctan((1.0L - f) * TanOf(lat));
 }
@@ -126,8 +127,10 @@ std::optional<DirectSolution> VincentyDirect(long double lat1, long double lon1,
   const long double a = e.majorAxisM, b = e.minorAxisM, f = e.flattening;
   const long double s = distanceM;
   const SinCos alpha1 = SinCosOf(initialBearing);
+  // One tangent for both: at a pole, 1 / TinyCosU gives sin U = +-1 and
+  // cos U = TinyCosU exactly, as ReducedLatitude does.
   const long double tanU1 = TanReducedLatitude(lat1, f);
-  const SinCos u1 = ReducedLatitude(lat1, f);
+  const SinCos u1 = SinCosOfArctan(tanU1);
   // sigma1 = atan(tan U1 / cos alpha1) enters only as cos(2 sigma1 + sigma):
   // sin and cos of 2 sigma1 from its tangent t are 2t / (1 + t^2) and
   // (1 - t^2) / (1 + t^2).

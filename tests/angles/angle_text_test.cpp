@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <random>
+#include <regex>
 #include <string>
 
 #include <string>
@@ -245,6 +247,46 @@ TEST(ParseDecimalNumber, PlainDecimalsAreStrtoldsToTheBit) {
     ASSERT_TRUE(value.has_value());
     ASSERT_EQ(*value, std::strtold(text.c_str(), nullptr));
   }
+}
+
+// Any text of a few signs, digits, points, exponents and stray bytes (a
+// blank, a zero byte, a degree sign, a byte beyond ASCII next to the digits'
+// codes) reads as the grammar and strtold say: a plain decimal's quick road
+// reads eight digits a step, and must neither take a text that is no number
+// nor end at another bit.
+TEST(ParseDecimalNumber, RandomTextsAreTheGrammarsAndStrtoldsToTheBit) {
+  static const char Alphabet[] = "0123456789012345678901234567890123456789...+-eE /:\0\xB0\xB9";
+  const std::regex grammar("[+-]?[0-9]*(\\.[0-9]*)?([eE][+-]?[0-9]+)?");
+  std::mt19937_64 random(21);
+  int numbers = 0;
+  for (int i = 0; i < 300000; ++i) {
+    std::string text;
+    const std::size_t length = random() % 26;
+    for (std::size_t c = 0; c < length; ++c) text += Alphabet[random() % (sizeof Alphabet - 1)];
+    // Half of them plain decimals of up to 24 digits, a sign in front of some.
+    if (i % 2 == 0)
+      text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return c < '0' || c > '9'; }), text.end());
+    if (i % 2 == 0 && !text.empty()) text.insert(random() % (text.size() + 1), 1, '.');
+    if (i % 2 == 0 && random() % 3 == 0) text.insert(0, 1, random() % 2 == 0 ? '-' : '+');
+    SCOPED_TRACE(::testing::PrintToString(text));
+    const auto value = ParseDecimalNumber(text);
+    if (!std::regex_match(text, grammar) || text.empty() || text == "+" || text == "-") {
+      ASSERT_FALSE(value.has_value());
+      continue;
+    }
+    // No digit before the exponent: a zero of the text's sign.
+    const bool digitless = text.substr(0, text.find_first_of("eE")).find_first_of("0123456789") == std::string::npos;
+    const long double expected = digitless ? (text[0] == '-' ? -0.0L : 0.0L) : std::strtold(text.c_str(), nullptr);
+    if (std::isinf(expected)) {  // beyond the range
+      ASSERT_FALSE(value.has_value());
+      continue;
+    }
+    ASSERT_TRUE(value.has_value());
+    ++numbers;
+    ASSERT_EQ(*value, expected);
+    ASSERT_EQ(std::signbit(*value), std::signbit(expected));
+  }
+  EXPECT_GT(numbers, 100000);
 }
 
 }  // namespace

@@ -12,7 +12,8 @@ namespace brenvik {
 namespace {
 
 std::string Printf(long double value, int decimals) {
-  char text[256];
+  // Room for the 4933 whole digits of the largest long double and 200 decimals.
+  static char text[5200];
   std::snprintf(text, sizeof text, "%.*Lf", decimals, value);
   return text;
 }
@@ -33,6 +34,75 @@ TEST(FormatFixed, WritesWhatPrintfWrites) {
         ASSERT_EQ(FormatFixed(v, decimals, '.'), Printf(v, decimals)) << static_cast<double>(v);
       }
     }
+  }
+}
+
+// Returns a random long double of any sign and of magnitude from 2^-140 to
+// 2^70 (tiny, whole, huge beyond 2^64), its significand random to the last
+// bit; a tenth of them have their low bits cleared, so that a figure's last
+// decimal often ends exactly on a half.
+long double RandomBinary(std::mt19937_64& random) {
+  const auto significand = static_cast<long double>(random() | (1ULL << 63));
+  const int exponent = static_cast<int>(random() % 211) - 203;
+  long double value = std::ldexp(significand, exponent);
+  if (random() % 10 == 0) value = std::ldexp(std::round(std::ldexp(value, 8)), -8);
+  return random() % 2 == 0 ? -value : value;
+}
+
+// The quick integer road covers 0 to 19 decimals below 2^64 and hands the
+// rest (exact ties, huge numbers, more decimals) to the exact conversion:
+// every value and every decimals count must read as printf writes it.
+TEST(FormatFixed, EveryDecimalsCountAgreesWithPrintfOnRandomBinaries) {
+  std::setlocale(LC_NUMERIC, "C");
+  std::mt19937_64 random(11);
+  for (int decimals = 0; decimals <= 30; ++decimals) {
+    SCOPED_TRACE(decimals);
+    for (int i = 0; i < 2000; ++i) {
+      const long double value = RandomBinary(random);
+      // An odd multiple of 2^-(decimals + 1) lies exactly on a half of the
+      // last decimal: a tie, decided as printf decides it.
+      const long double tie = std::ldexp(static_cast<long double>(2 * (random() % 1000000) + 1), -(decimals + 1));
+      for (const long double v : {value, tie, -tie, std::nextafter(tie, 0.0L), std::nextafter(tie, 1e30L)}) {
+        ASSERT_EQ(FormatFixed(v, decimals, '.'), Printf(v, decimals)) << static_cast<double>(v);
+      }
+    }
+  }
+  for (const long double v : {0.0L, -0.0L, 0x1p-16445L, -0x1p-16400L, 0x1p-128L, 0x1p-129L, 0x1p-127L, 0x1p63L, 0x1p64L,
+                              0x1p64L - 1.0L, -0x1p64L, 1.8e19L, 1e4932L, -1e-4932L}) {
+    for (int decimals = 0; decimals <= MaxFixedDecimals; ++decimals) {
+      SCOPED_TRACE(decimals);
+      ASSERT_EQ(FormatFixed(v, decimals, '.'), Printf(v, decimals)) << static_cast<double>(v);
+    }
+  }
+}
+
+// The figures that the columns show are FormatFixed's text, a minus on
+// zeros taken off, a whole turn read as 0 and a longitude of 180 as -180.
+TEST(FormatFixed, FiguresAreFormatFixedsTextOnRandomBinaries) {
+  std::setlocale(LC_NUMERIC, "C");
+  std::mt19937_64 random(12);
+  const auto noMinusZero = [](std::string text) {
+    if (text.front() == '-' && text.find_first_not_of("-0.,") == std::string::npos) text.erase(0, 1);
+    return text;
+  };
+  for (int i = 0; i < 40000; ++i) {
+    const int decimals = static_cast<int>(random() % 22);
+    SCOPED_TRACE(decimals);
+    // Near the ends of the ranges, near zero, and anywhere.
+    const long double near[] = {360.0L, 180.0L, -180.0L, 0.0L};
+    const long double value =
+        random() % 2 == 0 ? near[random() % 4] + RandomBinary(random) * 0x1p-40L : RandomBinary(random);
+    const std::string figure = noMinusZero(Printf(value, decimals));
+    ASSERT_EQ(FormatFixedNoMinusZero(value, decimals, '.'), figure) << static_cast<double>(value);
+    const bool turn = figure.compare(0, 3, "360") == 0 && (figure.size() == 3 || figure[3] == '.');
+    ASSERT_EQ(FormatBearing(value, decimals, '.'), turn ? Printf(0.0L, decimals) : figure);
+    if (value >= -180.0L && value < 180.0L) {
+      const bool half = figure.compare(0, 3, "180") == 0 && (figure.size() == 3 || figure[3] == '.');
+      ASSERT_EQ(FormatLongitude(value, decimals, '.'), half ? "-" + figure : figure);
+    }
+    std::string comma = figure;
+    if (const auto point = comma.find('.'); point != std::string::npos) comma[point] = ',';
+    ASSERT_EQ(FormatFixedNoMinusZero(value, decimals, ','), comma);
   }
 }
 

@@ -118,6 +118,16 @@ TEST(Records, RowsEchoFieldsAsAppendFieldWritesThem) {
       for (auto n = random() % 6; n > 0; --n) field += bytes[random() % bytes.size()];
     all.push_back(fields);
   }
+  // Longer fields, read eight bytes a step: mostly digits, one byte that
+  // matters somewhere in some of them (in the overlap of the last two steps too).
+  for (int i = 0; i < 20000; ++i) {
+    std::vector<std::string> fields(4);
+    for (std::string& field : fields) {
+      field = std::string(8 + random() % 17, '7');
+      if (random() % 2 == 0) field[random() % field.size()] = bytes[random() % bytes.size()];
+    }
+    all.push_back(fields);
+  }
   for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Tsv}) {
     o.outputFormat = format;
     const FieldFormat f = format == OutputFormat::Tsv ? FieldFormat::Tsv : FieldFormat::Csv;
@@ -138,9 +148,18 @@ TEST(Records, RowsHoldTheValuesThatAreNumbers) {
   const std::vector<std::string> fields = {"0", "0", "1", "1"};
   std::mt19937 random(11);
   const std::string chars = "-0019.e+";
-  for (int i = 0; i < 20000; ++i) {
+  const std::string digits = "0123456789";
+  for (int i = 0; i < 60000; ++i) {
     std::string value;
     for (auto n = random() % 7; n > 0; --n) value += chars[random() % chars.size()];
+    // And figures of 8 to 24 bytes, read eight bytes a step: digits with a
+    // sign, points, zeros or other bytes in some places.
+    if (i % 2 == 1) {
+      value.clear();
+      for (auto n = 8 + random() % 17; n > 0; --n) value += digits[random() % digits.size()];
+      for (auto n = random() % 3; n > 0; --n) value[random() % value.size()] = chars[random() % chars.size()];
+      if (random() % 4 == 0) value[random() % value.size()] = "a\x80 /:"[random() % 5];
+    }
     std::string out;
     RowWriter(o, fields, out).Row({value, "", "", ""}, Status());
     ASSERT_EQ(out, "0,0,1,1," + (IsJsonNumber(value) ? value : std::string()) + ",,,,ok\n") << value;

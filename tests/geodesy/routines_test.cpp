@@ -231,6 +231,11 @@ TEST_F(VincentyDirectTest, Figures) {
       {"due north", 0, 0, 0, 1000000, 9.042944L, 0, 180},
       // End latitude from GeographicLib; ends heading due south.
       {"over the north pole", 80, 0, 0, 2000000, 82.0924063L, 180, 360},
+      // From a pole, along the meridian that the bearing names (GeographicLib's
+      // ends): the reduced latitude's sine and cosine there come from its
+      // tangent, shared with the rest of the formulae.
+      {"from the north pole", 90, 0, 180, 1000000, 81.0462328L, 0, 0},
+      {"from the south pole", -90, 30, 45, 2500000, -67.6062429L, 75, 180},
       {"no distance", 30, 40, -170, 0, 30, 40, 10},
   };
   for (const auto& row : rows) {
