@@ -2,7 +2,8 @@
 // [-180, 180), a bearing in [0, 360), the turn from one longitude to another
 // in [-180, 180], and whether a latitude lies on the earth. Degrees.
 //
-// The folds are exact (std::remainder and std::fmod round nothing), so
+// The folds are exact (std::remainder and std::fmod round nothing, nor do the
+// quick roads that stand for them), so
 // 1e4932 folds to the longitude it is, not to a rounding of it. They take
 // finite values: a caller that may hold an infinity or a NaN tests it first,
 // since folding one raises an invalid operation.
@@ -12,9 +13,23 @@
 
 namespace brenvik {
 
+// Returns std::remainder(deg, 360), in [-180, 180], to the bit (-0 stays
+// -0), without its library call for the angles of within a turn and a half
+// that nearly every caller has: what is left of those after the nearest
+// whole turn is deg itself or deg less a turn, both exact.
+inline long double RemainderOfTurnDeg(long double deg) {
+  const long double size = std::fabs(deg);
+  if (size <= 180.0L) return deg;
+  if (size < 540.0L) {
+    const long double d = deg > 0.0L ? deg - 360.0L : deg + 360.0L;
+    return d == 0.0L ? std::copysign(0.0L, deg) : d;  // -360 leaves -0, as the library's does
+  }
+  return std::remainder(deg, 360.0L);  // a half turn beyond: the even number of turns
+}
+
 // Returns the longitude `deg` in [-180, 180): 180 is -180, -0 is 0.
 inline long double LongitudeDeg(long double deg) {
-  const long double d = std::remainder(deg, 360.0L);  // [-180, 180]
+  const long double d = RemainderOfTurnDeg(deg);  // [-180, 180]
   return d == 180.0L ? -180.0L : d + 0.0L;
 }
 
@@ -39,7 +54,7 @@ inline long double BearingDeg(long double deg) {
 // AngDiff), so that a line from 0 to 180 is the same line whichever answer
 // draws it.
 inline long double LongitudeTurnDeg(long double toDeg, long double fromDeg) {
-  const long double d = std::remainder(std::remainder(toDeg, 360.0L) - std::remainder(fromDeg, 360.0L), 360.0L);
+  const long double d = RemainderOfTurnDeg(RemainderOfTurnDeg(toDeg) - RemainderOfTurnDeg(fromDeg));
   return std::fabs(d) == 180.0L ? std::copysign(180.0L, toDeg - fromDeg) : d;
 }
 

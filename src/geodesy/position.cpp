@@ -7,7 +7,7 @@
 namespace brenvik {
 
 Spot NormalizedPosition(long double latDeg, long double lonDeg) {
-  long double lat = std::remainder(latDeg, 360.0L);  // [-180, 180]
+  long double lat = RemainderOfTurnDeg(latDeg);  // [-180, 180]
   long double lon = lonDeg;
   if (lat > 90.0L) {
     lat = 180.0L - lat;

@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <vector>
 
 #include "numeric/fp_fault.hpp"
 
@@ -42,6 +45,31 @@ TEST(AngleRange, FoldsAtTheBoundaries) {
     EXPECT_FALSE(std::signbit(bearing));
     EXPECT_TRUE(lon >= -180.0L && lon < 180.0L);
     EXPECT_TRUE(bearing >= 0.0L && bearing < 360.0L);
+  }
+}
+
+// The quick roads of the remainder of a turn give std::remainder's answer to
+// the bit, its sign of zero too, at the edges of each road and on random
+// angles of every size.
+TEST(AngleRange, RemainderOfATurnIsTheLibrarysToTheBit) {
+  std::vector<long double> angles = {0.0L,   -0.0L,   180.0L, -180.0L, 540.0L, -540.0L, 360.0L, -360.0L,
+                                     720.0L, -720.0L, 900.0L, Hair,    -Hair,  Huge,    -Huge,  1e-4940L};
+  for (const long double edge : {180.0L, 540.0L, 360.0L})
+    for (const long double sign : {1.0L, -1.0L}) {
+      angles.push_back(sign * std::nextafter(edge, 0.0L));
+      angles.push_back(sign * std::nextafter(edge, 1e9L));
+    }
+  std::mt19937_64 random(11);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> power(-40, 40);
+  for (int i = 0; i < 200000; ++i) {
+    const long double x = static_cast<long double>(unit(random)) * std::ldexp(1.0L, power(random)) +
+                          static_cast<long double>(unit(random)) * 1e-12L;
+    angles.push_back(x * 600.0L);
+  }
+  for (const long double x : angles) {
+    const long double quick = RemainderOfTurnDeg(x), library = std::remainder(x, 360.0L);
+    ASSERT_EQ(std::memcmp(&quick, &library, 10), 0) << static_cast<double>(x);
   }
 }
 
