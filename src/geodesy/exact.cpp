@@ -54,48 +54,36 @@ const GeographicLib::Rhumb& RhumbOn(const EarthEllipsoid& e = ProgramEllipsoid) 
   return SolverOn<ExactRhumbSolver>(e);
 }
 
-// GeographicLib passes through infinities on its way to sound answers (at a
-// pole, say), raising flags that would read as faults of ours: the exact
-// references leave the flags as they found them.
-// Reading the flags and clearing them are cheap, where saving and loading
-// the whole floating-point environment (fesetexceptflag) is not; the fault
-// flags found are raised again only when there were any, which is seldom
-// (inexact and underflow, raised by nearly everything, are no faults).
-class KeepFpFlags {
- public:
-  KeepFpFlags() : saved_(RaisedFpFlags()) {}
-  ~KeepFpFlags() {
-    ClearFpFaults();
-    if (saved_ != 0) std::feraiseexcept(saved_);
-  }
-  KeepFpFlags(const KeepFpFlags&) = delete;
-  KeepFpFlags& operator=(const KeepFpFlags&) = delete;
-
- private:
-  int saved_;
-};
-
 }  // namespace
 
-ExactLine ExactGeodesic(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
-                        const EarthEllipsoid& e) {
-  const KeepFpFlags keep;
+ExactLine ExactGeodesicInRun(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
+                             const EarthEllipsoid& e) {
   double s12 = 0, azi1 = 0, azi2 = 0;
   GeodesicOn(e).Inverse(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), s12, azi1, azi2);
   return {s12, azi1, azi2};
 }
 
-ExactLine ExactRhumb(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
-                     const EarthEllipsoid& e) {
+ExactLine ExactGeodesic(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
+                        const EarthEllipsoid& e) {
   const KeepFpFlags keep;
+  return ExactGeodesicInRun(lat1Deg, lon1Deg, lat2Deg, lon2Deg, e);
+}
+
+ExactLine ExactRhumbInRun(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
+                          const EarthEllipsoid& e) {
   double s12 = 0, azi12 = 0;
   RhumbOn(e).Inverse(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), s12, azi12);
   return {s12, azi12, azi12};
 }
 
-ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
-                          const EarthEllipsoid& e, bool unrolled) {
+ExactLine ExactRhumb(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
+                     const EarthEllipsoid& e) {
   const KeepFpFlags keep;
+  return ExactRhumbInRun(lat1Deg, lon1Deg, lat2Deg, lon2Deg, e);
+}
+
+ExactEnd ExactGeodesicEndInRun(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
+                               const EarthEllipsoid& e, bool unrolled) {
   using GeographicLib::Geodesic;
   double lat2 = 0, lon2 = 0, azi2 = 0, unused = 0;
   // Unrolled: the longitude is the start's plus the way travelled east.
@@ -104,6 +92,12 @@ ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double az
                               (unrolled ? Geodesic::LONG_UNROLL : Geodesic::NONE),
                           lat2, lon2, azi2, unused, unused, unused, unused, unused);
   return {lat2, lon2, azi2};
+}
+
+ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
+                          const EarthEllipsoid& e, bool unrolled) {
+  const KeepFpFlags keep;
+  return ExactGeodesicEndInRun(latDeg, lonDeg, azimuthDeg, distanceM, e, unrolled);
 }
 
 ExactNode ExactNodeOf(long double latDeg, long double lonDeg, long double azimuthDeg, const EarthEllipsoid& e) {
@@ -127,15 +121,20 @@ ExactArcEnd ExactGeodesicArcEnd(long double latDeg, long double lonDeg, long dou
   return {lat2, lon2, azi2, s12};
 }
 
-ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
-                       const EarthEllipsoid& e, bool unrolled) {
-  const KeepFpFlags keep;
+ExactEnd ExactRhumbEndInRun(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
+                            const EarthEllipsoid& e, bool unrolled) {
   double lat2 = 0, lon2 = 0, S12 = 0;
   RhumbOn(e).GenDirect(D(latDeg), D(lonDeg), D(azimuthDeg), D(distanceM),
                        GeographicLib::Rhumb::LATITUDE | GeographicLib::Rhumb::LONGITUDE |
                            (unrolled ? GeographicLib::Rhumb::LONG_UNROLL : GeographicLib::Rhumb::NONE),
                        lat2, lon2, S12);
   return {lat2, lon2, azimuthDeg};
+}
+
+ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
+                       const EarthEllipsoid& e, bool unrolled) {
+  const KeepFpFlags keep;
+  return ExactRhumbEndInRun(latDeg, lonDeg, azimuthDeg, distanceM, e, unrolled);
 }
 
 GnomonicXY ExactGnomonicForward(long double centreLatDeg, long double centreLonDeg, long double latDeg,

@@ -11,6 +11,7 @@
 #include "geodesy/rhumb.hpp"
 #include "geodesy/sphere.hpp"
 #include "geodesy/vincenty.hpp"
+#include "numeric/fp_fault.hpp"
 
 namespace brenvik {
 namespace {
@@ -106,25 +107,20 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
     case InverseMethod::ExactRhumb: {
       if (std::fabs(lat1) > 90.0L || std::fabs(lat2) > 90.0L) return Failed(Outcome::LatitudeBeyond90);
       const EarthEllipsoid& e = figure.ellipsoid ? *figure.ellipsoid : ProgramEllipsoid;
-      const ExactLine line = method == InverseMethod::Exact ? ExactGeodesic(lat1, lon1, lat2, lon2, e)
-                                                            : ExactRhumb(lat1, lon1, lat2, lon2, e);
+      // The flags GeographicLib raises are cleared by every caller of Compute.
+      const ExactLine line = method == InverseMethod::Exact ? ExactGeodesicInRun(lat1, lon1, lat2, lon2, e)
+                                                            : ExactRhumbInRun(lat1, lon1, lat2, lon2, e);
       return WithBearings(fromMetres(line.distanceM), line.initialAzimuthDeg, line.finalAzimuthDeg);
     }
   }
   return {};
 }
 
-}  // namespace
+bool IsExact(InverseMethod method) { return method == InverseMethod::Exact || method == InverseMethod::ExactRhumb; }
 
-InverseAnswer SolveInverse(InverseMethod method, long double lat1, long double lon1, long double lat2, long double lon2,
-                           Unit unit, InverseStyle style, const EarthFigure& figure) {
-  // The exact references keep the flags as they find them: nothing of
-  // theirs to check, and the flags are left clear as after any method.
-  const bool exact = method == InverseMethod::Exact || method == InverseMethod::ExactRhumb;
-  const auto [answer, fault] =
-      exact ? FpChecked<InverseAnswer>{Compute(method, lat1, lon1, lat2, lon2, unit, style, figure), FpFault::None}
-            : CheckFpFaults([&] { return Compute(method, lat1, lon1, lat2, lon2, unit, style, figure); });
-  if (exact) ClearFpFaults();
+// Turns Compute's answer and the fault its arithmetic raised into the answer.
+InverseAnswer Checked(const InverseAnswer& answer, FpFault fault, InverseMethod method, long double lat1,
+                      long double lat2) {
   if (answer.outcome != Outcome::Ok) return answer;
   if (fault != FpFault::None) {
     InverseAnswer failed = Failed(OutcomeOf(fault));
@@ -134,6 +130,39 @@ InverseAnswer SolveInverse(InverseMethod method, long double lat1, long double l
   const bool finite = std::isfinite(answer.distance) && std::isfinite(answer.initialBearingDeg) &&
                       std::isfinite(answer.finalBearingDeg) && std::isfinite(answer.reverseBearingDeg);
   return finite ? answer : Failed(Outcome::NoAnswer);
+}
+
+}  // namespace
+
+InverseAnswer SolveInverse(InverseMethod method, long double lat1, long double lon1, long double lat2, long double lon2,
+                           Unit unit, InverseStyle style, const EarthFigure& figure) {
+  // The exact references keep the flags as they find them: nothing of
+  // theirs to check, and the flags are left clear as after any method.
+  if (IsExact(method)) {
+    const InverseAnswer answer = Compute(method, lat1, lon1, lat2, lon2, unit, style, figure);
+    ClearFpFaults();
+    return Checked(answer, FpFault::None, method, lat1, lat2);
+  }
+  const auto [answer, fault] =
+      CheckFpFaults([&] { return Compute(method, lat1, lon1, lat2, lon2, unit, style, figure); });
+  return Checked(answer, fault, method, lat1, lat2);
+}
+
+InverseRun::InverseRun(InverseMethod method, Unit unit, InverseStyle style, const EarthFigure& figure)
+    : method_(method), unit_(unit), style_(style), figure_(figure) {
+  ClearFpFaults();
+}
+
+InverseAnswer InverseRun::Solve(long double lat1, long double lon1, long double lat2, long double lon2) const {
+  InverseAnswer answer = Compute(method_, lat1, lon1, lat2, lon2, unit_, style_, figure_);
+  Materialize(answer);
+  return Checked(answer, FpFault::None, method_, lat1, lat2);
+}
+
+bool InverseRun::Stands() const {
+  const bool stands = IsExact(method_) || RaisedFpFault() == FpFault::None;
+  ClearFpFaults();
+  return stands;
 }
 
 }  // namespace brenvik

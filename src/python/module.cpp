@@ -353,12 +353,21 @@ void RunBlocks(std::size_t count, unsigned threads, std::size_t block, Work&& wo
   if (!finished) throw py::error_already_set();
 }
 
-// Answers each element of the broadcast `args` with `answer(x, y)` (the
-// element's inputs, an array of long double, and its `Outputs` outputs, NaN
-// at first), which returns its status and reason. Returns the outputs, the
-// statuses and the reasons' codes (REASON_TEXTS), a tuple of arrays.
-template <std::size_t Outputs, std::size_t Args, typename Answer>
-py::tuple Elementwise(const py::object (&args)[Args], unsigned threads, Answer&& answer) {
+// A run that always stands: for answers that read no flags.
+struct NoRun {
+  bool Stands() const { return true; }
+};
+
+// Answers each element of the broadcast `args` with `answer(run, x, y)`
+// (the element's inputs, an array of long double, and its `Outputs`
+// outputs, NaN at first), which returns its status and reason; each block
+// is one run, made by `newRun()`, and a block whose run does not stand
+// (InverseRun) is answered again, element by element, by `again(x, y)`.
+// Returns the outputs, the statuses and the reasons' codes (REASON_TEXTS),
+// a tuple of arrays.
+template <std::size_t Outputs, std::size_t Args, typename NewRun, typename Answer, typename Again>
+py::tuple ElementwiseInRuns(const py::object (&args)[Args], unsigned threads, NewRun&& newRun, Answer&& answer,
+                            Again&& again) {
   const Inputs in = Broadcast({std::begin(args), std::end(args)});
   std::vector<Doubles> out;
   out.reserve(Outputs);
@@ -376,33 +385,46 @@ py::tuple Elementwise(const py::object (&args)[Args], unsigned threads, Answer&&
     const std::array<double*, Outputs> outData = outs;
     std::int8_t* const st = statuses;
     std::uint8_t* const re = reasons;
-    std::array<long double, Args> x{};
-    std::array<double, Outputs> y{};
-    for (std::size_t i = begin; i < end; ++i) {
-      bool finite = true;
-      for (std::size_t k = 0; k < Args; ++k) {
-        const double v = view[k][i];
-        x[k] = v;
-        finite = finite && std::isfinite(v);
+    const auto pass = [&](auto&& solve) {
+      std::array<long double, Args> x{};
+      std::array<double, Outputs> y{};
+      for (std::size_t i = begin; i < end; ++i) {
+        bool finite = true;
+        for (std::size_t k = 0; k < Args; ++k) {
+          const double v = view[k][i];
+          x[k] = v;
+          finite = finite && std::isfinite(v);
+        }
+        y.fill(NaN);
+        Said said = finite ? solve(x, y) : Said{InvalidInput, NotANumberReason};
+        // A figure beyond float64 (a distance on a sphere of 1e308 m) overflows
+        // where it is narrowed: a fault, never an infinity with its answer.
+        if ((said.status == Ok || said.status == Warning) &&
+            std::any_of(y.begin(), y.end(), [](double v) { return std::isinf(v); }))
+          said = SaidOf(Outcome::Overflow);
+        st[i] = said.status;
+        re[i] = said.reason;
+        const bool answered = said.status == Ok || said.status == Warning;  // a warning keeps its answer
+        for (std::size_t k = 0; k < Outputs; ++k) outData[k][i] = answered ? y[k] : NaN;
       }
-      y.fill(NaN);
-      Said said = finite ? answer(x, y) : Said{InvalidInput, NotANumberReason};
-      // A figure beyond float64 (a distance on a sphere of 1e308 m) overflows
-      // where it is narrowed: a fault, never an infinity with its answer.
-      if ((said.status == Ok || said.status == Warning) &&
-          std::any_of(y.begin(), y.end(), [](double v) { return std::isinf(v); }))
-        said = SaidOf(Outcome::Overflow);
-      st[i] = said.status;
-      re[i] = said.reason;
-      const bool answered = said.status == Ok || said.status == Warning;  // a warning keeps its answer
-      for (std::size_t k = 0; k < Outputs; ++k) outData[k][i] = answered ? y[k] : NaN;
-    }
+    };
+    const auto run = newRun();
+    pass([&](const auto& x, auto& y) { return answer(run, x, y); });
+    if (!run.Stands()) pass(again);
   });
   py::list items;
   for (Doubles& a : out) items.append(a);
   items.append(status);
   items.append(reason);
   return py::tuple(items);
+}
+
+// Answers each element of the broadcast `args` with `answer(x, y)`, as
+// ElementwiseInRuns does, in runs that always stand.
+template <std::size_t Outputs, std::size_t Args, typename Answer>
+py::tuple Elementwise(const py::object (&args)[Args], unsigned threads, Answer&& answer) {
+  return ElementwiseInRuns<Outputs>(
+      args, threads, [] { return NoRun{}; }, [&](NoRun, const auto& x, auto& y) { return answer(x, y); }, answer);
 }
 
 py::tuple Inverse(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
@@ -412,10 +434,11 @@ py::tuple Inverse(const py::object& lat1, const py::object& lon1, const py::obje
   const Unit u = Choice(Units, unit, "unit");
   const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
   const brenvik::InverseStyle style{windowFactors ? brenvik::UnitFactors::Window : brenvik::UnitFactors::Exact};
-  return Elementwise<4>({lat1, lon1, lat2, lon2}, Jobs(jobs), [&](const auto& x, auto& y) -> Said {
+  // Each line's answer presented: `solve(lat1, lon1, lat2, lon2)` gives it.
+  const auto present = [](const auto& x, auto& y, auto&& solve) -> Said {
     if (BadLatitude(static_cast<double>(x[0])) || BadLatitude(static_cast<double>(x[2])))
       return SaidOf(Outcome::LatitudeBeyond90);
-    const brenvik::InverseAnswer r = brenvik::SolveInverse(m, x[0], x[1], x[2], x[3], u, style, figure);
+    const brenvik::InverseAnswer r = solve(x[0], x[1], x[2], x[3]);
     y[0] = static_cast<double>(r.distance);
     if (r.hasBearings) {
       y[1] = static_cast<double>(r.initialBearingDeg);
@@ -423,7 +446,15 @@ py::tuple Inverse(const py::object& lat1, const py::object& lon1, const py::obje
       y[3] = static_cast<double>(r.reverseBearingDeg);
     }
     return SaidOf(brenvik::PoleOutcome(r.outcome, r.meetsPole));
-  });
+  };
+  return ElementwiseInRuns<4>(
+      {lat1, lon1, lat2, lon2}, Jobs(jobs), [&] { return brenvik::InverseRun(m, u, style, figure); },
+      [&](const brenvik::InverseRun& run, const auto& x, auto& y) {
+        return present(x, y, [&](auto... line) { return run.Solve(line...); });
+      },
+      [&](const auto& x, auto& y) {
+        return present(x, y, [&](auto... line) { return brenvik::SolveInverse(m, line..., u, style, figure); });
+      });
 }
 
 // The longest distance that direct takes: a million kilometres, 25,000 times
