@@ -56,38 +56,40 @@ const GeographicLib::Rhumb& RhumbOn(const EarthEllipsoid& e = ProgramEllipsoid) 
 
 }  // namespace
 
-ExactLine ExactGeodesicInRun(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
-                             const EarthEllipsoid& e) {
+ExactLineDouble ExactGeodesicInRun(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg,
+                                   const EarthEllipsoid& e) {
   double s12 = 0, azi1 = 0, azi2 = 0;
-  GeodesicOn(e).Inverse(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), s12, azi1, azi2);
+  GeodesicOn(e).Inverse(lat1Deg, lon1Deg, lat2Deg, lon2Deg, s12, azi1, azi2);
   return {s12, azi1, azi2};
 }
 
 ExactLine ExactGeodesic(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
                         const EarthEllipsoid& e) {
   const KeepFpFlags keep;
-  return ExactGeodesicInRun(lat1Deg, lon1Deg, lat2Deg, lon2Deg, e);
+  const ExactLineDouble line = ExactGeodesicInRun(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), e);
+  return {line.distanceM, line.initialAzimuthDeg, line.finalAzimuthDeg};
 }
 
-ExactLine ExactRhumbInRun(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
-                          const EarthEllipsoid& e) {
+ExactLineDouble ExactRhumbInRun(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg,
+                                const EarthEllipsoid& e) {
   double s12 = 0, azi12 = 0;
-  RhumbOn(e).Inverse(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), s12, azi12);
+  RhumbOn(e).Inverse(lat1Deg, lon1Deg, lat2Deg, lon2Deg, s12, azi12);
   return {s12, azi12, azi12};
 }
 
 ExactLine ExactRhumb(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
                      const EarthEllipsoid& e) {
   const KeepFpFlags keep;
-  return ExactRhumbInRun(lat1Deg, lon1Deg, lat2Deg, lon2Deg, e);
+  const ExactLineDouble line = ExactRhumbInRun(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), e);
+  return {line.distanceM, line.initialAzimuthDeg, line.finalAzimuthDeg};
 }
 
-ExactEnd ExactGeodesicEndInRun(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
-                               const EarthEllipsoid& e, bool unrolled) {
+ExactEndDouble ExactGeodesicEndInRun(double latDeg, double lonDeg, double azimuthDeg, double distanceM,
+                                     const EarthEllipsoid& e, bool unrolled) {
   using GeographicLib::Geodesic;
   double lat2 = 0, lon2 = 0, azi2 = 0, unused = 0;
   // Unrolled: the longitude is the start's plus the way travelled east.
-  GeodesicOn(e).GenDirect(D(latDeg), D(lonDeg), D(azimuthDeg), false, D(distanceM),
+  GeodesicOn(e).GenDirect(latDeg, lonDeg, azimuthDeg, false, distanceM,
                           Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH |
                               (unrolled ? Geodesic::LONG_UNROLL : Geodesic::NONE),
                           lat2, lon2, azi2, unused, unused, unused, unused, unused);
@@ -97,7 +99,8 @@ ExactEnd ExactGeodesicEndInRun(long double latDeg, long double lonDeg, long doub
 ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
                           const EarthEllipsoid& e, bool unrolled) {
   const KeepFpFlags keep;
-  return ExactGeodesicEndInRun(latDeg, lonDeg, azimuthDeg, distanceM, e, unrolled);
+  const ExactEndDouble end = ExactGeodesicEndInRun(D(latDeg), D(lonDeg), D(azimuthDeg), D(distanceM), e, unrolled);
+  return {end.latDeg, end.lonDeg, end.finalAzimuthDeg};
 }
 
 ExactNode ExactNodeOf(long double latDeg, long double lonDeg, long double azimuthDeg, const EarthEllipsoid& e) {

@@ -22,7 +22,8 @@ InverseAnswer Failed(Outcome outcome) {
   return a;
 }
 
-InverseAnswer WithBearings(long double distance, long double initialDeg, long double finalDeg) {
+[[gnu::always_inline]] inline InverseAnswer WithBearings(long double distance, long double initialDeg,
+                                                         long double finalDeg) {
   InverseAnswer a;
   a.distance = distance;
   a.hasBearings = true;
@@ -30,6 +31,16 @@ InverseAnswer WithBearings(long double distance, long double initialDeg, long do
   a.finalBearingDeg = BearingDeg(finalDeg);
   a.reverseBearingDeg = BearingDeg(finalDeg + 180.0L);
   return a;
+}
+
+// An exact method's answer from points on the ellipsoid (latitudes in
+// [-90, 90]). The flags GeographicLib raises are cleared by every caller.
+[[gnu::always_inline]] inline InverseAnswer ExactAnswer(InverseMethod method, double lat1, double lon1, double lat2,
+                                                        double lon2, Unit unit, const EarthFigure& figure) {
+  const EarthEllipsoid& e = figure.ellipsoid ? *figure.ellipsoid : ProgramEllipsoid;
+  const ExactLineDouble line = method == InverseMethod::Exact ? ExactGeodesicInRun(lat1, lon1, lat2, lon2, e)
+                                                              : ExactRhumbInRun(lat1, lon1, lat2, lon2, e);
+  return WithBearings(line.distanceM / MetresPerUnit(unit), line.initialAzimuthDeg, line.finalAzimuthDeg);
 }
 
 InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, long double lat2, long double lon2,
@@ -105,12 +116,11 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
     }
     case InverseMethod::Exact:
     case InverseMethod::ExactRhumb: {
+      // Checked before the points are narrowed to GeographicLib's double,
+      // which would round 90 and a hair to 90.
       if (std::fabs(lat1) > 90.0L || std::fabs(lat2) > 90.0L) return Failed(Outcome::LatitudeBeyond90);
-      const EarthEllipsoid& e = figure.ellipsoid ? *figure.ellipsoid : ProgramEllipsoid;
-      // The flags GeographicLib raises are cleared by every caller of Compute.
-      const ExactLine line = method == InverseMethod::Exact ? ExactGeodesicInRun(lat1, lon1, lat2, lon2, e)
-                                                            : ExactRhumbInRun(lat1, lon1, lat2, lon2, e);
-      return WithBearings(fromMetres(line.distanceM), line.initialAzimuthDeg, line.finalAzimuthDeg);
+      return ExactAnswer(method, static_cast<double>(lat1), static_cast<double>(lon1), static_cast<double>(lat2),
+                         static_cast<double>(lon2), unit, figure);
     }
   }
   return {};
@@ -119,8 +129,8 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
 bool IsExact(InverseMethod method) { return method == InverseMethod::Exact || method == InverseMethod::ExactRhumb; }
 
 // Turns Compute's answer and the fault its arithmetic raised into the answer.
-InverseAnswer Checked(const InverseAnswer& answer, FpFault fault, InverseMethod method, long double lat1,
-                      long double lat2) {
+[[gnu::always_inline]] inline InverseAnswer Checked(const InverseAnswer& answer, FpFault fault, InverseMethod method,
+                                                    long double lat1, long double lat2) {
   if (answer.outcome != Outcome::Ok) return answer;
   if (fault != FpFault::None) {
     InverseAnswer failed = Failed(OutcomeOf(fault));
@@ -157,6 +167,28 @@ InverseAnswer InverseRun::Solve(long double lat1, long double lon1, long double 
   InverseAnswer answer = Compute(method_, lat1, lon1, lat2, lon2, unit_, style_, figure_);
   Materialize(answer);
   return Checked(answer, FpFault::None, method_, lat1, lat2);
+}
+
+InverseFigures InverseRun::Figures(double lat1, double lon1, double lat2, double lon2) const {
+  const auto narrowed = [](const InverseAnswer& a) {
+    return InverseFigures{static_cast<double>(a.distance),
+                          static_cast<double>(a.initialBearingDeg),
+                          static_cast<double>(a.finalBearingDeg),
+                          static_cast<double>(a.reverseBearingDeg),
+                          a.outcome,
+                          a.hasBearings,
+                          a.meetsPole};
+  };
+  if (!IsExact(method_)) return narrowed(Solve(lat1, lon1, lat2, lon2));
+  // Compute's way for the exact methods, each point kept in double: the
+  // remainder of a double is a double, the one long double's remainder gives.
+  if (style_.foldLongitudes) {
+    if (!(std::fabs(lon1) <= 180.0)) lon1 = std::remainder(lon1, 360.0);
+    if (!(std::fabs(lon2) <= 180.0)) lon2 = std::remainder(lon2, 360.0);
+  }
+  if (std::fabs(lat1) > 90.0 || std::fabs(lat2) > 90.0) return narrowed(Failed(Outcome::LatitudeBeyond90));
+  return narrowed(
+      Checked(ExactAnswer(method_, lat1, lon1, lat2, lon2, unit_, figure_), FpFault::None, method_, lat1, lat2));
 }
 
 bool InverseRun::Stands() const {

@@ -359,13 +359,13 @@ struct NoRun {
 };
 
 // Answers each element of the broadcast `args` with `answer(run, x, y)`
-// (the element's inputs, an array of long double, and its `Outputs`
-// outputs, NaN at first), which returns its status and reason; each block
+// (the element's inputs, an array of `Value`, and its `Outputs` outputs,
+// NaN at first), which returns its status and reason; each block
 // is one run, made by `newRun()`, and a block whose run does not stand
 // (InverseRun) is answered again, element by element, by `again(x, y)`.
 // Returns the outputs, the statuses and the reasons' codes (REASON_TEXTS),
 // a tuple of arrays.
-template <std::size_t Outputs, std::size_t Args, typename NewRun, typename Answer, typename Again>
+template <std::size_t Outputs, typename Value, std::size_t Args, typename NewRun, typename Answer, typename Again>
 py::tuple ElementwiseInRuns(const py::object (&args)[Args], unsigned threads, NewRun&& newRun, Answer&& answer,
                             Again&& again) {
   const Inputs in = Broadcast({std::begin(args), std::end(args)});
@@ -386,7 +386,7 @@ py::tuple ElementwiseInRuns(const py::object (&args)[Args], unsigned threads, Ne
     std::int8_t* const st = statuses;
     std::uint8_t* const re = reasons;
     const auto pass = [&](auto&& solve) {
-      std::array<long double, Args> x{};
+      std::array<Value, Args> x{};
       std::array<double, Outputs> y{};
       for (std::size_t i = begin; i < end; ++i) {
         bool finite = true;
@@ -420,10 +420,11 @@ py::tuple ElementwiseInRuns(const py::object (&args)[Args], unsigned threads, Ne
 }
 
 // Answers each element of the broadcast `args` with `answer(x, y)`, as
-// ElementwiseInRuns does, in runs that always stand.
+// ElementwiseInRuns does, the inputs in long double, in runs that always
+// stand.
 template <std::size_t Outputs, std::size_t Args, typename Answer>
 py::tuple Elementwise(const py::object (&args)[Args], unsigned threads, Answer&& answer) {
-  return ElementwiseInRuns<Outputs>(
+  return ElementwiseInRuns<Outputs, long double>(
       args, threads, [] { return NoRun{}; }, [&](NoRun, const auto& x, auto& y) { return answer(x, y); }, answer);
 }
 
@@ -434,11 +435,11 @@ py::tuple Inverse(const py::object& lat1, const py::object& lon1, const py::obje
   const Unit u = Choice(Units, unit, "unit");
   const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
   const brenvik::InverseStyle style{windowFactors ? brenvik::UnitFactors::Window : brenvik::UnitFactors::Exact};
-  // Each line's answer presented: `solve(lat1, lon1, lat2, lon2)` gives it.
+  // Each line's answer presented: `solve(lat1, lon1, lat2, lon2)` gives it
+  // (an InverseAnswer or its InverseFigures).
   const auto present = [](const auto& x, auto& y, auto&& solve) -> Said {
-    if (BadLatitude(static_cast<double>(x[0])) || BadLatitude(static_cast<double>(x[2])))
-      return SaidOf(Outcome::LatitudeBeyond90);
-    const brenvik::InverseAnswer r = solve(x[0], x[1], x[2], x[3]);
+    if (BadLatitude(x[0]) || BadLatitude(x[2])) return SaidOf(Outcome::LatitudeBeyond90);
+    const auto r = solve(x[0], x[1], x[2], x[3]);
     y[0] = static_cast<double>(r.distance);
     if (r.hasBearings) {
       y[1] = static_cast<double>(r.initialBearingDeg);
@@ -447,10 +448,10 @@ py::tuple Inverse(const py::object& lat1, const py::object& lon1, const py::obje
     }
     return SaidOf(brenvik::PoleOutcome(r.outcome, r.meetsPole));
   };
-  return ElementwiseInRuns<4>(
+  return ElementwiseInRuns<4, double>(
       {lat1, lon1, lat2, lon2}, Jobs(jobs), [&] { return brenvik::InverseRun(m, u, style, figure); },
       [&](const brenvik::InverseRun& run, const auto& x, auto& y) {
-        return present(x, y, [&](auto... line) { return run.Solve(line...); });
+        return present(x, y, [&](auto... line) { return run.Figures(line...); });
       },
       [&](const auto& x, auto& y) {
         return present(x, y, [&](auto... line) { return brenvik::SolveInverse(m, line..., u, style, figure); });
@@ -478,9 +479,12 @@ DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long d
   if (distanceM != 0.0L) {
     const brenvik::EarthEllipsoid& e = figure.ellipsoid ? *figure.ellipsoid : brenvik::ProgramEllipsoid;
     if (mode == NavMode::ExactGeodesic || mode == NavMode::ExactRhumb) {
+      // Direct's loop keeps the flags for the whole block.
+      const auto d = [](long double x) { return static_cast<double>(x); };
       const brenvik::ExactEnd end = mode == NavMode::ExactGeodesic
-                                        ? brenvik::ExactGeodesicEnd(latDeg, lonDeg, bearingDeg, distanceM, e, false)
-                                        : brenvik::ExactRhumbEnd(latDeg, lonDeg, bearingDeg, distanceM, e, false);
+                                        ? brenvik::ExactEnd(brenvik::ExactGeodesicEndInRun(
+                                              d(latDeg), d(lonDeg), d(bearingDeg), d(distanceM), e, false))
+                                        : brenvik::ExactRhumbEndInRun(latDeg, lonDeg, bearingDeg, distanceM, e, false);
       // GeographicLib ends a rhumb line that would pass a pole at the pole,
       // where its longitude means nothing.
       if (mode == NavMode::ExactRhumb && !(std::fabs(end.latDeg) < 90.0L && std::isfinite(end.lonDeg))) {
@@ -580,6 +584,10 @@ py::tuple Direct(const py::object& lat, const py::object& lon, const py::object&
     const long double toMetres = unitM;
     const std::size_t count = points;
     const long stepCount = steps;
+    // The exact references leave the flags as they found them: kept once
+    // for the block rather than once for each of its lines.
+    std::optional<brenvik::KeepFpFlags> keep;
+    if (mode == NavMode::ExactGeodesic || mode == NavMode::ExactRhumb) keep.emplace();
     for (std::size_t i = begin; i < end; ++i) {
       const double latDeg = a[i], lonDeg = b[i], course = c[i], run = d[i];
       std::optional<Said> refused;
