@@ -187,8 +187,23 @@ InverseFigures InverseRun::Figures(double lat1, double lon1, double lat2, double
     if (!(std::fabs(lon2) <= 180.0)) lon2 = std::remainder(lon2, 360.0);
   }
   if (std::fabs(lat1) > 90.0 || std::fabs(lat2) > 90.0) return narrowed(Failed(Outcome::LatitudeBeyond90));
-  return narrowed(
-      Checked(ExactAnswer(method_, lat1, lon1, lat2, lon2, unit_, figure_), FpFault::None, method_, lat1, lat2));
+  // ExactAnswer and Checked, each figure narrowed as soon as it is made: a
+  // long double kept across the call of GeographicLib would go to memory and
+  // back in 80 bits, which costs more than the rest of the figures. None of
+  // them can pass float64's range (a distance in metres or more, bearings in
+  // [0, 360]), so each is finite in float64 when it is in long double.
+  const EarthEllipsoid& e = figure_.ellipsoid ? *figure_.ellipsoid : ProgramEllipsoid;
+  const ExactLineDouble line = method_ == InverseMethod::Exact ? ExactGeodesicInRun(lat1, lon1, lat2, lon2, e)
+                                                               : ExactRhumbInRun(lat1, lon1, lat2, lon2, e);
+  InverseFigures f;
+  f.distance = static_cast<double>(line.distanceM / MetresPerUnit(unit_));
+  f.initialBearingDeg = static_cast<double>(BearingDeg(line.initialAzimuthDeg));
+  f.finalBearingDeg = static_cast<double>(BearingDeg(line.finalAzimuthDeg));
+  f.reverseBearingDeg = static_cast<double>(BearingDeg(line.finalAzimuthDeg + 180.0L));
+  f.hasBearings = true;
+  const bool finite = std::isfinite(f.distance) && std::isfinite(f.initialBearingDeg) &&
+                      std::isfinite(f.finalBearingDeg) && std::isfinite(f.reverseBearingDeg);
+  return finite ? f : narrowed(Failed(Outcome::NoAnswer));
 }
 
 bool InverseRun::Stands() const {

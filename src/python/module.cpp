@@ -588,30 +588,53 @@ py::tuple Direct(const py::object& lat, const py::object& lon, const py::object&
     // for the block rather than once for each of its lines.
     std::optional<brenvik::KeepFpFlags> keep;
     if (mode == NavMode::ExactGeodesic || mode == NavMode::ExactRhumb) keep.emplace();
+    const auto put = [&](std::size_t at, const Said& said, const DirectEnd& e) {
+      st[at] = said.status;
+      re[at] = said.reason;
+      const bool answered = said.status == Ok;
+      la[at] = answered ? e.lat : NaN;
+      lo[at] = answered ? e.lon : NaN;
+      fi[at] = answered ? e.finalBearing : NaN;
+      ba[at] = answered ? e.backAzimuth : NaN;
+    };
+    // Why an element is refused before it is computed, if it is.
+    const auto refusal = [](double latDeg, double lonDeg, double course, double run,
+                            long double metres) -> std::optional<Said> {
+      if (!std::isfinite(latDeg) || !std::isfinite(lonDeg) || !std::isfinite(course) || !std::isfinite(run))
+        return Said{InvalidInput, NotANumberReason};
+      if (!(std::fabs(metres) <= LongestDirectM))
+        return Said{InvalidInput, TheReasons.outcome[static_cast<int>(Outcome::RouteTooLong)]};
+      if (BadLatitude(latDeg)) return SaidOf(Outcome::LatitudeBeyond90);
+      return std::nullopt;
+    };
+    if (count == 1) {
+      // One point a line: nothing in long double outlives the line's
+      // geodesic, which would cost its every such figure a round trip
+      // through 80-bit memory.
+      for (std::size_t i = begin; i < end; ++i) {
+        const double latDeg = a[i], lonDeg = b[i], course = c[i], run = d[i];
+        const long double metres = static_cast<long double>(run) * toMetres;
+        const std::optional<Said> refused = refusal(latDeg, lonDeg, course, run, metres);
+        if (refused) {
+          put(i, *refused, DirectEnd{});
+          continue;
+        }
+        const DirectEnd e = DirectOne(mode, latDeg, lonDeg, brenvik::BearingDeg(course), metres, figure);
+        put(i, e.said, e);
+      }
+      return;
+    }
     for (std::size_t i = begin; i < end; ++i) {
       const double latDeg = a[i], lonDeg = b[i], course = c[i], run = d[i];
-      std::optional<Said> refused;
       const long double metres = static_cast<long double>(run) * toMetres;
-      if (!std::isfinite(latDeg) || !std::isfinite(lonDeg) || !std::isfinite(course) || !std::isfinite(run))
-        refused = Said{InvalidInput, NotANumberReason};
-      else if (!(std::fabs(metres) <= LongestDirectM))
-        refused = Said{InvalidInput, TheReasons.outcome[static_cast<int>(Outcome::RouteTooLong)]};
-      else if (BadLatitude(latDeg))
-        refused = SaidOf(Outcome::LatitudeBeyond90);
+      const std::optional<Said> refused = refusal(latDeg, lonDeg, course, run, metres);
       const long double bearingDeg = std::isfinite(course) ? brenvik::BearingDeg(course) : 0.0L;
       for (std::size_t k = 0; k < count; ++k) {
         const std::size_t at = i * count + k;
         const long double along =
             stepCount > 0 ? metres * static_cast<long double>(k) / static_cast<long double>(stepCount) : metres;
         const DirectEnd e = refused ? DirectEnd{} : DirectOne(mode, latDeg, lonDeg, bearingDeg, along, figure);
-        const Said said = refused ? *refused : e.said;
-        st[at] = said.status;
-        re[at] = said.reason;
-        const bool answered = said.status == Ok;
-        la[at] = answered ? e.lat : NaN;
-        lo[at] = answered ? e.lon : NaN;
-        fi[at] = answered ? e.finalBearing : NaN;
-        ba[at] = answered ? e.backAzimuth : NaN;
+        put(at, refused ? *refused : e.said, e);
       }
     }
   });
