@@ -126,6 +126,20 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
   return {};
 }
 
+// Returns BearingDeg(azimuthDeg + turnDeg) narrowed to double, for a
+// turn of 0 or 180 degrees. GeographicLib's azimuths, in [-180, 180], point
+// west as often as east: here they are folded without a branch on their
+// sign, which would be guessed wrong for every other line.
+[[gnu::always_inline]] inline double BearingOfAzimuthDeg(double azimuthDeg, long double turnDeg = 0.0L) {
+  if (!(std::fabs(azimuthDeg) <= 180.0)) return static_cast<double>(BearingDeg(azimuthDeg + turnDeg));
+  // In [-180, 360]; BearingDeg's own sum in its two branches for such
+  // angles, and its 0 for 360 (an azimuth a hair west of north rounds to it).
+  static constexpr long double Raise[2] = {0.0L, 360.0L};  // indexed, where ?: would compile to a branch
+  const long double x = azimuthDeg + turnDeg;
+  const long double d = x + Raise[x < 0.0L];
+  return static_cast<double>(d >= 360.0L ? 0.0L : d);
+}
+
 bool IsExact(InverseMethod method) { return method == InverseMethod::Exact || method == InverseMethod::ExactRhumb; }
 
 // Turns Compute's answer and the fault its arithmetic raised into the answer.
@@ -197,9 +211,9 @@ InverseFigures InverseRun::Figures(double lat1, double lon1, double lat2, double
                                                                : ExactRhumbInRun(lat1, lon1, lat2, lon2, e);
   InverseFigures f;
   f.distance = static_cast<double>(line.distanceM / MetresPerUnit(unit_));
-  f.initialBearingDeg = static_cast<double>(BearingDeg(line.initialAzimuthDeg));
-  f.finalBearingDeg = static_cast<double>(BearingDeg(line.finalAzimuthDeg));
-  f.reverseBearingDeg = static_cast<double>(BearingDeg(line.finalAzimuthDeg + 180.0L));
+  f.initialBearingDeg = BearingOfAzimuthDeg(line.initialAzimuthDeg);
+  f.finalBearingDeg = BearingOfAzimuthDeg(line.finalAzimuthDeg);
+  f.reverseBearingDeg = BearingOfAzimuthDeg(line.finalAzimuthDeg, 180.0L);
   f.hasBearings = true;
   const bool finite = std::isfinite(f.distance) && std::isfinite(f.initialBearingDeg) &&
                       std::isfinite(f.finalBearingDeg) && std::isfinite(f.reverseBearingDeg);
