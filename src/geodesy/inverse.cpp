@@ -78,7 +78,7 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
     }
     case InverseMethod::Vincenty: {
       const InverseSolution line = VincentyInverse(ToRadians(lat1), ToRadians(lon1), ToRadians(lat2), ToRadians(lon2),
-                                                   figure.ellipsoid.value_or(ProgramEllipsoid));
+                                                   figure.ellipsoid ? *figure.ellipsoid : ProgramEllipsoid);
       if (!line.converged) return Failed(Outcome::NoConvergence);
       const long double distance =
           window ? InfoOf(unit).vincentyFromMetres.Apply(line.distanceM) : fromMetres(line.distanceM);

@@ -472,8 +472,11 @@ struct DirectEnd {
 // bearing is the line's direction at the point, the way the line runs from
 // the start (so, for a negative distance, towards the start), the back
 // azimuth the opposite one, as pyproj's Geod.fwd gives them.
-DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long double bearingDeg, long double distanceM,
-                    const brenvik::EarthFigure& figure) {
+// Inlined in both of Direct's loops: a call would pass its long doubles
+// through 80-bit memory.
+[[gnu::always_inline]] inline DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg,
+                                                  long double bearingDeg, long double distanceM,
+                                                  const brenvik::EarthFigure& figure) {
   DirectEnd r;
   long double lat = latDeg, lon = lonDeg, finalDeg = bearingDeg;
   if (distanceM != 0.0L) {
