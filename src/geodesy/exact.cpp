@@ -54,56 +54,53 @@ const GeographicLib::Rhumb& RhumbOn(const EarthEllipsoid& e = ProgramEllipsoid) 
   return SolverOn<ExactRhumbSolver>(e);
 }
 
-// GeographicLib passes through infinities on its way to sound answers (at a
-// pole, say), raising flags that would read as faults of ours: the exact
-// references leave the flags as they found them.
-// Reading the flags and clearing them are cheap, where saving and loading
-// the whole floating-point environment (fesetexceptflag) is not; the fault
-// flags found are raised again only when there were any, which is seldom
-// (inexact and underflow, raised by nearly everything, are no faults).
-class KeepFpFlags {
- public:
-  KeepFpFlags() : saved_(RaisedFpFlags()) {}
-  ~KeepFpFlags() {
-    ClearFpFaults();
-    if (saved_ != 0) std::feraiseexcept(saved_);
-  }
-  KeepFpFlags(const KeepFpFlags&) = delete;
-  KeepFpFlags& operator=(const KeepFpFlags&) = delete;
-
- private:
-  int saved_;
-};
-
 }  // namespace
+
+ExactLineDouble ExactGeodesicInRun(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg,
+                                   const EarthEllipsoid& e) {
+  double s12 = 0, azi1 = 0, azi2 = 0;
+  GeodesicOn(e).Inverse(lat1Deg, lon1Deg, lat2Deg, lon2Deg, s12, azi1, azi2);
+  return {s12, azi1, azi2};
+}
 
 ExactLine ExactGeodesic(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
                         const EarthEllipsoid& e) {
   const KeepFpFlags keep;
-  double s12 = 0, azi1 = 0, azi2 = 0;
-  GeodesicOn(e).Inverse(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), s12, azi1, azi2);
-  return {s12, azi1, azi2};
+  const ExactLineDouble line = ExactGeodesicInRun(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), e);
+  return {line.distanceM, line.initialAzimuthDeg, line.finalAzimuthDeg};
+}
+
+ExactLineDouble ExactRhumbInRun(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg,
+                                const EarthEllipsoid& e) {
+  double s12 = 0, azi12 = 0;
+  RhumbOn(e).Inverse(lat1Deg, lon1Deg, lat2Deg, lon2Deg, s12, azi12);
+  return {s12, azi12, azi12};
 }
 
 ExactLine ExactRhumb(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
                      const EarthEllipsoid& e) {
   const KeepFpFlags keep;
-  double s12 = 0, azi12 = 0;
-  RhumbOn(e).Inverse(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), s12, azi12);
-  return {s12, azi12, azi12};
+  const ExactLineDouble line = ExactRhumbInRun(D(lat1Deg), D(lon1Deg), D(lat2Deg), D(lon2Deg), e);
+  return {line.distanceM, line.initialAzimuthDeg, line.finalAzimuthDeg};
+}
+
+ExactEndDouble ExactGeodesicEndInRun(double latDeg, double lonDeg, double azimuthDeg, double distanceM,
+                                     const EarthEllipsoid& e, bool unrolled) {
+  using GeographicLib::Geodesic;
+  double lat2 = 0, lon2 = 0, azi2 = 0, unused = 0;
+  // Unrolled: the longitude is the start's plus the way travelled east.
+  GeodesicOn(e).GenDirect(latDeg, lonDeg, azimuthDeg, false, distanceM,
+                          Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH |
+                              (unrolled ? Geodesic::LONG_UNROLL : Geodesic::NONE),
+                          lat2, lon2, azi2, unused, unused, unused, unused, unused);
+  return {lat2, lon2, azi2};
 }
 
 ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
                           const EarthEllipsoid& e, bool unrolled) {
   const KeepFpFlags keep;
-  using GeographicLib::Geodesic;
-  double lat2 = 0, lon2 = 0, azi2 = 0, unused = 0;
-  // Unrolled: the longitude is the start's plus the way travelled east.
-  GeodesicOn(e).GenDirect(D(latDeg), D(lonDeg), D(azimuthDeg), false, D(distanceM),
-                          Geodesic::LATITUDE | Geodesic::LONGITUDE | Geodesic::AZIMUTH |
-                              (unrolled ? Geodesic::LONG_UNROLL : Geodesic::NONE),
-                          lat2, lon2, azi2, unused, unused, unused, unused, unused);
-  return {lat2, lon2, azi2};
+  const ExactEndDouble end = ExactGeodesicEndInRun(D(latDeg), D(lonDeg), D(azimuthDeg), D(distanceM), e, unrolled);
+  return {end.latDeg, end.lonDeg, end.finalAzimuthDeg};
 }
 
 ExactNode ExactNodeOf(long double latDeg, long double lonDeg, long double azimuthDeg, const EarthEllipsoid& e) {
@@ -127,15 +124,20 @@ ExactArcEnd ExactGeodesicArcEnd(long double latDeg, long double lonDeg, long dou
   return {lat2, lon2, azi2, s12};
 }
 
-ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
-                       const EarthEllipsoid& e, bool unrolled) {
-  const KeepFpFlags keep;
+ExactEnd ExactRhumbEndInRun(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
+                            const EarthEllipsoid& e, bool unrolled) {
   double lat2 = 0, lon2 = 0, S12 = 0;
   RhumbOn(e).GenDirect(D(latDeg), D(lonDeg), D(azimuthDeg), D(distanceM),
                        GeographicLib::Rhumb::LATITUDE | GeographicLib::Rhumb::LONGITUDE |
                            (unrolled ? GeographicLib::Rhumb::LONG_UNROLL : GeographicLib::Rhumb::NONE),
                        lat2, lon2, S12);
   return {lat2, lon2, azimuthDeg};
+}
+
+ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
+                       const EarthEllipsoid& e, bool unrolled) {
+  const KeepFpFlags keep;
+  return ExactRhumbEndInRun(latDeg, lonDeg, azimuthDeg, distanceM, e, unrolled);
 }
 
 GnomonicXY ExactGnomonicForward(long double centreLatDeg, long double centreLonDeg, long double latDeg,

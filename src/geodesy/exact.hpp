@@ -37,10 +37,29 @@ struct ExactEnd {
 ExactLine ExactGeodesic(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
                         const EarthEllipsoid& e = ProgramEllipsoid);
 
+// The routines named ...InRun answer as the ones without it, but leave the
+// flags as GeographicLib's arithmetic set them: for a caller that keeps the
+// flags (KeepFpFlags) or clears them itself around a run of calls, which
+// saves two looks at the flags a call. Those that take double give
+// GeographicLib's figures as it computes them, in double (ExactLine and
+// ExactEnd hold the same figures widened): a loop over float64 arrays then
+// passes nothing through 80-bit memory.
+struct ExactLineDouble {
+  double distanceM = 0.0, initialAzimuthDeg = 0.0, finalAzimuthDeg = 0.0;  // as ExactLine's
+};
+struct ExactEndDouble {
+  double latDeg = 0.0, lonDeg = 0.0, finalAzimuthDeg = 0.0;  // as ExactEnd's
+  explicit operator ExactEnd() const { return {latDeg, lonDeg, finalAzimuthDeg}; }
+};
+ExactLineDouble ExactGeodesicInRun(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg,
+                                   const EarthEllipsoid& e = ProgramEllipsoid);
+
 // Returns the rhumb line (constant azimuth; both azimuths equal) between the
 // same kind of points, the shorter way round in longitude.
 ExactLine ExactRhumb(long double lat1Deg, long double lon1Deg, long double lat2Deg, long double lon2Deg,
                      const EarthEllipsoid& e = ProgramEllipsoid);
+ExactLineDouble ExactRhumbInRun(double lat1Deg, double lon1Deg, double lat2Deg, double lon2Deg,
+                                const EarthEllipsoid& e = ProgramEllipsoid);
 
 // Returns the rhumb line as ExactRhumb does, by GeographicLib's series in
 // the third flattening instead of its addition theorem: within some 1e-8 m
@@ -52,6 +71,8 @@ ExactLine ExactRhumbBySeries(long double lat1Deg, long double lon1Deg, long doub
 // `unrolled` false, the end's longitude is folded into [-180, 180].
 ExactEnd ExactGeodesicEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
                           const EarthEllipsoid& e = ProgramEllipsoid, bool unrolled = true);
+ExactEndDouble ExactGeodesicEndInRun(double latDeg, double lonDeg, double azimuthDeg, double distanceM,
+                                     const EarthEllipsoid& e = ProgramEllipsoid, bool unrolled = true);
 
 // The geodesic that leaves (latDeg, lonDeg) with `azimuthDeg`, told by its
 // node, where it crosses the equator northwards: on the auxiliary sphere of
@@ -82,6 +103,8 @@ ExactArcEnd ExactGeodesicArcEnd(long double latDeg, long double lonDeg, long dou
 // pass a pole ends at the pole; its longitude then means nothing.
 ExactEnd ExactRhumbEnd(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
                        const EarthEllipsoid& e = ProgramEllipsoid, bool unrolled = true);
+ExactEnd ExactRhumbEndInRun(long double latDeg, long double lonDeg, long double azimuthDeg, long double distanceM,
+                            const EarthEllipsoid& e = ProgramEllipsoid, bool unrolled = true);
 
 // A point of the ellipsoidal gnomonic projection centred at a point: the
 // geodesics through the centre are straight lines, and all geodesics nearly

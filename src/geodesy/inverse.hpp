@@ -63,4 +63,45 @@ struct InverseAnswer {
 InverseAnswer SolveInverse(InverseMethod method, long double lat1, long double lon1, long double lat2, long double lon2,
                            Unit unit, InverseStyle style = {}, const EarthFigure& figure = {});
 
+// An InverseAnswer narrowed to float64.
+struct InverseFigures {
+  double distance = 0.0, initialBearingDeg = 0.0, finalBearingDeg = 0.0, reverseBearingDeg = 0.0;
+  Outcome outcome = Outcome::Ok;
+  bool hasBearings = false;
+  bool meetsPole = false;
+};
+
+// Solves the inverse problem for a run of lines by one method, unit, style
+// and figure, each as SolveInverse solves it, with the flags read once for
+// the run instead of twice for each line. A fault hides in an answer of the
+// run until Stands reads the flags: when it says the run does not stand,
+// solve each of its lines again by SolveInverse (the flags are sticky, so a
+// run that stands raised no fault in any line).
+class InverseRun {
+ public:
+  // Clears the flags: the run begins.
+  InverseRun(InverseMethod method, Unit unit, InverseStyle style = {}, const EarthFigure& figure = {});
+
+  // Returns SolveInverse's answer for the line from (lat1, lon1) to (lat2,
+  // lon2), decimal degrees, unless the run does not stand.
+  InverseAnswer Solve(long double lat1, long double lon1, long double lat2, long double lon2) const;
+
+  // Returns Solve's answer for a line given in float64, its figures narrowed
+  // to float64: for a loop over float64 arrays, which then passes nothing
+  // through 80-bit memory on the exact methods' way.
+  InverseFigures Figures(double lat1, double lon1, double lat2, double lon2) const;
+
+  // Returns whether every answer of the run since it began (or since the
+  // last call of Stands) is SolveInverse's: no fault flag went up (the exact
+  // methods' references raise none of ours). Clears the flags: the next run
+  // begins.
+  bool Stands() const;
+
+ private:
+  InverseMethod method_;
+  Unit unit_;
+  InverseStyle style_;
+  EarthFigure figure_;
+};
+
 }  // namespace brenvik

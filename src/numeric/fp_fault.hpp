@@ -84,4 +84,26 @@ auto CheckFpFaults(Computation&& compute) -> FpChecked<decltype(compute())> {
   return checked;
 }
 
+// Keeps the fault flags as it found them, whatever the code run in its
+// lifetime raises: for routines that pass through infinities on their way
+// to sound answers (GeographicLib's, at a pole), whose flags would read as
+// faults of ours. Reading the flags and clearing them are cheap, where
+// saving and loading the whole floating-point environment (fesetexceptflag)
+// is not; the flags found are raised again only when there were any, which
+// is seldom. One keeper around a run of calls costs what one around each
+// call costs.
+class KeepFpFlags {
+ public:
+  KeepFpFlags() : saved_(RaisedFpFlags()) {}
+  ~KeepFpFlags() {
+    ClearFpFaults();
+    if (saved_ != 0) std::feraiseexcept(saved_);
+  }
+  KeepFpFlags(const KeepFpFlags&) = delete;
+  KeepFpFlags& operator=(const KeepFpFlags&) = delete;
+
+ private:
+  int saved_;
+};
+
 }  // namespace brenvik

@@ -365,12 +365,21 @@ void RunBlocks(std::size_t count, unsigned threads, std::size_t block, Work&& wo
   if (!finished) throw py::error_already_set();
 }
 
-// Answers each element of the broadcast `args` with `answer(x, y)` (the
-// element's inputs, an array of long double, and its `Outputs` outputs, NaN
-// at first), which returns its status and reason. Returns the outputs, the
-// statuses and the reasons' codes (REASON_TEXTS), a tuple of arrays.
-template <std::size_t Outputs, std::size_t Args, typename Answer>
-py::tuple Elementwise(const py::object (&args)[Args], unsigned threads, Answer&& answer) {
+// A run that always stands: for answers that read no flags.
+struct NoRun {
+  bool Stands() const { return true; }
+};
+
+// Answers each element of the broadcast `args` with `answer(run, x, y)`
+// (the element's inputs, an array of `Value`, and its `Outputs` outputs,
+// NaN at first), which returns its status and reason; each block
+// is one run, made by `newRun()`, and a block whose run does not stand
+// (InverseRun) is answered again, element by element, by `again(x, y)`.
+// Returns the outputs, the statuses and the reasons' codes (REASON_TEXTS),
+// a tuple of arrays.
+template <std::size_t Outputs, typename Value, std::size_t Args, typename NewRun, typename Answer, typename Again>
+py::tuple ElementwiseInRuns(const py::object (&args)[Args], unsigned threads, NewRun&& newRun, Answer&& answer,
+                            Again&& again) {
   const Inputs in = Broadcast({std::begin(args), std::end(args)});
   std::vector<Doubles> out;
   out.reserve(Outputs);
@@ -388,33 +397,47 @@ py::tuple Elementwise(const py::object (&args)[Args], unsigned threads, Answer&&
     const std::array<double*, Outputs> outData = outs;
     std::int8_t* const st = statuses;
     std::uint8_t* const re = reasons;
-    std::array<long double, Args> x{};
-    std::array<double, Outputs> y{};
-    for (std::size_t i = begin; i < end; ++i) {
-      bool finite = true;
-      for (std::size_t k = 0; k < Args; ++k) {
-        const double v = view[k][i];
-        x[k] = v;
-        finite = finite && std::isfinite(v);
+    const auto pass = [&](auto&& solve) {
+      std::array<Value, Args> x{};
+      std::array<double, Outputs> y{};
+      for (std::size_t i = begin; i < end; ++i) {
+        bool finite = true;
+        for (std::size_t k = 0; k < Args; ++k) {
+          const double v = view[k][i];
+          x[k] = v;
+          finite = finite && std::isfinite(v);
+        }
+        y.fill(NaN);
+        Said said = finite ? solve(x, y) : Said{InvalidInput, NotANumberReason};
+        // A figure beyond float64 (a distance on a sphere of 1e308 m) overflows
+        // where it is narrowed: a fault, never an infinity with its answer.
+        if ((said.status == Ok || said.status == Warning) &&
+            std::any_of(y.begin(), y.end(), [](double v) { return std::isinf(v); }))
+          said = SaidOf(Outcome::Overflow);
+        st[i] = said.status;
+        re[i] = said.reason;
+        const bool answered = said.status == Ok || said.status == Warning;  // a warning keeps its answer
+        for (std::size_t k = 0; k < Outputs; ++k) outData[k][i] = answered ? y[k] : NaN;
       }
-      y.fill(NaN);
-      Said said = finite ? answer(x, y) : Said{InvalidInput, NotANumberReason};
-      // A figure beyond float64 (a distance on a sphere of 1e308 m) overflows
-      // where it is narrowed: a fault, never an infinity with its answer.
-      if ((said.status == Ok || said.status == Warning) &&
-          std::any_of(y.begin(), y.end(), [](double v) { return std::isinf(v); }))
-        said = SaidOf(Outcome::Overflow);
-      st[i] = said.status;
-      re[i] = said.reason;
-      const bool answered = said.status == Ok || said.status == Warning;  // a warning keeps its answer
-      for (std::size_t k = 0; k < Outputs; ++k) outData[k][i] = answered ? y[k] : NaN;
-    }
+    };
+    const auto run = newRun();
+    pass([&](const auto& x, auto& y) { return answer(run, x, y); });
+    if (!run.Stands()) pass(again);
   });
   py::list items;
   for (Doubles& a : out) items.append(a);
   items.append(status);
   items.append(reason);
   return py::tuple(items);
+}
+
+// Answers each element of the broadcast `args` with `answer(x, y)`, as
+// ElementwiseInRuns does, the inputs in long double, in runs that always
+// stand.
+template <std::size_t Outputs, std::size_t Args, typename Answer>
+py::tuple Elementwise(const py::object (&args)[Args], unsigned threads, Answer&& answer) {
+  return ElementwiseInRuns<Outputs, long double>(
+      args, threads, [] { return NoRun{}; }, [&](NoRun, const auto& x, auto& y) { return answer(x, y); }, answer);
 }
 
 py::tuple Inverse(const py::object& lat1, const py::object& lon1, const py::object& lat2, const py::object& lon2,
@@ -424,10 +447,11 @@ py::tuple Inverse(const py::object& lat1, const py::object& lon1, const py::obje
   const Unit u = Choice(Units, unit, "unit");
   const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
   const brenvik::InverseStyle style{windowFactors ? brenvik::UnitFactors::Window : brenvik::UnitFactors::Exact};
-  return Elementwise<4>({lat1, lon1, lat2, lon2}, Jobs(jobs), [&](const auto& x, auto& y) -> Said {
-    if (BadLatitude(static_cast<double>(x[0])) || BadLatitude(static_cast<double>(x[2])))
-      return SaidOf(Outcome::LatitudeBeyond90);
-    const brenvik::InverseAnswer r = brenvik::SolveInverse(m, x[0], x[1], x[2], x[3], u, style, figure);
+  // Each line's answer presented: `solve(lat1, lon1, lat2, lon2)` gives it
+  // (an InverseAnswer or its InverseFigures).
+  const auto present = [](const auto& x, auto& y, auto&& solve) -> Said {
+    if (BadLatitude(x[0]) || BadLatitude(x[2])) return SaidOf(Outcome::LatitudeBeyond90);
+    const auto r = solve(x[0], x[1], x[2], x[3]);
     y[0] = static_cast<double>(r.distance);
     if (r.hasBearings) {
       y[1] = static_cast<double>(r.initialBearingDeg);
@@ -435,7 +459,15 @@ py::tuple Inverse(const py::object& lat1, const py::object& lon1, const py::obje
       y[3] = static_cast<double>(r.reverseBearingDeg);
     }
     return SaidOf(brenvik::PoleOutcome(r.outcome, r.meetsPole));
-  });
+  };
+  return ElementwiseInRuns<4, double>(
+      {lat1, lon1, lat2, lon2}, Jobs(jobs), [&] { return brenvik::InverseRun(m, u, style, figure); },
+      [&](const brenvik::InverseRun& run, const auto& x, auto& y) {
+        return present(x, y, [&](auto... line) { return run.Figures(line...); });
+      },
+      [&](const auto& x, auto& y) {
+        return present(x, y, [&](auto... line) { return brenvik::SolveInverse(m, line..., u, style, figure); });
+      });
 }
 
 // The longest distance that direct takes: a million kilometres, 25,000 times
@@ -452,16 +484,22 @@ struct DirectEnd {
 // bearing is the line's direction at the point, the way the line runs from
 // the start (so, for a negative distance, towards the start), the back
 // azimuth the opposite one, as pyproj's Geod.fwd gives them.
-DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg, long double bearingDeg, long double distanceM,
-                    const brenvik::EarthFigure& figure) {
+// Inlined in both of Direct's loops: a call would pass its long doubles
+// through 80-bit memory.
+[[gnu::always_inline]] inline DirectEnd DirectOne(NavMode mode, long double latDeg, long double lonDeg,
+                                                  long double bearingDeg, long double distanceM,
+                                                  const brenvik::EarthFigure& figure) {
   DirectEnd r;
   long double lat = latDeg, lon = lonDeg, finalDeg = bearingDeg;
   if (distanceM != 0.0L) {
     const brenvik::EarthEllipsoid& e = figure.ellipsoid ? *figure.ellipsoid : brenvik::ProgramEllipsoid;
     if (mode == NavMode::ExactGeodesic || mode == NavMode::ExactRhumb) {
+      // Direct's loop keeps the flags for the whole block.
+      const auto d = [](long double x) { return static_cast<double>(x); };
       const brenvik::ExactEnd end = mode == NavMode::ExactGeodesic
-                                        ? brenvik::ExactGeodesicEnd(latDeg, lonDeg, bearingDeg, distanceM, e, false)
-                                        : brenvik::ExactRhumbEnd(latDeg, lonDeg, bearingDeg, distanceM, e, false);
+                                        ? brenvik::ExactEnd(brenvik::ExactGeodesicEndInRun(
+                                              d(latDeg), d(lonDeg), d(bearingDeg), d(distanceM), e, false))
+                                        : brenvik::ExactRhumbEndInRun(latDeg, lonDeg, bearingDeg, distanceM, e, false);
       // GeographicLib ends a rhumb line that would pass a pole at the pole,
       // where its longitude means nothing.
       if (mode == NavMode::ExactRhumb && !(std::fabs(end.latDeg) < 90.0L && std::isfinite(end.lonDeg))) {
@@ -561,30 +599,57 @@ py::tuple Direct(const py::object& lat, const py::object& lon, const py::object&
     const long double toMetres = unitM;
     const std::size_t count = points;
     const long stepCount = steps;
+    // The exact references leave the flags as they found them: kept once
+    // for the block rather than once for each of its lines.
+    std::optional<brenvik::KeepFpFlags> keep;
+    if (mode == NavMode::ExactGeodesic || mode == NavMode::ExactRhumb) keep.emplace();
+    const auto put = [&](std::size_t at, const Said& said, const DirectEnd& e) {
+      st[at] = said.status;
+      re[at] = said.reason;
+      const bool answered = said.status == Ok;
+      la[at] = answered ? e.lat : NaN;
+      lo[at] = answered ? e.lon : NaN;
+      fi[at] = answered ? e.finalBearing : NaN;
+      ba[at] = answered ? e.backAzimuth : NaN;
+    };
+    // Why an element is refused before it is computed, if it is.
+    const auto refusal = [](double latDeg, double lonDeg, double course, double run,
+                            long double metres) -> std::optional<Said> {
+      if (!std::isfinite(latDeg) || !std::isfinite(lonDeg) || !std::isfinite(course) || !std::isfinite(run))
+        return Said{InvalidInput, NotANumberReason};
+      if (!(std::fabs(metres) <= LongestDirectM))
+        return Said{InvalidInput, TheReasons.outcome[static_cast<int>(Outcome::RouteTooLong)]};
+      if (BadLatitude(latDeg)) return SaidOf(Outcome::LatitudeBeyond90);
+      return std::nullopt;
+    };
+    if (count == 1) {
+      // One point a line: nothing in long double outlives the line's
+      // geodesic, which would cost its every such figure a round trip
+      // through 80-bit memory.
+      for (std::size_t i = begin; i < end; ++i) {
+        const double latDeg = a[i], lonDeg = b[i], course = c[i], run = d[i];
+        const long double metres = static_cast<long double>(run) * toMetres;
+        const std::optional<Said> refused = refusal(latDeg, lonDeg, course, run, metres);
+        if (refused) {
+          put(i, *refused, DirectEnd{});
+          continue;
+        }
+        const DirectEnd e = DirectOne(mode, latDeg, lonDeg, brenvik::BearingDeg(course), metres, figure);
+        put(i, e.said, e);
+      }
+      return;
+    }
     for (std::size_t i = begin; i < end; ++i) {
       const double latDeg = a[i], lonDeg = b[i], course = c[i], run = d[i];
-      std::optional<Said> refused;
       const long double metres = static_cast<long double>(run) * toMetres;
-      if (!std::isfinite(latDeg) || !std::isfinite(lonDeg) || !std::isfinite(course) || !std::isfinite(run))
-        refused = Said{InvalidInput, NotANumberReason};
-      else if (!(std::fabs(metres) <= LongestDirectM))
-        refused = Said{InvalidInput, TheReasons.outcome[static_cast<int>(Outcome::RouteTooLong)]};
-      else if (BadLatitude(latDeg))
-        refused = SaidOf(Outcome::LatitudeBeyond90);
+      const std::optional<Said> refused = refusal(latDeg, lonDeg, course, run, metres);
       const long double bearingDeg = std::isfinite(course) ? brenvik::BearingDeg(course) : 0.0L;
       for (std::size_t k = 0; k < count; ++k) {
         const std::size_t at = i * count + k;
         const long double along =
             stepCount > 0 ? metres * static_cast<long double>(k) / static_cast<long double>(stepCount) : metres;
         const DirectEnd e = refused ? DirectEnd{} : DirectOne(mode, latDeg, lonDeg, bearingDeg, along, figure);
-        const Said said = refused ? *refused : e.said;
-        st[at] = said.status;
-        re[at] = said.reason;
-        const bool answered = said.status == Ok;
-        la[at] = answered ? e.lat : NaN;
-        lo[at] = answered ? e.lon : NaN;
-        fi[at] = answered ? e.finalBearing : NaN;
-        ba[at] = answered ? e.backAzimuth : NaN;
+        put(at, refused ? *refused : e.said, e);
       }
     }
   });

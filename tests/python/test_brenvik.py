@@ -372,6 +372,67 @@ class Outcomes(unittest.TestCase):
             self.assertTrue(reasons or args[0] in ("vertex", "cross-track"), args)
 
 
+class Runs(unittest.TestCase):
+    """The loops read the flags once for a block of lines: a fault anywhere in
+    a block must still be one line's fault, and the other lines must keep the
+    answers each has alone."""
+
+    def test_a_fault_in_a_block_leaves_the_others_the_answers_they_have_alone(self):
+        n = 3 * 4096 + 17  # three whole blocks and a part of one
+        lat1, lon1, lat2, lon2 = random_lines(n, seed=11)
+        faulted = np.array([5, 4096, 4097, 8191, n - 1])
+        rows = [
+            # A rhumb line from a pole faults on the sphere (a pole's Mercator stretch).
+            ("rhumb from a pole", dict(method="rhumb"), (90.0, 10.0, 0.0), "the rhumb line meets a pole"),
+            # Half a turn of a sphere of 6e307 m overflows where it is narrowed.
+            ("sphere beyond float64", dict(method="sphere", sphere_radius=6e307), (0.0, 0.0, 180.0),
+             "Floating point overflow"),
+        ]
+        for name, kw, (lat1_set, lat2_set, turn), why in rows:
+            with self.subTest(name):
+                a1, a2, b2 = lat1.copy(), lat2.copy(), lon2.copy()
+                a1[faulted], a2[faulted] = lat1_set, lat2_set
+                if turn:
+                    b2[faulted] = lon1[faulted] + turn
+                r = brenvik.inverse(a1, lon1, a2, b2, jobs=1, **kw)
+                self.assertEqual(list(r.reason[faulted]), [why] * len(faulted))
+                self.assertGreater(int(np.sum(r.status == brenvik.OK)), 0.9 * n)
+                # Every faulted line, its neighbours and lines of clean blocks.
+                index = sorted({*faulted, *(faulted - 1), *((faulted + 1) % n), 100, 5000, 9000})
+                for i in index:
+                    alone = brenvik.inverse(a1[i], lon1[i], a2[i], b2[i], **kw)
+                    for k in range(4):
+                        np.testing.assert_array_equal(r[k][i], alone[k], err_msg=f"{name}, line {i}, figure {k}")
+                    self.assertEqual(r.status[i], alone.status, f"{name}, line {i}")
+                    self.assertEqual(r.reason[i], alone.reason, f"{name}, line {i}")
+
+    def test_the_exact_references_leave_the_flags_as_they_found_them(self):
+        import ctypes
+
+        libm = ctypes.CDLL("libm.so.6")
+        faults = 0x1 | 0x4 | 0x8  # FE_INVALID, FE_DIVBYZERO, FE_OVERFLOW on x86-64
+        # Lines through the poles, where GeographicLib passes through infinities.
+        lat = np.array([90.0, -90.0, 89.999999999, 0.0, 45.0] * 2000)
+        lon = np.linspace(-180, 180, lat.size)
+        rows = [
+            ("direct exact", lambda: brenvik.direct(lat, lon, lon, 1e7, method="exact", jobs=1)),
+            ("direct exact-rhumb", lambda: brenvik.direct(lat, lon, lon, 1e7, method="exact-rhumb", jobs=1)),
+        ]
+        for name, call in rows:
+            for found in (0, 0x4):  # none, and a division by zero of the caller's
+                with self.subTest(name, found=found):
+                    libm.feclearexcept(faults)
+                    if found:
+                        libm.feraiseexcept(found)
+                    r = call()  # one thread: the calling one
+                    self.assertEqual(libm.fetestexcept(faults), found)
+                    self.assertFalse(np.any(r.status == brenvik.FLOATING_POINT_FAULT))
+        # The inverse leaves them clear after any method, its own faults read.
+        libm.feraiseexcept(0x4)
+        brenvik.inverse(lat, lon, -lat, lon + 180, method="exact", jobs=1)
+        self.assertEqual(libm.fetestexcept(faults), 0)
+
+
 class Navigation(unittest.TestCase):
     def test_the_answers_equal_brenvik_clis(self):
         cases = [
