@@ -7,10 +7,8 @@
 #include <cstdlib>
 #include <optional>
 #include <random>
-#include <regex>
 #include <string>
-
-#include <string>
+#include <string_view>
 
 namespace brenvik {
 namespace {
@@ -254,9 +252,31 @@ TEST(ParseDecimalNumber, PlainDecimalsAreStrtoldsToTheBit) {
 // codes) reads as the grammar and strtold say: a plain decimal's quick road
 // reads eight digits a step, and must neither take a text that is no number
 // nor end at another bit.
+// Whether `text` is all of [+-]?[0-9]*(\.[0-9]*)?([eE][+-]?[0-9]+)? (by
+// hand: <regex> trips GCC's maybe-uninitialized warning under the sanitizers).
+bool InNumberGrammar(std::string_view text) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+    return i - from;
+  };
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  digits();
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    digits();
+  }
+  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (digits() == 0) return false;
+  }
+  return i == text.size();
+}
+
 TEST(ParseDecimalNumber, RandomTextsAreTheGrammarsAndStrtoldsToTheBit) {
   static const char Alphabet[] = "0123456789012345678901234567890123456789...+-eE /:\0\xB0\xB9";
-  const std::regex grammar("[+-]?[0-9]*(\\.[0-9]*)?([eE][+-]?[0-9]+)?");
   std::mt19937_64 random(21);
   int numbers = 0;
   for (int i = 0; i < 300000; ++i) {
@@ -270,7 +290,7 @@ TEST(ParseDecimalNumber, RandomTextsAreTheGrammarsAndStrtoldsToTheBit) {
     if (i % 2 == 0 && random() % 3 == 0) text.insert(0, 1, random() % 2 == 0 ? '-' : '+');
     SCOPED_TRACE(::testing::PrintToString(text));
     const auto value = ParseDecimalNumber(text);
-    if (!std::regex_match(text, grammar) || text.empty() || text == "+" || text == "-") {
+    if (!InNumberGrammar(text) || text.empty() || text == "+" || text == "-") {
       ASSERT_FALSE(value.has_value());
       continue;
     }
