@@ -942,18 +942,22 @@ class DirectAnyDistance(unittest.TestCase):
         self.assertAlmostEqual((r.back_azimuth - r.final_bearing) % 360, 180, places=9)
 
 
+# A call of each navigation answer with its figure's keywords, by name.
+NAVIGATION_CALLS = (
+    ("midpoint", lambda **k: brenvik.midpoint(0, 0, 1, 1, **k)),
+    ("cross_track", lambda **k: brenvik.cross_track(0, 0, 0, 10, 1, 5, **k)),
+    ("intersect", lambda **k: brenvik.intersect(0, 0, 0, 0, 10, 0, **k)),
+    ("intersect", lambda **k: brenvik.intersect(0, 0, 10, 10, 0, 10, 10, 0, segments=True, **k)),
+    ("vertex", lambda **k: brenvik.vertex(0, 0, 10, 90, **k)),
+    ("area", lambda **k: brenvik.area([1, 1, 1], [0, 0, 1], [0, 1, 0], **k)),
+    ("closest_approach", lambda **k: brenvik.closest_approach(0, 0, 90, 10, 0, 1, 270, 10, **k)),
+)
+
+
 class Reasons(unittest.TestCase):
     def test_the_sphere_refuses_an_ellipsoid(self):
         # It was taken and ignored, while sphere_radius= was refused.
-        calls = (
-            ("midpoint", lambda **k: brenvik.midpoint(0, 0, 1, 1, **k)),
-            ("cross_track", lambda **k: brenvik.cross_track(0, 0, 0, 10, 1, 5, **k)),
-            ("intersect", lambda **k: brenvik.intersect(0, 0, 0, 0, 10, 0, **k)),
-            ("intersect", lambda **k: brenvik.intersect(0, 0, 10, 10, 0, 10, 10, 0, segments=True, **k)),
-            ("vertex", lambda **k: brenvik.vertex(0, 0, 10, 90, **k)),
-            ("area", lambda **k: brenvik.area([1, 1, 1], [0, 0, 1], [0, 1, 0], **k)),
-            ("closest_approach", lambda **k: brenvik.closest_approach(0, 0, 90, 10, 0, 1, 270, 10, **k)),
-        )
+        calls = NAVIGATION_CALLS
         for name, call in calls:
             with self.subTest(name):
                 with self.assertRaises(ValueError) as caught:
@@ -1283,15 +1287,7 @@ class SphereRadius(unittest.TestCase):
     property: with the first tab's radius every one of these fails."""
 
     RADII = (6371008.8, 1e6)
-    NAVIGATION = (
-        ("midpoint", lambda **k: brenvik.midpoint(0, 0, 1, 1, **k)),
-        ("cross_track", lambda **k: brenvik.cross_track(0, 0, 0, 10, 1, 5, **k)),
-        ("intersect", lambda **k: brenvik.intersect(0, 0, 0, 0, 10, 0, **k)),
-        ("intersect", lambda **k: brenvik.intersect(0, 0, 10, 10, 0, 10, 10, 0, segments=True, **k)),
-        ("vertex", lambda **k: brenvik.vertex(0, 0, 10, 90, **k)),
-        ("area", lambda **k: brenvik.area([1, 1, 1], [0, 0, 1], [0, 1, 0], **k)),
-        ("closest_approach", lambda **k: brenvik.closest_approach(0, 0, 90, 10, 0, 1, 270, 10, **k)),
-    )
+    NAVIGATION = NAVIGATION_CALLS
 
     @staticmethod
     def along(lat, lon, bearing, distance, radius):
