@@ -24,6 +24,7 @@
 #include "cli/columns.hpp"
 #include "cli/output_file.hpp"
 #include "cli/passage_command.hpp"
+#include "geodesy/ellipsoids.hpp"
 #include "geodesy/names.hpp"
 #include "version.hpp"
 
@@ -73,6 +74,23 @@ CLI::Option* AddChoice(CLI::App& command, const std::string& name, T& value, con
   return option;
 }
 
+// The check of a sphere radius: a number of metres above 0 (CLI11's
+// PositiveNumber let "nan" through, which then meant each method's own
+// radius, answered "ok", and said of 0 or "inf" that they were not in a
+// range of 300 digits).
+CLI::Validator SphereRadius() {
+  return CLI::Validator(
+      [](std::string& text) {
+        char* end = nullptr;
+        const long double radiusM = std::strtold(text.c_str(), &end);
+        const bool whole = end != text.c_str() && *end == '\0';
+        return whole && brenvik::UsableSphereRadius(radiusM)
+                   ? std::string()
+                   : text + " is not " + std::string(brenvik::SphereRadiusRule);
+      },
+      "METRES");
+}
+
 // The choices of a table of the core's words.
 template <typename T, std::size_t N>
 Choices<T> ChoicesOf(const Named<T> (&table)[N]) {
@@ -110,7 +128,7 @@ void AddCommonOptions(CLI::App& command, Arguments& a, const Shape& shape) {
         .add_option("--sphere-radius", a.sphereRadiusM,
                     "The radius in metres of the sphere of sphere and rhumb (default: 6370.7 km for sphere, 60 "
                     "nautical miles of 1.1515 miles to the degree, and 6378.135 km for rhumb)")
-        ->check(CLI::PositiveNumber);
+        ->check(SphereRadius());
   }
   command.add_option("--input", a.input, "Read records from this file instead of standard input");
   command.add_option("--output", a.output,
@@ -223,7 +241,7 @@ void AddNavigationCommand(CLI::App& app, Navigation& n, Command command, const c
       ->add_option("--sphere-radius", n.args.sphereRadiusM,
                    "The radius in metres of the sphere of sphere, 1e6 to 1e8 (default: the first tab's, 60 nautical "
                    "miles of 1.1515 miles to the degree, 6370.7 km)")
-      ->check(CLI::PositiveNumber);
+      ->check(SphereRadius());
   AddCommonOptions(*n.app, n.args, {inputs, false, false});
   n.app
       ->add_option("values", n.args.values,

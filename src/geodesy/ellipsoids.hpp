@@ -65,4 +65,7 @@ bool UsableEllipsoid(long double majorAxisM, long double flattening, std::string
 // Returns whether a sphere radius (metres) can be used: finite and above 0.
 bool UsableSphereRadius(long double radiusM);
 
+// What a sphere radius must be, for the front ends' refusals.
+constexpr std::string_view SphereRadiusRule = "a number of metres above 0";
+
 }  // namespace brenvik

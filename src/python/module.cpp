@@ -218,7 +218,8 @@ brenvik::EarthFigure FigureOf(const py::object& ellipsoid, const py::object& sph
     } catch (const py::cast_error&) {
       throw py::type_error("sphere_radius is a number of metres, or None");
     }
-    if (!brenvik::UsableSphereRadius(r)) throw py::value_error("sphere_radius must be a number of metres above 0");
+    if (!brenvik::UsableSphereRadius(r))
+      throw py::value_error("sphere_radius must be " + std::string(brenvik::SphereRadiusRule));
     figure.sphereRadiusM = r;
   }
   return figure;

@@ -482,6 +482,20 @@ TEST_F(Cli, NavigationSubcommands) {
     EXPECT_EQ(Run(std::string(command) + " --method sphere --sphere-radius 1000000", "1,0,0\n1,0,1\n1,1,0\n").status,
               0);
   }
+  // A radius that is no number of metres above 0 is refused in the program's
+  // words ("nan" was taken for no radius, and answered on the first tab's
+  // sphere, "ok").
+  for (const char* radius : {"nan", "0", "-1", "inf", "1e5000", "6371km"}) {
+    SCOPED_TRACE(radius);
+    for (const char* command : {"cpa --method sphere 50 -5 45 15 50.5 -4 200 20", "inverse --method sphere 0 0 1 1"}) {
+      const Result r = Run(std::string(command) + " --sphere-radius " + radius);
+      EXPECT_EQ(r.status, 2);
+      EXPECT_EQ(r.out, "");
+      EXPECT_NE(r.err.find(std::string("--sphere-radius: ") + radius + " is not a number of metres above 0"),
+                std::string::npos)
+          << r.err;
+    }
+  }
   // A quarter of a great circle from its node on a sphere of 1000 km, and
   // the area of the octant from the pole to the equator.
   EXPECT_EQ(Run("vertex --method sphere --sphere-radius 1000000 --precision 6 0 0 10 90").out,
