@@ -80,8 +80,11 @@ std::string FormatDegMinSecText(long double degrees, int precision, char positiv
     if (c != ' ' || (!single.empty() && single.back() != ' ' && single.back() != '-')) single += c;
   while (!single.empty() && single.back() == ' ') single.pop_back();
   if (letters) {
+    // An angle shown as nought has no side: -1e-16, which the sphere's
+    // arithmetic makes of the equator, was "0° 0´ 0´´ S".
+    const bool nought = single.find_first_of("123456789") == std::string::npos;
     single += ' ';
-    single += degrees < 0 ? negative : positive;
+    single += degrees < 0 && !nought ? negative : positive;
   }
   return single;
 }

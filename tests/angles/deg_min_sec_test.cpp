@@ -68,6 +68,26 @@ TEST(FormatDegMinSec, SecondsTakeTheDecimalSeparator) {
   EXPECT_EQ(FormatDegMinSec(2, 47.373240545L, ','), Cp1252(" 47° 22´ 23,67´´"));
 }
 
+// The text of the added tabs, single-spaced with its hemisphere letter; an
+// angle shown as nought takes the positive letter (the sphere's equator at
+// -1e-16 was "0° 0´ 0´´ S").
+TEST(FormatDegMinSec, TextTakesItsHemisphereFromWhatItShows) {
+  const struct Row {
+    long double degrees;
+    int precision;
+    const char* text;
+  } rows[] = {
+      {47.373240545L, 0, "47\u00B0 22\u00B4 24\u00B4\u00B4 N"}, {-73.9438889L, 0, "73\u00B0 56\u00B4 38\u00B4\u00B4 S"},
+      {-1e-16L, 0, "0\u00B0 0\u00B4 0\u00B4\u00B4 N"},          {-0.0L, 2, "0\u00B0 0\u00B4 0.00\u00B4\u00B4 N"},
+      {-0.0001L, 0, "0\u00B0 0\u00B4 0\u00B4\u00B4 N"},  // 0.36 seconds: nought whole seconds
+      {-0.0001L, 2, "0\u00B0 0\u00B4 0.36\u00B4\u00B4 S"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.text);
+    EXPECT_EQ(FormatDegMinSecText(row.degrees, row.precision, 'N', 'S'), row.text);
+  }
+}
+
 TEST(FormatDegMinSec, WholeDegreesBeyondInt64RaiseInvalid) {
   std::feclearexcept(FE_ALL_EXCEPT);
   (void)FormatDegMinSec(0, 1e30L);
