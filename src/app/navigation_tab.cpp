@@ -61,10 +61,12 @@ constexpr Method Methods[] = {{"Great circle (sphere)", Earth::Sphere, Track::Gr
                               {"Rhumb line (ellipsoid)", Earth::Ellipsoid, Track::Rhumb}};
 
 // A table of answers as wide as its columns where the tab has room, and
-// narrower where it has not, scrolling sideways on its own (with its scroll
-// bar under its rows): so no table makes the tab wider than the window,
-// which cut the tab's note, its reading lines and its inputs at the
-// window's edge at 120 and 144 dpi.
+// narrower where it has not: its notes (the last column, "Note") then wrap
+// in the room the figures leave, and where even that is too little it
+// scrolls sideways on its own (with its scroll bar under its rows). So no
+// table makes the tab wider than the window, which cut the tab's note, its
+// reading lines and its inputs at the window's edge at 120 and 144 dpi, and
+// a note is read whole ("the shortest way is not un" at 96 dpi).
 class AnswerTable : public QTableWidget {
  public:
   AnswerTable(int columns, QWidget* parent) : QTableWidget(0, columns, parent) {
@@ -75,40 +77,57 @@ class AnswerTable : public QTableWidget {
 
   // Takes the size of the columns and rows as they now are.
   void Fit() {
+    setWordWrap(false);
     resizeColumnsToContents();
+    const int last = columnCount() - 1;
+    notes_ = last > 0 && horizontalHeaderItem(last) != nullptr &&
+             horizontalHeaderItem(last)->text() == QStringLiteral("Note");
+    noteWidth_ = columnWidth(last);
     wholeWidth_ = 2 * frameWidth();
     for (int c = 0; c < columnCount(); ++c) wholeWidth_ += columnWidth(c);
-    rowsHeight_ = horizontalHeader()->height() + 2 * frameWidth();
-    for (int r = 0; r < rowCount(); ++r) rowsHeight_ += rowHeight(r);
     setMaximumWidth(wholeWidth_);
-    FitHeight();
+    Arrange();
     updateGeometry();
   }
 
-  QSize sizeHint() const override { return {wholeWidth_, Height(wholeWidth_)}; }
+  QSize sizeHint() const override { return {wholeWidth_, height()}; }
   QSize minimumSizeHint() const override {
     // The first column (the method's name) and a little of the next.
     const int least = std::min(wholeWidth_, 2 * frameWidth() + columnWidth(0) + 4 * fontMetrics().averageCharWidth());
-    return {least, Height(least)};
+    return {least, height()};
   }
 
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QTableWidget::resizeEvent(event);
-    FitHeight();
+    if (event->size().width() != event->oldSize().width()) Arrange();
   }
 
  private:
-  int Height(int width) const {
-    return rowsHeight_ + (width < wholeWidth_ ? horizontalScrollBar()->sizeHint().height() : 0);
-  }
-  void FitHeight() {
-    const int height = Height(width());
+  // Wraps the notes in the room the width leaves them, or lets the table
+  // scroll, and takes the height of its rows (and of its scroll bar).
+  void Arrange() {
+    const int last = columnCount() - 1;
+    const int room = width() - (wholeWidth_ - noteWidth_);
+    const bool wrap = notes_ && width() < wholeWidth_ && room >= 12 * fontMetrics().averageCharWidth();
+    if (wrap != wordWrap() || (wrap && columnWidth(last) != room) || (!wrap && columnWidth(last) != noteWidth_)) {
+      setWordWrap(wrap);
+      setColumnWidth(last, wrap ? room : noteWidth_);
+      // Rows of one line keep their usual height; a wrapped note's row grows.
+      const int usual = verticalHeader()->defaultSectionSize();
+      if (wrap) resizeRowsToContents();
+      for (int r = 0; r < rowCount(); ++r) setRowHeight(r, wrap ? std::max(rowHeight(r), usual) : usual);
+    }
+    int rows = horizontalHeader()->height() + 2 * frameWidth();
+    for (int r = 0; r < rowCount(); ++r) rows += rowHeight(r);
+    const bool scrolls = !wrap && width() < wholeWidth_;
+    const int height = rows + (scrolls ? horizontalScrollBar()->sizeHint().height() : 0);
     if (height != this->height() || minimumHeight() != height) setFixedHeight(height);
   }
 
-  int wholeWidth_ = 0;
-  int rowsHeight_ = 0;
+  bool notes_ = false;  // the last column holds notes, which may wrap
+  int noteWidth_ = 0;   // the notes' column, each note on one line
+  int wholeWidth_ = 0;  // every column, each cell on one line
 };
 
 }  // namespace

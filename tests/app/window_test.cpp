@@ -1122,6 +1122,13 @@ class WindowTest : public QObject {
   void navigationTabFitsTheWindowAtEachResolution() {
     const QSize first = form_->size();
     ShowTab(3);
+    // Ends with two shortest lines: notes in two tables, to be read whole.
+    for (const QString& box : {QStringLiteral("NavAlong"), QStringLiteral("NavOff")}) {
+      Type(qPrintable(box + QStringLiteral("Lat1")), QStringLiteral("0"));
+      Type(qPrintable(box + QStringLiteral("Lon1")), QStringLiteral("0"));
+      Type(qPrintable(box + QStringLiteral("Lat2")), QStringLiteral("0"));
+      Type(qPrintable(box + QStringLiteral("Lon2")), QStringLiteral("179.5"));
+    }
     QApplication::processEvents();
     QCOMPARE(form_->size(), first);
     auto* scroll = Control<QScrollArea>("NavigationScroll");
@@ -1151,8 +1158,26 @@ class WindowTest : public QObject {
         const int last = table->columnCount() - 1;
         if (table->columnViewportPosition(last) + table->columnWidth(last) > table->viewport()->width())
           problems << table->objectName() + QStringLiteral(" last column out of reach");
+        // Notes wrap where the figures leave them room (they were cut at
+        // the edge, to be scrolled to, at 96 dpi).
+        const bool notes = table->horizontalHeaderItem(last)->text() == QStringLiteral("Note");
+        if (notes && columns - table->columnWidth(last) + 12 * table->fontMetrics().averageCharWidth() <=
+                         table->viewport()->width())
+          problems << table->objectName() + QStringLiteral(" scrolls though its notes could wrap");
       } else if (bar->isVisible()) {
         problems << table->objectName() + QStringLiteral(" scrolls though whole");
+      } else {
+        // Whole in view: each note wrapped within its cell, never cut.
+        const int last = table->columnCount() - 1;
+        for (int r = 0; r < table->rowCount(); ++r) {
+          const QTableWidgetItem* said = table->item(r, last);
+          if (said == nullptr || said->text().isEmpty() || table->columnSpan(r, 1) > 1) continue;
+          // The row's own height (its grid line included, as Qt sizes it) and the column less its margins.
+          const QRect cell(0, 0, table->columnWidth(last) - 6, table->rowHeight(r));
+          const QRect needs = table->fontMetrics().boundingRect(cell, Qt::TextWordWrap, said->text());
+          if (needs.width() > cell.width() || needs.height() > cell.height())
+            problems << table->objectName() + QStringLiteral(" note cut: ") + said->text();
+        }
       }
     }
     QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("at %1 dpi (%2 tables scroll): ").arg(Dpi()).arg(scrolled) +
