@@ -189,9 +189,11 @@ class Texts(unittest.TestCase):
             r = brenvik.parse(texts[mine], axis=axis)
             for k, i in enumerate(mine):
                 self.assertEqual((int(r.status[k]), r.reason[k]), rows[i][2:], rows[i][0])
-                one = brenvik.parse(rows[i][0], axis=axis) if isinstance(rows[i][0], str) else None
-                if one is not None:
-                    self.assertEqual((one.status, one.reason), rows[i][2:], rows[i][0])
+                # One element alone, whatever it is (None was a 0-d array), is Python's own.
+                one = brenvik.parse(rows[i][0], axis=axis)
+                self.assertEqual((one.status, one.reason), rows[i][2:], repr(rows[i][0]))
+                self.assertIsInstance(one.status, int, repr(rows[i][0]))
+                self.assertIsInstance(one.degrees, float, repr(rows[i][0]))
         self.assertEqual(brenvik.parse(["95"], axis="lat").reason.shape, (1,))
         grid = brenvik.parse(np.array([["1", "x"], ["2", "3"]]))
         self.assertEqual(grid.reason.tolist(), [["ok", R["bad_degrees"]], ["ok", "ok"]])

@@ -128,7 +128,7 @@ def _is_scalar(value):
     list of a million texts) into an array."""
     if isinstance(value, np.ndarray):
         return value.ndim == 0
-    return isinstance(value, (int, float, complex, str, bytes, np.generic))
+    return value is None or isinstance(value, (int, float, complex, str, bytes, np.generic))
 
 
 def _shaped(kind, parts, args):
