@@ -79,7 +79,8 @@ def main():
     rss_after = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
     arrays_mib = 4 * lat1.nbytes / 2**20
     print(f"\npeak memory grew by {(rss_after - rss_before) / 1024:.1f} MiB over the inputs "
-          f"({arrays_mib:.1f} MiB of input arrays; the five outputs are {4.125 * lat1.nbytes / 2**20:.1f} MiB)\n")
+          f"({arrays_mib:.1f} MiB of input arrays; the six outputs, four of float64 and the statuses' "
+          f"and reasons' bytes, are {4.25 * lat1.nbytes / 2**20:.1f} MiB)\n")
 
     texts = [f"{x:.6f}" for x in lat1]
     dms = brenvik.format_dms(lat1, precision=2, hemisphere="lat").tolist()
