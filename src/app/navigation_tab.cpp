@@ -60,6 +60,9 @@ constexpr Method Methods[] = {{"Great circle (sphere)", Earth::Sphere, Track::Gr
                               {"Geodesic (ellipsoid)", Earth::Ellipsoid, Track::GreatCircle},
                               {"Rhumb line (ellipsoid)", Earth::Ellipsoid, Track::Rhumb}};
 
+// The header of a table's last column when it holds the answers' notes.
+constexpr QLatin1StringView NoteHeader("Note");
+
 // A table of answers as wide as its columns where the tab has room, and
 // narrower where it has not: its notes (the last column, "Note") then wrap
 // in the room the figures leave, and where even that is too little it
@@ -80,8 +83,7 @@ class AnswerTable : public QTableWidget {
     setWordWrap(false);
     resizeColumnsToContents();
     const int last = columnCount() - 1;
-    notes_ = last > 0 && horizontalHeaderItem(last) != nullptr &&
-             horizontalHeaderItem(last)->text() == QStringLiteral("Note");
+    notes_ = last > 0 && horizontalHeaderItem(last) != nullptr && horizontalHeaderItem(last)->text() == NoteHeader;
     noteWidth_ = columnWidth(last);
     wholeWidth_ = 2 * frameWidth();
     for (int c = 0; c < columnCount(); ++c) wholeWidth_ += columnWidth(c);
@@ -334,7 +336,7 @@ void AnswerArea(NavigationSection& s, const Values&, const Figures& f) {
 const std::vector<SectionDesign>& Designs() {
   const QStringList place = {QStringLiteral("Latitude"), QStringLiteral("Longitude"),
                              QStringLiteral("Decimal degrees")};
-  const QString note = QStringLiteral("Note");
+  const QString note = NoteHeader;
   static const std::vector<SectionDesign> designs = {
       {"NavAlong",
        "A point along the way",
