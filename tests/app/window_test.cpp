@@ -1699,9 +1699,12 @@ class WindowTest : public QObject {
     QWidget* own = canvas->window();
     QVERIFY(own != form_.get());
     QVERIFY(own->isWindow() && own->isVisible());
-    own->resize(900, 600);
+    // The map takes the room that the window gains, at any resolution.
+    const int mapWidth = canvas->width();
+    own->resize(own->width() + 400, own->height() + 200);
     QApplication::processEvents();
-    QVERIFY(canvas->width() > 600);
+    QVERIFY2(canvas->width() >= mapWidth + 390,
+             qPrintable(QStringLiteral("%1 then %2").arg(mapWidth).arg(canvas->width())));
     // It follows the texts still.
     Type("Loc2lat", QStringLiteral("50N"));
     QVERIFY(canvas->accessibleDescription().contains(QStringLiteral(" to 50\u00B00\u00B40\u00B4\u00B4 N")));
