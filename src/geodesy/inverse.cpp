@@ -33,6 +33,15 @@ InverseAnswer Failed(Outcome outcome) {
   return a;
 }
 
+// Returns a longitude in [-180, 180] as it is, any other folded into it
+// (a NaN stays one): long double for the methods' own arithmetic, double for
+// the exact methods' points on the way to GeographicLib, whose remainder is
+// the one long double's gives.
+template <typename Deg>
+[[gnu::always_inline]] inline Deg FoldedLongitudeDeg(Deg lonDeg) {
+  return std::fabs(lonDeg) <= Deg(180) ? lonDeg : std::remainder(lonDeg, Deg(360));
+}
+
 // An exact method's answer from points on the ellipsoid (latitudes in
 // [-90, 90]). The flags GeographicLib raises are cleared by every caller.
 [[gnu::always_inline]] inline InverseAnswer ExactAnswer(InverseMethod method, double lat1, double lon1, double lat2,
@@ -47,9 +56,8 @@ InverseAnswer Compute(InverseMethod method, long double lat1, long double lon1, 
                       Unit unit, InverseStyle style, const EarthFigure& figure) {
   const bool window = style.factors == UnitFactors::Window;
   if (style.foldLongitudes) {
-    // remainder returns a longitude in [-180, 180] as it is.
-    if (!(std::fabs(lon1) <= 180.0L)) lon1 = std::remainder(lon1, 360.0L);
-    if (!(std::fabs(lon2) <= 180.0L)) lon2 = std::remainder(lon2, 360.0L);
+    lon1 = FoldedLongitudeDeg(lon1);
+    lon2 = FoldedLongitudeDeg(lon2);
   }
   const auto fromMetres = [&](long double metres) { return metres / MetresPerUnit(unit); };
   switch (method) {
@@ -194,11 +202,10 @@ InverseFigures InverseRun::Figures(double lat1, double lon1, double lat2, double
                           a.meetsPole};
   };
   if (!IsExact(method_)) return narrowed(Solve(lat1, lon1, lat2, lon2));
-  // Compute's way for the exact methods, each point kept in double: the
-  // remainder of a double is a double, the one long double's remainder gives.
+  // Compute's way for the exact methods, each point kept in double.
   if (style_.foldLongitudes) {
-    if (!(std::fabs(lon1) <= 180.0)) lon1 = std::remainder(lon1, 360.0);
-    if (!(std::fabs(lon2) <= 180.0)) lon2 = std::remainder(lon2, 360.0);
+    lon1 = FoldedLongitudeDeg(lon1);
+    lon2 = FoldedLongitudeDeg(lon2);
   }
   if (std::fabs(lat1) > 90.0 || std::fabs(lat2) > 90.0) return narrowed(Failed(Outcome::LatitudeBeyond90));
   // ExactAnswer and Checked, each figure narrowed as soon as it is made: a
