@@ -161,21 +161,23 @@ OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p, const EarthFigure& figu
   if (GeodesicNotUnique(a, b, LongitudeTurnDeg(b.lonDeg, a.lonDeg), line)) r.note = NavNote::NotUnique;
   // Newton's way along the track: from the point s metres along, the foot
   // is where the geodesic to p leaves the track at a right angle; the
-  // sphere's along-track distance from there (by the exact distance and
-  // angle) is the next step, and nothing is left of it at the foot.
-  long double s = at * R, side = 0.0L, off = 0.0L;
+  // along-track distance from there on the sphere of the ellipsoid's mean
+  // radius (by the exact distance and angle) is the next step, and nothing
+  // is left of it at the foot.
+  const long double rM = ScaleOf(e), convergedM = ConvergedOn(e);
+  long double s = at * rM, side = 0.0L, off = 0.0L;
   Spot c = a;
   bool converged = false;
   for (r.iterations = 1; r.iterations <= MostSteps; ++r.iterations) {
     const ExactEnd here = ExactGeodesicEnd(a.latDeg, a.lonDeg, line.initialAzimuthDeg, s, e);
     const ExactLine toP = ExactGeodesic(here.latDeg, here.lonDeg, p.latDeg, p.lonDeg, e);
     const long double turn = ToRadians(toP.initialAzimuthDeg - here.finalAzimuthDeg);
-    const long double d = toP.distanceM / R;
-    const long double step = R * std::atan2(std::sin(d) * std::cos(turn), std::cos(d));
+    const long double d = toP.distanceM / rM;
+    const long double step = rM * std::atan2(std::sin(d) * std::cos(turn), std::cos(d));
     side = std::sin(turn);
     off = toP.distanceM;
     c = Normal(here.latDeg, here.lonDeg);
-    if (std::fabs(step) < ConvergedM || off == 0.0L) {
+    if (std::fabs(step) < convergedM || off == 0.0L) {
       converged = true;
       break;
     }

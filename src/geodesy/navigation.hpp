@@ -55,6 +55,27 @@ constexpr bool UsableNavigationSphere(long double radiusM) {
 inline constexpr std::string_view NavigationSphereRange =
     "the navigation answers take a sphere of 1000 km to 100000 km";
 
+// The ellipsoids the navigation answers take: a semi-major axis in the
+// spheres' range (for the same reasons), and a flattening of at most 1/50.
+// Their geodesics are GeographicLib's series in the flattening, which hold
+// to 30 nm up to 1/50 and no further: at 0.05 a direct line ends 10 um off,
+// at 0.1 1.6 mm, at 0.3 8 m. The answers built on them then fail their own
+// properties: at 0.1 a cross-track's foot lay 3.6 mm off its geodesic and
+// off the perpendicular, past the millimetre within which an end counts as
+// on a segment; at 0.3 crossings lay 15 m off their courses.
+inline constexpr long double MostNavigationFlattening = 1.0L / 50.0L;
+
+// Returns whether the navigation answers take the ellipsoid `e`.
+constexpr bool UsableNavigationEllipsoid(const EarthEllipsoid& e) {
+  return UsableNavigationSphere(e.majorAxisM) && e.flattening >= 0.0L && e.flattening <= MostNavigationFlattening;
+}
+
+// Why an ellipsoid out of that range is refused, in every front end (after
+// the option's name).
+inline constexpr std::string_view NavigationEllipsoidRange =
+    "the navigation answers take an ellipsoid of 1000 km to 100000 km (semi-major axis) and a flattening of 0 to "
+    "1/50";
+
 // Returns the radius (metres) of the navigation answers' sphere in `figure`:
 // its sphereRadiusM, else NavigationSphereRadiusM.
 constexpr long double NavigationSphereRadiusOf(const EarthFigure& figure) {
@@ -84,11 +105,14 @@ struct FigureRefusal {
 // Returns what of `figure` a navigation answer on `earth` refuses: an
 // ellipsoid given with the sphere, a sphere's radius given with the
 // ellipsoid (each would go unused), a radius that UsableNavigationSphere
-// refuses; part None when it takes it all.
+// refuses, an ellipsoid that UsableNavigationEllipsoid refuses; part None
+// when it takes it all.
 constexpr FigureRefusal RefusedFigure(Earth earth, const EarthFigure& figure) {
   if (earth == Earth::Sphere && figure.ellipsoid) return {FigureRefusal::Ellipsoid, SphereTakesNoEllipsoid};
   if (earth == Earth::Ellipsoid && figure.sphereRadiusM)
     return {FigureRefusal::SphereRadius, EllipsoidTakesNoSphereRadius};
+  if (figure.ellipsoid && !UsableNavigationEllipsoid(*figure.ellipsoid))
+    return {FigureRefusal::Ellipsoid, NavigationEllipsoidRange};
   if (figure.sphereRadiusM && !UsableNavigationSphere(*figure.sphereRadiusM))
     return {FigureRefusal::SphereRadius, NavigationSphereRange};
   return {};

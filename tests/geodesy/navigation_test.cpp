@@ -5,6 +5,7 @@
 #include "geodesy/navigation.hpp"
 
 #include <gtest/gtest.h>
+#include <GeographicLib/GeodesicExact.hpp>
 #include <GeographicLib/PolygonArea.hpp>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "angles/angle_range.hpp"
 #include "angles/deg_min_sec.hpp"
 #include "geodesy/exact.hpp"
 #include "geodesy/geographiclib_reference.hpp"
@@ -556,12 +558,152 @@ TEST(Navigation, AFigureIsTakenWhereItIsUsed) {
       {"a radius on the ellipsoid", Earth::Ellipsoid, {std::nullopt, 6371008.8L}, FigureRefusal::SphereRadius},
       {"a sphere of 1 m", Earth::Sphere, {std::nullopt, 1.0L}, FigureRefusal::SphereRadius},
       {"a sphere of 1e15 m", Earth::Sphere, {std::nullopt, 1e15L}, FigureRefusal::SphereRadius},
+      {"the smallest ellipsoid", Earth::Ellipsoid, {EllipsoidOf(1e6L, 0.0L), std::nullopt}, FigureRefusal::None},
+      {"the largest and flattest ellipsoid",
+       Earth::Ellipsoid,
+       {EllipsoidOf(1e8L, 1.0L / 50), std::nullopt},
+       FigureRefusal::None},
+      // Along-track 553 km on an earth 6.3 km round, answered "ok".
+      {"an ellipsoid of a = 1000 m",
+       Earth::Ellipsoid,
+       {EllipsoidOf(1000.0L, 0.0033L), std::nullopt},
+       FigureRefusal::Ellipsoid},
+      // A cross-track of -8.0e7 m, the closest point 0.5 degrees from the answer's.
+      {"an ellipsoid of a = 1e9 m",
+       Earth::Ellipsoid,
+       {EllipsoidOf(1e9L, 0.0033L), std::nullopt},
+       FigureRefusal::Ellipsoid},
+      {"just below 1000 km", Earth::Ellipsoid, {EllipsoidOf(999999.0L, 0.0L), std::nullopt}, FigureRefusal::Ellipsoid},
+      // Feet 3.6 mm off their geodesics, crossings 15 m off their courses at 0.3.
+      {"a flattening of 0.05",
+       Earth::Ellipsoid,
+       {EllipsoidOf(6378137.0L, 0.05L), std::nullopt},
+       FigureRefusal::Ellipsoid},
+      {"a flattening of 0.3",
+       Earth::Ellipsoid,
+       {EllipsoidOf(6378137.0L, 0.3L), std::nullopt},
+       FigureRefusal::Ellipsoid},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const FigureRefusal r = RefusedFigure(row.earth, row.figure);
     EXPECT_EQ(r.part, row.refused);
     EXPECT_EQ(r.reason.empty(), row.refused == FigureRefusal::None);
+    if (row.earth == Earth::Ellipsoid && row.refused == FigureRefusal::Ellipsoid) {
+      EXPECT_EQ(r.reason, NavigationEllipsoidRange);
+    }
+  }
+}
+
+// The answers on the ellipsoids at the ends of the range they take and on
+// the program's, by their defining properties against GeographicLib's
+// exact geodesics on the same ellipsoid, over random lines with ends at
+// the poles, on the antimeridian and nearly antipodal: a cross-track's foot
+// on the track, the line from it to the point square to the track and as
+// long as the cross-track; crossings on both courses, and of segments on
+// both segments; midpoints as far from either end, at half the line. On
+// ellipsoids not of the program's size the first tab's sphere stood in for
+// every estimate: on a = 1e8 m two thirds of the courses did not cross
+// (no convergence) and feet on a = 1e6 m lay nowhere near square.
+TEST(Navigation, OnEveryEllipsoidTakenTheAnswersHoldTheirProperties) {
+  const struct {
+    const char* name;
+    EarthEllipsoid e;
+  } rows[] = {
+      {"a = 1000 km, f = 1/298.257", EllipsoidOf(1e6L, 1.0L / 298.257223563L)},
+      {"a = 1000 km, f = 1/50", EllipsoidOf(1e6L, 1.0L / 50)},
+      {"the program's", ProgramEllipsoid},
+      {"a = 100000 km, f = 0", EllipsoidOf(1e8L, 0.0L)},
+      {"a = 100000 km, f = 1/50", EllipsoidOf(1e8L, 1.0L / 50)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(RefusedFigure(Earth::Ellipsoid, {row.e, std::nullopt}).part, FigureRefusal::None);
+    const GeographicLib::GeodesicExact exact(static_cast<double>(row.e.majorAxisM),
+                                             static_cast<double>(row.e.flattening));
+    // GeographicLib's double positions hold to some 1e-15 of the axis, the series to 30 nm more.
+    const double tolM = 2e-13 * static_cast<double>(row.e.majorAxisM);
+    const auto apart = [&](double lat1, double lon1, Spot q) {
+      double s12 = 0;
+      exact.Inverse(lat1, lon1, static_cast<double>(q.latDeg), static_cast<double>(q.lonDeg), s12);
+      return s12;
+    };
+    // Where the geodesic from `from` towards `to` (or on `bearingDeg`) is `alongM` along.
+    const auto along = [&](Spot from, double bearingDeg, double alongM, double* aziDeg = nullptr) {
+      double lat = 0, lon = 0, azi = 0;
+      exact.Direct(static_cast<double>(from.latDeg), static_cast<double>(from.lonDeg), bearingDeg, alongM, lat, lon,
+                   azi);
+      if (aziDeg != nullptr) *aziDeg = azi;
+      return std::pair{lat, lon};
+    };
+    const auto azimuth = [&](Spot from, Spot to) {
+      double s12 = 0, azi1 = 0, azi2 = 0;
+      exact.Inverse(static_cast<double>(from.latDeg), static_cast<double>(from.lonDeg), static_cast<double>(to.latDeg),
+                    static_cast<double>(to.lonDeg), s12, azi1, azi2);
+      return azi1;
+    };
+    std::mt19937_64 random(20261226);
+    std::uniform_real_distribution<long double> unit(0.0L, 1.0L);
+    const auto spot = [&] {
+      const long double pick = unit(random);
+      const long double lat =
+          pick < 0.1L ? (pick < 0.05L ? 90.0L : -90.0L) : ToDegrees(std::asin(2 * unit(random) - 1));
+      const long double lon = pick > 0.9L ? (pick > 0.95L ? 180.0L : -180.0L) : 360 * unit(random) - 180;
+      return Spot{lat, lon};
+    };
+    int footsFound = 0, crossingsFound = 0, segmentsMet = 0;
+    for (int i = 0; i < 150; ++i) {
+      SCOPED_TRACE(i);
+      const Spot a = spot(), p = spot(), q = spot();
+      // Every third line nearly antipodal, by up to two degrees of longitude.
+      const Spot b = i % 3 == 0 ? Spot{-a.latDeg, LongitudeDeg(a.lonDeg + 178 + 2 * unit(random))} : spot();
+      const EarthFigure figure{row.e, std::nullopt};
+      const OffTrack off = OffTrackOf(Earth::Ellipsoid, a, b, p, figure);
+      if (off.failure != Outcome::AntipodalPoints && off.failure != Outcome::CoincidentPoints) {
+        ASSERT_EQ(off.failure, Outcome::Ok);
+        ++footsFound;
+        double trackAzi = 0;
+        const auto [footLat, footLon] = along(a, azimuth(a, b), static_cast<double>(off.alongTrackM), &trackAzi);
+        EXPECT_LE(apart(footLat, footLon, off.foot), tolM);
+        const double toP = apart(static_cast<double>(p.latDeg), static_cast<double>(p.lonDeg), off.foot);
+        EXPECT_NEAR(toP, static_cast<double>(std::fabs(off.crossTrackM)), tolM);
+        if (toP > 1.0) {
+          // Off square by the angle times the way to p (at most a quarter of the earth's round): metres.
+          const double turn = static_cast<double>(ToRadians(AngleBetween(azimuth(off.foot, p), trackAzi)));
+          EXPECT_LE(std::fabs(std::cos(turn)) * std::min(toP, static_cast<double>(row.e.majorAxisM)), tolM);
+        }
+      }
+      const long double bearingA = 360 * unit(random), bearingB = 360 * unit(random);
+      const Crossing x = CrossingOf(Earth::Ellipsoid, Track::GreatCircle, a, bearingA, b, bearingB, row.e);
+      if (x.failure != Outcome::DoNotCross) {
+        ASSERT_EQ(x.failure, Outcome::Ok);
+        ++crossingsFound;
+        const auto [latA, lonA] = along(a, static_cast<double>(bearingA), static_cast<double>(x.distanceFromAM));
+        const auto [latB, lonB] = along(b, static_cast<double>(bearingB), static_cast<double>(x.distanceFromBM));
+        EXPECT_LE(apart(latA, lonA, x.point), tolM);
+        EXPECT_LE(apart(latB, lonB, x.point), tolM);
+      }
+      const Crossing met = SegmentsCrossing(Earth::Ellipsoid, Track::GreatCircle, a, b, p, q, row.e);
+      if (met.failure == Outcome::Ok) {
+        ++segmentsMet;
+        const auto [latA, lonA] = along(a, azimuth(a, b), static_cast<double>(met.distanceFromAM));
+        const auto [latP, lonP] = along(p, azimuth(p, q), static_cast<double>(met.distanceFromBM));
+        EXPECT_LE(apart(latA, lonA, met.point), tolM);
+        EXPECT_LE(apart(latP, lonP, met.point), tolM);
+      }
+      const PointOnLine mid = PointAtFraction(Earth::Ellipsoid, Track::GreatCircle, a, b, 0.5L, row.e);
+      ASSERT_EQ(mid.failure, Outcome::Ok);
+      const double fromA = apart(static_cast<double>(a.latDeg), static_cast<double>(a.lonDeg), mid.point);
+      const double fromB = apart(static_cast<double>(b.latDeg), static_cast<double>(b.lonDeg), mid.point);
+      EXPECT_NEAR(fromA, fromB, tolM);
+      if (mid.note == NavNote::None) {
+        EXPECT_NEAR(fromA + fromB, apart(static_cast<double>(a.latDeg), static_cast<double>(a.lonDeg), b), tolM);
+      }
+    }
+    // Only lines with no great circle of their own, and courses on one line, go unanswered.
+    EXPECT_GT(footsFound, 120);
+    EXPECT_GT(crossingsFound, 140);
+    EXPECT_GT(segmentsMet, 10);
   }
 }
 
