@@ -65,9 +65,12 @@ inline constexpr std::string_view NavigationSphereRange =
 // on a segment; at 0.3 crossings lay 15 m off their courses.
 inline constexpr long double MostNavigationFlattening = 1.0L / 50.0L;
 
-// Returns whether the navigation answers take the ellipsoid `e`.
+// Returns whether the navigation answers take the ellipsoid `e`. The
+// flattening is held to the bound in double, as Python gives it: its
+// 1/50 is 4e-19 above the long double's.
 constexpr bool UsableNavigationEllipsoid(const EarthEllipsoid& e) {
-  return UsableNavigationSphere(e.majorAxisM) && e.flattening >= 0.0L && e.flattening <= MostNavigationFlattening;
+  return UsableNavigationSphere(e.majorAxisM) && e.flattening >= 0.0L &&
+         static_cast<double>(e.flattening) <= static_cast<double>(MostNavigationFlattening);
 }
 
 // Why an ellipsoid out of that range is refused, in every front end (after

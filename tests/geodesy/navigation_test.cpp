@@ -563,6 +563,11 @@ TEST(Navigation, AFigureIsTakenWhereItIsUsed) {
        Earth::Ellipsoid,
        {EllipsoidOf(1e8L, 1.0L / 50), std::nullopt},
        FigureRefusal::None},
+      // Python's 1/50 is a double, 4e-19 above the long double's: it was refused.
+      {"a flattening of 1/50 in double",
+       Earth::Ellipsoid,
+       {EllipsoidOf(1e8L, 1.0 / 50), std::nullopt},
+       FigureRefusal::None},
       // Along-track 553 km on an earth 6.3 km round, answered "ok".
       {"an ellipsoid of a = 1000 m",
        Earth::Ellipsoid,
