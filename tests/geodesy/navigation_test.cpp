@@ -712,6 +712,59 @@ TEST(Navigation, OnEveryEllipsoidTakenTheAnswersHoldTheirProperties) {
   }
 }
 
+// A ring is said to cross itself where two of its edges that are not
+// neighbours cross (SegmentsCrossing, held to GeographicLib above), on the
+// flattest ellipsoid taken too: quadrilaterals whose fourth corner lies
+// within a few tens of kilometres of the first edge, either side. The
+// geodesics' stray from the great ellipses was bounded as on the program's
+// ellipsoid, six times too little at 1/50: a ring of edges 1.1 km clear of
+// each other was said to cross itself.
+TEST(Navigation, ARingCrossesItselfWhereItsEdgesCross) {
+  const struct {
+    const char* name;
+    EarthEllipsoid e;
+  } rows[] = {
+      {"the program's", ProgramEllipsoid},
+      {"f = 1/50", EllipsoidOf(6378137.0L, 1.0L / 50)},
+      {"a = 100000 km, f = 1/50", EllipsoidOf(1e8L, 1.0L / 50)},
+  };
+  // The corner (-38.06449, 69.07981) 1.1 km clear of the first edge, on the side of the third corner, at 1/50.
+  const std::vector<Spot> clear = {
+      {-35.71464L, 50.84583L}, {-35.17682L, 100.64148L}, {-31.14421L, 75.10771L}, {-38.06449L, 69.07981L}};
+  EXPECT_EQ(AreaOf(Earth::Ellipsoid, Track::GreatCircle, clear, rows[1].e).note, NavNote::None);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::mt19937_64 random(20261226);
+    std::uniform_real_distribution<long double> unit(0.0L, 1.0L);
+    int crossed = 0;
+    for (int i = 0; i < 300; ++i) {
+      SCOPED_TRACE(i);
+      const Spot p0{120 * unit(random) - 60, 360 * unit(random) - 180};
+      const Spot p1{p0.latDeg + 60 * unit(random) - 30, p0.lonDeg + 10 + 70 * unit(random)};
+      const Spot m =
+          PointAtFraction(Earth::Ellipsoid, Track::GreatCircle, p0, p1, 0.2L + 0.6L * unit(random), row.e).point;
+      const long double offDeg = 0.6L * unit(random) - 0.3L;
+      const std::vector<Spot> ring = {p0,
+                                      p1,
+                                      {m.latDeg + offDeg + 5 + 15 * unit(random), m.lonDeg + 10 * unit(random) - 5},
+                                      {m.latDeg + offDeg, m.lonDeg + 4 * unit(random) - 2}};
+      bool edgesCross = false;
+      for (const auto& [k, j] : {std::pair{0, 2}, std::pair{1, 3}}) {
+        const Crossing c = SegmentsCrossing(Earth::Ellipsoid, Track::GreatCircle, ring[k], ring[k + 1], ring[j],
+                                            ring[(j + 1) % 4], row.e);
+        edgesCross = edgesCross || c.failure == Outcome::Ok;
+      }
+      if (std::fabs(ring[2].latDeg) > 89.0L) continue;
+      crossed += edgesCross;
+      const RingArea area = AreaOf(Earth::Ellipsoid, Track::GreatCircle, ring, row.e);
+      ASSERT_EQ(area.failure, Outcome::Ok);
+      EXPECT_EQ(area.note == NavNote::RingCrossesItself, edgesCross);
+    }
+    EXPECT_GT(crossed, 100);
+    EXPECT_LT(crossed, 200);
+  }
+}
+
 // A ring on an ellipsoid so large that GeographicLib's area overflows,
 // raising no fault: the area was NaN, answered.
 TEST(Navigation, AnAreaThatIsNoNumberIsNoAnswer) {
