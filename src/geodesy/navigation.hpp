@@ -56,13 +56,17 @@ inline constexpr std::string_view NavigationSphereRange =
     "the navigation answers take a sphere of 1000 km to 100000 km";
 
 // The ellipsoids the navigation answers take: a semi-major axis in the
-// spheres' range (for the same reasons), and a flattening of at most 1/50.
+// spheres' range, for the same reasons (and on a = 100 km nine in ten
+// random courses found no crossing, the chords of 100 km their iteration
+// straightens being a sixth of the earth's round; on a = 1e9 m two in five
+// midpoints lay past the route limit), and a flattening of at most 1/50.
 // Their geodesics are GeographicLib's series in the flattening, which hold
-// to 30 nm up to 1/50 and no further: at 0.05 a direct line ends 10 um off,
-// at 0.1 1.6 mm, at 0.3 8 m. The answers built on them then fail their own
-// properties: at 0.1 a cross-track's foot lay 3.6 mm off its geodesic and
-// off the perpendicular, past the millimetre within which an end counts as
-// on a segment; at 0.3 crossings lay 15 m off their courses.
+// to 30 nm up to 1/50 and no further: at 0.03 a direct line ends 0.27 um
+// off, at 0.05 10 um, at 0.1 1.6 mm, at 0.3 8 m. The answers built on them
+// fail their own properties in step: a cross-track's foot lay at most
+// 0.6 um off its geodesic at 1/50, 4.4 um at 0.03, 0.29 mm at 0.05, and at
+// 0.1 3.6 mm, past the millimetre within which an end counts as on a
+// segment; at 0.3 crossings lay 19 m off their courses.
 inline constexpr long double MostNavigationFlattening = 1.0L / 50.0L;
 
 // Returns whether the navigation answers take the ellipsoid `e`. The
@@ -193,7 +197,9 @@ struct OffTrack {
 // Returns how far p is off the great-circle (geodesic) track from a to b.
 // On the ellipsoid the foot is found by Newton's iteration along the track
 // (each step the sphere's along-track distance from the last estimate, by
-// the exact distance and angle), converged to 0.1 µm, at most 50 steps.
+// the exact distance and angle), converged to 0.1 µm (on an ellipsoid
+// larger than the program's, as many times more as it is larger), at most
+// 50 steps.
 // `figure`: the ellipsoid and the sphere's radius, where not the program's.
 OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p, const EarthFigure& figure = {});
 
@@ -210,7 +216,8 @@ struct Crossing {
 // Returns where the course from a with bearing `bearingA` crosses the course
 // from b with bearing `bearingB` (degrees, any value), for great circles
 // (the ellipsoid's geodesics, by the gnomonic iteration from the sphere's
-// crossings, converged to 0.1 µm) or rhumb lines (straight lines of the
+// crossings, converged to 0.1 µm, or more on an ellipsoid larger than the
+// program's as OffTrackOf) or rhumb lines (straight lines of the
 // Mercator projection). A point at a pole starts its course as if from
 // latitude 90 on the meridian of its longitude.
 //

@@ -568,18 +568,18 @@ TEST(Navigation, AFigureIsTakenWhereItIsUsed) {
        Earth::Ellipsoid,
        {EllipsoidOf(1e8L, 1.0 / 50), std::nullopt},
        FigureRefusal::None},
-      // Along-track 553 km on an earth 6.3 km round, answered "ok".
+      // Along-track 553 km on an earth 6.3 km round was answered "ok".
       {"an ellipsoid of a = 1000 m",
        Earth::Ellipsoid,
        {EllipsoidOf(1000.0L, 0.0033L), std::nullopt},
        FigureRefusal::Ellipsoid},
-      // A cross-track of -8.0e7 m, the closest point 0.5 degrees from the answer's.
+      // A cross-track of -8.0e7 m, the closest point at longitude 0.52 for 5, was answered "ok".
       {"an ellipsoid of a = 1e9 m",
        Earth::Ellipsoid,
        {EllipsoidOf(1e9L, 0.0033L), std::nullopt},
        FigureRefusal::Ellipsoid},
       {"just below 1000 km", Earth::Ellipsoid, {EllipsoidOf(999999.0L, 0.0L), std::nullopt}, FigureRefusal::Ellipsoid},
-      // Feet 3.6 mm off their geodesics, crossings 15 m off their courses at 0.3.
+      // Feet 0.29 mm off their geodesics at 0.05, crossings 19 m off their courses at 0.3.
       {"a flattening of 0.05",
        Earth::Ellipsoid,
        {EllipsoidOf(6378137.0L, 0.05L), std::nullopt},
