@@ -266,8 +266,10 @@ TEST(ClosestApproach, NeverFartherThanADenseScan) {
 // collide are found at that time or at an earlier meeting. The samples
 // were spaced by the first tab's radius whatever the ellipsoid: on one of
 // a = 1000 km airliners that go round it in 7 h were sampled 6.4 times
-// coarser than the program's earth (the cubic between samples caught
-// every passing of 4500 random pairs there even so).
+// coarser than the program's earth: 2.5 radians of their W apart, still
+// within the half period pi / W that brackets every passing, and no pair
+// of 5,000 random ones there was missed even so; on an earth of 1000 m the
+// samples were 6,000 times too far apart.
 TEST(ClosestApproach, EveryEllipsoidIsSampledByItsOwnSize) {
   const struct {
     const char* name;
