@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <random>
 #include <string>
@@ -611,23 +612,27 @@ TEST(Navigation, AFigureIsTakenWhereItIsUsed) {
 // every estimate: on a = 1e8 m two thirds of the courses did not cross
 // (no convergence) and feet on a = 1e6 m lay nowhere near square.
 TEST(Navigation, OnEveryEllipsoidTakenTheAnswersHoldTheirProperties) {
+  // The tolerance of positions, a share of the axis: GeographicLib's double
+  // positions hold to some 1e-15 of it; at 1/50 the series' 30 nm, where the
+  // azimuth between nearly antipodal ends is ill-conditioned, put a foot
+  // 7e-13 of it off the exact geodesic (70 um on a = 1e8 m).
   const struct {
     const char* name;
     EarthEllipsoid e;
+    double tolOfAxis;
   } rows[] = {
-      {"a = 1000 km, f = 1/298.257", EllipsoidOf(1e6L, 1.0L / 298.257223563L)},
-      {"a = 1000 km, f = 1/50", EllipsoidOf(1e6L, 1.0L / 50)},
-      {"the program's", ProgramEllipsoid},
-      {"a = 100000 km, f = 0", EllipsoidOf(1e8L, 0.0L)},
-      {"a = 100000 km, f = 1/50", EllipsoidOf(1e8L, 1.0L / 50)},
+      {"a = 1000 km, f = 1/298.257", EllipsoidOf(1e6L, 1.0L / 298.257223563L), 2e-13},
+      {"a = 1000 km, f = 1/50", EllipsoidOf(1e6L, 1.0L / 50), 1.5e-12},
+      {"the program's", ProgramEllipsoid, 2e-13},
+      {"a = 100000 km, f = 0", EllipsoidOf(1e8L, 0.0L), 2e-13},
+      {"a = 100000 km, f = 1/50", EllipsoidOf(1e8L, 1.0L / 50), 1.5e-12},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     ASSERT_EQ(RefusedFigure(Earth::Ellipsoid, {row.e, std::nullopt}).part, FigureRefusal::None);
     const GeographicLib::GeodesicExact exact(static_cast<double>(row.e.majorAxisM),
                                              static_cast<double>(row.e.flattening));
-    // GeographicLib's double positions hold to some 1e-15 of the axis, the series to 30 nm more.
-    const double tolM = 2e-13 * static_cast<double>(row.e.majorAxisM);
+    const double tolM = row.tolOfAxis * static_cast<double>(row.e.majorAxisM);
     const auto apart = [&](double lat1, double lon1, Spot q) {
       double s12 = 0;
       exact.Inverse(lat1, lon1, static_cast<double>(q.latDeg), static_cast<double>(q.lonDeg), s12);
@@ -647,7 +652,7 @@ TEST(Navigation, OnEveryEllipsoidTakenTheAnswersHoldTheirProperties) {
                     static_cast<double>(to.lonDeg), s12, azi1, azi2);
       return azi1;
     };
-    std::mt19937_64 random(20261226);
+    std::mt19937_64 random(1);
     std::uniform_real_distribution<long double> unit(0.0L, 1.0L);
     const auto spot = [&] {
       const long double pick = unit(random);
@@ -657,7 +662,7 @@ TEST(Navigation, OnEveryEllipsoidTakenTheAnswersHoldTheirProperties) {
       return Spot{lat, lon};
     };
     int footsFound = 0, crossingsFound = 0, segmentsMet = 0;
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 400; ++i) {
       SCOPED_TRACE(i);
       const Spot a = spot(), p = spot(), q = spot();
       // Every third line nearly antipodal, by up to two degrees of longitude.
@@ -665,7 +670,8 @@ TEST(Navigation, OnEveryEllipsoidTakenTheAnswersHoldTheirProperties) {
       const EarthFigure figure{row.e, std::nullopt};
       const OffTrack off = OffTrackOf(Earth::Ellipsoid, a, b, p, figure);
       if (off.failure != Outcome::AntipodalPoints && off.failure != Outcome::CoincidentPoints) {
-        ASSERT_EQ(off.failure, Outcome::Ok);
+        ASSERT_EQ(off.failure, Outcome::Ok) << std::setprecision(21) << a.latDeg << " " << a.lonDeg << " " << b.latDeg
+                                            << " " << b.lonDeg << " " << p.latDeg << " " << p.lonDeg;
         ++footsFound;
         double trackAzi = 0;
         const auto [footLat, footLon] = along(a, azimuth(a, b), static_cast<double>(off.alongTrackM), &trackAzi);
@@ -706,9 +712,78 @@ TEST(Navigation, OnEveryEllipsoidTakenTheAnswersHoldTheirProperties) {
       }
     }
     // Only lines with no great circle of their own, and courses on one line, go unanswered.
-    EXPECT_GT(footsFound, 120);
-    EXPECT_GT(crossingsFound, 140);
-    EXPECT_GT(segmentsMet, 10);
+    EXPECT_GT(footsFound, 320);
+    EXPECT_GT(crossingsFound, 380);
+    EXPECT_GT(segmentsMet, 30);
+  }
+}
+
+// A point about a quarter of the earth off the track, near the pole of
+// its great circle, where every point of the track is nearly as far: the
+// steps along the track swung between two points 2,100 km apart for good,
+// or crept to the foot by a third a step (no convergence for one point in
+// seven within 3% of a quarter turn on the program's ellipsoid, one in two
+// at 1/50). Now the foot is found but for a few, and square to the track.
+TEST(Navigation, AQuarterTurnOffTheTrackTheFootIsFound) {
+  const struct {
+    const char* name;
+    EarthEllipsoid e;
+    Spot a, b, p;
+  } found[] = {
+      {"swinging for good at 1/50",
+       EllipsoidOf(1e6L, 1.0L / 50),
+       {56.4407631004706188335L, 180.0L},
+       {20.293334232771523002L, -65.3903625842827852591L},
+       {29.2987524728910725298L, 36.9991500817738783319L}},
+      {"swinging on the program's",
+       ProgramEllipsoid,
+       {-18.49644584207422L, 77.425998285630499L},
+       {-58.951666265823569L, -16.738366416465496L},
+       {30.345837056365298L, -1.2361395386945446L}},
+      {"creeping on the program's",
+       ProgramEllipsoid,
+       {1.0670499056086442L, 62.530320204793725L},
+       {10.707900284414437L, 51.987583311860433L},
+       {47.269393785416746L, 153.39561687173412L}},
+  };
+  const auto expectSquare = [](const EarthEllipsoid& e, Spot a, Spot b, Spot p) {
+    const OffTrack off = OffTrackOf(Earth::Ellipsoid, a, b, p, EarthFigure{e, std::nullopt});
+    if (off.failure != Outcome::Ok) return false;
+    const ExactLine track = ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg, e);
+    const ExactEnd foot = ExactGeodesicEnd(a.latDeg, a.lonDeg, track.initialAzimuthDeg, off.alongTrackM, e);
+    const ExactLine toP = ExactGeodesic(foot.latDeg, foot.lonDeg, p.latDeg, p.lonDeg, e);
+    const long double turn = ToRadians(AngleBetween(toP.initialAzimuthDeg, foot.finalAzimuthDeg));
+    EXPECT_LT(std::fabs(std::cos(turn)) * toP.distanceM, 1e-12L * e.majorAxisM) << off.iterations;
+    EXPECT_NEAR(static_cast<double>(toP.distanceM), static_cast<double>(std::fabs(off.crossTrackM)),
+                1e-13 * static_cast<double>(e.majorAxisM));
+    return true;
+  };
+  for (const auto& row : found) {
+    SCOPED_TRACE(row.name);
+    EXPECT_TRUE(expectSquare(row.e, row.a, row.b, row.p));
+  }
+  const struct {
+    const char* name;
+    EarthEllipsoid e;
+    int mostMissed;  // of 400
+  } bands[] = {{"the program's", ProgramEllipsoid, 4}, {"f = 1/50", EllipsoidOf(6378137.0L, 1.0L / 50), 16}};
+  for (const auto& band : bands) {
+    SCOPED_TRACE(band.name);
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<long double> unit(0.0L, 1.0L);
+    const long double quarterM = Pi / 2 * band.e.majorAxisM;
+    int missed = 0;
+    for (int i = 0; i < 400; ++i) {
+      SCOPED_TRACE(i);
+      const Spot a{ToDegrees(std::asin(2 * unit(random) - 1)), 360 * unit(random) - 180};
+      const long double azimuthDeg = 360 * unit(random), lengthM = (0.1L + 0.8L * unit(random)) * quarterM;
+      const ExactEnd b = ExactGeodesicEnd(a.latDeg, a.lonDeg, azimuthDeg, lengthM, band.e);
+      const ExactEnd m = ExactGeodesicEnd(a.latDeg, a.lonDeg, azimuthDeg, lengthM * unit(random), band.e);
+      const ExactEnd p = ExactGeodesicEnd(m.latDeg, m.lonDeg, m.finalAzimuthDeg + 90,
+                                          (0.97L + 0.06L * unit(random)) * quarterM, band.e);
+      missed += !expectSquare(band.e, a, {b.latDeg, b.lonDeg}, {p.latDeg, p.lonDeg});
+    }
+    EXPECT_LE(missed, band.mostMissed);
   }
 }
 
