@@ -652,7 +652,7 @@ TEST(Navigation, OnEveryEllipsoidTakenTheAnswersHoldTheirProperties) {
                     static_cast<double>(to.lonDeg), s12, azi1, azi2);
       return azi1;
     };
-    std::mt19937_64 random(1);
+    std::mt19937_64 random(20261226);
     std::uniform_real_distribution<long double> unit(0.0L, 1.0L);
     const auto spot = [&] {
       const long double pick = unit(random);
