@@ -236,7 +236,7 @@ void AddNavigationCommand(CLI::App& app, Navigation& n, Command command, const c
   n.app->add_option("--ellipsoid", n.args.ellipsoid,
                     "The ellipsoid of exact and rhumb: wgs84, grs80, clarke1866, intl1924, bessel1841, airy1830, "
                     "brenvik (the default, a = 6378137 m, b = 6356752.314 m), or a,f (metres, and the flattening or "
-                    "1/rf)");
+                    "1/rf); a of 1e6 to 1e8 m and f of 0 to 1/50");
   n.app
       ->add_option("--sphere-radius", n.args.sphereRadiusM,
                    "The radius in metres of the sphere of sphere, 1e6 to 1e8 (default: the first tab's, 60 nautical "

@@ -9,7 +9,10 @@
 // first variation of a geodesic's length, exact on the ellipsoid too), so
 // D'(t) = -v1 cos(c1 - az12) - v2 cos(c2 - az21). rM is the sphere's radius
 // (metres) on Earth::Sphere, and on the ellipsoid the scale of the bounds of
-// turn rates (the first tab's radius).
+// turn rates: its minor axis b, the least radius a geodesic turns about the
+// centre at (on the auxiliary sphere ds = b sqrt(1 + k^2 sin^2 sigma) dsigma).
+// The first tab's radius stood for every ellipsoid, and one of a = 1000 km
+// was sampled 6.4 times coarser than the program's.
 //
 // Every local minimum of D in [0, H] is where D' turns from negative to
 // zero or more: it is bracketed between samples by the sign of D', whatever
@@ -344,7 +347,8 @@ Outcome MoversFailure(const Mover& first, const Mover& second, long double horiz
 // line also turns against the great circles, faster nearer a pole: its
 // turn rate adds to W, as its bound over each step (TurningFrom), so that
 // a step h has W h <= pi / 8 over it. The ellipsoid differs from the
-// sphere by its flattening, a three-hundredth. Ships over 72 h take the
+// sphere by its flattening, at most a fiftieth, and is sampled as the
+// sphere of its minor axis, the least it turns about. Ships over 72 h take the
 // floor of 16 samples, airliners at 500 knots about 54.
 //
 // A rhumb line's last stretch to a pole is a spiral: it turns tan(c)
@@ -455,7 +459,8 @@ Approach ClosestApproach(Earth earth, Track track, const Mover& first, const Mov
     m.position.lonDeg = LongitudeDeg(m.position.lonDeg);
     return m;
   };
-  const Pair pair(earth, track, folded(first), folded(second), e, earth == Earth::Sphere ? sphereRadiusM : R);
+  const Pair pair(earth, track, folded(first), folded(second), e,
+                  earth == Earth::Sphere ? sphereRadiusM : e.minorAxisM);
   const auto place = [&](long double t) {
     r.first = pair.First().At(t).spot;
     r.second = pair.Second().At(t).spot;

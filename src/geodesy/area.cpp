@@ -46,8 +46,12 @@ class RingEdges {
       const long double angle = std::atan2(Norm(n), Dot(point_[i], point_[Next(i)]));
       normal_.push_back(Norm(n) > 0.0L ? Scaled(n, 1.0L / Norm(n)) : n);
       // How far the geodesic may stray from the great ellipse, as an angle: 2.5 times the most
-      // found over random edges of each length (64 m on 1000 km, 8.1 km on 10000 km).
-      stray_.push_back(ellipsoid_ ? 5000.0L * angle * angle * (1.0L + angle * angle) / R : 0.0L);
+      // found over random edges of each length on the program's ellipsoid (64 m on 1000 km,
+      // 8.1 km on 10000 km), and in proportion to the flattening on another (on one of 1/50
+      // rings of edges 1.1 km clear of each other were taken to cross).
+      stray_.push_back(ellipsoid_ ? 5000.0L * angle * angle * (1.0L + angle * angle) / R *
+                                        (figure.flattening / ProgramEllipsoid.flattening)
+                                  : 0.0L);
     }
   }
 

@@ -6,7 +6,7 @@
 // the isometric latitude, the Mercator plane where the lines are straight,
 // u and v the lengths of a run along a and b in that plane; rM the
 // sphere's radius (metres) on Earth::Sphere, and on the ellipsoid the scale
-// of the sphere's estimates and of the leeways (the first tab's radius).
+// of the sphere's estimates and of the leeways (its mean radius, ScaleOf).
 #include <array>
 #include <limits>
 #include <optional>
@@ -31,8 +31,21 @@ constexpr long double AheadM = 10.0L * ConvergedM;
 // a millimetre.
 constexpr long double LeewayM = 1e-3L;
 
-// The sphere's radius on Earth::Sphere, else the first tab's (rM of the notation).
-long double ScaleM(Earth earth, long double sphereRadiusM) { return earth == Earth::Sphere ? sphereRadiusM : R; }
+// The sphere's radius on Earth::Sphere, else the ellipsoid's mean (rM of the notation).
+long double ScaleM(Earth earth, long double sphereRadiusM, const EarthEllipsoid& e) {
+  return earth == Earth::Sphere ? sphereRadiusM : ScaleOf(e);
+}
+
+// Returns how far (metres) a geodesic of `e` may be taken to stray from
+// the great circle it starts on: ten times a f, six times the most found
+// over random lines up to half a turn long (1.6 a f, 34 km on the
+// program's ellipsoid). It grows with the ellipsoid's size and flattening:
+// a fixed 200 km held on the program's ellipsoid, but on one of f = 1/50
+// lines strayed 205 km, and segments along one of them were not found on
+// one line. None on a sphere.
+long double StrayM(Earth earth, const EarthEllipsoid& e) {
+  return earth == Earth::Sphere ? 0.0L : 10.0L * e.flattening * e.majorAxisM;
+}
 
 struct Candidate {
   Outcome failure = Outcome::Ok;
@@ -71,6 +84,7 @@ Candidate Refined(const Geodesic& ga, const Geodesic& gb, long double sa, long d
   // The chords shrink with the steps: a line that does not pass through the
   // centre bends in the projection, and a short chord follows it closer.
   long double half = ChordHalfM;
+  const long double convergedM = ConvergedOn(*ga.ellipsoid);
   for (r.iterations = 1; r.iterations <= MostSteps; ++r.iterations) {
     GnomonicXY a1, a2, b1, b2;
     if (!Chord(ga, sa, half, c, a1, a2) || !Chord(gb, sb, half, c, b1, b2)) break;
@@ -85,7 +99,7 @@ Candidate Refined(const Geodesic& ga, const Geodesic& gb, long double sa, long d
     const long double nextA = sa - half + u * 2.0L * half;
     const long double nextB = sb - half + v * 2.0L * half;
     const long double moved = std::max(std::fabs(nextA - sa), std::fabs(nextB - sb));
-    const bool done = moved < ConvergedM && half <= 10.0L;
+    const bool done = moved < convergedM && half <= 10.0L;
     half = std::clamp(1000.0L * moved, 10.0L, ChordHalfM);
     sa = nextA;
     sb = nextB;
@@ -391,7 +405,7 @@ Crossing CrossingOf(Earth earth, Track track, Spot a, long double bearingA, Spot
   a = Normal(a.latDeg, a.lonDeg);
   b = Normal(b.latDeg, b.lonDeg);
   const long double ta = ToRadians(BearingDeg(bearingA)), tb = ToRadians(BearingDeg(bearingB));
-  const long double rM = ScaleM(earth, sphereRadiusM);
+  const long double rM = ScaleM(earth, sphereRadiusM, e);
   if (track == Track::Rhumb) return RhumbsCrossing(earth, a, ta, b, tb, e, rM);
   const TwoCrossings both = CrossingsOf(earth, a, ta, b, tb, e, rM);
   if (both.failure != Outcome::Ok) {
@@ -514,8 +528,8 @@ Crossing GreatCircleSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spo
   // b's ends on a's line, or not.
   const Course courseA = CourseOf(a1, ta), courseB = CourseOf(b1, tb);
   const auto offA = [&](Spot p) { return std::fabs(Dot(VecOf(p), courseA.normal)) * rM; };
-  // A geodesic strays some tens of kilometres from the great circle it starts on.
-  if (offA(b1) < 200000.0L && offA(b2) < 200000.0L) {
+  const long double strayM = StrayM(earth, e);
+  if (offA(b1) < strayM + LeewayM && offA(b2) < strayM + LeewayM) {
     const bool sameWay = Dot(courseA.normal, courseB.normal) > 0.0L;
     bool oneLine = true;
     const auto along = [&](Spot p) {
@@ -540,7 +554,7 @@ Crossing GreatCircleSegmentsCrossing(Earth earth, Spot a1, Spot a2, Spot b1, Spo
   for (std::size_t k = 0; k < 2; ++k) {
     // A crossing not found whose estimate is far off both segments is not missed.
     if (both.crossing[k].failure != Outcome::Ok) {
-      if (OnBoth(both.estimate[k], lengthA + 100000.0L, lengthB + 100000.0L)) {
+      if (OnBoth(both.estimate[k], lengthA + strayM, lengthB + strayM)) {
         r.failure = both.crossing[k].failure;
         return r;
       }
@@ -559,7 +573,7 @@ Crossing SegmentsCrossing(Earth earth, Track track, Spot a1, Spot a2, Spot b1, S
                           long double sphereRadiusM) {
   const PointOnLine a = PointAtFraction(earth, track, a1, a2, 0.0L, e, sphereRadiusM),
                     b = PointAtFraction(earth, track, b1, b2, 0.0L, e, sphereRadiusM);
-  const long double rM = ScaleM(earth, sphereRadiusM);
+  const long double rM = ScaleM(earth, sphereRadiusM, e);
   Crossing r;
   if (a.failure != Outcome::Ok || b.failure != Outcome::Ok) {
     r.failure = a.failure != Outcome::Ok ? a.failure : b.failure;

@@ -161,25 +161,55 @@ OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p, const EarthFigure& figu
   if (GeodesicNotUnique(a, b, LongitudeTurnDeg(b.lonDeg, a.lonDeg), line)) r.note = NavNote::NotUnique;
   // Newton's way along the track: from the point s metres along, the foot
   // is where the geodesic to p leaves the track at a right angle; the
-  // sphere's along-track distance from there (by the exact distance and
-  // angle) is the next step, and nothing is left of it at the foot.
-  long double s = at * R, side = 0.0L, off = 0.0L;
+  // along-track distance from there on the sphere of the ellipsoid's mean
+  // radius (by the exact distance and angle) is the next step, and nothing
+  // is left of it at the foot.
+  //
+  // About a quarter of the earth off the track (near the pole of its great
+  // circle) every point of the track is nearly as far from p and the steps
+  // are ill-conditioned: they swung for good between two points 2,100 km
+  // apart (on an ellipsoid of f = 1/50, half of the points within 3% of a
+  // quarter turn off their tracks; on the program's one in seven). The
+  // last point with p ahead (distance falling) and the last with p behind,
+  // when that lies beyond it, bracket a least distance. Where a step is
+  // more than a quarter of the last (there each was 0.86 of the last,
+  // swinging from side to side, or 0.73 creeping up on one side: fifty
+  // steps did not reach the foot), the secant of cos(turn) through the
+  // last two points is taken instead (without a bracket only within eight
+  // steps: on one side it overshot by turns), and the bracket's middle
+  // where either leaves it.
+  const long double rM = ScaleOf(e), convergedM = ConvergedOn(e);
+  long double s = at * rM, side = 0.0L, off = 0.0L, lastStep = INFINITY;
+  long double aheadS = -INFINITY, behindS = INFINITY, lastS = NAN, lastCos = NAN;
   Spot c = a;
   bool converged = false;
   for (r.iterations = 1; r.iterations <= MostSteps; ++r.iterations) {
     const ExactEnd here = ExactGeodesicEnd(a.latDeg, a.lonDeg, line.initialAzimuthDeg, s, e);
     const ExactLine toP = ExactGeodesic(here.latDeg, here.lonDeg, p.latDeg, p.lonDeg, e);
     const long double turn = ToRadians(toP.initialAzimuthDeg - here.finalAzimuthDeg);
-    const long double d = toP.distanceM / R;
-    const long double step = R * std::atan2(std::sin(d) * std::cos(turn), std::cos(d));
+    const long double d = toP.distanceM / rM;
+    const long double step = rM * std::atan2(std::sin(d) * std::cos(turn), std::cos(d));
     side = std::sin(turn);
     off = toP.distanceM;
     c = Normal(here.latDeg, here.lonDeg);
-    if (std::fabs(step) < ConvergedM || off == 0.0L) {
+    if (std::fabs(step) < convergedM || off == 0.0L || (aheadS < behindS && behindS - aheadS < convergedM)) {
       converged = true;
       break;
     }
-    s += step;
+    const long double g = std::cos(turn);
+    (g > 0.0L ? aheadS : behindS) = s;
+    const bool bracketed = aheadS < behindS && std::isfinite(aheadS) && std::isfinite(behindS);
+    const auto inside = [&](long double x) { return !bracketed || (x > aheadS && x < behindS); };
+    long double next = s + step;
+    if (std::fabs(step) > lastStep / 4.0L && lastCos != g) {
+      const long double secant = s - g * (s - lastS) / (g - lastCos);
+      if (std::isfinite(secant) && (bracketed || std::fabs(secant - s) < 8.0L * std::fabs(step))) next = secant;
+    }
+    if (!inside(next)) next = (aheadS + behindS) / 2.0L;
+    lastS = s;
+    lastCos = g;
+    lastStep = std::fabs(next - s);
+    s = next;
   }
   if (!converged) {
     r.failure = Outcome::NoConvergence;

@@ -55,6 +55,34 @@ constexpr bool UsableNavigationSphere(long double radiusM) {
 inline constexpr std::string_view NavigationSphereRange =
     "the navigation answers take a sphere of 1000 km to 100000 km";
 
+// The ellipsoids the navigation answers take: a semi-major axis in the
+// spheres' range, for the same reasons (and on a = 100 km nine in ten
+// random courses found no crossing, the chords of 100 km their iteration
+// straightens being a sixth of the earth's round; on a = 1e9 m two in five
+// midpoints lay past the route limit), and a flattening of at most 1/50.
+// Their geodesics are GeographicLib's series in the flattening, which hold
+// to 30 nm up to 1/50 and no further: at 0.03 a direct line ends 0.27 um
+// off, at 0.05 10 um, at 0.1 1.6 mm, at 0.3 8 m. The answers built on them
+// fail their own properties in step: a cross-track's foot lay at most
+// 0.6 um off its geodesic at 1/50, 4.4 um at 0.03, 0.29 mm at 0.05, and at
+// 0.1 3.6 mm, past the millimetre within which an end counts as on a
+// segment; at 0.3 crossings lay 19 m off their courses.
+inline constexpr long double MostNavigationFlattening = 1.0L / 50.0L;
+
+// Returns whether the navigation answers take the ellipsoid `e`. The
+// flattening is held to the bound in double, as Python gives it: its
+// 1/50 is 4e-19 above the long double's.
+constexpr bool UsableNavigationEllipsoid(const EarthEllipsoid& e) {
+  return UsableNavigationSphere(e.majorAxisM) && e.flattening >= 0.0L &&
+         static_cast<double>(e.flattening) <= static_cast<double>(MostNavigationFlattening);
+}
+
+// Why an ellipsoid out of that range is refused, in every front end (after
+// the option's name).
+inline constexpr std::string_view NavigationEllipsoidRange =
+    "the navigation answers take an ellipsoid of 1000 km to 100000 km (semi-major axis) and a flattening of 0 to "
+    "1/50";
+
 // Returns the radius (metres) of the navigation answers' sphere in `figure`:
 // its sphereRadiusM, else NavigationSphereRadiusM.
 constexpr long double NavigationSphereRadiusOf(const EarthFigure& figure) {
@@ -84,11 +112,14 @@ struct FigureRefusal {
 // Returns what of `figure` a navigation answer on `earth` refuses: an
 // ellipsoid given with the sphere, a sphere's radius given with the
 // ellipsoid (each would go unused), a radius that UsableNavigationSphere
-// refuses; part None when it takes it all.
+// refuses, an ellipsoid that UsableNavigationEllipsoid refuses; part None
+// when it takes it all.
 constexpr FigureRefusal RefusedFigure(Earth earth, const EarthFigure& figure) {
   if (earth == Earth::Sphere && figure.ellipsoid) return {FigureRefusal::Ellipsoid, SphereTakesNoEllipsoid};
   if (earth == Earth::Ellipsoid && figure.sphereRadiusM)
     return {FigureRefusal::SphereRadius, EllipsoidTakesNoSphereRadius};
+  if (figure.ellipsoid && !UsableNavigationEllipsoid(*figure.ellipsoid))
+    return {FigureRefusal::Ellipsoid, NavigationEllipsoidRange};
   if (figure.sphereRadiusM && !UsableNavigationSphere(*figure.sphereRadiusM))
     return {FigureRefusal::SphereRadius, NavigationSphereRange};
   return {};
@@ -166,7 +197,9 @@ struct OffTrack {
 // Returns how far p is off the great-circle (geodesic) track from a to b.
 // On the ellipsoid the foot is found by Newton's iteration along the track
 // (each step the sphere's along-track distance from the last estimate, by
-// the exact distance and angle), converged to 0.1 µm, at most 50 steps.
+// the exact distance and angle), converged to 0.1 µm (on an ellipsoid
+// larger than the program's, as many times more as it is larger), at most
+// 50 steps.
 // `figure`: the ellipsoid and the sphere's radius, where not the program's.
 OffTrack OffTrackOf(Earth earth, Spot a, Spot b, Spot p, const EarthFigure& figure = {});
 
@@ -183,7 +216,8 @@ struct Crossing {
 // Returns where the course from a with bearing `bearingA` crosses the course
 // from b with bearing `bearingB` (degrees, any value), for great circles
 // (the ellipsoid's geodesics, by the gnomonic iteration from the sphere's
-// crossings, converged to 0.1 µm) or rhumb lines (straight lines of the
+// crossings, converged to 0.1 µm, or more on an ellipsoid larger than the
+// program's as OffTrackOf) or rhumb lines (straight lines of the
 // Mercator projection). A point at a pole starts its course as if from
 // latitude 90 on the meridian of its longitude.
 //

@@ -16,6 +16,13 @@ namespace brenvik::nav {
 
 inline constexpr long double R = NavigationSphereRadiusM;
 
+// Returns the radius (metres) of the sphere that stands in for the
+// ellipsoid `e` in the navigation answers' estimates and leeways: its mean,
+// (2a + b) / 3. The first tab's sphere stood in for every ellipsoid, and
+// on one of a = 1e8 m the sphere's estimates of a crossing were 16 times
+// too short: two thirds of random courses did not converge.
+inline long double ScaleOf(const EarthEllipsoid& e) { return (2.0L * e.majorAxisM + e.minorAxisM) / 3.0L; }
+
 inline Spot Normal(long double latDeg, long double lonDeg) { return {latDeg, LongitudeDeg(lonDeg)}; }
 inline bool BeyondPole(Spot s) { return !IsLatitude(s.latDeg); }
 
@@ -125,6 +132,15 @@ inline bool Chord(const Geodesic& g, long double s, long double h, Spot c, Gnomo
 
 inline constexpr long double ChordHalfM = 100000.0L;  // half the chord of a line near the estimate
 inline constexpr long double ConvergedM = 1e-7L;
+
+// Returns the step (metres) within which an iteration on the ellipsoid `e`
+// has converged: ConvergedM, and on one larger than the program's as much
+// more as it is larger, whose double positions hold no finer (on a = 1e8 m
+// Newton's steps to a cross-track's foot 1.4e8 m from p swung by 0.4 um
+// either way for good).
+inline long double ConvergedOn(const EarthEllipsoid& e) {
+  return ConvergedM * std::max(1.0L, e.majorAxisM / ProgramEllipsoid.majorAxisM);
+}
 inline constexpr int MostSteps = 50;
 
 }  // namespace brenvik::nav

@@ -189,8 +189,10 @@ unsigned Jobs(const py::object& jobs) {
 
 // The figure of the earth asked for: `ellipsoid` a name or "a,f" (as
 // ReadEllipsoid reads them) or a pair (a, f), None for each method's own;
-// `sphereRadius` metres, None for each method's own.
-brenvik::EarthFigure FigureOf(const py::object& ellipsoid, const py::object& sphereRadius) {
+// `sphereRadius` metres, None for each method's own. A radius that is no
+// length is refused after `function`'s name, as the navigation answers'
+// refusals are.
+brenvik::EarthFigure FigureOf(const py::object& ellipsoid, const py::object& sphereRadius, const char* function) {
   brenvik::EarthFigure figure;
   if (py::isinstance<py::str>(ellipsoid)) {
     std::string error;
@@ -219,7 +221,8 @@ brenvik::EarthFigure FigureOf(const py::object& ellipsoid, const py::object& sph
       throw py::type_error("sphere_radius is a number of metres, or None");
     }
     if (!brenvik::UsableSphereRadius(r))
-      throw py::value_error("sphere_radius must be " + std::string(brenvik::SphereRadiusRule));
+      throw py::value_error(std::string(function) + ": sphere_radius: " + py::repr(sphereRadius).cast<std::string>() +
+                            " is not " + std::string(brenvik::SphereRadiusRule));
     figure.sphereRadiusM = r;
   }
   return figure;
@@ -227,10 +230,11 @@ brenvik::EarthFigure FigureOf(const py::object& ellipsoid, const py::object& sph
 
 // The figure asked for a navigation answer on `earth`; raises ValueError
 // for an ellipsoid given with the sphere and for a sphere's radius given
-// with a method of the ellipsoid, either of which would go unused.
+// with a method of the ellipsoid, either of which would go unused, and for
+// a sphere or an ellipsoid out of the range the answers hold for.
 brenvik::EarthFigure CheckedNavFigure(brenvik::Earth earth, const py::object& ellipsoid, const py::object& sphereRadius,
                                       const char* function) {
-  const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
+  const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius, function);
   if (const brenvik::FigureRefusal refused = brenvik::RefusedFigure(earth, figure);
       refused.part != brenvik::FigureRefusal::None)
     throw py::value_error(std::string(function) +
@@ -446,7 +450,7 @@ py::tuple Inverse(const py::object& lat1, const py::object& lon1, const py::obje
                   const py::object& sphereRadius, const py::object& jobs) {
   const InverseMethod m = Choice(InverseMethods, method, "method");
   const Unit u = Choice(Units, unit, "unit");
-  const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
+  const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius, "inverse");
   const brenvik::InverseStyle style{windowFactors ? brenvik::UnitFactors::Window : brenvik::UnitFactors::Exact};
   // Each line's answer presented: `solve(lat1, lon1, lat2, lon2)` gives it
   // (an InverseAnswer or its InverseFigures).
@@ -574,7 +578,7 @@ py::tuple Direct(const py::object& lat, const py::object& lon, const py::object&
   const long double unitM = brenvik::MetresPerUnit(Choice(Units, unit, "unit"));
   const unsigned threads = Jobs(jobs);
   const long steps = WholeArgument(stepsArg, "steps", 0, brenvik::MaxRouteSteps, nullptr);
-  const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius);
+  const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius, "direct");
   const Inputs in = Broadcast({lat, lon, bearing, distance});
   std::vector<py::ssize_t> shape = in.shape;
   const auto points = static_cast<std::size_t>(steps > 0 ? steps + 1 : 1);
@@ -973,7 +977,7 @@ py::tuple Approach(const py::object& lat1, const py::object& lon1, const py::obj
 // ring of geodesic or rhumb-line edges on the ellipsoid, as pyproj's
 // Geod.polygon_area_perimeter gives them.
 py::tuple PolygonArea(const py::object& lat, const py::object& lon, bool rhumb, const py::object& ellipsoid) {
-  const brenvik::EarthFigure figure = FigureOf(ellipsoid, py::none());
+  const brenvik::EarthFigure figure = FigureOf(ellipsoid, py::none(), "polygon_area_perimeter");
   const Inputs points = Broadcast({lat, lon});
   if (points.shape.size() > 1) throw py::value_error("polygon_area_perimeter takes 1-d sequences of one length");
   std::vector<long double> latLon;

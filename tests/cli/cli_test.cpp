@@ -469,6 +469,29 @@ TEST_F(Cli, NavigationSubcommands) {
     EXPECT_NE(r.err.find("--ellipsoid: the sphere method takes no ellipsoid"), std::string::npos) << r.err;
   }
   EXPECT_EQ(Run("midpoint --method exact --ellipsoid clarke1866 0 0 1 1").status, 0);
+  // An ellipsoid the navigation answers do not hold for is refused by every
+  // command, exact and rhumb alike (on one of a = 1000 m cross-track put the
+  // closest point 553 km along an earth 6.3 km round, "ok"); inverse and
+  // direct take it.
+  for (const char* ellipsoid : {"1000,0.0033", "1e9,0.0033", "6378137,0.1"}) {
+    for (const char* method : {"exact", "rhumb"}) {
+      for (const char* command : withSphere) {
+        const std::string c(command);
+        if ((c.starts_with("cross-track") || c.starts_with("vertex")) && std::string(method) == "rhumb") continue;
+        SCOPED_TRACE(std::string(command) + " " + method + " " + ellipsoid);
+        const Result r =
+            Run(std::string(command) + " --method " + method + " --ellipsoid " + ellipsoid, "1,0,0\n1,0,1\n1,1,0\n");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("--ellipsoid: " + std::string(brenvik::NavigationEllipsoidRange)), std::string::npos)
+            << r.err;
+      }
+    }
+    EXPECT_EQ(Run(std::string("inverse --method exact 0 0 1 1 --ellipsoid ") + ellipsoid).status, 0);
+    EXPECT_EQ(Run(std::string("direct --method exact 0 0 45 1000 --ellipsoid ") + ellipsoid).status, 0);
+  }
+  EXPECT_EQ(Run("cross-track --ellipsoid 1e6,0.02 0 0 0 10 1 5").status, 0);
+  EXPECT_EQ(Run("cross-track --ellipsoid 1e8,0 0 0 0 10 1 5").status, 0);
   // A sphere's radius goes with the sphere alone: beside exact or rhumb it
   // would be ignored unseen.
   for (const char* command : withSphere) {

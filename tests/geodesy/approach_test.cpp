@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <random>
+#include <string>
 
 #include "geodesy/exact.hpp"
 #include "geodesy/navigation.hpp"
@@ -254,6 +255,84 @@ TEST(ClosestApproach, NeverFartherThanADenseScan) {
         "[ %s ] worst excess over the dense scan %.3Lg m, %.3Lg m of those ending at a pole, in %d pairs, %d ending at "
         "a pole\n",
         m.name, worstM, worstPoleM, compared, poleReached);
+  }
+}
+
+// On the ellipsoids at the ends of the range the navigation answers take
+// and on the program's, airliners and ships that pass within 0 to 3 km of
+// each other at a random time: the answer is never farther than a dense
+// scan of the exact tracks on that ellipsoid (4000 samples over the 72 h,
+// and every second for ten minutes about the passing), and movers that
+// collide are found at that time or at an earlier meeting. The samples
+// were spaced by the first tab's radius whatever the ellipsoid: on one of
+// a = 1000 km airliners that go round it in 7 h were sampled 6.4 times
+// coarser than the program's earth: 2.5 radians of their W apart, still
+// within the half period pi / W that brackets every passing, and no pair
+// of 5,000 random ones there was missed even so; on an earth of 1000 m the
+// samples were 6,000 times too far apart.
+TEST(ClosestApproach, EveryEllipsoidIsSampledByItsOwnSize) {
+  const struct {
+    const char* name;
+    EarthEllipsoid e;
+  } rows[] = {
+      {"a = 1000 km", EllipsoidOf(1e6L, 1.0L / 298.257223563L)},
+      {"the program's", ProgramEllipsoid},
+      {"a = 100000 km, f = 1/50", EllipsoidOf(1e8L, 1.0L / 50)},
+  };
+  std::mt19937_64 random(20261226);
+  const auto uniform = [&](long double lo, long double hi) {
+    return lo + (hi - lo) * std::uniform_real_distribution<long double>(0.0L, 1.0L)(random);
+  };
+  for (const auto& row : rows) {
+    for (const Track track : {Track::GreatCircle, Track::Rhumb}) {
+      SCOPED_TRACE(std::string(row.name) + (track == Track::Rhumb ? ", rhumb lines" : ", geodesics"));
+      const auto end = [&](Spot from, long double courseDeg, long double alongM) {
+        return track == Track::Rhumb ? ExactRhumbEnd(from.latDeg, from.lonDeg, courseDeg, alongM, row.e)
+                                     : ExactGeodesicEnd(from.latDeg, from.lonDeg, courseDeg, alongM, row.e);
+      };
+      const auto distanceAt = [&](const Mover& a, const Mover& b, long double t) {
+        const ExactEnd p = end(a.position, a.courseDeg, a.speedMps * t),
+                       q = end(b.position, b.courseDeg, b.speedMps * t);
+        return ExactGeodesic(p.latDeg, p.lonDeg, q.latDeg, q.lonDeg, row.e).distanceM;
+      };
+      long double worstM = -INFINITY;
+      for (int i = 0; i < 16; ++i) {
+        SCOPED_TRACE(i);
+        const long double knots = i % 4 == 0 ? uniform(5, 30) : uniform(350, 560);
+        const long double v1 = knots * Knot, v2 = uniform(0.8L, 1.0L) * knots * Knot;
+        // A rhumb line's course within a quarter of the way to a pole over the 72 h: none reaches one.
+        const auto course = [&](long double speedMps) {
+          if (track == Track::GreatCircle) return uniform(0, 360);
+          const long double most = std::min(1.0L, row.e.majorAxisM / (4.0L * speedMps * Horizon));
+          const long double c = ToDegrees(std::acos(uniform(-most, most)));
+          return uniform(0, 1) < 0.5L ? c : 360.0L - c;
+        };
+        const bool collide = i % 2 == 0;
+        const Mover a{{uniform(-50, 50), uniform(-180, 180)}, course(v1), v1};
+        const long double meetS = uniform(1, 71) * Hour;
+        const ExactEnd there = end(a.position, a.courseDeg, v1 * meetS);
+        const ExactEnd miss =
+            ExactGeodesicEnd(there.latDeg, there.lonDeg, uniform(0, 360), collide ? 0.0L : uniform(0, 3000), row.e);
+        const long double course2 = course(v2);
+        const ExactEnd start = end({miss.latDeg, miss.lonDeg}, course2, -v2 * meetS);
+        const Mover b{{start.latDeg, std::remainder(start.lonDeg, 360.0L)},
+                      track == Track::Rhumb ? course2 : start.finalAzimuthDeg,
+                      v2};
+        const Approach cpa = ClosestApproach(Earth::Ellipsoid, track, a, b, Horizon, row.e);
+        ASSERT_EQ(cpa.failure, Outcome::Ok);
+        long double denseM = INFINITY;
+        for (int k = 0; k <= 4000; ++k) denseM = std::min(denseM, distanceAt(a, b, Horizon * k / 4000));
+        for (int k = -300; k <= 300; ++k) denseM = std::min(denseM, distanceAt(a, b, meetS + k));
+        EXPECT_LE(cpa.distanceM, denseM + 1e-3L);
+        worstM = std::max(worstM, cpa.distanceM - denseM);
+        if (collide) {
+          EXPECT_LT(cpa.distanceM, 1e-3L);
+          EXPECT_LE(cpa.timeS, meetS + 1e-3L);
+        }
+      }
+      std::printf("[ %s, %s ] worst excess over the dense scan %.3Lg m\n", row.name,
+                  track == Track::Rhumb ? "rhumb" : "geodesic", worstM);
+    }
   }
 }
 

@@ -5,11 +5,13 @@
 #include "geodesy/navigation.hpp"
 
 #include <gtest/gtest.h>
+#include <GeographicLib/GeodesicExact.hpp>
 #include <GeographicLib/PolygonArea.hpp>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iomanip>
 #include <limits>
 #include <random>
 #include <string>
@@ -17,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "angles/angle_range.hpp"
 #include "angles/deg_min_sec.hpp"
 #include "geodesy/exact.hpp"
 #include "geodesy/geographiclib_reference.hpp"
@@ -556,12 +559,284 @@ TEST(Navigation, AFigureIsTakenWhereItIsUsed) {
       {"a radius on the ellipsoid", Earth::Ellipsoid, {std::nullopt, 6371008.8L}, FigureRefusal::SphereRadius},
       {"a sphere of 1 m", Earth::Sphere, {std::nullopt, 1.0L}, FigureRefusal::SphereRadius},
       {"a sphere of 1e15 m", Earth::Sphere, {std::nullopt, 1e15L}, FigureRefusal::SphereRadius},
+      {"the smallest ellipsoid", Earth::Ellipsoid, {EllipsoidOf(1e6L, 0.0L), std::nullopt}, FigureRefusal::None},
+      {"the largest and flattest ellipsoid",
+       Earth::Ellipsoid,
+       {EllipsoidOf(1e8L, 1.0L / 50), std::nullopt},
+       FigureRefusal::None},
+      // Python's 1/50 is a double, 4e-19 above the long double's: it was refused.
+      {"a flattening of 1/50 in double",
+       Earth::Ellipsoid,
+       {EllipsoidOf(1e8L, 1.0 / 50), std::nullopt},
+       FigureRefusal::None},
+      // Along-track 553 km on an earth 6.3 km round was answered "ok".
+      {"an ellipsoid of a = 1000 m",
+       Earth::Ellipsoid,
+       {EllipsoidOf(1000.0L, 0.0033L), std::nullopt},
+       FigureRefusal::Ellipsoid},
+      // A cross-track of -8.0e7 m, the closest point at longitude 0.52 for 5, was answered "ok".
+      {"an ellipsoid of a = 1e9 m",
+       Earth::Ellipsoid,
+       {EllipsoidOf(1e9L, 0.0033L), std::nullopt},
+       FigureRefusal::Ellipsoid},
+      {"just below 1000 km", Earth::Ellipsoid, {EllipsoidOf(999999.0L, 0.0L), std::nullopt}, FigureRefusal::Ellipsoid},
+      // Feet 0.29 mm off their geodesics at 0.05, crossings 19 m off their courses at 0.3.
+      {"a flattening of 0.05",
+       Earth::Ellipsoid,
+       {EllipsoidOf(6378137.0L, 0.05L), std::nullopt},
+       FigureRefusal::Ellipsoid},
+      {"a flattening of 0.3",
+       Earth::Ellipsoid,
+       {EllipsoidOf(6378137.0L, 0.3L), std::nullopt},
+       FigureRefusal::Ellipsoid},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     const FigureRefusal r = RefusedFigure(row.earth, row.figure);
     EXPECT_EQ(r.part, row.refused);
     EXPECT_EQ(r.reason.empty(), row.refused == FigureRefusal::None);
+    if (row.earth == Earth::Ellipsoid && row.refused == FigureRefusal::Ellipsoid) {
+      EXPECT_EQ(r.reason, NavigationEllipsoidRange);
+    }
+  }
+}
+
+// The answers on the ellipsoids at the ends of the range they take and on
+// the program's, by their defining properties against GeographicLib's
+// exact geodesics on the same ellipsoid, over random lines with ends at
+// the poles, on the antimeridian and nearly antipodal: a cross-track's foot
+// on the track, the line from it to the point square to the track and as
+// long as the cross-track; crossings on both courses, and of segments on
+// both segments; midpoints as far from either end, at half the line. On
+// ellipsoids not of the program's size the first tab's sphere stood in for
+// every estimate: on a = 1e8 m two thirds of the courses did not cross
+// (no convergence) and feet on a = 1e6 m lay nowhere near square.
+TEST(Navigation, OnEveryEllipsoidTakenTheAnswersHoldTheirProperties) {
+  // The tolerance of positions, a share of the axis: GeographicLib's double
+  // positions hold to some 1e-15 of it; at 1/50 the series' 30 nm, where the
+  // azimuth between nearly antipodal ends is ill-conditioned, put a foot
+  // 7e-13 of it off the exact geodesic (70 um on a = 1e8 m).
+  const struct {
+    const char* name;
+    EarthEllipsoid e;
+    double tolOfAxis;
+  } rows[] = {
+      {"a = 1000 km, f = 1/298.257", EllipsoidOf(1e6L, 1.0L / 298.257223563L), 2e-13},
+      {"a = 1000 km, f = 1/50", EllipsoidOf(1e6L, 1.0L / 50), 1.5e-12},
+      {"the program's", ProgramEllipsoid, 2e-13},
+      {"a = 100000 km, f = 0", EllipsoidOf(1e8L, 0.0L), 2e-13},
+      {"a = 100000 km, f = 1/50", EllipsoidOf(1e8L, 1.0L / 50), 1.5e-12},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    ASSERT_EQ(RefusedFigure(Earth::Ellipsoid, {row.e, std::nullopt}).part, FigureRefusal::None);
+    const GeographicLib::GeodesicExact exact(static_cast<double>(row.e.majorAxisM),
+                                             static_cast<double>(row.e.flattening));
+    const double tolM = row.tolOfAxis * static_cast<double>(row.e.majorAxisM);
+    const auto apart = [&](double lat1, double lon1, Spot q) {
+      double s12 = 0;
+      exact.Inverse(lat1, lon1, static_cast<double>(q.latDeg), static_cast<double>(q.lonDeg), s12);
+      return s12;
+    };
+    // Where the geodesic from `from` towards `to` (or on `bearingDeg`) is `alongM` along.
+    const auto along = [&](Spot from, double bearingDeg, double alongM, double* aziDeg = nullptr) {
+      double lat = 0, lon = 0, azi = 0;
+      exact.Direct(static_cast<double>(from.latDeg), static_cast<double>(from.lonDeg), bearingDeg, alongM, lat, lon,
+                   azi);
+      if (aziDeg != nullptr) *aziDeg = azi;
+      return std::pair{lat, lon};
+    };
+    const auto azimuth = [&](Spot from, Spot to) {
+      double s12 = 0, azi1 = 0, azi2 = 0;
+      exact.Inverse(static_cast<double>(from.latDeg), static_cast<double>(from.lonDeg), static_cast<double>(to.latDeg),
+                    static_cast<double>(to.lonDeg), s12, azi1, azi2);
+      return azi1;
+    };
+    std::mt19937_64 random(20261226);
+    std::uniform_real_distribution<long double> unit(0.0L, 1.0L);
+    const auto spot = [&] {
+      const long double pick = unit(random);
+      const long double lat =
+          pick < 0.1L ? (pick < 0.05L ? 90.0L : -90.0L) : ToDegrees(std::asin(2 * unit(random) - 1));
+      const long double lon = pick > 0.9L ? (pick > 0.95L ? 180.0L : -180.0L) : 360 * unit(random) - 180;
+      return Spot{lat, lon};
+    };
+    int footsFound = 0, crossingsFound = 0, segmentsMet = 0;
+    for (int i = 0; i < 400; ++i) {
+      SCOPED_TRACE(i);
+      const Spot a = spot(), p = spot(), q = spot();
+      // Every third line nearly antipodal, by up to two degrees of longitude.
+      const Spot b = i % 3 == 0 ? Spot{-a.latDeg, LongitudeDeg(a.lonDeg + 178 + 2 * unit(random))} : spot();
+      const EarthFigure figure{row.e, std::nullopt};
+      const OffTrack off = OffTrackOf(Earth::Ellipsoid, a, b, p, figure);
+      if (off.failure != Outcome::AntipodalPoints && off.failure != Outcome::CoincidentPoints) {
+        ASSERT_EQ(off.failure, Outcome::Ok) << std::setprecision(21) << a.latDeg << " " << a.lonDeg << " " << b.latDeg
+                                            << " " << b.lonDeg << " " << p.latDeg << " " << p.lonDeg;
+        ++footsFound;
+        double trackAzi = 0;
+        const auto [footLat, footLon] = along(a, azimuth(a, b), static_cast<double>(off.alongTrackM), &trackAzi);
+        EXPECT_LE(apart(footLat, footLon, off.foot), tolM);
+        const double toP = apart(static_cast<double>(p.latDeg), static_cast<double>(p.lonDeg), off.foot);
+        EXPECT_NEAR(toP, static_cast<double>(std::fabs(off.crossTrackM)), tolM);
+        if (toP > 1.0) {
+          // Off square by the angle times the way to p (at most a quarter of the earth's round): metres.
+          const double turn = static_cast<double>(ToRadians(AngleBetween(azimuth(off.foot, p), trackAzi)));
+          EXPECT_LE(std::fabs(std::cos(turn)) * std::min(toP, static_cast<double>(row.e.majorAxisM)), tolM);
+        }
+      }
+      const long double bearingA = 360 * unit(random), bearingB = 360 * unit(random);
+      const Crossing x = CrossingOf(Earth::Ellipsoid, Track::GreatCircle, a, bearingA, b, bearingB, row.e);
+      if (x.failure != Outcome::DoNotCross) {
+        ASSERT_EQ(x.failure, Outcome::Ok);
+        ++crossingsFound;
+        const auto [latA, lonA] = along(a, static_cast<double>(bearingA), static_cast<double>(x.distanceFromAM));
+        const auto [latB, lonB] = along(b, static_cast<double>(bearingB), static_cast<double>(x.distanceFromBM));
+        EXPECT_LE(apart(latA, lonA, x.point), tolM);
+        EXPECT_LE(apart(latB, lonB, x.point), tolM);
+      }
+      const Crossing met = SegmentsCrossing(Earth::Ellipsoid, Track::GreatCircle, a, b, p, q, row.e);
+      if (met.failure == Outcome::Ok) {
+        ++segmentsMet;
+        const auto [latA, lonA] = along(a, azimuth(a, b), static_cast<double>(met.distanceFromAM));
+        const auto [latP, lonP] = along(p, azimuth(p, q), static_cast<double>(met.distanceFromBM));
+        EXPECT_LE(apart(latA, lonA, met.point), tolM);
+        EXPECT_LE(apart(latP, lonP, met.point), tolM);
+      }
+      const PointOnLine mid = PointAtFraction(Earth::Ellipsoid, Track::GreatCircle, a, b, 0.5L, row.e);
+      ASSERT_EQ(mid.failure, Outcome::Ok);
+      const double fromA = apart(static_cast<double>(a.latDeg), static_cast<double>(a.lonDeg), mid.point);
+      const double fromB = apart(static_cast<double>(b.latDeg), static_cast<double>(b.lonDeg), mid.point);
+      EXPECT_NEAR(fromA, fromB, tolM);
+      if (mid.note == NavNote::None) {
+        EXPECT_NEAR(fromA + fromB, apart(static_cast<double>(a.latDeg), static_cast<double>(a.lonDeg), b), tolM);
+      }
+    }
+    // Only lines with no great circle of their own, and courses on one line, go unanswered.
+    EXPECT_GT(footsFound, 320);
+    EXPECT_GT(crossingsFound, 380);
+    EXPECT_GT(segmentsMet, 30);
+  }
+}
+
+// A point about a quarter of the earth off the track, near the pole of
+// its great circle, where every point of the track is nearly as far: the
+// steps along the track swung between two points 2,100 km apart for good,
+// or crept to the foot by a third a step (no convergence for one point in
+// seven within 3% of a quarter turn on the program's ellipsoid, one in two
+// at 1/50). Now the foot is found but for a few, and square to the track.
+TEST(Navigation, AQuarterTurnOffTheTrackTheFootIsFound) {
+  const struct {
+    const char* name;
+    EarthEllipsoid e;
+    Spot a, b, p;
+  } found[] = {
+      {"swinging for good at 1/50",
+       EllipsoidOf(1e6L, 1.0L / 50),
+       {56.4407631004706188335L, 180.0L},
+       {20.293334232771523002L, -65.3903625842827852591L},
+       {29.2987524728910725298L, 36.9991500817738783319L}},
+      {"swinging on the program's",
+       ProgramEllipsoid,
+       {-18.49644584207422L, 77.425998285630499L},
+       {-58.951666265823569L, -16.738366416465496L},
+       {30.345837056365298L, -1.2361395386945446L}},
+      {"creeping on the program's",
+       ProgramEllipsoid,
+       {1.0670499056086442L, 62.530320204793725L},
+       {10.707900284414437L, 51.987583311860433L},
+       {47.269393785416746L, 153.39561687173412L}},
+  };
+  const auto expectSquare = [](const EarthEllipsoid& e, Spot a, Spot b, Spot p) {
+    const OffTrack off = OffTrackOf(Earth::Ellipsoid, a, b, p, EarthFigure{e, std::nullopt});
+    if (off.failure != Outcome::Ok) return false;
+    const ExactLine track = ExactGeodesic(a.latDeg, a.lonDeg, b.latDeg, b.lonDeg, e);
+    const ExactEnd foot = ExactGeodesicEnd(a.latDeg, a.lonDeg, track.initialAzimuthDeg, off.alongTrackM, e);
+    const ExactLine toP = ExactGeodesic(foot.latDeg, foot.lonDeg, p.latDeg, p.lonDeg, e);
+    const long double turn = ToRadians(AngleBetween(toP.initialAzimuthDeg, foot.finalAzimuthDeg));
+    EXPECT_LT(std::fabs(std::cos(turn)) * toP.distanceM, 1e-12L * e.majorAxisM) << off.iterations;
+    EXPECT_NEAR(static_cast<double>(toP.distanceM), static_cast<double>(std::fabs(off.crossTrackM)),
+                1e-13 * static_cast<double>(e.majorAxisM));
+    return true;
+  };
+  for (const auto& row : found) {
+    SCOPED_TRACE(row.name);
+    EXPECT_TRUE(expectSquare(row.e, row.a, row.b, row.p));
+  }
+  const struct {
+    const char* name;
+    EarthEllipsoid e;
+    int mostMissed;  // of 400
+  } bands[] = {{"the program's", ProgramEllipsoid, 4}, {"f = 1/50", EllipsoidOf(6378137.0L, 1.0L / 50), 16}};
+  for (const auto& band : bands) {
+    SCOPED_TRACE(band.name);
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<long double> unit(0.0L, 1.0L);
+    const long double quarterM = Pi / 2 * band.e.majorAxisM;
+    int missed = 0;
+    for (int i = 0; i < 400; ++i) {
+      SCOPED_TRACE(i);
+      const Spot a{ToDegrees(std::asin(2 * unit(random) - 1)), 360 * unit(random) - 180};
+      const long double azimuthDeg = 360 * unit(random), lengthM = (0.1L + 0.8L * unit(random)) * quarterM;
+      const ExactEnd b = ExactGeodesicEnd(a.latDeg, a.lonDeg, azimuthDeg, lengthM, band.e);
+      const ExactEnd m = ExactGeodesicEnd(a.latDeg, a.lonDeg, azimuthDeg, lengthM * unit(random), band.e);
+      const ExactEnd p = ExactGeodesicEnd(m.latDeg, m.lonDeg, m.finalAzimuthDeg + 90,
+                                          (0.97L + 0.06L * unit(random)) * quarterM, band.e);
+      missed += !expectSquare(band.e, a, {b.latDeg, b.lonDeg}, {p.latDeg, p.lonDeg});
+    }
+    EXPECT_LE(missed, band.mostMissed);
+  }
+}
+
+// A ring is said to cross itself where two of its edges that are not
+// neighbours cross (SegmentsCrossing, held to GeographicLib above), on the
+// flattest ellipsoid taken too: quadrilaterals whose fourth corner lies
+// within a few tens of kilometres of the first edge, either side. The
+// geodesics' stray from the great ellipses was bounded as on the program's
+// ellipsoid, six times too little at 1/50: a ring of edges 1.1 km clear of
+// each other was said to cross itself.
+TEST(Navigation, ARingCrossesItselfWhereItsEdgesCross) {
+  const struct {
+    const char* name;
+    EarthEllipsoid e;
+  } rows[] = {
+      {"the program's", ProgramEllipsoid},
+      {"f = 1/50", EllipsoidOf(6378137.0L, 1.0L / 50)},
+      {"a = 100000 km, f = 1/50", EllipsoidOf(1e8L, 1.0L / 50)},
+  };
+  // The corner (-38.06449, 69.07981) 1.1 km clear of the first edge, on the side of the third corner, at 1/50.
+  const std::vector<Spot> clear = {
+      {-35.71464L, 50.84583L}, {-35.17682L, 100.64148L}, {-31.14421L, 75.10771L}, {-38.06449L, 69.07981L}};
+  EXPECT_EQ(AreaOf(Earth::Ellipsoid, Track::GreatCircle, clear, rows[1].e).note, NavNote::None);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::mt19937_64 random(20261226);
+    std::uniform_real_distribution<long double> unit(0.0L, 1.0L);
+    int crossed = 0;
+    for (int i = 0; i < 300; ++i) {
+      SCOPED_TRACE(i);
+      const Spot p0{120 * unit(random) - 60, 360 * unit(random) - 180};
+      const Spot p1{p0.latDeg + 60 * unit(random) - 30, p0.lonDeg + 10 + 70 * unit(random)};
+      const Spot m =
+          PointAtFraction(Earth::Ellipsoid, Track::GreatCircle, p0, p1, 0.2L + 0.6L * unit(random), row.e).point;
+      const long double offDeg = 0.6L * unit(random) - 0.3L;
+      const std::vector<Spot> ring = {p0,
+                                      p1,
+                                      {m.latDeg + offDeg + 5 + 15 * unit(random), m.lonDeg + 10 * unit(random) - 5},
+                                      {m.latDeg + offDeg, m.lonDeg + 4 * unit(random) - 2}};
+      bool edgesCross = false;
+      for (const auto& [k, j] : {std::pair{0, 2}, std::pair{1, 3}}) {
+        const Crossing c = SegmentsCrossing(Earth::Ellipsoid, Track::GreatCircle, ring[k], ring[k + 1], ring[j],
+                                            ring[(j + 1) % 4], row.e);
+        edgesCross = edgesCross || c.failure == Outcome::Ok;
+      }
+      if (std::fabs(ring[2].latDeg) > 89.0L) continue;
+      crossed += edgesCross;
+      const RingArea area = AreaOf(Earth::Ellipsoid, Track::GreatCircle, ring, row.e);
+      ASSERT_EQ(area.failure, Outcome::Ok);
+      EXPECT_EQ(area.note == NavNote::RingCrossesItself, edgesCross);
+    }
+    EXPECT_GT(crossed, 100);
+    EXPECT_LT(crossed, 200);
   }
 }
 

@@ -1434,10 +1434,59 @@ class SphereRadius(unittest.TestCase):
                               (brenvik.OK, brenvik.WARNING), (name, radius))
 
     def test_an_area_that_is_no_number_is_no_answer(self):
-        # GeographicLib's area overflows on an ellipsoid of 1e200 m, raising no fault: it was NaN, "ok".
-        r = brenvik.area([1, 1, 1], [0, 0, 1], [0, 1, 0], ellipsoid=(1e200, 0.0))
-        self.assertEqual(r.status.tolist(), [brenvik.NO_ANSWER])
-        self.assertTrue(np.isnan(r.area).all() and np.isnan(r.perimeter).all())
+        # GeographicLib's area overflows on an ellipsoid of 1e200 m, raising no fault: it was NaN, "ok". Such an
+        # ellipsoid is now refused before any area is sought (the core's own test holds the NaN to no answer).
+        with self.assertRaises(ValueError) as caught:
+            brenvik.area([1, 1, 1], [0, 0, 1], [0, 1, 0], ellipsoid=(1e200, 0.0))
+        self.assertEqual(str(caught.exception), "area: ellipsoid: " + self.ELLIPSOID_RANGE)
+
+    ELLIPSOID_RANGE = ("the navigation answers take an ellipsoid of 1000 km to 100000 km (semi-major axis) and a "
+                       "flattening of 0 to 1/50")
+
+    def test_ellipsoids_the_answers_do_not_hold_for_are_refused(self):
+        # On a = 1000 m cross_track(0, 0, 0, 10, 1, 5) put the closest point at (0, 0), 553 km along an earth 6.3 km
+        # round; on a = 1e9 m it gave a cross-track of -8.0e7 m; both "ok". A flattening of 0.1 put feet 3.6 mm off
+        # their geodesics.
+        for name, call in self.NAVIGATION:
+            for method in ("exact", "rhumb"):
+                if method == "rhumb" and name in ("cross_track", "vertex"):
+                    continue
+                for ellipsoid in ((1000.0, 0.0033), (1e9, 0.0033), (999999.0, 0.0), (6378137.0, 0.1),
+                                  "6378137,1/49"):
+                    with self.subTest((name, method, ellipsoid)):
+                        with self.assertRaises(ValueError) as caught:
+                            call(method=method, ellipsoid=ellipsoid)
+                        self.assertEqual(str(caught.exception), name + ": ellipsoid: " + self.ELLIPSOID_RANGE)
+                # Taken (rhumb meridians meet only at a pole: no answer).
+                for ellipsoid in ((1e6, 0.0), (1e8, 1 / 50), "1e8,1/50", "wgs84", "clarke1866"):
+                    with self.subTest((name, method, ellipsoid)):
+                        self.assertIn(int(np.asarray(call(method=method, ellipsoid=ellipsoid).status).flat[0]),
+                                      (brenvik.OK, brenvik.WARNING, brenvik.NO_ANSWER))
+        # The first tab's answers are no navigation answers: they take any ellipsoid.
+        for ellipsoid in ((1000.0, 0.0033), (1e9, 0.0033), (6378137.0, 0.3)):
+            self.assertEqual(int(brenvik.inverse(0, 0, 1, 1, ellipsoid=ellipsoid).status), brenvik.OK)
+            self.assertEqual(int(brenvik.direct(0, 0, 45, 1000, ellipsoid=ellipsoid).status), brenvik.OK)
+            self.assertTrue(np.isfinite(brenvik.Geod(a=ellipsoid[0], f=ellipsoid[1]).inv(0, 0, 1, 1)[2]))
+        # On the smallest taken, the closest point of that cross-track is where it should be: near (0, 5).
+        small = brenvik.cross_track(0, 0, 0, 10, 1, 5, ellipsoid=(1e6, 0.0033))
+        self.assertEqual(int(small.status), brenvik.OK)
+        self.assertAlmostEqual(float(small.closest_lon), 5.0, delta=0.1)
+
+    def test_a_radius_that_is_no_length_is_refused_after_the_functions_name(self):
+        # "sphere_radius must be a number of metres above 0" named no function, where every other refusal of a
+        # figure does.
+        for name, call in self.NAVIGATION:
+            for radius in (float("nan"), float("inf"), -1.0, 0.0):
+                with self.subTest((name, radius)):
+                    with self.assertRaises(ValueError) as caught:
+                        call(method="sphere", sphere_radius=radius)
+                    self.assertEqual(str(caught.exception),
+                                     name + ": sphere_radius: " + repr(radius) + " is not a number of metres above 0")
+        for name, call in (("inverse", lambda r: brenvik.inverse(0, 0, 1, 1, method="sphere", sphere_radius=r)),
+                           ("direct", lambda r: brenvik.direct(0, 0, 45, 1, method="rhumb", sphere_radius=r))):
+            with self.assertRaises(ValueError) as caught:
+                call(float("nan"))
+            self.assertEqual(str(caught.exception), name + ": sphere_radius: nan is not a number of metres above 0")
 
     def test_brenvik_cli_takes_the_same_radius(self):
         cli = os.environ["BRENVIK_CLI"]

@@ -340,10 +340,11 @@ def midpoint(lat1: ArrayLike, lon1: ArrayLike, lat2: ArrayLike, lon2: ArrayLike,
     FIRST; fraction broadcasts with the points as they do with each other.
     method: "exact" (the geodesic on the ellipsoid), "sphere" (the great
     circle of the calculator's sphere) or "rhumb" (the rhumb line on the
-    ellipsoid). ellipsoid: as for ``inverse``, for "exact" and "rhumb";
-    sphere_radius: metres, for "sphere" (None: the calculator's, about
-    6370.7 km; 1e6 to 1e8); each raises ValueError with a method that would
-    not use it.
+    ellipsoid). ellipsoid: as for ``inverse``, for "exact" and "rhumb", with
+    a semi-major axis of 1e6 to 1e8 m and a flattening of 0 to 1/50 (the
+    geodesics' series hold no further); sphere_radius: metres, for "sphere"
+    (None: the calculator's, about 6370.7 km; 1e6 to 1e8); each raises
+    ValueError with a method that would not use it, and out of its range.
     The sphere's point does not depend on its radius, but how far along the
     line it lies does. Returns PointResult(lat, lon, bearing, status): the
     point and the direction of travel there (degrees in [0, 360)); NO_ANSWER
