@@ -84,6 +84,10 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
   for (std::size_t i = 0; i < count; ++i) {
     const std::optional<FieldKind> kind = ColumnKind(columns.input[i]);
     if (!kind) continue;
+    if (const std::optional<long double> plain = ReadPlainField(*in[i], *kind, reading)) {
+      r.values[i] = *plain;
+      continue;
+    }
     const FieldRead read = ReadField(*in[i], *kind, '.', reading);
     if (read.outcome != Outcome::Ok) {
       r.status = Status::Of(read.outcome);
