@@ -153,9 +153,10 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
 
 // Answers a record, or refuses it with `refusal` when that is set (a line
 // that could not be split into fields); `fields` are echoed either way.
+// `line` is the input line that they were split from, if they were.
 Status Answer(const std::vector<std::string>& fields, const std::optional<Status>& refusal, std::uint64_t lineNumber,
               const Options& o, std::string& out, const Flush& flush, const StepRange* range = nullptr,
-              std::optional<Status>* ended = nullptr) {
+              std::optional<Status>* ended = nullptr, std::optional<std::string_view> line = std::nullopt) {
   ParsedRecord record;
   if (refusal)
     record.status = *refusal;
@@ -164,7 +165,7 @@ Status Answer(const std::vector<std::string>& fields, const std::optional<Status
 
   if (o.outputFormat == OutputFormat::Gpx) return AnswerGpx(record, lineNumber, o, out, flush);
   if (o.outputFormat == OutputFormat::GeoJson) return AnswerGeoJson(record, lineNumber, o, out);
-  RowWriter row(o, fields, out);
+  RowWriter row(o, fields, out, line);
   if (!record.status.Ok()) {
     const StepRange steps = o.command == Command::Direct ? StepsOf(o, range) : StepRange{0, 0};
     const std::vector<std::string> empty(ColumnsOf(o).results.size() - 1);
@@ -205,7 +206,7 @@ Status AnswerRecord(std::string_view line, std::uint64_t lineNumber, const Optio
     return Answer({std::string(line)},
                   Status::Refused("A quoted field is not closed, or has text after its closing quote"), lineNumber, o,
                   out, flush, range, ended);
-  Status status = Answer(fields, std::nullopt, lineNumber, o, out, flush, range, ended);
+  Status status = Answer(fields, std::nullopt, lineNumber, o, out, flush, range, ended, line);
   if (fields.size() > 64) fields = {};
   return status;
 }

@@ -45,8 +45,10 @@ std::vector<std::size_t> NamedColumns(const Options& options, std::string_view i
 // empty text is a missing value), then the status.
 class RowWriter {
  public:
-  // `fields` and `out` must outlive the writer.
-  RowWriter(const Options& options, const std::vector<std::string>& fields, std::string& out);
+  // `fields` and `out` must outlive the writer; so must `line`, the input
+  // line that `fields` were split from (without its line end), when given.
+  RowWriter(const Options& options, const std::vector<std::string>& fields, std::string& out,
+            std::optional<std::string_view> line = std::nullopt);
 
   // `values` are the result columns without the status.
   void Row(const std::vector<std::string>& values, const Status& status) { Row(values.data(), values.size(), status); }
@@ -61,6 +63,10 @@ class RowWriter {
   const std::vector<std::string>& fields_;
   std::string& out_;
   const Columns& columns_;
+  // The fields' echo in a row, when it is the line they came from (without
+  // the separator after it): every field echoed as it is, in the same
+  // format, joined by the same separator.
+  std::optional<std::string_view> echo_;
 };
 
 }  // namespace brenvik::cli
