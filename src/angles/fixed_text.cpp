@@ -76,12 +76,27 @@ constexpr std::uint64_t Power10[] = {1ULL,
   return lanes + 0x3030303030303030ULL;
 }
 
+// Returns the 4 decimal digits of n < 10^4 as the bytes of one 32-bit
+// word, as EightDigits does with half its steps: the whole part of most
+// figures, and the first decimal of nine, took a pass of eight lanes.
+[[gnu::always_inline]] inline std::uint32_t FourDigits(std::uint32_t n) {
+  std::uint32_t lanes = n / 100 | (n % 100) << 16;
+  const std::uint32_t quotients = ((lanes * 205) >> 11) & 0x000F000FU;
+  lanes = quotients | (lanes - quotients * 10) << 8;
+  return lanes + 0x30303030U;
+}
+
 // Writes n as exactly `count` digits (1 to 20, zeros in front) at p, and
 // anything in the 8 bytes after them.
 [[gnu::always_inline]] inline void DigitsAt(char* p, std::uint64_t n, int count) {
   const auto piece = [&](std::uint64_t m, int digits) {  // m < 10^8, 1 to 8 digits
-    const std::uint64_t word = EightDigits(m) >> (8 * (8 - digits));
-    std::memcpy(p, &word, 8);
+    if (digits <= 4) {
+      const std::uint32_t word = FourDigits(static_cast<std::uint32_t>(m)) >> (8 * (4 - digits));
+      std::memcpy(p, &word, 4);
+    } else {
+      const std::uint64_t word = EightDigits(m) >> (8 * (8 - digits));
+      std::memcpy(p, &word, 8);
+    }
     p += digits;
   };
   if (count > 16) {
