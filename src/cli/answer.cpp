@@ -157,11 +157,8 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
 Status Answer(const std::vector<std::string>& fields, const std::optional<Status>& refusal, std::uint64_t lineNumber,
               const Options& o, std::string& out, const Flush& flush, const StepRange* range = nullptr,
               std::optional<Status>* ended = nullptr, std::optional<std::string_view> line = std::nullopt) {
-  ParsedRecord record;
-  if (refusal)
-    record.status = *refusal;
-  else
-    record = ParseRecord(fields, o);
+  // Made in place (assigned, the record's numbers were copied once more).
+  const ParsedRecord record = refusal ? ParsedRecord{*refusal, {}} : ParseRecord(fields, o);
 
   if (o.outputFormat == OutputFormat::Gpx) return AnswerGpx(record, lineNumber, o, out, flush);
   if (o.outputFormat == OutputFormat::GeoJson) return AnswerGeoJson(record, lineNumber, o, out);
