@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -42,12 +43,14 @@ Status AnswerInverse(const ParsedRecord& r, const Options& o, RowWriter& row) {
     return status;
   }
   const int dd = DistanceDecimals(o), ad = DegreeDecimals(o);
+  // The figures go into the row as they are made, without a string each.
+  const auto bearing = [&](long double degrees) { return BearingFigure(BearingDeg(degrees), ad, '.'); };
   if (a.hasBearings)
-    row.Row({Fixed(a.distance, dd), Bearing(a.initialBearingDeg, ad), Bearing(a.finalBearingDeg, ad),
-             Bearing(a.reverseBearingDeg, ad)},
+    row.Row({FixedFigure(a.distance, dd, '.').View(), bearing(a.initialBearingDeg).View(),
+             bearing(a.finalBearingDeg).View(), bearing(a.reverseBearingDeg).View()},
             status);
   else
-    row.Row({Fixed(a.distance, dd), "", "", ""}, status);
+    row.Row({FixedFigure(a.distance, dd, '.').View(), "", "", ""}, status);
   return status;
 }
 
@@ -59,16 +62,21 @@ long double StepDistance(const RouteStep& step, const Options& o) {
 Status AnswerDirect(const ParsedRecord& r, const Options& o, RowWriter& row, std::string& out, const Flush& flush,
                     const StepRange* range, std::optional<Status>* ended) {
   const int dd = DistanceDecimals(o), ad = DegreeDecimals(o);
+  // The figures go into the row as they are made, without a string each.
+  const auto bearing = [&](long double radians) { return BearingFigure(BearingDeg(ToDegrees(radians)), ad, '.'); };
   return WalkRoute(
       r, o,
       [&](const RouteStep& step, const Status& status) {
-        const std::string index = std::to_string(step.index);
+        char digits[16];
+        const std::string_view index(
+            digits, static_cast<std::size_t>(std::to_chars(digits, digits + 16, step.index).ptr - digits));
         if (!status.Ok()) {
           row.Row({index, "", "", "", "", ""}, status);
         } else {
           const Spot p = NormalizedPosition(ToDegrees(step.lat), ToDegrees(step.lon));
-          row.Row({index, Fixed(StepDistance(step, o), dd), Fixed(p.latDeg, ad), FormatLongitude(p.lonDeg, ad, '.'),
-                   Bearing(ToDegrees(step.finalBearing), ad), Bearing(ToDegrees(step.backAzimuth), ad)},
+          row.Row({index, FixedFigure(StepDistance(step, o), dd, '.').View(), FixedFigure(p.latDeg, ad, '.').View(),
+                   LongitudeFigure(p.lonDeg, ad, '.').View(), bearing(step.finalBearing).View(),
+                   bearing(step.backAzimuth).View()},
                   status);
         }
         if (flush && out.size() >= FlushBytes) flush(out);

@@ -324,7 +324,7 @@ RowWriter::RowWriter(const Options& o, const std::vector<std::string>& fields, s
   if (o.inputFields == f && LineEchoesAsItIs(*line, f)) echo_ = line;
 }
 
-void RowWriter::Row(const std::string* values, std::size_t count, const Status& status) {
+void RowWriter::Row(const std::string_view* values, std::size_t count, const Status& status) {
   if (o_.outputFormat == OutputFormat::Json) {
     out_ += "{\"input\":[";
     for (std::size_t i = 0; i < fields_.size(); ++i) {

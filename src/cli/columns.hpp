@@ -51,13 +51,16 @@ class RowWriter {
             std::optional<std::string_view> line = std::nullopt);
 
   // `values` are the result columns without the status.
-  void Row(const std::vector<std::string>& values, const Status& status) { Row(values.data(), values.size(), status); }
-  void Row(std::initializer_list<std::string> values, const Status& status) {
+  void Row(const std::vector<std::string>& values, const Status& status) {
+    const std::vector<std::string_view> views(values.begin(), values.end());
+    Row(views.data(), views.size(), status);
+  }
+  void Row(std::initializer_list<std::string_view> values, const Status& status) {
     Row(values.begin(), values.size(), status);
   }
 
  private:
-  void Row(const std::string* values, std::size_t count, const Status& status);
+  void Row(const std::string_view* values, std::size_t count, const Status& status);
 
   const Options& o_;
   const std::vector<std::string>& fields_;
