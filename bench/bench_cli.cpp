@@ -11,8 +11,9 @@
 // brenvik-cli (an earlier one), each row is also timed against it, in
 // pairs in the same way, so that a change is measured side by side.
 //
-// Usage: bench_cli [RECORDS] [passage | rows [EARLIER_BRENVIK_CLI]]
-// (default 1000000; "passage": that part alone; "rows": the records alone)
+// Usage: bench_cli [RECORDS] [passage | rows | inverse | direct [EARLIER_BRENVIK_CLI]]
+// (default 1000000; "passage": that part alone; "rows": the records alone;
+// "inverse", "direct": the records of that problem alone)
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -201,7 +202,8 @@ int main(int argc, char** argv) {
   const fs::path dir = fs::temp_directory_path() / ("brenvik-bench-cli-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const std::string part = argc > 2 ? argv[2] : "";
-  const std::string earlier = part == "rows" && argc > 3 ? argv[3] : "";
+  const bool rows = part == "rows" || part == "inverse" || part == "direct";
+  const std::string earlier = rows && argc > 3 ? argv[3] : "";
   std::printf("%zu records; this machine has %s cores; medians of 5 pairs of whole runs\n", records, cores.c_str());
   double load[3] = {0, 0, 0};
   if (getloadavg(load, 3) == 3) std::printf("load average before: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
@@ -214,6 +216,7 @@ int main(int argc, char** argv) {
 
   for (const bool direct : {false, true}) {
     const char* command = direct ? "direct" : "inverse";
+    if ((part == "inverse" || part == "direct") && part != command) continue;
     Write(dir / "dd.csv", records, direct, 0);
     Write(dir / "geod.txt", records, direct, 1);
     Write(dir / "dms.csv", records, direct, 2);
@@ -258,7 +261,7 @@ int main(int argc, char** argv) {
               small.peakMiB, records, large.peakMiB);
   if (getloadavg(load, 3) == 3) std::printf("load average after: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
   std::printf("\n");
-  if (part != "rows") Passage(cli, dir, records);
+  if (!rows) Passage(cli, dir, records);
   fs::remove_all(dir);
   return 0;
 }

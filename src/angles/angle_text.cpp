@@ -57,34 +57,6 @@ long double StrToLongDoubleC(const char* text, char** end) {
   return strtold_l(text, end, cLocale);
 }
 
-// Converts the commonest numbers without strtold: at most 19 digits, no
-// exponent. Their digits make an integer m < 10^19 < 2^64 and 10^k (k < 20)
-// is exact in long double (5^19 < 2^64), so m / 10^k is one correctly
-// rounded division: strtold's result to the bit. Nothing for other texts.
-std::optional<long double> QuickDecimal(std::string_view field) {
-  static constexpr long double Scale[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
-                                          1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L};
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
-  std::uint64_t m = 0;
-  int digits = 0, decimals = 0;
-  bool point = false;
-  for (; i < field.size(); ++i) {
-    const char c = field[i];
-    if (c == '.' && !point) {
-      point = true;
-      continue;
-    }
-    if (!IsDigit(c) || ++digits > 19) return std::nullopt;
-    m = m * 10 + static_cast<std::uint64_t>(c - '0');
-    decimals += point ? 1 : 0;
-  }
-  if (digits == 0) return std::nullopt;
-  const long double value = static_cast<long double>(m) / Scale[decimals];
-  return negative ? -value : value;
-}
-
 // Converts a field named `name`; on failure sets the result's message to
 // the box text that quotes `wholeText`, the text as ParseAngleText received
 // it, and its reason to `refused`.
@@ -100,6 +72,36 @@ std::optional<long double> ParseNumberField(std::string_view field, std::string_
 }
 
 }  // namespace
+
+// At most 19 digits and no exponent: their digits make an integer
+// m < 10^19 < 2^64 and 10^k (k < 20) is exact in long double (5^19 < 2^64),
+// so m / 10^k is one correctly rounded division: strtold's result to the bit.
+std::optional<long double> QuickDecimal(std::string_view field) {
+  static constexpr long double Scale[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+                                          1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L};
+  const char* p = field.data();
+  const char* const end = p + field.size();
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  // The whole digits, then the decimals, each in a loop of its own: one
+  // loop that looked for the point at every byte took 20 instructions a
+  // digit. m wraps past 19 digits, which are refused below.
+  std::uint64_t m = 0;
+  const auto digits = [&] {
+    const char* const from = p;
+    for (unsigned d; p != end && (d = static_cast<unsigned char>(*p) - unsigned{'0'}) < 10; ++p) m = m * 10 + d;
+    return p - from;
+  };
+  std::ptrdiff_t count = digits(), decimals = 0;
+  if (p != end && *p == '.') {
+    ++p;
+    decimals = digits();
+    count += decimals;
+  }
+  if (p != end || count == 0 || count > 19) return std::nullopt;
+  const long double value = static_cast<long double>(m) / Scale[decimals];
+  return negative ? -value : value;
+}
 
 std::optional<long double> ParseDecimalNumber(std::string_view field) {
   // What the quick road takes (sign, digits, one point) is in the grammar.

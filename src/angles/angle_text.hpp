@@ -84,6 +84,13 @@ AngleParse ParseAngleText(std::string_view text, char decimalSeparator = '.');
 // text, a lone sign, or a number beyond the range of long double.
 std::optional<long double> ParseDecimalNumber(std::string_view field);
 
+// Converts the commonest numbers, a sign ("+" or "-") or none, then 1 to 19
+// digits with at most one "." among them ("-29.200618272", "5.", ".5"), to
+// the value ParseDecimalNumber gives them, to the bit, without strtold;
+// nothing for any other text (blanks, an exponent, more digits), which
+// ParseDecimalNumber reads the long way. The quick road of every reader.
+std::optional<long double> QuickDecimal(std::string_view field);
+
 // How a box's text is read: as the window reads it, or strictly, as a batch
 // of records is read, where a text that most likely does not say what its
 // writer meant is refused rather than read as something. ReadField reads

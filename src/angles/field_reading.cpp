@@ -1,5 +1,6 @@
 #include "angles/field_reading.hpp"
 
+#include "angles/angle_range.hpp"
 #include "angles/code_page.hpp"
 
 namespace brenvik {
@@ -128,6 +129,18 @@ FieldRead ReadField(std::string_view text, FieldKind kind, char decimalSeparator
   }
   return IsAngle(kind) ? ReadAngle(text, kind, decimalSeparator, reading)
                        : ReadNumber(text, kind, decimalSeparator, reading);
+}
+
+std::optional<long double> ReadPlainField(std::string_view text, FieldKind kind, NumberReading reading) {
+  // Such a text has no blank or control character at an end to trim, no
+  // marker but a "-" (which negates exactly, as QuickDecimal's sign does),
+  // no minutes or seconds, and a digit; so the strict reading's checks and
+  // every doubt but a latitude's pole have nothing to find.
+  const std::optional<long double> value = QuickDecimal(text);
+  if (!value) return std::nullopt;
+  if (kind == FieldKind::Latitude && !IsLatitude(*value)) return std::nullopt;
+  if (!IsAngle(kind) && !InRange(kind, *value, reading)) return std::nullopt;
+  return value;
 }
 
 AngleReading DescribeField(const FieldRead& read) {

@@ -121,6 +121,17 @@ struct FieldRead {
 FieldRead ReadField(std::string_view text, FieldKind kind, char decimalSeparator = '.',
                     NumberReading reading = NumberReading::Window, TextCode code = TextCode::Utf8);
 
+// Reads a field of `kind` whose text is a plain decimal, a sign or none,
+// then 1 to 19 digits with at most one "." among them ("-29.200618272",
+// "11388212.04"), and whose value stands without doubt: the value of
+// ReadField(text, kind, '.', reading), to the bit. Nothing for any other
+// text, and for one that ReadField refuses or doubts (a latitude beyond
+// ±90°, a distance of 0 or below the strict reading's shortest, a negative
+// speed): ReadField then says why. The quick road of files of records,
+// nearly all of whose fields are such texts: it makes no message, no parse
+// and no code-page check.
+std::optional<long double> ReadPlainField(std::string_view text, FieldKind kind, NumberReading reading);
+
 // Returns how an angle field that read (`read.value` present) reads: its
 // degrees with the hemisphere letter and every warning, the exponent's
 // included, as DescribeReading gives them.

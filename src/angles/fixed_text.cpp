@@ -76,12 +76,27 @@ constexpr std::uint64_t Power10[] = {1ULL,
   return lanes + 0x3030303030303030ULL;
 }
 
+// Returns the 4 decimal digits of n < 10^4 as the bytes of one 32-bit
+// word, as EightDigits does with half its steps: the whole part of most
+// figures, and the first decimal of nine, took a pass of eight lanes.
+[[gnu::always_inline]] inline std::uint32_t FourDigits(std::uint32_t n) {
+  std::uint32_t lanes = n / 100 | (n % 100) << 16;
+  const std::uint32_t quotients = ((lanes * 205) >> 11) & 0x000F000FU;
+  lanes = quotients | (lanes - quotients * 10) << 8;
+  return lanes + 0x30303030U;
+}
+
 // Writes n as exactly `count` digits (1 to 20, zeros in front) at p, and
 // anything in the 8 bytes after them.
 [[gnu::always_inline]] inline void DigitsAt(char* p, std::uint64_t n, int count) {
   const auto piece = [&](std::uint64_t m, int digits) {  // m < 10^8, 1 to 8 digits
-    const std::uint64_t word = EightDigits(m) >> (8 * (8 - digits));
-    std::memcpy(p, &word, 8);
+    if (digits <= 4) {
+      const std::uint32_t word = FourDigits(static_cast<std::uint32_t>(m)) >> (8 * (4 - digits));
+      std::memcpy(p, &word, 4);
+    } else {
+      const std::uint64_t word = EightDigits(m) >> (8 * (8 - digits));
+      std::memcpy(p, &word, 8);
+    }
     p += digits;
   };
   if (count > 16) {
@@ -117,10 +132,9 @@ using FixedBuffer = std::array<char, 56>;
 // correct rounding; an exact tie (2.0625 to three decimals), a value of 2^64
 // or more and more decimals are left to the exact conversion, which rounds
 // ties as printf does.
-// Writes the text into `buffer` and returns it; nothing for the values it
-// leaves to the exact conversion.
-std::optional<std::string_view> QuickFixed(long double value, int decimals, char decimalSeparator,
-                                           FixedBuffer& buffer) {
+// Writes the text at `room` (a FixedBuffer's bytes) and returns it; nothing
+// for the values it leaves to the exact conversion.
+std::optional<std::string_view> QuickFixed(long double value, int decimals, char decimalSeparator, char* room) {
   if (decimals < 0 || decimals > 19) return std::nullopt;
   const Binary b = BinaryOf(value);
   std::uint64_t whole = 0, fraction = 0;
@@ -146,7 +160,7 @@ std::optional<std::string_view> QuickFixed(long double value, int decimals, char
     return std::nullopt;  // a half or more of the last decimal could be a tie; rare enough
   }
   // (Below 2^-128, |value| times 10^19 is far below a half: zero.)
-  char* p = buffer.data();
+  char* p = room;
   if (b.negative) *p++ = '-';
   const int wholeDigits = DigitCount(whole);
   DigitsAt(p, whole, wholeDigits);
@@ -156,7 +170,7 @@ std::optional<std::string_view> QuickFixed(long double value, int decimals, char
     DigitsAt(p, fraction, decimals);
     p += decimals;
   }
-  return std::string_view(buffer.data(), static_cast<std::size_t>(p - buffer.data()));
+  return std::string_view(room, static_cast<std::size_t>(p - room));
 }
 
 // Whether a text of FormatFixed is a minus and zeros: "-0.000" (from
@@ -194,11 +208,10 @@ std::string ExactFixed(long double value, int decimals, char decimalSeparator) {
   return text;
 }
 
-// FormatFixedNoMinusZero, with the quick text in `buffer` and the rest as a
-// string: a figure's one string is made by the caller, from the text checked.
+// FormatFixedNoMinusZero's quick text, at `room`; nothing for the rest.
 std::optional<std::string_view> QuickFixedNoMinusZero(long double value, int decimals, char decimalSeparator,
-                                                      FixedBuffer& buffer) {
-  auto text = QuickFixed(value, decimals, decimalSeparator, buffer);
+                                                      char* room) {
+  auto text = QuickFixed(value, decimals, decimalSeparator, room);
   if (text && IsMinusZero(*text)) text->remove_prefix(1);
   return text;
 }
@@ -207,12 +220,29 @@ int ClampedDecimals(int decimals) { return decimals < 0 ? 6 : std::min(decimals,
 
 }  // namespace
 
+void FixedText::TakeQuick(std::string_view quick) {
+  from_ = static_cast<std::size_t>(quick.data() - bytes_.data());
+  size_ = quick.size();
+  exact_.reset();
+}
+
+void FixedText::TakeExact(std::string exact) { exact_ = std::move(exact); }
+
+void FixedText::PutMinus() {
+  if (exact_) {
+    exact_->insert(0, 1, '-');
+  } else {
+    bytes_[--from_] = '-';
+    ++size_;
+  }
+}
+
 std::string FormatFixed(long double value, int decimals, char decimalSeparator) {
   decimals = ClampedDecimals(decimals);
   if (std::isnan(value)) return std::signbit(value) ? "-nan" : "nan";
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";
   FixedBuffer buffer;
-  if (const auto quick = QuickFixed(value, decimals, decimalSeparator, buffer)) return std::string(*quick);
+  if (const auto quick = QuickFixed(value, decimals, decimalSeparator, buffer.data())) return std::string(*quick);
   return ExactFixed(value, decimals, decimalSeparator);
 }
 
@@ -249,48 +279,49 @@ std::string PadLeft(std::string text, int width) {
   return text;
 }
 
-std::string FormatFixedNoMinusZero(long double value, int decimals, char decimalSeparator) {
-  FixedBuffer buffer;
+FixedText FixedFigure(long double value, int decimals, char decimalSeparator) {
+  FixedText text;
   if (std::isfinite(value)) {
-    if (const auto quick = QuickFixedNoMinusZero(value, ClampedDecimals(decimals), decimalSeparator, buffer))
-      return std::string(*quick);
+    if (const auto quick = QuickFixedNoMinusZero(value, ClampedDecimals(decimals), decimalSeparator, text.Room())) {
+      text.TakeQuick(*quick);
+      return text;
+    }
   }
-  std::string text = FormatFixed(value, decimals, decimalSeparator);
-  if (IsMinusZero(text)) text.erase(0, 1);
+  std::string exact = FormatFixed(value, decimals, decimalSeparator);
+  if (IsMinusZero(exact)) exact.erase(0, 1);
+  text.TakeExact(std::move(exact));
   return text;
 }
 
-std::string FormatBearing(long double degrees0To360, int decimals, char decimalSeparator) {
+FixedText BearingFigure(long double degrees0To360, int decimals, char decimalSeparator) {
   // Below 360, only rounding up makes "360".
-  FixedBuffer buffer;
-  if (std::isfinite(degrees0To360)) {
-    if (const auto quick = QuickFixedNoMinusZero(degrees0To360, ClampedDecimals(decimals), decimalSeparator, buffer))
-      return StartsWithWhole(*quick, "360") ? FormatFixed(0.0L, decimals, decimalSeparator) : std::string(*quick);
-  }
-  std::string text = FormatFixedNoMinusZero(degrees0To360, decimals, decimalSeparator);
-  if (StartsWithWhole(text, "360")) text = FormatFixed(0.0L, decimals, decimalSeparator);
+  FixedText text = FixedFigure(degrees0To360, decimals, decimalSeparator);
+  if (StartsWithWhole(text.View(), "360")) text = FixedFigure(0.0L, decimals, decimalSeparator);
   return text;
 }
 
-std::string FormatLongitude(long double degrees, int decimals, char decimalSeparator) {
+FixedText LongitudeFigure(long double degrees, int decimals, char decimalSeparator) {
   // remainderl, exact, gives [-180, 180]; a value in range skips it.
   if (!(degrees >= -180.0L && degrees < 180.0L)) {
     degrees = std::remainder(degrees, 360.0L);
     if (degrees >= 180.0L) degrees -= 360.0L;
   }
   // Below 180, only rounding up makes "180".
-  FixedBuffer buffer;
-  if (std::isfinite(degrees)) {
-    if (const auto quick = QuickFixedNoMinusZero(degrees, ClampedDecimals(decimals), decimalSeparator, buffer)) {
-      if (!StartsWithWhole(*quick, "180")) return std::string(*quick);
-      std::string text(1, '-');
-      text += *quick;
-      return text;
-    }
-  }
-  std::string text = FormatFixedNoMinusZero(degrees, decimals, decimalSeparator);
-  if (StartsWithWhole(text, "180")) text.insert(0, 1, '-');
+  FixedText text = FixedFigure(degrees, decimals, decimalSeparator);
+  if (StartsWithWhole(text.View(), "180")) text.PutMinus();
   return text;
+}
+
+std::string FormatFixedNoMinusZero(long double value, int decimals, char decimalSeparator) {
+  return std::string(FixedFigure(value, decimals, decimalSeparator).View());
+}
+
+std::string FormatBearing(long double degrees0To360, int decimals, char decimalSeparator) {
+  return std::string(BearingFigure(degrees0To360, decimals, decimalSeparator).View());
+}
+
+std::string FormatLongitude(long double degrees, int decimals, char decimalSeparator) {
+  return std::string(LongitudeFigure(degrees, decimals, decimalSeparator).View());
 }
 
 }  // namespace brenvik

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <ctime>
 #include <optional>
@@ -42,12 +43,14 @@ Status AnswerInverse(const ParsedRecord& r, const Options& o, RowWriter& row) {
     return status;
   }
   const int dd = DistanceDecimals(o), ad = DegreeDecimals(o);
+  // The figures go into the row as they are made, without a string each.
+  const auto bearing = [&](long double degrees) { return BearingFigure(BearingDeg(degrees), ad, '.'); };
   if (a.hasBearings)
-    row.Row({Fixed(a.distance, dd), Bearing(a.initialBearingDeg, ad), Bearing(a.finalBearingDeg, ad),
-             Bearing(a.reverseBearingDeg, ad)},
+    row.Row({FixedFigure(a.distance, dd, '.').View(), bearing(a.initialBearingDeg).View(),
+             bearing(a.finalBearingDeg).View(), bearing(a.reverseBearingDeg).View()},
             status);
   else
-    row.Row({Fixed(a.distance, dd), "", "", ""}, status);
+    row.Row({FixedFigure(a.distance, dd, '.').View(), "", "", ""}, status);
   return status;
 }
 
@@ -59,16 +62,21 @@ long double StepDistance(const RouteStep& step, const Options& o) {
 Status AnswerDirect(const ParsedRecord& r, const Options& o, RowWriter& row, std::string& out, const Flush& flush,
                     const StepRange* range, std::optional<Status>* ended) {
   const int dd = DistanceDecimals(o), ad = DegreeDecimals(o);
+  // The figures go into the row as they are made, without a string each.
+  const auto bearing = [&](long double radians) { return BearingFigure(BearingDeg(ToDegrees(radians)), ad, '.'); };
   return WalkRoute(
       r, o,
       [&](const RouteStep& step, const Status& status) {
-        const std::string index = std::to_string(step.index);
+        char digits[16];
+        const std::string_view index(
+            digits, static_cast<std::size_t>(std::to_chars(digits, digits + 16, step.index).ptr - digits));
         if (!status.Ok()) {
           row.Row({index, "", "", "", "", ""}, status);
         } else {
           const Spot p = NormalizedPosition(ToDegrees(step.lat), ToDegrees(step.lon));
-          row.Row({index, Fixed(StepDistance(step, o), dd), Fixed(p.latDeg, ad), FormatLongitude(p.lonDeg, ad, '.'),
-                   Bearing(ToDegrees(step.finalBearing), ad), Bearing(ToDegrees(step.backAzimuth), ad)},
+          row.Row({index, FixedFigure(StepDistance(step, o), dd, '.').View(), FixedFigure(p.latDeg, ad, '.').View(),
+                   LongitudeFigure(p.lonDeg, ad, '.').View(), bearing(step.finalBearing).View(),
+                   bearing(step.backAzimuth).View()},
                   status);
         }
         if (flush && out.size() >= FlushBytes) flush(out);
@@ -153,18 +161,16 @@ Status AnswerNavigation(const ParsedRecord& r, const Options& o, RowWriter& row)
 
 // Answers a record, or refuses it with `refusal` when that is set (a line
 // that could not be split into fields); `fields` are echoed either way.
+// `line` is the input line that they were split from, if they were.
 Status Answer(const std::vector<std::string>& fields, const std::optional<Status>& refusal, std::uint64_t lineNumber,
               const Options& o, std::string& out, const Flush& flush, const StepRange* range = nullptr,
-              std::optional<Status>* ended = nullptr) {
-  ParsedRecord record;
-  if (refusal)
-    record.status = *refusal;
-  else
-    record = ParseRecord(fields, o);
+              std::optional<Status>* ended = nullptr, std::optional<std::string_view> line = std::nullopt) {
+  // Made in place (assigned, the record's numbers were copied once more).
+  const ParsedRecord record = refusal ? ParsedRecord{*refusal, {}} : ParseRecord(fields, o);
 
   if (o.outputFormat == OutputFormat::Gpx) return AnswerGpx(record, lineNumber, o, out, flush);
   if (o.outputFormat == OutputFormat::GeoJson) return AnswerGeoJson(record, lineNumber, o, out);
-  RowWriter row(o, fields, out);
+  RowWriter row(o, fields, out, line);
   if (!record.status.Ok()) {
     const StepRange steps = o.command == Command::Direct ? StepsOf(o, range) : StepRange{0, 0};
     const std::vector<std::string> empty(ColumnsOf(o).results.size() - 1);
@@ -205,7 +211,7 @@ Status AnswerRecord(std::string_view line, std::uint64_t lineNumber, const Optio
     return Answer({std::string(line)},
                   Status::Refused("A quoted field is not closed, or has text after its closing quote"), lineNumber, o,
                   out, flush, range, ended);
-  Status status = Answer(fields, std::nullopt, lineNumber, o, out, flush, range, ended);
+  Status status = Answer(fields, std::nullopt, lineNumber, o, out, flush, range, ended, line);
   if (fields.size() > 64) fields = {};
   return status;
 }

@@ -58,6 +58,34 @@ bool EchoesAsItIs(std::string_view field, FieldFormat f) {
   return all != 0;
 }
 
+// Whether a whole input line of `f` is the echo of its fields in a row of
+// `f`: nothing in it that splitting would take off or AppendField would
+// quote or change, and ASCII. CSV: every byte from "#" on, which leaves
+// out the quote, the blank (allowed inside a field, but not at its ends)
+// and the control characters, more than need be but in one comparison a
+// byte (a blank or a tab between fields takes the fields' own checks);
+// TSV: no line break. One pass over the line in place of one for each of
+// its fields in every row, and one copy.
+bool LineEchoesAsItIs(std::string_view line, FieldFormat f) {
+  const bool csv = f == FieldFormat::Csv;
+  // A byte below "#" borrows in its lane (a lane above it may then be
+  // marked too, which only matters when one is marked anyway).
+  const auto held = [csv](std::uint64_t word) {
+    if (csv) return (word | ((word - Ones * '#') & ~word)) & Highs;
+    return (word & Highs) | BytesEqual(word, '\r') | BytesEqual(word, '\n');
+  };
+  if (line.size() >= 8) {
+    std::uint64_t bad = held(WordAt(line.data() + line.size() - 8));
+    for (std::size_t i = 0; i + 8 <= line.size(); i += 8) bad |= held(WordAt(line.data() + i));
+    return bad == 0;
+  }
+  for (const char c : line) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 || (csv ? byte < '#' : c == '\r' || c == '\n')) return false;
+  }
+  return true;
+}
+
 // Returns the top bit of each byte of `word` that is not a digit: a byte is
 // one when its top bit is clear and its low seven bits lie in [0x30, 0x3A),
 // which two sums tell without a carry between bytes (0x7F + 0x50 < 0x100).
@@ -163,39 +191,56 @@ class RowBytes {
 }  // namespace
 
 const Columns& ColumnsOf(const Options& o) {
-  // Made once: a record's answer asks for them.
-  static const Columns Inverse = {
-      {"lat1", "lon1", "lat2", "lon2"},
-      {"distance", "initial_bearing_deg", "final_bearing_deg", "reverse_bearing_deg", "status"}};
-  static const Columns Direct = {
-      {"lat", "lon", "bearing", "distance"},
-      {"step", "distance", "latitude_deg", "longitude_deg", "final_bearing_deg", "back_azimuth_deg", "status"}};
-  static const Columns Midpoint = {{"lat1", "lon1", "lat2", "lon2"},
-                                   {"latitude_deg", "longitude_deg", "bearing_deg", "status"}};
-  static const Columns Intersect = {{"lat1", "lon1", "bearing1", "lat2", "lon2", "bearing2"},
-                                    {"latitude_deg", "longitude_deg", "distance1_", "distance2_", "status"}};
-  static const Columns Segments = {{"lat1", "lon1", "lat2", "lon2", "lat3", "lon3", "lat4", "lon4"},
-                                   {"latitude_deg", "longitude_deg", "distance1_", "distance2_", "status"}};
-  static const Columns CrossTrack = {
-      {"lat1", "lon1", "lat2", "lon2", "lat", "lon"},
-      {"cross_track_", "along_track_", "closest_latitude_deg", "closest_longitude_deg", "status"}};
-  static const Columns Vertex = {{"lat1", "lon1", "lat2", "lon2"},
-                                 {"latitude_deg", "longitude_deg", "along_track_", "status"}};
-  static const Columns Cpa = {{"lat1", "lon1", "course1", "speed1", "lat2", "lon2", "course2", "speed2"},
-                              {"time_h", "distance_", "latitude1_deg", "longitude1_deg", "latitude2_deg",
-                               "longitude2_deg", "bearing_deg", "status"}};
-  static const Columns Area = {{"id", "lat", "lon"}, {"area_m2", "perimeter_", "vertices", "status"}};
+  // Made once, each in its own case: a record's answer asks for them a few
+  // times, and nine statics' guards in a row were checked at every call.
   switch (o.command) {
-    case Command::Inverse: return Inverse;
-    case Command::Direct: return Direct;
-    case Command::Midpoint: return Midpoint;
-    case Command::Intersect: return o.segments ? Segments : Intersect;
-    case Command::CrossTrack: return CrossTrack;
-    case Command::Vertex: return Vertex;
-    case Command::Cpa: return Cpa;
-    case Command::Area: return Area;
+    case Command::Inverse: {
+      static const Columns Inverse = {
+          {"lat1", "lon1", "lat2", "lon2"},
+          {"distance", "initial_bearing_deg", "final_bearing_deg", "reverse_bearing_deg", "status"}};
+      return Inverse;
+    }
+    case Command::Direct: {
+      static const Columns Direct = {
+          {"lat", "lon", "bearing", "distance"},
+          {"step", "distance", "latitude_deg", "longitude_deg", "final_bearing_deg", "back_azimuth_deg", "status"}};
+      return Direct;
+    }
+    case Command::Midpoint: {
+      static const Columns Midpoint = {{"lat1", "lon1", "lat2", "lon2"},
+                                       {"latitude_deg", "longitude_deg", "bearing_deg", "status"}};
+      return Midpoint;
+    }
+    case Command::Intersect: {
+      static const Columns Intersect = {{"lat1", "lon1", "bearing1", "lat2", "lon2", "bearing2"},
+                                        {"latitude_deg", "longitude_deg", "distance1_", "distance2_", "status"}};
+      static const Columns Segments = {{"lat1", "lon1", "lat2", "lon2", "lat3", "lon3", "lat4", "lon4"},
+                                       {"latitude_deg", "longitude_deg", "distance1_", "distance2_", "status"}};
+      return o.segments ? Segments : Intersect;
+    }
+    case Command::CrossTrack: {
+      static const Columns CrossTrack = {
+          {"lat1", "lon1", "lat2", "lon2", "lat", "lon"},
+          {"cross_track_", "along_track_", "closest_latitude_deg", "closest_longitude_deg", "status"}};
+      return CrossTrack;
+    }
+    case Command::Vertex: {
+      static const Columns Vertex = {{"lat1", "lon1", "lat2", "lon2"},
+                                     {"latitude_deg", "longitude_deg", "along_track_", "status"}};
+      return Vertex;
+    }
+    case Command::Cpa: {
+      static const Columns Cpa = {{"lat1", "lon1", "course1", "speed1", "lat2", "lon2", "course2", "speed2"},
+                                  {"time_h", "distance_", "latitude1_deg", "longitude1_deg", "latitude2_deg",
+                                   "longitude2_deg", "bearing_deg", "status"}};
+      return Cpa;
+    }
+    case Command::Area: {
+      static const Columns Area = {{"id", "lat", "lon"}, {"area_m2", "perimeter_", "vertices", "status"}};
+      return Area;
+    }
   }
-  return Inverse;
+  return ColumnsOf(Options{});  // not reached: every command has its case (the default is the inverse)
 }
 
 std::string ResultName(std::string_view column, const Options& o) {
@@ -269,10 +314,17 @@ std::vector<std::size_t> NamedColumns(const Options& o, std::string_view inputHe
   return at;
 }
 
-RowWriter::RowWriter(const Options& o, const std::vector<std::string>& fields, std::string& out)
-    : o_(o), fields_(fields), out_(out), columns_(ColumnsOf(o)) {}
+RowWriter::RowWriter(const Options& o, const std::vector<std::string>& fields, std::string& out,
+                     std::optional<std::string_view> line)
+    : o_(o), fields_(fields), out_(out), columns_(ColumnsOf(o)) {
+  // The area command's rows echo some of the fields only.
+  if (!line || o.command == Command::Area) return;
+  if (o.outputFormat != OutputFormat::Csv && o.outputFormat != OutputFormat::Tsv) return;
+  const FieldFormat f = o.outputFormat == OutputFormat::Tsv ? FieldFormat::Tsv : FieldFormat::Csv;
+  if (o.inputFields == f && LineEchoesAsItIs(*line, f)) echo_ = line;
+}
 
-void RowWriter::Row(const std::string* values, std::size_t count, const Status& status) {
+void RowWriter::Row(const std::string_view* values, std::size_t count, const Status& status) {
   if (o_.outputFormat == OutputFormat::Json) {
     out_ += "{\"input\":[";
     for (std::size_t i = 0; i < fields_.size(); ++i) {
@@ -295,14 +347,19 @@ void RowWriter::Row(const std::string* values, std::size_t count, const Status& 
   const FieldFormat f = o_.outputFormat == OutputFormat::Tsv ? FieldFormat::Tsv : FieldFormat::Csv;
   const char sep = f == FieldFormat::Tsv ? '\t' : ',';
   RowBytes row(out_);
-  for (const std::string& field : fields_) {
-    if (EchoesAsItIs(field, f))
-      row.Add(field);
-    else if (IsAscii(field))
-      AppendField(row.Out(), field, f);
-    else
-      AppendField(row.Out(), ValidUtf8(field), f);
+  if (echo_) {
+    row.Add(*echo_);
     row.Add(sep);
+  } else {
+    for (const std::string& field : fields_) {
+      if (EchoesAsItIs(field, f))
+        row.Add(field);
+      else if (IsAscii(field))
+        AppendField(row.Out(), field, f);
+      else
+        AppendField(row.Out(), ValidUtf8(field), f);
+      row.Add(sep);
+    }
   }
   for (std::size_t i = 0; i < count; ++i) {
     if (IsPlainDecimal(values[i]) || IsJsonNumber(values[i])) row.Add(values[i]);

@@ -45,22 +45,31 @@ std::vector<std::size_t> NamedColumns(const Options& options, std::string_view i
 // empty text is a missing value), then the status.
 class RowWriter {
  public:
-  // `fields` and `out` must outlive the writer.
-  RowWriter(const Options& options, const std::vector<std::string>& fields, std::string& out);
+  // `fields` and `out` must outlive the writer; so must `line`, the input
+  // line that `fields` were split from (without its line end), when given.
+  RowWriter(const Options& options, const std::vector<std::string>& fields, std::string& out,
+            std::optional<std::string_view> line = std::nullopt);
 
   // `values` are the result columns without the status.
-  void Row(const std::vector<std::string>& values, const Status& status) { Row(values.data(), values.size(), status); }
-  void Row(std::initializer_list<std::string> values, const Status& status) {
+  void Row(const std::vector<std::string>& values, const Status& status) {
+    const std::vector<std::string_view> views(values.begin(), values.end());
+    Row(views.data(), views.size(), status);
+  }
+  void Row(std::initializer_list<std::string_view> values, const Status& status) {
     Row(values.begin(), values.size(), status);
   }
 
  private:
-  void Row(const std::string* values, std::size_t count, const Status& status);
+  void Row(const std::string_view* values, std::size_t count, const Status& status);
 
   const Options& o_;
   const std::vector<std::string>& fields_;
   std::string& out_;
   const Columns& columns_;
+  // The fields' echo in a row, when it is the line they came from (without
+  // the separator after it): every field echoed as it is, in the same
+  // format, joined by the same separator.
+  std::optional<std::string_view> echo_;
 };
 
 }  // namespace brenvik::cli

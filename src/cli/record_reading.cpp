@@ -37,6 +37,27 @@ std::optional<FieldKind> ColumnKind(std::string_view column) {
   return FieldKind::Bearing;  // bearing, course
 }
 
+// What each of the command's inputs holds (ColumnKind of its name), worked
+// out once for each command: the names were compared for every field of
+// every record.
+using InputKinds = std::array<std::optional<FieldKind>, 8>;
+const InputKinds& KindsOf(const Options& o) {
+  // One row for each command, and one more for the intersect of segments.
+  constexpr std::size_t Commands = static_cast<std::size_t>(Command::Area) + 1;
+  static const auto table = [] {
+    std::array<InputKinds, Commands + 1> kinds{};
+    for (std::size_t row = 0; row <= Commands; ++row) {
+      Options x;
+      x.command = row == Commands ? Command::Intersect : static_cast<Command>(row);
+      x.segments = row == Commands;
+      const Columns& columns = ColumnsOf(x);
+      for (std::size_t i = 0; i < columns.input.size(); ++i) kinds[row][i] = ColumnKind(columns.input[i]);
+    }
+    return kinds;
+  }();
+  return table[o.command == Command::Intersect && o.segments ? Commands : static_cast<std::size_t>(o.command)];
+}
+
 // The name of input i in messages: the window's box names for the window's
 // two commands ("Latitude #1"), the column's name for the others ("lat3").
 std::string LabelOf(const Options& o, std::size_t i, std::string_view column) {
@@ -81,9 +102,14 @@ ParsedRecord ParseRecord(const std::vector<std::string>& fields, const Options& 
     for (std::size_t i = 0; i < count; ++i) in[i] = &fields[o.inputColumns[i]];
   }
   const NumberReading reading = o.lenient ? NumberReading::Window : NumberReading::Strict;
+  const InputKinds& kinds = KindsOf(o);
   for (std::size_t i = 0; i < count; ++i) {
-    const std::optional<FieldKind> kind = ColumnKind(columns.input[i]);
+    const std::optional<FieldKind>& kind = kinds[i];
     if (!kind) continue;
+    if (const std::optional<long double> plain = ReadPlainField(*in[i], *kind, reading)) {
+      r.values[i] = *plain;
+      continue;
+    }
     const FieldRead read = ReadField(*in[i], *kind, '.', reading);
     if (read.outcome != Outcome::Ok) {
       r.status = Status::Of(read.outcome);

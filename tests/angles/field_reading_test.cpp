@@ -394,5 +394,101 @@ TEST(ReadField, ReadingsAgreeOnRandomTexts) {
   }
 }
 
+// The quick road of plain decimals gives ReadField's value to the bit, or
+// nothing, whatever the text; and it takes every plain decimal that stands
+// without doubt (else it would be no road at all). Texts of signs, digits,
+// points, blanks, exponents, letters and control bytes, half of them plain
+// decimals of up to 22 digits (past the 19 of the quick conversion), with
+// latitudes past a pole, zeros of both signs and distances near the
+// shortest among them.
+TEST(ReadPlainField, IsReadFieldsValueToTheBitOrNothing) {
+  static const char Alphabet[] = "0123456789012345678901234567890123456789..--+ e\tN:\x01\xB0";
+  const std::string edges[] = {"0",
+                               "-0",
+                               "-0.0",
+                               "90",
+                               "-90",
+                               "90.0",
+                               "90.000000001",
+                               "-90.0000001",
+                               "180",
+                               "359.999999999",
+                               "0.000000001",
+                               "0.0000000009",
+                               "1e-9",
+                               ".5",
+                               "-.5",
+                               "5.",
+                               "-5.",
+                               ".",
+                               "-",
+                               "-.",
+                               "1.2.3",
+                               "--5",
+                               "+5",
+                               " 5",
+                               "5 ",
+                               "1234567890123456789",
+                               "12345678901234567890",
+                               "0.1234567890123456789"};
+  std::mt19937_64 random(20261226);
+  const auto plainText = [&] {
+    const int digits = 1 + static_cast<int>(random() % 22);
+    const int point = static_cast<int>(random() % static_cast<unsigned>(digits + 3));
+    std::string text = random() % 3 == 0 ? "-" : random() % 9 == 0 ? "+" : "";
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) text += '.';
+      // Mostly small whole parts, as coordinates have.
+      text += static_cast<char>('0' + (d == 0 && random() % 2 == 0 ? random() % 2 : random() % 10));
+    }
+    if (point == digits) text += '.';
+    return text;
+  };
+  // Whether the text is [+-]?[0-9.]+ with one point at most and 1 to 19 digits.
+  const auto plain = [](const std::string& text) {
+    std::size_t digits = 0, points = 0;
+    for (std::size_t i = text.size() > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0; i < text.size(); ++i) {
+      if (text[i] >= '0' && text[i] <= '9')
+        ++digits;
+      else if (text[i] == '.')
+        ++points;
+      else
+        return false;
+    }
+    return digits >= 1 && digits <= 19 && points <= 1;
+  };
+  const FieldKind kinds[] = {K::Latitude, K::Longitude, K::Bearing, K::Number, K::Distance, K::Speed};
+  int taken = 0;
+  for (int n = 0; n < 40000 + static_cast<int>(std::size(edges)); ++n) {
+    std::string text;
+    if (n < static_cast<int>(std::size(edges))) {
+      text = edges[n];
+    } else if (n % 2 == 0) {
+      text = plainText();
+    } else {
+      for (std::size_t c = random() % 16; c > 0; --c) text += Alphabet[random() % (sizeof Alphabet - 1)];
+    }
+    for (const FieldKind kind : kinds) {
+      for (const NumberReading reading : {Window, Strict}) {
+        SCOPED_TRACE(testing::Message() << "text \"" << text << "\" kind " << static_cast<int>(kind) << " reading "
+                                        << static_cast<int>(reading));
+        const std::optional<long double> quick = ReadPlainField(text, kind, reading);
+        const FieldRead full = ReadField(text, kind, '.', reading);
+        const bool stands = full.ok && !full.doubtful;
+        if (quick) {
+          ASSERT_TRUE(stands);
+          // The same bits: a -0 stays -0.
+          ASSERT_EQ(*quick, *full.value);
+          ASSERT_EQ(std::signbit(*quick), std::signbit(*full.value));
+          ++taken;
+        } else {
+          ASSERT_FALSE(stands && plain(text));
+        }
+      }
+    }
+  }
+  EXPECT_GT(taken, 100000);
+}
+
 }  // namespace
 }  // namespace brenvik

@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -100,6 +101,13 @@ TEST(FormatFixed, FiguresAreFormatFixedsTextOnRandomBinaries) {
       const bool half = figure.compare(0, 3, "180") == 0 && (figure.size() == 3 || figure[3] == '.');
       ASSERT_EQ(FormatLongitude(value, decimals, '.'), half ? "-" + figure : figure);
     }
+    // A figure made in place keeps its text when it is copied (its bytes go with it).
+    std::optional<FixedText> copied;
+    copied = LongitudeFigure(value, decimals, '.');
+    const FixedText copy = *copied;
+    copied = BearingFigure(value, decimals, '.');
+    ASSERT_EQ(copy.View(), FormatLongitude(value, decimals, '.'));
+    ASSERT_EQ(copied->View(), FormatBearing(value, decimals, '.'));
     std::string comma = figure;
     if (const auto point = comma.find('.'); point != std::string::npos) comma[point] = ',';
     ASSERT_EQ(FormatFixedNoMinusZero(value, decimals, ','), comma);

@@ -139,6 +139,35 @@ TEST(Records, RowsEchoFieldsAsAppendFieldWritesThem) {
   }
 }
 
+// A row echoes the line its fields were split from as the fields
+// themselves would be echoed: the quick road that copies the line whole,
+// held to the fields' echo on random lines of the bytes that matter to
+// either format (quotes, blanks at the ends of fields, tabs, line breaks,
+// bytes beyond ASCII, in the overlap of the last two words too), read and
+// written in either format.
+TEST(Records, RowsEchoTheLineAsTheirFields) {
+  std::mt19937 random(17);
+  const std::string bytes = "7777777777.-,,\t\t \"\r\n\x01#!\x7F\x80\xC2\xB0\xFF";
+  for (int i = 0; i < 30000; ++i) {
+    std::string line;
+    for (auto n = 1 + random() % 70; n > 0; --n) line += random() % 4 == 0 ? bytes[random() % bytes.size()] : '5';
+    for (const FieldFormat in : {FieldFormat::Csv, FieldFormat::Tsv}) {
+      const auto fields = SplitFields(line, in);
+      if (!fields) continue;
+      for (const OutputFormat format : {OutputFormat::Csv, OutputFormat::Tsv}) {
+        Options o;
+        o.command = Command::Inverse;
+        o.inputFields = in;
+        o.outputFormat = format;
+        std::string byFields, byLine;
+        RowWriter(o, *fields, byFields).Row({"1.5", "", "2", ""}, Status());
+        RowWriter(o, *fields, byLine, line).Row({"1.5", "", "2", ""}, Status());
+        ASSERT_EQ(byLine, byFields) << ::testing::PrintToString(line);
+      }
+    }
+  }
+}
+
 // A value goes into a CSV row exactly when it is a JSON number (a quick
 // road takes the core's plain figures): held to IsJsonNumber on random
 // texts of the characters that numbers have.
