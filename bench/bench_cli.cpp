@@ -196,7 +196,14 @@ void Passage(const std::string& cli, const fs::path& dir, std::size_t waypoints)
 }  // namespace
 
 int main(int argc, char** argv) {
-  const std::size_t records = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1000000;
+  char* end = nullptr;
+  const std::size_t records = argc > 1 ? std::strtoull(argv[1], &end, 10) : 1000000;
+  if (argc > 1 && (end == argv[1] || *end != '\0' || records < 2)) {
+    std::fprintf(stderr,
+                 "usage: bench_cli [RECORDS [rows|inverse|direct [EARLIER_CLI] | passage]]\n"
+                 "  RECORDS: a whole number of 2 or more (default 1000000)\n");
+    return 2;
+  }
   const std::string cli = BRENVIK_CLI;
   const std::string cores = std::to_string(std::max(1u, std::thread::hardware_concurrency()));
   const fs::path dir = fs::temp_directory_path() / ("brenvik-bench-cli-" + std::to_string(getpid()));
