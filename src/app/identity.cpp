@@ -1,16 +1,70 @@
 #include "app/identity.hpp"
 
 #include <QApplication>
+#include <QIcon>
+#include <QIconEngine>
+#include <QPainter>
+#include <QSize>
+#include <QStringList>
+
+#include <utility>
 
 #include "version.hpp"
 
 namespace brenvik {
+namespace {
+
+// An icon of image files that reads them when first asked for an image or
+// its sizes, and then answers as QIcon's own icon of those files does.
+// QIcon::addFile reads each whole image at once, and the 256-pixel one was a
+// tenth of the start-up's work on platforms that never show a window icon
+// (offscreen, Wayland); an X server asks for every size when the window is
+// made, and gets them then.
+class IconOnDemand final : public QIconEngine {
+ public:
+  explicit IconOnDemand(QStringList files) : files_(std::move(files)) {}
+  QIconEngine* clone() const override { return new IconOnDemand(*this); }
+  // Sizes here are in device pixels, as QIcon asks its engine.
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return Read().pixmap(size, 1.0, mode, state);
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return pixmap(size, mode, state).size();
+  }
+  QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
+    return Read().availableSizes(mode, state);
+  }
+  bool isNull() override { return files_.isEmpty(); }
+  // As Qt's engine of image files paints: the image of the rectangle's size
+  // in the device's pixels, drawn over the whole rectangle.
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const QPaintDevice* device = painter->device();
+    const qreal ratio = device != nullptr ? device->devicePixelRatio() : qApp->devicePixelRatio();
+    painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+  }
+
+ private:
+  const QIcon& Read() {
+    if (icon_.isNull())
+      for (const QString& file : files_) icon_.addFile(file);
+    return icon_;
+  }
+  QStringList files_;
+  QIcon icon_;
+};
+
+}  // namespace
 
 void SetApplicationIdentity() {
   QApplication::setOrganizationName(QStringLiteral("Brenvik"));
   QApplication::setApplicationName(QStringLiteral("Brenvik"));
   QApplication::setApplicationVersion(QString::fromLatin1(Version));
   QApplication::setDesktopFileName(QStringLiteral("org.example.brenvik.Brenvik"));
+}
+
+void SetApplicationIcon() {
+  QApplication::setWindowIcon(
+      QIcon(new IconOnDemand({QStringLiteral(":/icons/brenvik-48.png"), QStringLiteral(":/icons/brenvik-256.png")})));
 }
 
 }  // namespace brenvik

@@ -1,4 +1,4 @@
-// The program's name for the desktop and for its settings.
+// The program's name and icon for the desktop, and its name for its settings.
 #pragma once
 
 namespace brenvik {
@@ -7,5 +7,12 @@ namespace brenvik {
 // and its desktop entry, so that a default QSettings is the program's own.
 // Call once, after the QApplication is made.
 void SetApplicationIdentity();
+
+// Gives every window of the application the program's icon, 48 and 256
+// pixels square, from the resources. The images are read when a window
+// system first asks for them, not here (decoding both took a tenth of the
+// start-up's work on platforms that never show an icon). Call once, after
+// the QApplication is made.
+void SetApplicationIcon();
 
 }  // namespace brenvik
