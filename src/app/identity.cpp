@@ -16,10 +16,10 @@ namespace {
 
 // An icon of image files that reads them when first asked for an image or
 // its sizes, and then answers as QIcon's own icon of those files does.
-// QIcon::addFile reads each whole image at once, and the 256-pixel one was a
-// tenth of the start-up's work on platforms that never show a window icon
-// (offscreen, Wayland); an X server asks for every size when the window is
-// made, and gets them then.
+// QIcon::addFile reads each whole image at once (Qt 6.4 does so even when
+// given the size), and the two were a tenth of the start-up's work on
+// Qt's offscreen platform, which never asks for a window icon; an X server
+// asks for every size when the window is made, and gets them then.
 class IconOnDemand final : public QIconEngine {
  public:
   explicit IconOnDemand(QStringList files) : files_(std::move(files)) {}

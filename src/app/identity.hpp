@@ -11,8 +11,8 @@ void SetApplicationIdentity();
 // Gives every window of the application the program's icon, 48 and 256
 // pixels square, from the resources. The images are read when a window
 // system first asks for them, not here (decoding both took a tenth of the
-// start-up's work on platforms that never show an icon). Call once, after
-// the QApplication is made.
+// start-up's work where none asks, as on Qt's offscreen platform). Call
+// once, after the QApplication is made.
 void SetApplicationIcon();
 
 }  // namespace brenvik
