@@ -11,10 +11,10 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   brenvik::SetApplicationIdentity();
-  brenvik::SetApplicationIcon();
   brenvik::DesktopShell shell;
   brenvik::TForm1 Form1(shell);
   shell.SetOwner(&Form1);
+  brenvik::SetApplicationIconAfterFirstPaint(Form1);
   QuitOnFirstPaint quit;
   Form1.installEventFilter(&quit);
   Form1.show();

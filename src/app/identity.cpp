@@ -1,11 +1,14 @@
 #include "app/identity.hpp"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QIconEngine>
 #include <QPainter>
 #include <QSize>
 #include <QStringList>
+#include <QTimer>
+#include <QWidget>
 
 #include <utility>
 
@@ -53,6 +56,33 @@ class IconOnDemand final : public QIconEngine {
   QIcon icon_;
 };
 
+// Sets the application icon after the first paint of the window it watches,
+// or after a second at the latest, then deletes itself.
+class IconAfterFirstPaint final : public QObject {
+ public:
+  explicit IconAfterFirstPaint(QWidget& window) : QObject(&window) {
+    window.installEventFilter(this);
+    QTimer::singleShot(1000, this, &IconAfterFirstPaint::SetIcon);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    // Queued: the icon after the painted window has reached the screen.
+    if (event->type() == QEvent::Paint)
+      QMetaObject::invokeMethod(this, &IconAfterFirstPaint::SetIcon, Qt::QueuedConnection);
+    return false;
+  }
+
+ private:
+  void SetIcon() {
+    if (set_) return;
+    set_ = true;
+    SetApplicationIcon();
+    deleteLater();
+  }
+  bool set_ = false;
+};
+
 }  // namespace
 
 void SetApplicationIdentity() {
@@ -66,5 +96,7 @@ void SetApplicationIcon() {
   QApplication::setWindowIcon(
       QIcon(new IconOnDemand({QStringLiteral(":/icons/brenvik-48.png"), QStringLiteral(":/icons/brenvik-256.png")})));
 }
+
+void SetApplicationIconAfterFirstPaint(QWidget& window) { new IconAfterFirstPaint(window); }
 
 }  // namespace brenvik

@@ -1,6 +1,8 @@
 // The program's name and icon for the desktop, and its name for its settings.
 #pragma once
 
+class QWidget;
+
 namespace brenvik {
 
 // Sets the application's and organisation's names ("Brenvik"), its version
@@ -14,5 +16,12 @@ void SetApplicationIdentity();
 // start-up's work where none asks, as on Qt's offscreen platform). Call
 // once, after the QApplication is made.
 void SetApplicationIcon();
+
+// Calls SetApplicationIcon once `window` has been painted for the first time
+// (or a second after this call, for a window that starts minimized and is
+// not painted). An X server takes every size of the icon when it is set,
+// and decoding them took about 8 % of the start-up's work on the way to the
+// first picture. Call once, before the window is shown.
+void SetApplicationIconAfterFirstPaint(QWidget& window);
 
 }  // namespace brenvik

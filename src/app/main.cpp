@@ -7,11 +7,11 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   brenvik::SetApplicationIdentity();
-  brenvik::SetApplicationIcon();
 
   brenvik::DesktopShell shell;
   brenvik::TForm1 Form1(shell);
   shell.SetOwner(&Form1);
+  brenvik::SetApplicationIconAfterFirstPaint(Form1);
   Form1.show();
   return QApplication::exec();
 }

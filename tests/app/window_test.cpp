@@ -523,6 +523,26 @@ class WindowTest : public QObject {
     }
   }
 
+  // The icon comes after the window's first paint, not on the way to it;
+  // a window that is never painted (started minimized) gets it all the same.
+  void applicationIconAfterTheFirstPaint() {
+    QApplication::setWindowIcon(QIcon());
+    QWidget window;
+    SetApplicationIconAfterFirstPaint(window);
+    QApplication::processEvents();
+    QVERIFY(QApplication::windowIcon().isNull());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::windowIcon().availableSizes(), (QList<QSize>{{48, 48}, {256, 256}}), 500);
+
+    QApplication::setWindowIcon(QIcon());
+    QWidget hidden;
+    SetApplicationIconAfterFirstPaint(hidden);
+    QApplication::processEvents();
+    QVERIFY(QApplication::windowIcon().isNull());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::windowIcon().availableSizes(), (QList<QSize>{{48, 48}, {256, 256}}), 3000);
+  }
+
   void endPointDefaults_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("unit");
