@@ -22,7 +22,7 @@ namespace {
 // QIcon::addFile reads each whole image at once (Qt 6.4 does so even when
 // given the size), and the two were a tenth of the start-up's work on
 // Qt's offscreen platform, which never asks for a window icon; an X server
-// asks for every size when the window is made, and gets them then.
+// asks for every size when a window is given the icon, and gets them then.
 class IconOnDemand final : public QIconEngine {
  public:
   explicit IconOnDemand(QStringList files) : files_(std::move(files)) {}
