@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QIcon>
 
 #include "app/U_Brenvik3.hpp"
 #include "app/identity.hpp"
@@ -8,14 +7,11 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   brenvik::SetApplicationIdentity();
-  QIcon icon;
-  icon.addFile(QStringLiteral(":/icons/brenvik-48.png"));
-  icon.addFile(QStringLiteral(":/icons/brenvik-256.png"));
-  QApplication::setWindowIcon(icon);
 
   brenvik::DesktopShell shell;
   brenvik::TForm1 Form1(shell);
   shell.SetOwner(&Form1);
+  brenvik::SetApplicationIconAfterFirstPaint(Form1);
   Form1.show();
   return QApplication::exec();
 }

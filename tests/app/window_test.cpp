@@ -484,6 +484,65 @@ class WindowTest : public QObject {
     QVERIFY(shell_->shown.isEmpty());
   }
 
+  // The icon reads its images only when asked for them (not at start): asked,
+  // it must answer as QIcon's own icon of the two files, at every size, mode
+  // and device pixel ratio.
+  void applicationIconIsItsTwoImages() {
+    SetApplicationIcon();
+    const QIcon icon = QApplication::windowIcon();
+    QIcon files;
+    files.addFile(QStringLiteral(":/icons/brenvik-48.png"));
+    files.addFile(QStringLiteral(":/icons/brenvik-256.png"));
+    QVERIFY(!icon.isNull());
+    QCOMPARE(icon.availableSizes(), (QList<QSize>{{48, 48}, {256, 256}}));
+    for (const QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Active, QIcon::Selected}) {
+      QCOMPARE(icon.availableSizes(mode), files.availableSizes(mode));
+      for (const int px : {16, 32, 47, 48, 64, 100, 255, 256, 300}) {
+        for (const qreal ratio : {1.0, 1.5, 2.0}) {
+          const QString row = QStringLiteral("mode %1, %2 px, ratio %3").arg(mode).arg(px).arg(ratio);
+          const QPixmap ours = icon.pixmap(QSize(px, px), ratio, mode);
+          const QPixmap theirs = files.pixmap(QSize(px, px), ratio, mode);
+          QVERIFY2(ours.toImage() == theirs.toImage(), qPrintable(row));
+          QVERIFY2(ours.devicePixelRatio() == theirs.devicePixelRatio(), qPrintable(row));
+        }
+        QCOMPARE(icon.actualSize(QSize(px, px / 2), mode), files.actualSize(QSize(px, px / 2), mode));
+      }
+      // Painted into a rectangle wider than high, as a button would.
+      QImage ours(70, 40, QImage::Format_ARGB32_Premultiplied);
+      ours.fill(Qt::transparent);
+      QImage theirs = ours;
+      {
+        QPainter painter(&ours);
+        icon.paint(&painter, QRect(0, 0, 70, 40), Qt::AlignCenter, mode);
+      }
+      {
+        QPainter painter(&theirs);
+        files.paint(&painter, QRect(0, 0, 70, 40), Qt::AlignCenter, mode);
+      }
+      QCOMPARE(ours, theirs);
+    }
+  }
+
+  // The icon comes after the window's first paint, not on the way to it;
+  // a window that is never painted (started minimized) gets it all the same.
+  void applicationIconAfterTheFirstPaint() {
+    QApplication::setWindowIcon(QIcon());
+    QWidget window;
+    SetApplicationIconAfterFirstPaint(window);
+    QApplication::processEvents();
+    QVERIFY(QApplication::windowIcon().isNull());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::windowIcon().availableSizes(), (QList<QSize>{{48, 48}, {256, 256}}), 500);
+
+    QApplication::setWindowIcon(QIcon());
+    QWidget hidden;
+    SetApplicationIconAfterFirstPaint(hidden);
+    QApplication::processEvents();
+    QVERIFY(QApplication::windowIcon().isNull());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::windowIcon().availableSizes(), (QList<QSize>{{48, 48}, {256, 256}}), 3000);
+  }
+
   void endPointDefaults_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<QString>("unit");
