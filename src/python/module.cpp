@@ -731,6 +731,13 @@ py::tuple Parse(const py::object& texts, const py::object& axisName, const py::o
         said({InvalidInput, TheReasons.field[static_cast<int>(in[i].none)]});
         continue;
       }
+      // Most texts of a column are plain decimals: their value, without the
+      // full reader's work, when it stands as ReadField would read it.
+      if (const std::optional<long double> plain = brenvik::ReadPlainField(*in[i].utf8, kind, reading)) {
+        deg[i] = static_cast<double>(*plain);
+        said(SaidOf(Outcome::Ok));
+        continue;
+      }
       const brenvik::FieldRead read = brenvik::ReadField(*in[i].utf8, kind, '.', reading);
       // "1e400" reads in long double, and would be an infinity in float64.
       if (read.outcome != brenvik::Outcome::Ok || (read.value && !(std::fabs(*read.value) <= DBL_MAX))) {
