@@ -189,17 +189,20 @@ unsigned Jobs(const py::object& jobs) {
 
 // The figure of the earth asked for: `ellipsoid` a name or "a,f" (as
 // ReadEllipsoid reads them) or a pair (a, f), None for each method's own;
-// `sphereRadius` metres, None for each method's own. A radius that is no
-// length is refused after `function`'s name, as the navigation answers'
-// refusals are.
+// `sphereRadius` metres, None for each method's own. Either refused is
+// refused after `function`'s name and the argument's, as the navigation
+// answers' refusals are.
 brenvik::EarthFigure FigureOf(const py::object& ellipsoid, const py::object& sphereRadius, const char* function) {
   brenvik::EarthFigure figure;
+  const std::string ellipsoidRefused = std::string(function) + ": ellipsoid: ";
   if (py::isinstance<py::str>(ellipsoid)) {
     std::string error;
     figure.ellipsoid = brenvik::ReadEllipsoid(ellipsoid.cast<std::string>(), &error);
-    if (!figure.ellipsoid) throw py::value_error(error);
+    if (!figure.ellipsoid) throw py::value_error(ellipsoidRefused + error);
   } else if (!ellipsoid.is_none()) {
-    const auto bad = [] { return py::type_error("ellipsoid is a name (\"wgs84\", ...) or a pair (a, f), or None"); };
+    const auto bad = [&] {
+      return py::type_error(ellipsoidRefused + "a name (\"wgs84\", ...) or a pair (a, f), or None");
+    };
     if (!py::isinstance<py::sequence>(ellipsoid) || py::len(ellipsoid) != 2) throw bad();
     const py::sequence pair = ellipsoid;
     long double a = 0, f = 0;
@@ -210,7 +213,7 @@ brenvik::EarthFigure FigureOf(const py::object& ellipsoid, const py::object& sph
       throw bad();
     }
     std::string error;
-    if (!brenvik::UsableEllipsoid(a, f, &error)) throw py::value_error(error);
+    if (!brenvik::UsableEllipsoid(a, f, &error)) throw py::value_error(ellipsoidRefused + error);
     figure.ellipsoid = brenvik::EllipsoidOf(a, f);
   }
   if (!sphereRadius.is_none()) {
@@ -218,7 +221,7 @@ brenvik::EarthFigure FigureOf(const py::object& ellipsoid, const py::object& sph
     try {
       r = sphereRadius.cast<double>();
     } catch (const py::cast_error&) {
-      throw py::type_error("sphere_radius is a number of metres, or None");
+      throw py::type_error(std::string(function) + ": sphere_radius: a number of metres, or None");
     }
     if (!brenvik::UsableSphereRadius(r))
       throw py::value_error(std::string(function) + ": sphere_radius: " + py::repr(sphereRadius).cast<std::string>() +

@@ -1082,8 +1082,13 @@ class AnyEllipsoid(unittest.TestCase):
     def test_bad_ellipsoids_and_radii_are_refused_in_one_line(self):
         for bad, error in (("mars", ValueError), ((6e6, 1.5), ValueError), ((0.0, 0.0), ValueError),
                            ((1, 2, 3), TypeError), (7, TypeError)):
-            with self.assertRaises(error, msg=repr(bad)):
+            with self.assertRaises(error, msg=repr(bad)) as caught:
                 brenvik.inverse(0, 0, 1, 1, ellipsoid=bad)
+            # Named after the function and the argument, as every other refusal of a figure is.
+            self.assertTrue(str(caught.exception).startswith("inverse: ellipsoid: "), str(caught.exception))
+        with self.assertRaises(TypeError) as caught:
+            brenvik.midpoint(0, 0, 1, 1, method="sphere", sphere_radius="6371 km")
+        self.assertEqual(str(caught.exception), "midpoint: sphere_radius: a number of metres, or None")
         with self.assertRaises(ValueError):
             brenvik.inverse(0, 0, 1, 1, method="sphere", sphere_radius=-1.0)
         with self.assertRaises(ValueError):
