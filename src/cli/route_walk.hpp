@@ -8,6 +8,7 @@
 
 #include "cli/answer.hpp"
 #include "cli/record_reading.hpp"
+#include "geodesy/rhumb.hpp"
 #include "geodesy/route.hpp"
 
 namespace brenvik::cli {
@@ -27,7 +28,10 @@ template <typename Take>
 Status WalkRoute(const ParsedRecord& r, const Options& o, Take&& take, const StepRange* range = nullptr,
                  std::optional<Status>* ended = nullptr) {
   const StepRange steps = StepsOf(o, range);
-  const RoutePlan plan = PlanRoute(r.values[0], r.values[1], r.values[2], r.values[3], o.unit, CheckedRoutes);
+  RoutePlan plan = PlanRoute(r.values[0], r.values[1], r.values[2], r.values[3], o.unit, CheckedRoutes);
+  // As a direct answer of the Python module: a rhumb line from a pole has no step.
+  if (plan.outcome == Outcome::Ok && o.directMode == NavMode::RhumbLine && RhumbStartsAtAPole(plan.start.lat))
+    plan.outcome = Outcome::RhumbMeetsPole;
   if (plan.outcome != Outcome::Ok) {
     Status status = Status::Of(plan.outcome);
     RouteStep step;

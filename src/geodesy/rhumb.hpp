@@ -42,6 +42,12 @@ struct GeoPoint {
 GeoPoint RhumbDestination(long double lat1, long double lon1, long double bearing, long double distanceM,
                           long double sphereRadiusM = EarthRadiusKm * 1000.0L);
 
+// Returns whether a rhumb line from latitude `lat1` (radians) starts at (or
+// beyond) a pole, where it has met it: no bearing is kept from there, and
+// RhumbDestination's figures from exactly 90 degrees are no point (due north
+// from the north pole came out at latitude 104 for 1000 miles, "ok").
+inline bool RhumbStartsAtAPole(long double lat1) { return std::fabs(lat1) >= Pi / 2.0L; }
+
 // Returns whether the sphere's rhumb line from latitude `lat1` (radians)
 // with `bearing` (radians) meets a pole within `distanceM` metres
 // (negative: run backwards), where it has no end point (Outcome::RhumbMeetsPole): its latitude
@@ -49,7 +55,7 @@ GeoPoint RhumbDestination(long double lat1, long double lon1, long double bearin
 // pole has met it.
 inline bool RhumbMeetsAPole(long double lat1, long double bearing, long double distanceM,
                             long double sphereRadiusM = EarthRadiusKm * 1000.0L) {
-  return std::fabs(lat1 + distanceM * std::cos(bearing) / sphereRadiusM) >= Pi / 2.0L || std::fabs(lat1) >= Pi / 2.0L;
+  return std::fabs(lat1 + distanceM * std::cos(bearing) / sphereRadiusM) >= Pi / 2.0L || RhumbStartsAtAPole(lat1);
 }
 
 }  // namespace brenvik

@@ -367,6 +367,13 @@ TEST_F(Cli, AbsurdMagnitudesGetMeantFiguresOrOneReason) {
   const std::vector<std::string> route = Lines(Run("direct --method rhumb --unit km --steps 10 80 0 10 2000").out);
   EXPECT_EQ(route.at(5).substr(route.at(5).size() - 3), ",ok");
   EXPECT_EQ(route.at(6), "80,0,10,2000,6,,,,,,the rhumb line meets a pole");
+  // From exactly a pole due north was "75.543,-180,...,ok" (latitude 104 folded
+  // back over the pole), due south "meets a pole": every bearing has met it.
+  for (const char* start : {"90 0 0", "90 0 45", "90 0 180", "-90 0 0", "-90 10 270"}) {
+    SCOPED_TRACE(start);
+    const std::string row = Run(std::string("direct --method rhumb --unit mi ") + start + " 1000").out;
+    EXPECT_NE(row.find(",,,,,the rhumb line meets a pole\n"), std::string::npos) << row;
+  }
 }
 
 // The navigation subcommands: their columns, one call of the core each, the
