@@ -187,6 +187,12 @@ unsigned Jobs(const py::object& jobs) {
   return static_cast<unsigned>(WholeArgument(jobs, "jobs", 1, MostJobs, "every core"));
 }
 
+// The head of a refusal of `argument` ("ellipsoid", "sphere_radius") given
+// to `function`: "midpoint: sphere_radius: ", the reason to follow.
+std::string RefusalOf(const char* function, const char* argument) {
+  return std::string(function) + ": " + argument + ": ";
+}
+
 // The figure of the earth asked for: `ellipsoid` a name or "a,f" (as
 // ReadEllipsoid reads them) or a pair (a, f), None for each method's own;
 // `sphereRadius` metres, None for each method's own. Either refused is
@@ -194,7 +200,7 @@ unsigned Jobs(const py::object& jobs) {
 // answers' refusals are.
 brenvik::EarthFigure FigureOf(const py::object& ellipsoid, const py::object& sphereRadius, const char* function) {
   brenvik::EarthFigure figure;
-  const std::string ellipsoidRefused = std::string(function) + ": ellipsoid: ";
+  const std::string ellipsoidRefused = RefusalOf(function, "ellipsoid");
   if (py::isinstance<py::str>(ellipsoid)) {
     std::string error;
     figure.ellipsoid = brenvik::ReadEllipsoid(ellipsoid.cast<std::string>(), &error);
@@ -221,10 +227,10 @@ brenvik::EarthFigure FigureOf(const py::object& ellipsoid, const py::object& sph
     try {
       r = sphereRadius.cast<double>();
     } catch (const py::cast_error&) {
-      throw py::type_error(std::string(function) + ": sphere_radius: a number of metres, or None");
+      throw py::type_error(RefusalOf(function, "sphere_radius") + "a number of metres, or None");
     }
     if (!brenvik::UsableSphereRadius(r))
-      throw py::value_error(std::string(function) + ": sphere_radius: " + py::repr(sphereRadius).cast<std::string>() +
+      throw py::value_error(RefusalOf(function, "sphere_radius") + py::repr(sphereRadius).cast<std::string>() +
                             " is not " + std::string(brenvik::SphereRadiusRule));
     figure.sphereRadiusM = r;
   }
@@ -240,9 +246,9 @@ brenvik::EarthFigure CheckedNavFigure(brenvik::Earth earth, const py::object& el
   const brenvik::EarthFigure figure = FigureOf(ellipsoid, sphereRadius, function);
   if (const brenvik::FigureRefusal refused = brenvik::RefusedFigure(earth, figure);
       refused.part != brenvik::FigureRefusal::None)
-    throw py::value_error(std::string(function) +
-                          (refused.part == brenvik::FigureRefusal::Ellipsoid ? ": ellipsoid: " : ": sphere_radius: ") +
-                          std::string(refused.reason));
+    throw py::value_error(
+        RefusalOf(function, refused.part == brenvik::FigureRefusal::Ellipsoid ? "ellipsoid" : "sphere_radius") +
+        std::string(refused.reason));
   return figure;
 }
 
